@@ -1,0 +1,48 @@
+// Manual-reset event, thread ids and yielding on the C++ standard library.
+#include "platform/sync/sync.h"
+
+#include <atomic>
+#include <thread>
+
+namespace platform {
+
+void ManualResetEvent::Set()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        set_ = true;
+    }
+    changed_.notify_all();
+}
+
+void ManualResetEvent::Reset()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = false;
+}
+
+void ManualResetEvent::Wait()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return set_; });
+}
+
+bool ManualResetEvent::IsSet() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return set_;
+}
+
+std::uint32_t CurrentThreadId()
+{
+    static std::atomic<std::uint32_t> nextId{1};
+    thread_local std::uint32_t id = nextId.fetch_add(1);
+    return id;
+}
+
+void YieldThread()
+{
+    std::this_thread::yield();
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// Conversion between the program's Shift-JIS (code page 932) text and the UTF-8 of Linux.
+// Used wherever text leaves or enters the program: file names, captions, message boxes, stderr.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// True for a byte that starts a Shift-JIS double-byte character (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsSjisLeadByte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// True for a byte that may end a Shift-JIS double-byte character (0x40-0xFC except 0x7F).
+constexpr bool IsSjisTrailByte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+// True when the last character of a Shift-JIS text is the single byte `c` (not the second
+// byte of a double-byte character, as 0x5C is in "ソ").
+bool SjisEndsWithChar(std::string_view sjis, char c);
+
+// CP932 bytes to UTF-8; nullopt when the bytes are not valid CP932 (nothing is guessed).
+std::optional<std::string> SjisToUtf8(std::string_view sjis);
+
+// UTF-8 to CP932 bytes; nullopt when the text is not valid UTF-8 or holds a character
+// that CP932 cannot represent.
+std::optional<std::string> Utf8ToSjis(std::string_view utf8);
+
+// For the program's own fixed texts written in source as UTF-8: the CP932 bytes.
+// A text that CP932 cannot hold is a programming error and aborts.
+std::string SjisLiteral(std::string_view utf8);
+
+// For diagnostics only (stderr, message boxes): UTF-8 where the bytes decode, and each byte
+// that does not shown as \xNN, so a broken text is still visible and never silently altered.
+std::string SjisToUtf8ForDisplay(std::string_view sjis);
+
+}  // namespace platform
