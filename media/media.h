@@ -29,7 +29,9 @@ int InitLibrary();
 int EndLibrary();
 
 // ---- Log --------------------------------------------------------------------------------
-int OutputLogFormat(const char* format, ...);
+// Formats printf-style (at most 1023 bytes) and writes the text to the log. Always -1, so a
+// failure path can return it.
+int OutputLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Data files ---------------------------------------------------------------------------
 // Opens a file through the file layer (archives included); 0 when it cannot be opened.
@@ -52,3 +54,9 @@ std::uint32_t GetSystemMilliseconds();
 int WaitMilliseconds(int milliseconds);
 // Waits for all input released, then for any input; the input code, 0 when the window closed.
 int WaitForAnyInput();
+
+// ---- Window and input -------------------------------------------------------------------------
+// One pass of the message pump: 0 while the main window lives, -1 once it is destroyed.
+int ProcessMessage();
+// With check flags 7: the key code of the first key down, -1 for pad or mouse input, else 0.
+int CheckAnyInput(int checkFlags);

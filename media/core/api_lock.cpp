@@ -1,0 +1,112 @@
+// The FIFO recursive lock. The guard mutex protects only the lock's own fields for a few
+// instructions; threads that must wait for the lock sleep on their thread's event.
+#include "media/core/api_lock.h"
+
+#include "platform/sync/sync.h"
+
+namespace {
+
+// One event per thread, created on its first wait. A thread waits in at most one queue place
+// at a time, so its event can travel with that place.
+platform::ManualResetEvent& ThisThreadsEvent()
+{
+    thread_local platform::ManualResetEvent event;
+    return event;
+}
+
+}  // namespace
+
+void ApiLock::Acquire()
+{
+    const std::uint32_t self = platform::CurrentThreadId();
+    bool queued = false;
+    std::unique_lock<std::mutex> guard(guard_);
+    for (;;) {
+        bool take = false;
+        if (!locked_ && queue_.empty()) {
+            take = true;
+        } else if (!locked_ && queued && queue_.front().threadId == self) {
+            queue_.pop_front();
+            placeFreed_.notify_one();
+            take = true;
+        } else if (locked_ && owner_ == self) {
+            take = true;  // recursion
+        }
+        if (take) {
+            depth_ += 1;
+            locked_ = true;
+            owner_ = self;
+            return;
+        }
+        if (!queued) {
+            if (queue_.size() >= capacity_) {
+                placeFreed_.wait(guard);  // every place taken: sleep until one frees
+                continue;
+            }
+            queue_.push_back({self, &ThisThreadsEvent()});
+            queued = true;
+        }
+        guard.unlock();
+        ThisThreadsEvent().Wait();
+        ThisThreadsEvent().Reset();  // manual reset: the woken thread resets its own event
+        guard.lock();
+    }
+}
+
+void ApiLock::Release()
+{
+    platform::ManualResetEvent* wake = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(guard_);
+        if (depth_ == 0) {
+            return;  // not held: nothing to give up
+        }
+        depth_ -= 1;
+        if (depth_ == 0) {
+            locked_ = false;
+            owner_ = kNoOwner;
+            if (!queue_.empty()) {
+                wake = queue_.front().event;
+            }
+        }
+    }
+    if (wake != nullptr) {
+        wake->Set();
+        // Let the woken thread run before this one can come back for the lock.
+        platform::YieldThread();
+    }
+}
+
+std::uint32_t ApiLock::Depth() const
+{
+    std::lock_guard<std::mutex> guard(guard_);
+    return depth_;
+}
+
+std::uint32_t ApiLock::Owner() const
+{
+    std::lock_guard<std::mutex> guard(guard_);
+    return owner_;
+}
+
+std::size_t ApiLock::WaitingCount() const
+{
+    std::lock_guard<std::mutex> guard(guard_);
+    return queue_.size();
+}
+
+ApiLock& TheApiLock()
+{
+    static ApiLock lock;
+    return lock;
+}
+
+void AcquireApiLock()
+{
+    TheApiLock().Acquire();
+}
+
+void ReleaseApiLock()
+{
+    TheApiLock().Release();
+}
