@@ -1,0 +1,34 @@
+// The few machine services the engine uses beside the media library, in one place: message
+// boxes, ending the process, the current directory, and the Shift-JIS form of the engine's own
+// fixed texts. Engine code calls these, never the platform layer or the C library directly,
+// so a port or a test sees every such call here.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace system_services {
+
+// Shows a system message box (Shift-JIS text and caption) and returns once it is closed.
+void ShowMessageBox(std::string_view textSjis, std::string_view captionSjis);
+
+// Ends the process with `exitCode`. While an exit hook is installed it is called instead; the
+// hook must not return (tests throw from it), and if it does the process ends anyway.
+[[noreturn]] void ExitProcess(int exitCode);
+
+// Installs the exit hook (tests); an empty one restores real exits. Returns the previous hook.
+using ExitHook = std::function<void(int exitCode)>;
+ExitHook InstallExitHook(ExitHook hook);
+
+// The current directory in Windows form ("Z:\\home\\game"), nullopt when it cannot be named.
+std::optional<std::string> GetCurrentDirectory();
+// Changes the current directory (a Windows-form path, matched ignoring ASCII case); false when
+// the folder does not exist.
+bool SetCurrentDirectory(std::string_view windowsPath);
+
+// The Shift-JIS bytes of a fixed text written in source as UTF-8.
+std::string SjisText(std::string_view utf8);
+
+}  // namespace system_services

@@ -1,0 +1,55 @@
+#include "engine/game/system_services.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/message_box/message_box.h"
+
+namespace {
+
+struct ExitCalled {
+    int code;
+};
+
+TEST(SystemServices, ExitGoesThroughTheHook)
+{
+    system_services::InstallExitHook([](int code) { throw ExitCalled{code}; });
+    try {
+        system_services::ExitProcess(1);
+        FAIL() << "returned";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.code, 1);
+    }
+    system_services::InstallExitHook(nullptr);
+}
+
+TEST(SystemServices, MessageBoxCarriesShiftJisTexts)
+{
+    std::vector<std::pair<std::string, std::string>> shown;
+    platform::InstallMessageBoxRecorder(
+        [&](std::string_view text, std::string_view caption) { shown.emplace_back(text, caption); });
+    system_services::ShowMessageBox(system_services::SjisText("起動に失敗しました"),
+                                    system_services::SjisText("エラー"));
+    platform::InstallMessageBoxRecorder(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "\x8b\x4e\x93\xae\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd");
+    EXPECT_EQ(shown[0].second, "\x83\x47\x83\x89\x81\x5b");
+}
+
+TEST(SystemServices, CurrentDirectoryInWindowsForm)
+{
+    std::optional<std::string> before = system_services::GetCurrentDirectory();
+    ASSERT_TRUE(before);
+    std::filesystem::path temp = std::filesystem::temp_directory_path();
+    ASSERT_TRUE(system_services::SetCurrentDirectory("Z:" + temp.string()));  // slashes work too
+    std::optional<std::string> now = system_services::GetCurrentDirectory();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->substr(0, 3), "Z:\\");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(temp));
+    EXPECT_FALSE(system_services::SetCurrentDirectory("Z:\\no\\such\\folder\\here"));
+    ASSERT_TRUE(system_services::SetCurrentDirectory(*before));
+}
+
+}  // namespace
