@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/paths/windows_paths.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

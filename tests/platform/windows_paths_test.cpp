@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/text/sjis_text.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../platform/temp_folder.h"
+#include "support/temp_folder.h"
 #include "media/core/log.h"
 #include "media/core/start_directory.h"
 #include "platform/clock/clock.h"

@@ -1,4 +1,5 @@
-// A fresh folder under the system's temporary folder for one test, removed afterwards.
+// A fresh folder under the system's temporary folder for one test, removed afterwards (shared by
+// the tests of every area).
 #pragma once
 
 #include <atomic>
