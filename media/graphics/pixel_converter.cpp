@@ -67,12 +67,12 @@ void KeyToAlphaSameLayout(const ConvertJob& job)
         PackColourToPixel(&dst, static_cast<std::uint8_t>(job.key >> 16),
                           static_cast<std::uint8_t>(job.key >> 8),
                           static_cast<std::uint8_t>(job.key), 255);
-    // A 32-bit value is compared with every bit outside the colour masks set, as the key
-    // pixel carries the no-mask bits and full alpha there.
-    const std::uint32_t fill = job.srcFormat.depth == 32
-                                   ? ~(job.srcFormat.maskR | job.srcFormat.maskG |
-                                       job.srcFormat.maskB)
-                                   : 0u;
+    // A value is compared with every bit outside the colour masks set, as the key pixel
+    // carries the no-mask bits and full alpha there. Sixteen-bit pixels whose unused bit is
+    // clear (as 16-bit image files often store them) would otherwise never match the key.
+    const std::uint32_t fill = CutToDepth(~(job.srcFormat.maskR | job.srcFormat.maskG |
+                                            job.srcFormat.maskB),
+                                          job.srcFormat.depth);
     const std::int64_t step = job.mirror ? -bytes : bytes;
     for (std::int64_t row = 0; row < job.height; ++row) {
         const std::uint8_t* s = job.SourceRow(row);

@@ -29,8 +29,9 @@ void ConvertEachPixel(const ConvertJob& job, Op op)
     for (std::int64_t row = 0; row < job.height; ++row) {
         const std::uint8_t* s = job.SourceRow(row);
         std::uint8_t* d = job.DestRow(row);
-        for (std::int64_t x = 0; x < job.width; ++x, s += SrcBytes, d += DstBytes)
-            StorePixelBytes(d, DstBytes, op(LoadPixelBytes(s, SrcBytes)));
+        const std::int64_t width = job.width;
+        for (std::int64_t x = 0; x < width; ++x)
+            StorePixelBytes(d + x * DstBytes, DstBytes, op(LoadPixelBytes(s + x * SrcBytes, SrcBytes)));
     }
 }
 

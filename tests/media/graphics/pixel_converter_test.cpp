@@ -348,6 +348,27 @@ TEST(PixelConverterCopies, KeyToAlphaOnTheSameColourLayout)
     }
 }
 
+TEST(PixelConverterCopies, KeyToAlphaIgnoresTheUnusedBitOfSixteenBitPixels)
+{
+    // X1R5G5B5 pixels with the unused bit clear or set are the key colour all the same.
+    std::mt19937 rng(12);
+    Buffer src(Format555(), 4, 1, rng);
+    const std::uint32_t key555 = Packed555Key();
+    src.Set(0, 0, key555);
+    src.Set(1, 0, key555 | 0x8000);
+    src.Set(2, 0, 0x1234);
+    src.Set(3, 0, 0x9234);
+    Buffer dst(FormatA1555(), 4, 1, rng);
+    ReferenceOptions o;
+    o.keyToAlpha = true;
+    o.key = kKey;
+    ASSERT_EQ(Convert(dst, src, Rect{0, 0, 4, 1}, 0, 0, o), 0);
+    EXPECT_EQ(dst.Get(0, 0), key555);
+    EXPECT_EQ(dst.Get(1, 0), key555);
+    EXPECT_EQ(dst.Get(2, 0), 0x9234u);
+    EXPECT_EQ(dst.Get(3, 0), 0x9234u);
+}
+
 TEST(PixelConverterCopies, KeyToAlphaFromPaletteLeavesOnlyTheKeyClear)
 {
     std::mt19937 rng(9);
