@@ -21,12 +21,12 @@ if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (${fuzz_seconds}s each)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARIN_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  for target in build-fuzz/fuzz_*; do
+  for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name="$(basename "$target")"
     corpus="build-fuzz/corpus/$name"
     rm -rf "$corpus" && mkdir -p "$corpus"
-    seeder="build-fuzz/seed_${name#fuzz_}"
+    seeder="build-fuzz/fuzz/seed_${name#fuzz_}"
     [ -x "$seeder" ] && "$seeder" "$corpus"
     echo "-- $name"
     "$target" "$corpus" -max_total_time="$fuzz_seconds" -print_final_stats=0 \
