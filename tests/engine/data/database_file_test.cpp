@@ -160,14 +160,22 @@ TEST(DatabaseFile, CountsAtTheOffsetsAreTheOnesWritten)
     EXPECT_EQ(at(offsets[3]), 1);  // the empty string: length 1
 }
 
-TEST(DatabaseFile, EmptyTypeCannotClaimMoreRecordsThanBytes)
+TEST(DatabaseFile, RecordsOfATypeWithoutItemsAreBounded)
 {
-    toolkit::ByteWriter body;
-    body.U8(0xC0).I32(1).I32(0).I32(100000).U8(0xC0);
-    std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
     testing_support::MessageRecorder boxes;
+    for (std::int32_t count : {100000, 0x7FFFFFFF}) {
+        toolkit::ByteWriter body;
+        body.U8(0xC0).I32(1).I32(0).I32(count).U8(0xC0);
+        std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
+        GameDatabase db;
+        EXPECT_FALSE(ParseDatabaseFile(db, "x", file)) << count;
+    }
+    toolkit::ByteWriter body;
+    body.U8(0xC0).I32(1).I32(0).I32(1000).U8(0xC0);
+    std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
     GameDatabase db;
-    EXPECT_FALSE(ParseDatabaseFile(db, "x", file));
+    ASSERT_TRUE(ParseDatabaseFile(db, "x", file));
+    EXPECT_EQ(GetDatabaseDataCount(db, 0), 1000);
 }
 
 TEST(DatabaseFileDeathTest, CheckMismatchEndsTheProcess)
@@ -269,6 +277,21 @@ TEST(ChangeableSegment, RecordsShorterThanTheirDescriptorsAreWrittenInStep)
     ASSERT_TRUE(LoadChangeableDatabase(loaded, buffer));
     EXPECT_EQ(loaded.types[0].records[0].numbers, (std::vector<std::int32_t>{4, 0}));
     EXPECT_EQ(loaded.types[0].records[0].strings, (std::vector<std::string>{""}));
+}
+
+// Found by fuzzing: records that take no bytes, last in a segment, must load back.
+TEST(ChangeableSegment, RecordsWithoutItemsAtTheEndRoundTrip)
+{
+    GameDatabase db;
+    db.types[0].descriptors = {63494, 33, -1};
+    db.types[0].records.assign(3, DatabaseRecord{{}, {}});
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    ASSERT_TRUE(SaveChangeableDatabase(db, buffer));
+    GameDatabase loaded;
+    buffer.BeginRead(buffer.Written());
+    ASSERT_TRUE(LoadChangeableDatabase(loaded, buffer));
+    EXPECT_EQ(GetDatabaseDataCount(loaded, 0), 3);
 }
 
 }  // namespace
