@@ -34,11 +34,15 @@ int EndLibrary();
 int OutputLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Data files ---------------------------------------------------------------------------
-// Opens a file through the file layer (archives included); 0 when it cannot be opened.
+// Opens a file through the file layer (archives included, once the library has started; plain
+// files before that). A relative name counts from the current directory; ASCII case is not
+// significant. 0 when it cannot be opened. Non-zero `async` reads through a file-access thread.
 FileHandle OpenDataFile(const char* name, int async);
 // The size of a file in bytes, -1 when it cannot be opened.
 std::int64_t GetDataFileSize(const char* name);
-// Reads up to size bytes; returns the number of whole elements (of size bytes) read.
+// Reads `size` bytes from the current position. A plain file returns 1 when all of them were
+// read and 0 otherwise (fewer bytes left: nothing is read); a file inside an archive returns
+// the number of bytes read (up to the end of the file).
 std::int64_t ReadDataFile(void* buffer, std::int64_t size, FileHandle file);
 int CloseDataFile(FileHandle file);
 
