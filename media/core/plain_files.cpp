@@ -1,6 +1,7 @@
 // Plain file set: direct reads, or reads through a file-access thread.
 #include "media/core/plain_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -237,6 +238,37 @@ std::int64_t PlainFileRead(void* buffer, std::int64_t size, std::int64_t count, 
     }
     record->position += got;
     return got / size;
+}
+
+std::uint64_t PlainFileReadAndWait(void* buffer, std::uint64_t bytes, FileHandle file)
+{
+    PlainFileRecord* record = FindRecordOf(file);
+    if (record == nullptr || buffer == nullptr || bytes == 0) {
+        return 0;
+    }
+    const std::uint64_t position = static_cast<std::uint64_t>(record->position);
+    if (position >= record->size) {
+        record->endOfFile = true;
+        return 0;
+    }
+    const std::uint64_t wanted = std::min(bytes, record->size - position);
+    std::uint64_t got = 0;
+    if (record->thread) {
+        record->thread->SendRead(buffer, position, wanted);
+        record->thread->WaitIdle();
+        got = record->thread->LastBytesRead();
+    } else {
+        const std::int64_t read = record->file->ReadAt(buffer, wanted, position);
+        got = read > 0 ? static_cast<std::uint64_t>(read) : 0;
+    }
+    record->position += static_cast<std::int64_t>(got);
+    return got;
+}
+
+std::int64_t PlainFileSize(FileHandle file)
+{
+    PlainFileRecord* record = FindRecordOf(file);
+    return record != nullptr ? static_cast<std::int64_t>(record->size) : -1;
 }
 
 int PlainFileEof(FileHandle file)

@@ -26,6 +26,12 @@ FindHandle PlainFileFindFirst(const char* pattern, FindFileRecord* out);
 int PlainFileFindNext(FindHandle find, FindFileRecord* out);
 int PlainFileFindClose(FindHandle find);
 
+// Reads `bytes` bytes at the current position and waits for them even on an async file: the
+// bytes actually read (0 at or past the end). The archive reader's keyed reads use it.
+std::uint64_t PlainFileReadAndWait(void* buffer, std::uint64_t bytes, FileHandle file);
+// The size taken when the file was opened; -1 for an unknown handle.
+std::int64_t PlainFileSize(FileHandle file);
+
 // Closes every plain file that still has a file-access thread (library end), so no thread
 // outlives the library. Their handles become invalid.
 void ClosePlainFileThreads();

@@ -65,7 +65,16 @@ std::vector<const T*> SortedByName(const std::vector<T>& items)
 
 void ArchiveSourceFolder::Add(const std::string& path, std::string data)
 {
-    const std::size_t split = path.find('\\');
+    // The first backslash that is not the second byte of a double-byte character ("ソ" is 83 5C).
+    std::size_t split = std::string::npos;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (platform::IsSjisLeadByte(static_cast<unsigned char>(path[i]))) {
+            ++i;
+        } else if (path[i] == '\\') {
+            split = i;
+            break;
+        }
+    }
     if (split == std::string::npos) {
         files.push_back(ArchiveSourceFile{path, std::move(data), writeTime});
         return;
