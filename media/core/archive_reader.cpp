@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "media/core/api_lock.h"
 #include "media/core/full_path.h"
 #include "media/core/plain_files.h"
 #include "media/core/tracked_memory.h"
@@ -409,4 +410,14 @@ bool LookupArchiveFolder(const ArchiveRecord& archive, std::string_view inside, 
     }
     const std::vector<std::string_view> elements = SplitElements(inside);
     return WalkFolders(archive.tables, elements, elements.size(), directory, isRoot);
+}
+
+int SetArchiveFileExtension(const char* extension)
+{
+    return CallLocked(SetArchiveFileExtensionImpl, extension);
+}
+
+int SetArchiveKeyText(const char* key)
+{
+    return CallLocked(SetArchiveKeyTextImpl, key);
 }
