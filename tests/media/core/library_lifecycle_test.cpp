@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,15 +244,16 @@ TEST(ThreadJoin, AThreadNeverWaitsForItself)
 {
     std::thread self;
     platform::ManualResetEvent ready(false);
-    platform::ManualResetEvent done(false);
+    // The detached thread may still be inside Set() when the test goes on: it shares the event.
+    auto done = std::make_shared<platform::ManualResetEvent>(false);
     bool joined = true;
-    self = std::thread([&] {
+    self = std::thread([&ready, &joined, &self, done] {
         ready.Wait();
         joined = JoinThreadOutsideApiLock(self);
-        done.Set();
+        done->Set();
     });
     ready.Set();
-    done.Wait();
+    done->Wait();
     EXPECT_FALSE(joined);
     EXPECT_FALSE(self.joinable()) << "detached: it ends by returning";
     std::thread none;
