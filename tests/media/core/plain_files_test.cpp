@@ -220,3 +220,28 @@ TEST(PlainFiles, FindListsMatchingEntriesWithTheirSizes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlainFiles, PathsLongerThanTheOldBuffersOpen)
+{
+    TempFolder folder;
+    std::string relative;
+    for (int i = 0; i < 6; ++i) {
+        relative += std::string(60, static_cast<char>('a' + i)) + "/";
+    }
+    relative += "deep.bin";
+    folder.Write(relative, "deep");
+    const std::string name = WindowsName(folder.Path() / relative);
+    ASSERT_GT(name.size(), 300u);
+    for (int readAhead : {0, 1}) {
+        const FileHandle file = PlainFileOpen(name.c_str(), readAhead, 1, 0);
+        ASSERT_NE(file, 0) << readAhead;
+        char buffer[4];
+        EXPECT_EQ(PlainFileRead(buffer, 4, 1, file), 1);
+        EXPECT_EQ(std::string(buffer, 4), "deep");
+        PlainFileClose(file);
+    }
+}
+
+}  // namespace
