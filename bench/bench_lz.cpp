@@ -131,20 +131,27 @@ const ZlibFigures& Zlib(int kind)
                                      megabytes * rounds / encodeSeconds, megabytes * rounds * 4 / decodeSeconds};
 }
 
+// range(1): 0 the packer's default (optimal parse), 1 the lazy parse.
 void Encode(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
     const Bytes& input = Data(kind);
+    LzEncodeOptions options;
+    if (state.range(1) == 1) {
+        options.parse = LzParse::Lazy;
+    }
     std::size_t packedSize = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const auto packed = CompressArchiveData(input.data(), input.size());
+        const auto packed = CompressArchiveData(input.data(), input.size(), options);
         packedSize = packed->size();
         benchmark::DoNotOptimize(packed->data());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = static_cast<double>(input.size()) * state.iterations() / 1e6 / seconds;
-    state.SetLabel(kKindNames[kind]);
+    std::string label = kKindNames[kind];
+    label += state.range(1) == 1 ? " lazy" : " optimal";
+    state.SetLabel(label);
     state.counters["MB/s"] = rate;
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(input.size());
     state.counters["zlib_ratio"] = Zlib(kind).ratio;
@@ -176,6 +183,6 @@ void Decode(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Encode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

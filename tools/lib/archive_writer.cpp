@@ -49,6 +49,18 @@ std::string UpperKey(const std::string& name)
     return NormalizeArchiveName(name).upper;
 }
 
+// Large members that are compressed already (pictures, sounds) are recognised from a sample,
+// so packing a game folder does not spend its time on them.
+bool LooksIncompressible(const std::string& data, const LzEncodeOptions& options)
+{
+    constexpr std::size_t kSample = 65536;
+    if (data.size() < 4 * kSample) {
+        return false;
+    }
+    const auto packed = CompressArchiveData(reinterpret_cast<const unsigned char*>(data.data()), kSample, options);
+    return !packed || packed->size() > kSample - kSample / 32;
+}
+
 template <typename T>
 std::vector<const T*> SortedByName(const std::vector<T>& items)
 {
@@ -135,7 +147,7 @@ std::optional<std::string> BuildArchiveImage(const ArchiveSourceFolder& root, co
             const std::uint64_t dataOffset = data.size();
             std::uint32_t packedSize = kArchiveStoredMember;
             std::optional<std::vector<unsigned char>> packed;
-            if (canPack && options.compress && !file->data.empty()) {
+            if (canPack && options.compress && !file->data.empty() && !LooksIncompressible(file->data, options.lz)) {
                 packed = CompressArchiveData(reinterpret_cast<const unsigned char*>(file->data.data()),
                                              file->data.size(), options.lz);
             }

@@ -9,15 +9,17 @@
 
 namespace {
 
-constexpr int kHashBits = 17;
-constexpr std::uint32_t kHashSize = 1u << kHashBits;
-constexpr std::int64_t kNone = -1;
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // inputs are below 4 GB, so no position is this
 
-std::uint32_t HashAt(const unsigned char* p)
+// About two positions per bucket: chains then hold mostly true candidates, and incompressible
+// input is not slowed by walking long chains of unrelated positions across the 16 MB window.
+int HashBitsFor(std::uint64_t size)
 {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return (v * 2654435761u) >> (32 - kHashBits);
+    int bits = 12;
+    while (bits < 22 && (std::uint64_t{1} << bits) < size) {
+        ++bits;
+    }
+    return bits;
 }
 
 unsigned DistanceBytes(std::uint64_t distance)
@@ -30,6 +32,26 @@ unsigned DistanceBytes(std::uint64_t distance)
 unsigned MatchCost(std::uint64_t length, std::uint64_t distance)
 {
     return 2 + (length - kLzMinMatch > 31 ? 1 : 0) + DistanceBytes(distance);
+}
+
+// Bytes equal from the start of both, up to `limit`; eight at a time where possible.
+std::uint64_t MatchLength(const unsigned char* a, const unsigned char* b, std::uint64_t limit)
+{
+    std::uint64_t length = 0;
+    while (length + 8 <= limit) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + length, 8);
+        std::memcpy(&y, b + length, 8);
+        if (x != y) {
+            return length + static_cast<std::uint64_t>(__builtin_ctzll(x ^ y) / 8);  // little-endian
+        }
+        length += 8;
+    }
+    while (length < limit && a[length] == b[length]) {
+        ++length;
+    }
+    return length;
 }
 
 struct Match {
@@ -46,8 +68,20 @@ int Gain(const Match& m)
 class Encoder {
 public:
     Encoder(const unsigned char* data, std::uint64_t size, const LzEncodeOptions& options)
-        : data_(data), size_(size), options_(options), head_(kHashSize, kNone), previous_(size, kNone)
+        : data_(data),
+          size_(size),
+          options_(options),
+          hashShift_(32 - HashBitsFor(size)),
+          head_(std::size_t{1} << HashBitsFor(size), kNone),
+          previous_(size, kNone)
     {
+    }
+
+    std::uint32_t HashAt(const unsigned char* p) const
+    {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return (v * 2654435761u) >> hashShift_;
     }
 
     void Insert(std::uint64_t pos)
@@ -57,7 +91,7 @@ public:
         }
         const std::uint32_t h = HashAt(data_ + pos);
         previous_[pos] = head_[h];
-        head_[h] = static_cast<std::int64_t>(pos);
+        head_[h] = static_cast<std::uint32_t>(pos);
     }
 
     Match Find(std::uint64_t pos) const
@@ -68,7 +102,7 @@ public:
         }
         const std::uint64_t limit = std::min<std::uint64_t>(size_ - pos, kLzMaxMatch);
         const unsigned char* here = data_ + pos;
-        std::int64_t candidate = head_[HashAt(here)];
+        std::uint32_t candidate = head_[HashAt(here)];
         int tries = options_.chainDepth;
         while (candidate != kNone && tries-- > 0) {
             const std::uint64_t distance = pos - static_cast<std::uint64_t>(candidate);
@@ -77,10 +111,7 @@ public:
             }
             const unsigned char* there = data_ + candidate;
             if (best.length == 0 || (best.length < limit && there[best.length] == here[best.length])) {
-                std::uint64_t length = 0;
-                while (length < limit && there[length] == here[length]) {
-                    ++length;
-                }
+                const std::uint64_t length = MatchLength(there, here, limit);
                 if (length >= kLzMinMatch) {
                     const Match m{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(distance)};
                     if (Gain(m) > Gain(best)) {
@@ -96,12 +127,51 @@ public:
         return Gain(best) > 0 ? best : Match{};
     }
 
+    // Matches at `pos` that each reach further than the ones before (nearest first, since the
+    // chain runs from the newest position back), up to the nice length.
+    void FindAll(std::uint64_t pos, std::vector<Match>& found) const
+    {
+        found.clear();
+        if (pos + kLzMinMatch > size_) {
+            return;
+        }
+        const std::uint64_t limit = std::min<std::uint64_t>(size_ - pos, kLzMaxMatch);
+        const unsigned char* here = data_ + pos;
+        std::uint64_t longest = kLzMinMatch - 1;
+        std::uint32_t candidate = head_[HashAt(here)];
+        int tries = options_.chainDepth;
+        while (candidate != kNone && tries-- > 0) {
+            const std::uint64_t distance = pos - static_cast<std::uint64_t>(candidate);
+            if (distance > kLzMaxDistance) {
+                break;
+            }
+            const unsigned char* there = data_ + candidate;
+            if (there[longest] == here[longest]) {
+                const std::uint64_t length = MatchLength(there, here, limit);
+                if (length > longest) {
+                    longest = length;
+                    found.push_back(Match{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(distance)});
+                    if (length >= options_.niceLength || length == limit) {
+                        break;
+                    }
+                    // A good match found: older candidates rarely beat it by enough to pay for
+                    // walking on.
+                    if (length >= 32 && tries > options_.chainDepth / 4) {
+                        tries = options_.chainDepth / 4;
+                    }
+                }
+            }
+            candidate = previous_[static_cast<std::uint64_t>(candidate)];
+        }
+    }
+
 private:
     const unsigned char* data_;
     std::uint64_t size_;
     LzEncodeOptions options_;
-    std::vector<std::int64_t> head_;
-    std::vector<std::int64_t> previous_;
+    int hashShift_;
+    std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> previous_;
 };
 
 class CodeWriter {
@@ -157,20 +227,11 @@ void PutU32(unsigned char* p, std::uint64_t v)
     }
 }
 
-}  // namespace
-
-std::optional<std::vector<unsigned char>> CompressArchiveData(const unsigned char* data, std::uint64_t size,
-                                                              const LzEncodeOptions& options)
+// Greedy and lazy parses.
+void EncodeLazy(const unsigned char* data, std::uint64_t size, const LzEncodeOptions& options, Encoder& encoder,
+                CodeWriter& writer)
 {
-    if (size > 0xFFFFFFFFu || (size > 0 && data == nullptr)) {
-        return std::nullopt;
-    }
-    const unsigned char escape = LeastFrequentByte(data, size);
-    std::vector<unsigned char> out(kLzHeadBytes, 0);
-    out.reserve(kLzHeadBytes + size / 2 + 64);
-    CodeWriter writer(out, escape);
-    Encoder encoder(data, size, options);
-
+    const bool lazy = options.parse == LzParse::Lazy;
     std::uint64_t pos = 0;
     while (pos < size) {
         Match match = encoder.Find(pos);
@@ -180,7 +241,7 @@ std::optional<std::vector<unsigned char>> CompressArchiveData(const unsigned cha
             ++pos;
             continue;
         }
-        if (options.lazy) {
+        if (lazy) {
             // While the next position offers a better match, this byte goes out as a literal.
             while (match.length < options.niceLength && pos + 1 < size) {
                 encoder.Insert(pos);
@@ -203,6 +264,104 @@ std::optional<std::vector<unsigned char>> CompressArchiveData(const unsigned cha
             encoder.Insert(pos + i);
         }
         pos += match.length;
+    }
+}
+
+// The optimal parse: over each block, the cheapest way (in output bytes) to reach every
+// position by a literal or by any length of the matches found, then the path back from the
+// block's end. A match of the nice length or longer ends the block and is taken as it is, which
+// keeps long runs linear.
+void EncodeOptimal(const unsigned char* data, std::uint64_t size, unsigned char escape,
+                   const LzEncodeOptions& options, Encoder& encoder, CodeWriter& writer)
+{
+    constexpr std::uint64_t kBlock = 4096;
+    constexpr std::uint32_t kUnreached = 0xFFFFFFFFu;
+    struct Arrival {
+        std::uint32_t price;
+        std::uint32_t length;    // 1 with distance 0: a literal
+        std::uint32_t distance;
+    };
+    std::vector<Arrival> arrivals(kBlock + 1);
+    std::vector<Match> found;
+    std::vector<Arrival> path;
+    std::uint64_t pos = 0;
+    while (pos < size) {
+        const std::uint64_t end = std::min<std::uint64_t>(size, pos + kBlock);
+        for (std::uint64_t k = 0; k <= end - pos; ++k) {
+            arrivals[k] = Arrival{kUnreached, 0, 0};
+        }
+        arrivals[0].price = 0;
+        std::uint64_t cut = end;
+        Match forced;
+        for (std::uint64_t i = pos; i < cut; ++i) {
+            const std::uint64_t k = i - pos;
+            const std::uint32_t here = arrivals[k].price;
+            const std::uint32_t literal = here + (data[i] == escape ? 2 : 1);
+            if (literal < arrivals[k + 1].price) {
+                arrivals[k + 1] = Arrival{literal, 1, 0};
+            }
+            encoder.FindAll(i, found);
+            encoder.Insert(i);
+            if (!found.empty() && found.back().length >= options.niceLength) {
+                forced = found.back();
+                cut = i;
+                break;
+            }
+            std::uint32_t shorter = kLzMinMatch - 1;
+            for (const Match& m : found) {
+                const std::uint64_t reach = std::min<std::uint64_t>(m.length, cut - i);
+                for (std::uint64_t length = shorter + 1; length <= reach; ++length) {
+                    const std::uint32_t price = here + MatchCost(length, m.distance);
+                    if (price < arrivals[k + length].price) {
+                        arrivals[k + length] =
+                            Arrival{price, static_cast<std::uint32_t>(length), m.distance};
+                    }
+                }
+                shorter = m.length;
+            }
+        }
+        // Walk back from the cut, then write the steps in order.
+        path.clear();
+        for (std::uint64_t k = cut - pos; k > 0; k -= arrivals[k].length) {
+            path.push_back(arrivals[k]);
+        }
+        std::uint64_t at = pos;
+        for (auto step = path.rbegin(); step != path.rend(); ++step) {
+            if (step->distance == 0) {
+                writer.Literal(data[at]);
+            } else {
+                writer.Copy(step->length, step->distance);
+            }
+            at += step->length;
+        }
+        pos = cut;
+        if (forced.length != 0) {
+            writer.Copy(forced.length, forced.distance);
+            for (std::uint64_t i = 1; i < forced.length; ++i) {
+                encoder.Insert(pos + i);
+            }
+            pos += forced.length;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<unsigned char>> CompressArchiveData(const unsigned char* data, std::uint64_t size,
+                                                              const LzEncodeOptions& options)
+{
+    if (size > 0xFFFFFFFFu || (size > 0 && data == nullptr)) {
+        return std::nullopt;
+    }
+    const unsigned char escape = LeastFrequentByte(data, size);
+    std::vector<unsigned char> out(kLzHeadBytes, 0);
+    out.reserve(kLzHeadBytes + size / 2 + 64);
+    CodeWriter writer(out, escape);
+    Encoder encoder(data, size, options);
+    if (options.parse == LzParse::Optimal) {
+        EncodeOptimal(data, size, escape, options, encoder, writer);
+    } else {
+        EncodeLazy(data, size, options, encoder, writer);
     }
     if (out.size() > 0xFFFFFFFFu) {
         return std::nullopt;

@@ -1,16 +1,23 @@
-// The LZ encoder of the archive's packed members: hash chains over a window of up to 16 MB and
-// lazy matching that weighs each match by the bytes its code costs. Used by the packer and by
-// tests and fuzz seeds that need packed data; media/core/lz_codec reads what it writes.
+// The LZ encoder of the archive's packed members: hash chains over a window of up to 16 MB, and
+// a parse that weighs every code by the bytes it costs: optimal over blocks of the input (the
+// default), lazy, or greedy. Used by the packer and by tests and fuzz seeds that need packed
+// data; media/core/lz_codec reads what it writes.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+enum class LzParse {
+    Greedy,   // take the best match at each position
+    Lazy,     // take it unless the next position has a better one
+    Optimal,  // the cheapest sequence of literals and matches over each block
+};
+
 struct LzEncodeOptions {
-    int chainDepth = 48;        // candidates tried per position
-    std::uint32_t niceLength = 512;  // a match this long is taken without looking further
-    bool lazy = true;           // try the next position before taking a match
+    LzParse parse = LzParse::Optimal;
+    int chainDepth = 48;             // candidates tried per position
+    std::uint32_t niceLength = 128;  // a match this long is taken without looking further
 };
 
 // The packed block (9-byte head and code stream) of `size` bytes; nullopt when the input or the

@@ -5,6 +5,7 @@
 //                       bytes of it count)
 //     --fallback-key    write an unscrambled archive, which opens whatever key the game set
 //     --store           store every member unpacked
+//     --fast            a quicker parse (about five times faster, members some 5% larger)
 //     --version N       archive version 0 to 3 (default 2; below 2 every member is stored)
 //     --extension EXT   the archive's extension when ARCHIVE is not given (default "data")
 //
@@ -24,7 +25,7 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: packer [--key TEXT | --fallback-key] [--store] [--version N] [--extension EXT] FOLDER "
+                 "usage: packer [--key TEXT | --fallback-key] [--store | --fast] [--version N] [--extension EXT] FOLDER "
                  "[ARCHIVE]\n");
     return 2;
 }
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
             options.fallbackKey = true;
         } else if (argument == "--store") {
             options.compress = false;
+        } else if (argument == "--fast") {
+            options.lz.parse = LzParse::Lazy;
         } else if (argument == "--version" && hasValue) {
             const int version = std::atoi(argv[++i]);
             if (version < 0 || version > 3) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "media/core/archive_file_access.h"
@@ -78,6 +79,32 @@ TEST(ArchiveWriter, ReplacingWriteKeepsTheOldFileUntilTheNewOneIsWhole)
     EXPECT_EQ(folder.Read("x.data"), "new");
     EXPECT_FALSE(WriteFileReplacing(folder.Path() / "missing-folder" / "x.data", "new"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary left";
+}
+
+TEST(ArchiveWriter, CompressedAlreadyMembersAreStoredAndStillReadBack)
+{
+    std::mt19937 random(3);
+    std::string noise(300000, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    ArchiveSourceFolder root;
+    root.Add("noise.ogg", noise);
+    root.Add("text.txt", std::string(300000, 't'));
+    const auto image = BuildArchiveImage(root, ArchiveWriteOptions{});
+    ASSERT_TRUE(image.has_value());
+    EXPECT_LT(image->size(), noise.size() + 2000) << "noise stored as it is, text packed to little";
+
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileReplacing(folder.Path() / "Sound.QVA", *image));
+    ClearArchiveReaderState();
+    InstallFileAccessTable(&ArchiveAwareFileTable());
+    const std::string base = *platform::NativePathToWindows(folder.Native()) + "\\Sound\\";
+    EXPECT_EQ(ReadAll(base + "noise.ogg"), noise);
+    EXPECT_EQ(ReadAll(base + "text.txt"), std::string(300000, 't'));
+    CloseAllArchiveAwareFiles();
+    ClearArchiveReaderState();
+    ResetFileAccessTable();
 }
 
 TEST(ArchiveWriter, MissingFolderIsReported)

@@ -56,11 +56,15 @@ TEST(LzEncoder, RoundTripsOfShapedInputs)
     std::copy(far.begin() + 2000, far.begin() + 12000, far.begin() + 290000);
     inputs.push_back(far);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        EXPECT_EQ(RoundTrip(inputs[i]), inputs[i]) << "input " << i;
-        LzEncodeOptions greedy;
-        greedy.lazy = false;
-        greedy.chainDepth = 4;
-        EXPECT_EQ(RoundTrip(inputs[i], greedy), inputs[i]) << "greedy, input " << i;
+        for (LzParse parse : {LzParse::Greedy, LzParse::Lazy, LzParse::Optimal}) {
+            LzEncodeOptions options;
+            options.parse = parse;
+            EXPECT_EQ(RoundTrip(inputs[i], options), inputs[i]) << "parse " << static_cast<int>(parse) << ", input " << i;
+        }
+        LzEncodeOptions shallow;
+        shallow.chainDepth = 1;
+        shallow.niceLength = 8;
+        EXPECT_EQ(RoundTrip(inputs[i], shallow), inputs[i]) << "shallow, input " << i;
     }
 }
 
@@ -77,7 +81,11 @@ TEST(LzEncoder, RoundTripsOfOurOwnSourcesAndPacksThem)
     ASSERT_GT(sources.size(), 10000u);
     EXPECT_EQ(RoundTrip(sources), sources);
     const auto packed = CompressArchiveData(sources.data(), sources.size());
-    EXPECT_LT(packed->size() * 10, sources.size() * 5) << "source text packs below half its size";
+    EXPECT_LT(packed->size() * 10, sources.size() * 4) << "source text packs below 40% of its size";
+    LzEncodeOptions lazy;
+    lazy.parse = LzParse::Lazy;
+    const auto lazyPacked = CompressArchiveData(sources.data(), sources.size(), lazy);
+    EXPECT_LE(packed->size(), lazyPacked->size()) << "the optimal parse is never worse here";
 }
 
 TEST(LzEncoder, RunsBecomeFewCodes)
