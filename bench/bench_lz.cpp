@@ -29,7 +29,9 @@ Bytes ScriptText()
     std::mt19937 random(11);
     std::string text;
     while (text.size() < (1u << 20)) {
-        text += "@" + std::to_string(random() % 400) + " ";
+        text += '@';
+        text += std::to_string(random() % 400);
+        text += ' ';
         const int count = 4 + static_cast<int>(random() % 8);
         for (int i = 0; i < count; ++i) {
             text += words[random() % (sizeof(words) / sizeof(words[0]))];
