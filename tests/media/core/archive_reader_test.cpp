@@ -286,3 +286,32 @@ TEST(FileAccessTable, SetUseArchiveSwitchesOnlyTheBuiltInSets)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArchiveCache, AFullCacheReleasesTheArchivesNoFileUses)
+{
+    TempFolder folder;
+    ArchiveSourceFolder root;
+    root.Add("f.txt", "f");
+    const std::string image = PackArchive(root);
+    for (int i = 0; i <= kArchiveCachePlaces; ++i) {
+        folder.Write("A" + std::to_string(i) + ".data", image);
+    }
+    ArchiveAwareScope scope;
+    const std::string base = WindowsName(folder.Path()) + "\\A";
+    const FileHandle kept = FileOpen((base + "0\\f.txt").c_str(), 0, 1, 0);
+    ASSERT_NE(kept, 0);
+    for (int i = 1; i < kArchiveCachePlaces; ++i) {
+        ASSERT_EQ(ReadThroughTable(base + std::to_string(i) + "\\f.txt"), "f") << i;
+    }
+    EXPECT_EQ(ArchiveCacheCount(), kArchiveCachePlaces);
+    EXPECT_EQ(ReadThroughTable(base + std::to_string(kArchiveCachePlaces) + "\\f.txt"), "f");
+    EXPECT_EQ(ArchiveCacheCount(), 2) << "the one still in use and the new one";
+    char byte = 0;
+    EXPECT_EQ(FileRead(&byte, 1, 1, kept), 1);
+    EXPECT_EQ(byte, 'f');
+    FileClose(kept);
+}
+
+}  // namespace
