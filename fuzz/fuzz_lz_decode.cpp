@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (capacity > (1u << 22)) {
             continue;
         }
-        std::vector<unsigned char> out(capacity);
+        // One spare byte keeps the buffer non-null at capacity 0 (null only asks for the size).
+        std::vector<unsigned char> out(capacity + 1);
         const std::int64_t n = DecompressArchiveData(packed.data(), packed.size(), out.data(), capacity);
         if (n != -1 && (static_cast<std::uint64_t>(n) != promised || promised > capacity)) {
             __builtin_trap();
