@@ -4,7 +4,6 @@
 // outside the file's bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,10 +24,6 @@ const std::filesystem::path& WorkFolder()
         std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("kelvarin-fuzz-archive-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(path);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(WorkFolder(), ignored);
-        });
         return path;
     }();
     return folder;
