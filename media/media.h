@@ -25,7 +25,11 @@ struct DateTimeRecord {
 };
 
 // ---- Library start and end -------------------------------------------------------------
+// Starts the whole library in its fixed order; -1 when a step fails, in which case whatever had
+// started is ended again, so the caller needs no clean-up.
 int InitLibrary();
+// Ends every service, closes every file, archive and library thread, and restores the start
+// directory. Always 0.
 int EndLibrary();
 
 // ---- Log --------------------------------------------------------------------------------
@@ -47,8 +51,15 @@ std::int64_t ReadDataFile(void* buffer, std::int64_t size, FileHandle file);
 int CloseDataFile(FileHandle file);
 
 // ---- Archives ---------------------------------------------------------------------------
+// Non-zero: a folder may be replaced by an archive file of its name with the archive extension
+// (the default once the library has started); 0: plain files only. A table installed by the
+// caller stays. 0.
 int SetUseArchive(int use);
+// The archive extension ("QVA" when null, empty or 64 bytes or longer). Set it after the start,
+// which clears it. 0.
 int SetArchiveFileExtension(const char* extension);
+// The archive key text (at most 12 bytes count; null: none) for archives opened from now on.
+// Set it after the start, which clears it. 0.
 int SetArchiveKeyText(const char* key);
 
 // ---- Time and waiting -----------------------------------------------------------------------

@@ -204,10 +204,12 @@ std::string ArchiveFileExtension()
 
 std::uint64_t ReadArchiveBytes(ArchiveRecord& archive, void* buffer, std::uint64_t offset, std::uint64_t size)
 {
-    if (offset > static_cast<std::uint64_t>(INT64_MAX) || PlainFileTell(archive.file) != static_cast<std::int64_t>(offset)) {
-        if (PlainFileSeek(archive.file, static_cast<std::int64_t>(offset), 0) != 0) {
-            return 0;
-        }
+    if (offset > archive.fileSize) {
+        return 0;
+    }
+    if (PlainFileTell(archive.file) != static_cast<std::int64_t>(offset) &&
+        PlainFileSeek(archive.file, static_cast<std::int64_t>(offset), 0) != 0) {
+        return 0;
     }
     const std::uint64_t got = PlainFileReadAndWait(buffer, size, archive.file);
     XorArchiveData(buffer, got, offset, archive.key);
