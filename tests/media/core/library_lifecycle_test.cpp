@@ -15,6 +15,7 @@
 #include "media/core/log.h"
 #include "media/core/plain_files.h"
 #include "media/core/start_directory.h"
+#include "media/core/system_info.h"
 #include "media/core/thread_join.h"
 #include "media/media.h"
 #include "platform/clock/clock.h"
@@ -32,6 +33,7 @@ struct Trace {
     std::string failing;
     int desktopBits = 32;
     int windowed = 1;
+    int noDirect3D = 0;
     std::function<void()> onTermMainWindow;
 };
 Trace* g_trace = nullptr;
@@ -43,7 +45,7 @@ int Record(const char* name, int result = 0)
 }
 
 const LibraryServices kTracingServices = {
-    [] { return Record("getNoDirect3DOption"); },
+    [] { return Record("getNoDirect3DOption", g_trace->noDirect3D); },
     [] { Record("switchToSoftwareDrawing"); },
     [] { return Record("getDesktopColourBits", g_trace->desktopBits); },
     [] { return Record("isWindowedMode", g_trace->windowed); },
@@ -132,6 +134,7 @@ TEST_F(LibraryLifecycle, StartsAndEndsInOrder)
 
     const std::string log = folder_.Read("Log.txt");
     EXPECT_NE(log.find(platform::SjisLiteral("システムの情報を出力します")), std::string::npos);
+    EXPECT_NE(log.find(platform::SjisLiteral("ＱＶライブラリ Ver") + kLibraryVersionText), std::string::npos);
     EXPECT_NE(log.find(platform::SjisLiteral("ＯＳ  Linux")), std::string::npos);
     EXPECT_NE(log.find(platform::SjisLiteral("ＣＯＭを終了... 完了")), std::string::npos);
 }
@@ -167,6 +170,15 @@ TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
     trace_.calls.clear();
     EXPECT_EQ(InitLibrary(), 0) << "full screen sets its own depth";
     EXPECT_EQ(trace_.calls[trace_.calls.size() - 2], "forceWindowForeground");
+    EndLibrary();
+}
+
+TEST_F(LibraryLifecycle, TheNoDirect3DOptionSwitchesToSoftwareDrawingFirst)
+{
+    trace_.noDirect3D = 1;
+    ASSERT_EQ(InitLibrary(), 0);
+    ASSERT_GE(trace_.calls.size(), 2u);
+    EXPECT_EQ(trace_.calls[1], "switchToSoftwareDrawing");
     EndLibrary();
 }
 
