@@ -53,10 +53,10 @@ const LibraryServices& DefaultLibraryServices()
 {
     static const LibraryServices services = {
         GetNoDirect3DOption,    SwitchToSoftwareDrawing,  GetDesktopColourBits, IsWindowedMode,
-        GetScreenColourDepth,   SetUseTempPrimarySurface, SetGraphicsRestoreHandler, CreateMainWindow,
+        GetScreenColourDepth,   SetUseTempPrimarySurface, SelectDefaultGraphicsRestoreHandler, CreateMainWindow,
         ClearHttpDownloadState, StartInputDevices,        InitDirectSound,      StartGraphicsSystem,
         InitCharCodeBuffer,     SetFlipWaitVSync,         ForceWindowForeground, PrimeDrawingAndClearScreens,
-        CloseAllHttpDownloads,  TermNetwork,              StopCurrentMusic,     EndGraphicsSystem,
+        CloseAllHttpDownloads,  TermNetwork,              [] { StopCurrentMusicImpl(); }, EndGraphicsSystem,
         TermInput,              TermDirectSound,          TermMainWindow,       ProcessMessageImpl,
         IsMainWindowDestroyed,
     };

@@ -1,7 +1,7 @@
 // Stand-in graphics start and end: no screens exist yet.
 #include "media/graphics/graphics_system.h"
 
-void SetGraphicsRestoreHandler() {}
+void SelectDefaultGraphicsRestoreHandler() {}
 
 int StartGraphicsSystem()
 {

@@ -3,7 +3,7 @@
 #pragma once
 
 // Selects the default handler that restores graphics after the device was lost.
-void SetGraphicsRestoreHandler();
+void SelectDefaultGraphicsRestoreHandler();
 // Starts drawing on the main window (screen mode, devices, graphics manager, fonts); a
 // negative result makes the library start fail.
 int StartGraphicsSystem();

@@ -8,4 +8,7 @@ int InitDirectSound()
 
 void TermDirectSound() {}
 
-void StopCurrentMusic() {}
+int StopCurrentMusicImpl()
+{
+    return 0;
+}

@@ -6,5 +6,5 @@
 int InitDirectSound();
 // Ends sound; tolerates sound never started.
 void TermDirectSound();
-// Stops the music now playing, if any.
-void StopCurrentMusic();
+// Stops the music now playing, if any (the body of the public StopCurrentMusic).
+int StopCurrentMusicImpl();
