@@ -1,0 +1,170 @@
+// Four-pixel-wide forms of the busiest 32-bit blit rows (copy, key copy, halving, add and
+// subtract, alpha blend, multiply, per-pixel alpha), used by the plain kernel's general walk.
+// Each gives exactly the pixels of the one-pixel form in soft_blend.h; the rest of a row, and
+// every row on a machine without SSE2, takes that form.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "media/render/soft_blend.h"
+
+namespace blit_loops {
+
+// A direct source without modifiers whose whole pixels are copied: rows move as blocks.
+template <BlitConfig C>
+constexpr bool IsBlockCopy()
+{
+    return C.walk == BlitWalk::kGeneral && C.mode == 0 && !C.plane && !C.bright &&
+           !C.transparent && C.source != BlitSource::kPalette &&
+           (C.layout == 1 || C.source == BlitSource::kDirect);
+}
+
+template <BlitConfig C>
+constexpr bool HasFastRow()
+{
+    if (IsBlockCopy<C>()) return true;
+#if defined(__SSE2__)
+    if (C.walk != BlitWalk::kGeneral || C.layout != 1 || C.plane || C.bright) return false;
+    if (C.source == BlitSource::kAlpha) return C.mode == 0 && C.transparent;
+    if (C.source != BlitSource::kDirect) return false;
+    switch (C.mode) {
+    case 0: return true;
+    case 1: return C.form == BlitForm::kHalve || C.form == BlitForm::kPlain;
+    case 2:
+    case 3: return C.form == BlitForm::kUnscaled || C.form == BlitForm::kUnscaledBytes;
+    case 4: return true;
+    }
+#endif
+    return false;
+}
+
+#if defined(__SSE2__)
+namespace fast {
+
+// Per 16-bit lane: (s * ws + d * wd) >> 8 for the low and high pixel pairs of two registers,
+// packed back to bytes. Every sum stays below 65536.
+inline __m128i WeightedSum(__m128i s, __m128i d, __m128i wsLo, __m128i wsHi, __m128i wdLo,
+                           __m128i wdHi)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), wsLo),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wdLo)), 8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), wsHi),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wdHi)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Colour bytes from `colour`, the fourth byte from `keep`.
+inline __m128i KeepFourthByte(__m128i colour, __m128i keep)
+{
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_andnot_si128(fourth, colour), _mm_and_si128(fourth, keep));
+}
+
+// Where `skip` is set the target stays.
+inline __m128i Select(__m128i skip, __m128i d, __m128i drawn)
+{
+    return _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, drawn));
+}
+
+template <BlitConfig C>
+inline __m128i Direct4(__m128i s, __m128i d, const BlendContext& x)
+{
+    if constexpr (C.mode == 0) {
+        return s;
+    } else if constexpr (C.mode == 1 && C.form == BlitForm::kHalve) {
+        const __m128i m = _mm_set1_epi32(0x7F7F7F);
+        return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(s, 1), m),
+                             _mm_and_si128(_mm_srli_epi32(d, 1), m));
+    } else if constexpr (C.mode == 1) {
+        // ((s - d) * P + d * 256) >> 8 equals (s * P + d * (256 - P)) >> 8.
+        const __m128i ws = _mm_set1_epi16(static_cast<short>(x.param));
+        const __m128i wd = _mm_set1_epi16(static_cast<short>(256 - x.param));
+        return KeepFourthByte(WeightedSum(s, d, ws, ws, wd, wd), d);
+    } else if constexpr (C.mode == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)), 8);
+        return KeepFourthByte(_mm_packus_epi16(lo, hi), d);
+    } else if constexpr (C.form == BlitForm::kUnscaledBytes) {
+        return C.mode == 2 ? _mm_adds_epu8(d, s) : _mm_subs_epu8(d, s);
+    } else if constexpr (C.mode == 2) {
+        const __m128i mask = _mm_set1_epi32(0xFEFEFF);
+        const __m128i t1 = _mm_add_epi32(_mm_and_si128(d, mask), _mm_and_si128(s, mask));
+        const __m128i c = _mm_and_si128(t1, _mm_set1_epi32(0x1010100));
+        return _mm_or_si128(t1, _mm_sub_epi32(c, _mm_srli_epi32(c, 8)));
+    } else {
+        const __m128i r = _mm_sub_epi32(_mm_or_si128(d, _mm_set1_epi32(0x1010100)),
+                                        _mm_and_si128(s, _mm_set1_epi32(0xFEFEFF)));
+        const __m128i c = _mm_and_si128(r, _mm_set1_epi32(0x1010100));
+        return _mm_and_si128(r, _mm_sub_epi32(c, _mm_srli_epi32(c, 8)));
+    }
+}
+
+// Copy of a per-pixel alpha source under the transparent flag: alpha 0 keeps the target,
+// alpha 255 copies the whole pixel, the rest blend by alpha with the fourth byte kept.
+inline __m128i Alpha4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
+    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    const __m128i blended =
+        KeepFourthByte(WeightedSum(s, d, aLo, aHi, _mm_sub_epi16(k256, aLo),
+                                   _mm_sub_epi16(k256, aHi)), d);
+    const __m128i alpha = _mm_and_si128(s, fourth);
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, fourth);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    return Select(clear, d, Select(opaque, s, blended));
+}
+
+} // namespace fast
+#endif
+
+// Draws the first pixels of a row and returns how many; the caller draws the rest one by one.
+template <BlitConfig C>
+inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t width,
+                            std::uint32_t key, const BlendContext& x)
+{
+    if constexpr (IsBlockCopy<C>()) {
+        constexpr int kBytes = C.layout == 1 ? 4 : 2;
+        std::memmove(d, s, static_cast<std::size_t>(width) * kBytes);
+        return width;
+    }
+#if defined(__SSE2__)
+    else {
+        const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+        std::int64_t i = 0;
+        for (; i + 4 <= width; i += 4) {
+            auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+            const __m128i dv = _mm_loadu_si128(dp);
+            __m128i out;
+            if constexpr (C.source == BlitSource::kAlpha) {
+                out = fast::Alpha4(sv, dv);
+            } else {
+                out = fast::Direct4<C>(sv, dv, x);
+                if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
+            }
+            _mm_storeu_si128(dp, out);
+        }
+        return i;
+    }
+#else
+    (void)d, (void)s, (void)width, (void)key, (void)x;
+    return 0;
+#endif
+}
+
+} // namespace blit_loops
