@@ -162,6 +162,15 @@ void WalkGeneral(const BlitJob& job)
 {
     using Src = SourcePixel<C>;
     using Dst = TargetPixel<C.layout>;
+    if constexpr (IsBlockCopy<C>()) {
+        // Whole rows of equal pitch without gaps: one block.
+        const std::int64_t rowBytes = std::int64_t{job.width} * Dst::kBytes;
+        if (job.sourcePitch == rowBytes && job.targetPitch == rowBytes) {
+            FastRow<C>(job.target, job.source, std::int64_t{job.width} * job.height, job.key,
+                       job.blend);
+            return;
+        }
+    }
     for (std::int64_t y = 0; y < job.height; ++y) {
         std::uint8_t* d = job.target + y * job.targetPitch;
         const std::uint8_t* s = job.source + y * job.sourcePitch;

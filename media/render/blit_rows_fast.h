@@ -139,16 +139,37 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
 {
     if constexpr (IsBlockCopy<C>()) {
         constexpr int kBytes = C.layout == 1 ? 4 : 2;
-        std::memmove(d, s, static_cast<std::size_t>(width) * kBytes);
+        const std::size_t bytes = static_cast<std::size_t>(width) * kBytes;
+#if defined(__SSE2__)
+        // Rows of a picture are short; a plain loop of 64-byte steps beats the library copy
+        // here. A source drawn onto its own image can overlap the row: copy it backwards then.
+        if (d > s && d < s + bytes) {
+            std::memmove(d, s, bytes);
+            return width;
+        }
+        std::size_t i = 0;
+        for (; i + 64 <= bytes; i += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+        }
+        std::memmove(d + i, s + i, bytes - i);
+#else
+        std::memmove(d, s, bytes);
+#endif
         return width;
     }
 #if defined(__SSE2__)
     else {
         const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
-        std::int64_t i = 0;
-        for (; i + 4 <= width; i += 4) {
-            auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        auto four = [&](std::int64_t at) {
+            auto* dp = reinterpret_cast<__m128i*>(d + at * 4);
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at * 4));
             const __m128i dv = _mm_loadu_si128(dp);
             __m128i out;
             if constexpr (C.source == BlitSource::kAlpha) {
@@ -158,7 +179,15 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
                 if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
             }
             _mm_storeu_si128(dp, out);
+        };
+        std::int64_t i = 0;
+        for (; i + 16 <= width; i += 16) {
+            four(i);
+            four(i + 4);
+            four(i + 8);
+            four(i + 12);
         }
+        for (; i + 4 <= width; i += 4) four(i);
         return i;
     }
 #else
