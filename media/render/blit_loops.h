@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "media/graphics/pixel_access.h"
 #include "media/render/blit_rows_fast.h"
@@ -118,7 +119,9 @@ inline void DrawRun(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* 
                   C.source != BlitSource::kPalette) {
         std::memcpy(d, s, static_cast<std::size_t>(count) * Dst::kBytes);
     } else {
-        for (std::int64_t i = 0; i < count; ++i) {
+        std::int64_t i = 0;
+        if constexpr (HasFastWeightedRun<C, Weighted>()) i = FastWeightedRun(d, s, count);
+        for (; i < count; ++i) {
             const std::uint32_t raw = Src::Raw(s + i * Src::kBytes);
             const std::uint32_t f = C.plane ? job.blend.factors[plane[i]] : 0;
             const std::uint32_t a = C.source == BlitSource::kAlpha ? Src::Alpha(raw) : 255;
@@ -165,7 +168,11 @@ void WalkGeneral(const BlitJob& job)
     if constexpr (IsBlockCopy<C>()) {
         // Whole rows of equal pitch without gaps: one block.
         const std::int64_t rowBytes = std::int64_t{job.width} * Dst::kBytes;
-        if (job.sourcePitch == rowBytes && job.targetPitch == rowBytes) {
+        const std::int64_t total = rowBytes * job.height;
+        const auto target = reinterpret_cast<std::uintptr_t>(job.target);
+        const auto source = reinterpret_cast<std::uintptr_t>(job.source);
+        const bool apart = target + total <= source || source + total <= target;
+        if (job.sourcePitch == rowBytes && job.targetPitch == rowBytes && apart) {
             FastRow<C>(job.target, job.source, std::int64_t{job.width} * job.height, job.key,
                        job.blend);
             return;
@@ -220,24 +227,29 @@ void WalkScaled(const BlitJob& job)
 {
     using Src = SourcePixel<C>;
     using Dst = TargetPixel<C.layout>;
+    // Every row visits the same source columns: step through them once per call.
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(job.width));
+    std::int64_t column = job.column0;
+    std::int64_t columnError = job.firstColumnError;
+    for (std::int64_t i = 0;;) {
+        columns[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(column);
+        if (++i == job.width) break;
+        columnError -= 65536;
+        while (columnError <= 0) {
+            column += job.columnStep;
+            columnError += job.ratioX;
+        }
+    }
+    const std::int32_t* const at = columns.data();
     std::int64_t row = job.row0;
     std::int64_t rowError = job.firstRowError;
     for (std::int64_t y = 0; y < job.height; ++y) {
         std::uint8_t* d = job.target + y * job.targetPitch;
         const std::uint8_t* s = job.source + row * job.sourcePitch;
         const std::uint8_t* p = C.plane ? job.plane + row * job.planePitch : nullptr;
-        std::int64_t column = job.column0;
-        std::int64_t columnError = job.firstColumnError;
-        for (std::int64_t i = 0;;) {
-            DrawOne<C>(d + i * Dst::kBytes, s + column * Src::kBytes, C.plane ? p + column : nullptr,
-                       job);
-            if (++i == job.width) break;
-            columnError -= 65536;
-            while (columnError <= 0) {
-                column += job.columnStep;
-                columnError += job.ratioX;
-            }
-        }
+        for (std::int64_t i = 0; i < job.width; ++i)
+            DrawOne<C>(d + i * Dst::kBytes, s + std::int64_t{at[i]} * Src::kBytes,
+                       C.plane ? p + at[i] : nullptr, job);
         rowError -= 65536;
         while (rowError <= 0) {
             row += job.rowStep;

@@ -112,17 +112,23 @@ inline __m128i Direct4(__m128i s, __m128i d, const BlendContext& x)
 
 // Copy of a per-pixel alpha source under the transparent flag: alpha 0 keeps the target,
 // alpha 255 copies the whole pixel, the rest blend by alpha with the fourth byte kept.
-inline __m128i Alpha4(__m128i s, __m128i d)
+// Every pixel blended by its own alpha, the fourth byte kept.
+inline __m128i Weighted4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i k256 = _mm_set1_epi16(256);
     const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
     const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
     const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
-    const __m128i blended =
-        KeepFourthByte(WeightedSum(s, d, aLo, aHi, _mm_sub_epi16(k256, aLo),
-                                   _mm_sub_epi16(k256, aHi)), d);
+    return KeepFourthByte(WeightedSum(s, d, aLo, aHi, _mm_sub_epi16(k256, aLo),
+                                      _mm_sub_epi16(k256, aHi)), d);
+}
+
+inline __m128i Alpha4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i blended = Weighted4(s, d);
     const __m128i alpha = _mm_and_si128(s, fourth);
     const __m128i opaque = _mm_cmpeq_epi32(alpha, fourth);
     const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
@@ -192,6 +198,36 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
     }
 #else
     (void)d, (void)s, (void)width, (void)key, (void)x;
+    return 0;
+#endif
+}
+
+// A run of 32-bit alpha pixels that the run-length plane marks as partly transparent, copied
+// under the transparent flag: each blended by its own alpha.
+template <BlitConfig C, bool Weighted>
+constexpr bool HasFastWeightedRun()
+{
+#if defined(__SSE2__)
+    return Weighted && C.layout == 1 && C.mode == 0 && C.source == BlitSource::kAlpha &&
+           !C.plane && !C.bright;
+#else
+    return false;
+#endif
+}
+
+// Draws the first pixels of the run, a multiple of four, and returns how many.
+inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std::int64_t count)
+{
+#if defined(__SSE2__)
+    std::int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        _mm_storeu_si128(dp, fast::Weighted4(sv, _mm_loadu_si128(dp)));
+    }
+    return i;
+#else
+    (void)d, (void)s, (void)count;
     return 0;
 #endif
 }

@@ -134,4 +134,32 @@ TEST_F(BlitReferenceTest, WideRowsMatchModel)
     }
 }
 
+// Images whose rows lie back to back are copied as one block; long runs of partly
+// transparent pixels are blended four at a time.
+TEST_F(BlitReferenceTest, BlockCopiesAndLongAlphaRunsMatchModel)
+{
+    std::mt19937 rng(13);
+    MEMIMG source, target, expected;
+    blit_reference::MakeSource(&source, rng, 1, false, false, 8, 3, false);
+    blit_reference::MakeTarget(&target, rng, 1, 8, 3);
+    CloneTarget(target, &expected);
+    const SoftDrawInputs in = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 8, 3});
+    BlitSoftImage(&target, &source, 0, 0, 0, nullptr, in);
+    blit_reference::Blit(expected, source, 0, 0, 0, nullptr, in);
+    Expect("block copy", target, expected);
+
+    MEMIMG alpha, wide, wideExpected;
+    blit_reference::MakeSource(&alpha, rng, 1, false, true, 41, 3, true);
+    for (std::int64_t y = 0; y < 3; ++y)
+        for (std::int64_t x = 0; x < 41; ++x)
+            if (x % 13 != 0) alpha.pixels[y * alpha.pitch + x * 4 + 3] = 1 + rng() % 254;
+    blit_reference::EncodeRuns(&alpha);
+    blit_reference::MakeTarget(&wide, rng, 1, 44, 4);
+    CloneTarget(wide, &wideExpected);
+    const SoftDrawInputs all = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 44, 4});
+    BlitSoftImage(&wide, &alpha, 2, 1, 1, nullptr, all);
+    blit_reference::Blit(wideExpected, alpha, 2, 1, 1, nullptr, all);
+    Expect("alpha runs", wide, wideExpected);
+}
+
 } // namespace
