@@ -147,9 +147,11 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
         constexpr int kBytes = C.layout == 1 ? 4 : 2;
         const std::size_t bytes = static_cast<std::size_t>(width) * kBytes;
 #if defined(__SSE2__)
-        // Rows of a picture are short; a plain loop of 64-byte steps beats the library copy
-        // here. A source drawn onto its own image can overlap the row: copy it backwards then.
-        if (d > s && d < s + bytes) {
+        // A source drawn onto its own image can overlap the row ahead of it: the library's
+        // overlapping copy then. Otherwise 64-byte steps, which need no call per row.
+        const auto to = reinterpret_cast<std::uintptr_t>(d);
+        const auto from = reinterpret_cast<std::uintptr_t>(s);
+        if (to > from && to < from + bytes) {
             std::memmove(d, s, bytes);
             return width;
         }
