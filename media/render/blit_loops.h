@@ -3,6 +3,7 @@
 // kernels only; each builds the table of its own walks.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>

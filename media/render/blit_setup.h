@@ -16,11 +16,11 @@ struct BlitChoice {
     std::uint32_t param;
 };
 
-// 1 when source and target can be drawn one onto the other: both set up with pixels, the
+// True when source and target can be drawn one onto the other: both set up with pixels, the
 // same layout 0 or 1, and a target without palette or per-pixel alpha.
 bool CanBlitImages(const MEMIMG* target, const MEMIMG* source);
 
-// 1 when the blend-graphic plane (one byte per source pixel) covers the source.
+// True when the blend-graphic plane (one byte per source pixel) covers the source.
 bool PlaneCoversSource(const MEMIMG* plane, const MEMIMG* source);
 
 // The blend of a call; false when it draws nothing (mode above 4; alpha and add at parameter
@@ -30,6 +30,5 @@ bool ChooseBlit(const SoftDrawInputs& inputs, const MEMIMG* source, BlitChoice* 
 // The table rows of one call.
 BlendContext MakeBlendContext(const SoftDrawInputs& inputs, const BlitChoice& choice);
 
-// Bytes per pixel of a source of the given kind, and of a target of the layout.
+// Bytes per pixel of a source: 1 with a palette, 4 with alpha or in layout 1, else 2.
 int BlitSourceBytes(const MEMIMG* source);
-inline int BlitTargetBytes(int layout) { return layout == 1 ? 4 : 2; }

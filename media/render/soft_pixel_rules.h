@@ -21,7 +21,7 @@ struct SoftPixelWeights {
     }
 };
 
-// 1 when a kernel must not draw at all: a palette or alpha target, a layout other than 0 and
+// True when a kernel must not draw at all: a palette or alpha target, a layout other than 0 and
 // 1, a mode above 4, or alpha, add and subtract at parameter 0.
 inline bool SoftRuleRefuses(std::int32_t layout, std::int32_t paletteFlag, std::int32_t alphaFlag,
                             std::int32_t mode, std::int32_t param)
