@@ -46,19 +46,17 @@ constexpr bool HasFastRow()
 #if defined(__SSE2__)
 namespace fast {
 
-// Per 16-bit lane: (s * ws + d * wd) >> 8 for the low and high pixel pairs of two registers,
-// packed back to bytes. Every sum stays below 65536.
-inline __m128i WeightedSum(__m128i s, __m128i d, __m128i wsLo, __m128i wsHi, __m128i wdLo,
-                           __m128i wdHi)
+// Per channel d + floor((s - d) * w / 256), which equals ((s - d) * w + d * 256) >> 8, for
+// the low and high pixel pairs; the weights come as w << 7 in 16-bit lanes, so that the high
+// half of (2 * (s - d)) * (w << 7) is that floor exactly.
+inline __m128i BlendTowards(__m128i s, __m128i d, __m128i wLo, __m128i wHi)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), wsLo),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wdLo)), 8);
-    const __m128i hi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), wsHi),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wdHi)), 8);
-    return _mm_packus_epi16(lo, hi);
+    const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    const __m128i xLo = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), dLo), 1);
+    const __m128i xHi = _mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), dHi), 1);
+    return _mm_packus_epi16(_mm_add_epi16(dLo, _mm_mulhi_epi16(xLo, wLo)),
+                            _mm_add_epi16(dHi, _mm_mulhi_epi16(xHi, wHi)));
 }
 
 // Colour bytes from `colour`, the fourth byte from `keep`.
@@ -84,10 +82,8 @@ inline __m128i Direct4(__m128i s, __m128i d, const BlendContext& x)
         return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(s, 1), m),
                              _mm_and_si128(_mm_srli_epi32(d, 1), m));
     } else if constexpr (C.mode == 1) {
-        // ((s - d) * P + d * 256) >> 8 equals (s * P + d * (256 - P)) >> 8.
-        const __m128i ws = _mm_set1_epi16(static_cast<short>(x.param));
-        const __m128i wd = _mm_set1_epi16(static_cast<short>(256 - x.param));
-        return KeepFourthByte(WeightedSum(s, d, ws, ws, wd, wd), d);
+        const __m128i w = _mm_set1_epi16(static_cast<short>(x.param << 7));
+        return KeepFourthByte(BlendTowards(s, d, w, w), d);
     } else if constexpr (C.mode == 4) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i lo = _mm_srli_epi16(
@@ -116,12 +112,10 @@ inline __m128i Direct4(__m128i s, __m128i d, const BlendContext& x)
 inline __m128i Weighted4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i k256 = _mm_set1_epi16(256);
     const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
     const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
     const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
-    return KeepFourthByte(WeightedSum(s, d, aLo, aHi, _mm_sub_epi16(k256, aLo),
-                                      _mm_sub_epi16(k256, aHi)), d);
+    return KeepFourthByte(BlendTowards(s, d, _mm_slli_epi16(aLo, 7), _mm_slli_epi16(aHi, 7)), d);
 }
 
 inline __m128i Alpha4(__m128i s, __m128i d)
