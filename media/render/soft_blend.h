@@ -2,7 +2,7 @@
 // palette, bright colour, per-pixel alpha and blend-graphic factor) becomes the new target
 // pixel under each blend mode. Every choice is a template parameter, so each generated inner
 // loop carries only the arithmetic of its own case. The truncations, shifts and packed-word
-// carries below are the drawn result bit for bit; stored screenshots and replays compare them.
+// carries below are part of the drawn picture, bit for bit, artefacts included.
 #pragma once
 
 #include <cstdint>

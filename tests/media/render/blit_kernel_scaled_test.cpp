@@ -157,4 +157,20 @@ TEST_F(BlitScaledTest, AlphaSourceWithoutTheTransparentFlagIsBlendedNotCopied)
     EXPECT_EQ(At(target, 0, 0), 0x007F0000u);  // (255 * 128) >> 8
 }
 
+TEST_F(BlitScaledTest, ImagesThePlainKernelRefusesAreRefusedWhenScaledToo)
+{
+    // Scaled draws check the images themselves: a wrong pixel size would read and write past
+    // the rows.
+    MEMIMG wide, narrow, paletteTarget, before;
+    Numbered(&wide, 4, 4);
+    ASSERT_EQ(SetupMemImg(&narrow, 8, 8, -1, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(SetupMemImg(&paletteTarget, 8, 8, -1, 0, 1, 1, 0, 0), 0);
+    CloneTarget(narrow, &before);
+    const Rect r{0, 0, 8, 8};
+    BlitSoftImageScaled(&narrow, &wide, &r, 0, nullptr, copy);
+    EXPECT_EQ(FirstDifference(narrow, before), "");
+    BlitSoftImageScaled(&paletteTarget, &wide, &r, 0, nullptr, copy);
+    for (int i = 0; i < paletteTarget.pitch * 8; ++i) ASSERT_EQ(paletteTarget.pixels[i], 0);
+}
+
 } // namespace
