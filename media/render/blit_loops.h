@@ -166,16 +166,18 @@ void WalkGeneral(const BlitJob& job)
 {
     using Src = SourcePixel<C>;
     using Dst = TargetPixel<C.layout>;
-    if constexpr (IsBlockCopy<C>()) {
-        // Whole rows of equal pitch without gaps: one block.
+    if constexpr (HasFastRow<C>() && Src::kBytes == Dst::kBytes) {
+        // Whole rows of equal pitch without gaps: one long row.
         const std::int64_t rowBytes = std::int64_t{job.width} * Dst::kBytes;
         const std::int64_t total = rowBytes * job.height;
         const auto target = reinterpret_cast<std::uintptr_t>(job.target);
         const auto source = reinterpret_cast<std::uintptr_t>(job.source);
         const bool apart = target + total <= source || source + total <= target;
         if (job.sourcePitch == rowBytes && job.targetPitch == rowBytes && apart) {
-            FastRow<C>(job.target, job.source, std::int64_t{job.width} * job.height, job.key,
-                       job.blend);
+            const std::int64_t count = std::int64_t{job.width} * job.height;
+            for (std::int64_t i = FastRow<C>(job.target, job.source, count, job.key, job.blend);
+                 i < count; ++i)
+                DrawOne<C>(job.target + i * Dst::kBytes, job.source + i * Src::kBytes, nullptr, job);
             return;
         }
     }

@@ -139,14 +139,21 @@ TEST_F(BlitReferenceTest, WideRowsMatchModel)
 TEST_F(BlitReferenceTest, BlockCopiesAndLongAlphaRunsMatchModel)
 {
     std::mt19937 rng(13);
-    MEMIMG source, target, expected;
-    blit_reference::MakeSource(&source, rng, 1, false, false, 8, 3, false);
-    blit_reference::MakeTarget(&target, rng, 1, 8, 3);
-    CloneTarget(target, &expected);
-    const SoftDrawInputs in = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 8, 3});
-    BlitSoftImage(&target, &source, 0, 0, 0, nullptr, in);
-    blit_reference::Blit(expected, source, 0, 0, 0, nullptr, in);
-    Expect("block copy", target, expected);
+    for (int kind = 1; kind < kKinds; ++kind)
+    for (int mode = 0; mode <= 4; ++mode)
+    for (int param : {77, 128, 255})
+    for (int transparent : {0, 1})
+    for (int packed : {0, 1}) {
+        MEMIMG source, target, expected;
+        blit_reference::MakeSource(&source, rng, 1, false, kind == 2, 8, 3, false);
+        blit_reference::MakeTarget(&target, rng, 1, 8, 3);
+        CloneTarget(target, &expected);
+        const SoftDrawInputs in = Inputs(mode, param, 0xFFFFFF, Rect{0, 0, 8, 3}, packed);
+        BlitSoftImage(&target, &source, 0, 0, transparent, nullptr, in);
+        blit_reference::Blit(expected, source, 0, 0, transparent, nullptr, in);
+        Expect(Describe("block", 1, kind, mode, param, false, 0xFFFFFF, transparent, packed, 0),
+               target, expected);
+    }
 
     MEMIMG alpha, wide, wideExpected;
     blit_reference::MakeSource(&alpha, rng, 1, false, true, 41, 3, true);
