@@ -1,8 +1,7 @@
-// Reading and writing map files through the library's file layer and the system services.
+// Reading a map file through the library's file layer; a map the game cannot use ends it.
 #include <string>
 #include <vector>
 
-#include "engine/data/data_file.h"
 #include "engine/data/data_file_reader.h"
 #include "engine/game/system_services.h"
 #include "engine/map/map_file.h"
@@ -36,18 +35,6 @@ bool ReadMapFile(MapData& mapData, std::string_view fileName)
         EndForBrokenMap(message);
     }
     return true;
-}
-
-bool WriteMapFile(const MapData& mapData, std::string_view fileName)
-{
-    DataFileBodyWriter writer;
-    if (!BuildMapFileBody(mapData, writer)) {
-        return false;
-    }
-    const std::vector<std::uint8_t> file =
-        EncodeDataFile(fileName, writer.Data(), kLongDataFileHeader,
-                       static_cast<std::uint32_t>(system_services::CalendarSecondsNow()));
-    return system_services::WriteFileReplacing(DataFilePath(fileName), file);
 }
 
 }  // namespace map
