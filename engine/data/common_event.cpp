@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/data/variable_store.h"
+#include "engine/game/game_system.h"
+
 namespace data {
 
 CommonEventList& GlobalCommonEvents()
@@ -39,6 +42,11 @@ bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& 
     }
 }
 
+bool CheckCommonEventCondition(const CommonEvent& record)
+{
+    return CheckCommonEventCondition(record, [](std::int32_t id) { return GetVariableStore().GetVariable(id); });
+}
+
 bool GetCommonEventCommands(const CommonEventList& list, std::int32_t id,
                             std::vector<map::EventCommand>& out)
 {
@@ -55,6 +63,20 @@ void InsertEmptyCommand(CommonEvent& record, std::int32_t position)
     const std::int64_t at =
         std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(record.commands.size()));
     record.commands.insert(record.commands.begin() + at, map::EventCommand{});
+}
+
+void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter)
+{
+    GameSystem& game = GetGameSystem();
+    game.choiceWaitIndex = value;
+    game.choiceWaiter = interpreter;
+}
+
+void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter)
+{
+    GameSystem& game = GetGameSystem();
+    game.messageWaitMode = value;
+    game.messageWaiter = interpreter;
 }
 
 }  // namespace data

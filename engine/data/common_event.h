@@ -10,6 +10,8 @@
 
 #include "engine/map/map_data.h"
 
+class EventInterpreter;
+
 namespace data {
 
 // Low four bits of the trigger byte: how a common event starts by itself.
@@ -55,6 +57,9 @@ using VariableReader = std::function<std::int32_t(std::int32_t id)>;
 // by the comparison in the trigger's high four bits (0 v > c, 1 v >= c, 2 v = c, 3 v <= c,
 // 4 v < c, 5 v AND c not 0; others never).
 bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& getVariable);
+// The same over the live variable store, read directly: the this-event forms of an id are not
+// resolved for any interpreter.
+bool CheckCommonEventCondition(const CommonEvent& record);
 
 // Copies the commands of common event `id` into `out`; false (and `out` emptied) when the
 // list holds no such event.
@@ -63,5 +68,11 @@ bool GetCommonEventCommands(const CommonEventList& list, std::int32_t id,
 
 // Inserts one empty command at `position`, clamped to 0 and the list's size.
 void InsertEmptyCommand(CommonEvent& record, std::int32_t position);
+
+// Record in the game system the value a waiting interpreter gets from the choice window (its
+// choiceWaitIndex) or the message window (its messageWaitMode), with the interpreter that
+// waits; -1 and null when nobody waits.
+void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter);
+void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter);
 
 }  // namespace data

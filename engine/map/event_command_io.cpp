@@ -20,6 +20,93 @@ bool ReadI32List(DataFileCursor& cursor, std::uint8_t count, std::vector<std::in
     return !cursor.Failed();
 }
 
+// The save buffer seen through the body writer's calls, so one writer serves both.
+class SaveSink {
+public:
+    explicit SaveSink(SaveBuffer& buffer) : buffer_(buffer) {}
+    void U8(std::uint8_t value) { buffer_.WriteU8(value); }
+    void I32(std::int32_t value) { buffer_.WriteI32(value); }
+    void Bytes(std::span<const std::uint8_t> bytes) { buffer_.WriteBytes(bytes); }
+    void String32(std::string_view text)
+    {
+        buffer_.WriteU32(static_cast<std::uint32_t>(text.size() + 1));
+        buffer_.WriteText(text);
+        buffer_.WriteU8(0);
+    }
+    void Count8(std::size_t count)
+    {
+        if (count > 0xFF) {
+            buffer_.SetOverflow();
+            return;
+        }
+        buffer_.WriteU8(static_cast<std::uint8_t>(count));
+    }
+    void MarkFailed() { buffer_.SetOverflow(); }
+
+private:
+    SaveBuffer& buffer_;
+};
+
+template <typename Sink>
+void PutRouteCommand(Sink& writer, const RouteCommand& command)
+{
+    writer.U8(command.code);
+    writer.Count8(command.args.size());
+    if (command.args.size() <= 0xFF) {
+        for (std::int32_t value : command.args) {
+            writer.I32(value);
+        }
+    }
+    // The stored length counts the terminating zero, so the text holds at most 254 bytes.
+    writer.Count8(command.bytes.size() + 1);
+    if (command.bytes.size() < 0xFF) {
+        writer.Bytes({reinterpret_cast<const std::uint8_t*>(command.bytes.data()), command.bytes.size()});
+        writer.U8(0);
+    }
+}
+
+template <typename Sink>
+void PutMoveRoute(Sink& writer, const MoveRoute& route)
+{
+    writer.U8(route.setting1);
+    writer.U8(route.setting2);
+    writer.U8(route.setting3);
+    writer.U8(route.setting0);
+    writer.U8(route.setting4);
+    writer.U8(route.setting5);
+    if (route.commands.size() > static_cast<std::size_t>(kMaxRouteCommands)) {
+        writer.MarkFailed();  // no reader would take the route back
+        return;
+    }
+    writer.I32(static_cast<std::int32_t>(route.commands.size()));
+    for (const RouteCommand& command : route.commands) {
+        PutRouteCommand(writer, command);
+    }
+}
+
+template <typename Sink>
+void PutCommandRecord(Sink& writer, const EventCommand& command)
+{
+    writer.Count8(command.args.size());
+    if (command.args.size() <= 0xFF) {
+        for (std::int32_t value : command.args) {
+            writer.I32(value);
+        }
+    }
+    writer.U8(command.indent);
+    writer.Count8(command.strings.size());
+    if (command.strings.size() <= 0xFF) {
+        for (const std::string& text : command.strings) {
+            writer.String32(text);
+        }
+    }
+    // Only the first route is stored; the count tells the reader that one follows.
+    writer.Count8(command.routes.size());
+    if (!command.routes.empty()) {
+        PutMoveRoute(writer, command.routes.front());
+    }
+}
+
 }  // namespace
 
 bool ReadRouteCommand(DataFileCursor& cursor, RouteCommand& command)
@@ -42,22 +129,6 @@ bool ReadRouteCommand(DataFileCursor& cursor, RouteCommand& command)
     return true;
 }
 
-void WriteRouteCommand(DataFileBodyWriter& writer, const RouteCommand& command)
-{
-    writer.U8(command.code);
-    writer.Count8(command.args.size());
-    if (command.args.size() <= 0xFF) {
-        for (std::int32_t value : command.args) {
-            writer.I32(value);
-        }
-    }
-    // The stored length counts the terminating zero, so the text holds at most 254 bytes.
-    writer.Count8(command.bytes.size() + 1);
-    if (command.bytes.size() < 0xFF) {
-        writer.Bytes({reinterpret_cast<const std::uint8_t*>(command.bytes.data()), command.bytes.size()});
-        writer.U8(0);
-    }
-}
 
 bool ReadMoveRoute(DataFileCursor& cursor, MoveRoute& route)
 {
@@ -85,23 +156,6 @@ bool ReadMoveRoute(DataFileCursor& cursor, MoveRoute& route)
     return true;
 }
 
-void WriteMoveRoute(DataFileBodyWriter& writer, const MoveRoute& route)
-{
-    writer.U8(route.setting1);
-    writer.U8(route.setting2);
-    writer.U8(route.setting3);
-    writer.U8(route.setting0);
-    writer.U8(route.setting4);
-    writer.U8(route.setting5);
-    if (route.commands.size() > static_cast<std::size_t>(kMaxRouteCommands)) {
-        writer.MarkFailed();  // no reader would take the route back
-        return;
-    }
-    writer.I32(static_cast<std::int32_t>(route.commands.size()));
-    for (const RouteCommand& command : route.commands) {
-        WriteRouteCommand(writer, command);
-    }
-}
 
 bool ReadCommandRecord(DataFileCursor& cursor, EventCommand& command)
 {
@@ -136,26 +190,6 @@ bool ReadCommandRecord(DataFileCursor& cursor, EventCommand& command)
     return true;
 }
 
-void WriteCommandRecord(DataFileBodyWriter& writer, const EventCommand& command)
-{
-    writer.Count8(command.args.size());
-    if (command.args.size() <= 0xFF) {
-        for (std::int32_t value : command.args) {
-            writer.I32(value);
-        }
-    }
-    writer.U8(command.indent);
-    writer.Count8(command.strings.size());
-    if (command.strings.size() <= 0xFF) {
-        for (const std::string& text : command.strings) {
-            writer.String32(text);
-        }
-    }
-    writer.Count8(command.routes.size());
-    if (!command.routes.empty()) {
-        WriteMoveRoute(writer, command.routes.front());
-    }
-}
 
 bool ReadCommandList(DataFileCursor& cursor, std::int32_t count, std::vector<EventCommand>& commands)
 {
@@ -171,6 +205,39 @@ bool ReadCommandList(DataFileCursor& cursor, std::int32_t count, std::vector<Eve
         }
     }
     return true;
+}
+
+void WriteRouteCommand(DataFileBodyWriter& writer, const RouteCommand& command)
+{
+    PutRouteCommand(writer, command);
+}
+
+void WriteRouteCommand(SaveBuffer& buffer, const RouteCommand& command)
+{
+    SaveSink sink(buffer);
+    PutRouteCommand(sink, command);
+}
+
+void WriteMoveRoute(DataFileBodyWriter& writer, const MoveRoute& route)
+{
+    PutMoveRoute(writer, route);
+}
+
+void WriteMoveRoute(SaveBuffer& buffer, const MoveRoute& route)
+{
+    SaveSink sink(buffer);
+    PutMoveRoute(sink, route);
+}
+
+void WriteCommandRecord(DataFileBodyWriter& writer, const EventCommand& command)
+{
+    PutCommandRecord(writer, command);
+}
+
+void WriteCommandRecord(SaveBuffer& buffer, const EventCommand& command)
+{
+    SaveSink sink(buffer);
+    PutCommandRecord(sink, command);
 }
 
 }  // namespace map

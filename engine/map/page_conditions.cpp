@@ -1,6 +1,8 @@
 // The start-condition test of an event page.
 #include "engine/map/page_conditions.h"
 
+#include "engine/data/variable_store.h"
+
 namespace map {
 namespace {
 
@@ -64,6 +66,12 @@ bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t event
     }
     // Four conditions in use that all hold: the page is active.
     return true;
+}
+
+bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId)
+{
+    return EvaluatePageConditions(conditions, eventId,
+                                  [](std::int32_t id) { return GetVariableStore().GetVariable(id); });
 }
 
 }  // namespace map

@@ -19,4 +19,7 @@ using VariableReader = std::function<std::int32_t(std::int32_t id)>;
 bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId,
                             const VariableReader& getVariable);
 
+// The same test over the live variable store.
+bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId);
+
 }  // namespace map
