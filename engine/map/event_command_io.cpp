@@ -116,6 +116,11 @@ bool ReadRouteCommand(DataFileCursor& cursor, RouteCommand& command)
         !ReadI32List(cursor, argCount, command.args)) {
         return false;
     }
+    // Route steps read their first two arguments whatever the code; stored commands with fewer
+    // get zeros, so no step reads past its list.
+    if (command.args.size() < 2) {
+        command.args.resize(2, 0);
+    }
     std::uint8_t textLength = 0;
     if (!cursor.ReadU8(textLength)) {
         return false;

@@ -15,7 +15,8 @@ namespace map {
 // At most this many commands in one stored route.
 inline constexpr std::int32_t kMaxRouteCommands = 65536;
 
-// Route command: u8 code; u8 n, n i32 args; u8 m, m bytes of zero-terminated text.
+// Route command: u8 code; u8 n, n i32 args; u8 m, m bytes of zero-terminated text. A command
+// stored with fewer than two arguments is read with the missing ones as 0.
 bool ReadRouteCommand(DataFileCursor& cursor, RouteCommand& command);
 void WriteRouteCommand(DataFileBodyWriter& writer, const RouteCommand& command);
 void WriteRouteCommand(SaveBuffer& buffer, const RouteCommand& command);

@@ -22,11 +22,13 @@ toolkit::DataFileSeeds PlainSeeds()
     return seeds;
 }
 
-// What the sample reads back as: a record written with no extra bytes keeps its default one.
+// What the sample reads back as: a record written with no extra bytes keeps its default one,
+// and its route step stored with no arguments reads two zeros.
 data::CommonEventList SampleAsRead()
 {
     data::CommonEventList list = toolkit::SampleCommonEvents();
     list[2].extraBytes = {0};
+    list[1].commands[0].routes[0].commands[1].args = {0, 0};
     return list;
 }
 

@@ -14,16 +14,29 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// What a map reads back as: every page's count is its list's length, and each command keeps at
-// most one route.
+void PadRouteArgs(map::MoveRoute& route)
+{
+    for (map::RouteCommand& step : route.commands) {
+        if (step.args.size() < 2) {
+            step.args.resize(2, 0);
+        }
+    }
+}
+
+// What a map reads back as: every page's count is its list's length, each command keeps at
+// most one route, and route commands hold at least two arguments.
 map::MapData AsReadBack(map::MapData data)
 {
     for (map::MapEventRecord& record : data.events) {
         for (map::EventPage& page : record.pages) {
             page.commandCount = static_cast<std::int32_t>(page.commands.size());
+            PadRouteArgs(page.route);
             for (map::EventCommand& command : page.commands) {
                 if (command.routes.size() > 1) {
                     command.routes.resize(1);
+                }
+                for (map::MoveRoute& route : command.routes) {
+                    PadRouteArgs(route);
                 }
             }
         }
@@ -246,15 +259,14 @@ TEST(EventCommandRecords, RouteCommandTextAndArguments)
     DataFileCursor cursor(writer.Data());
     map::RouteCommand command;
     ASSERT_TRUE(map::ReadRouteCommand(cursor, command));
-    EXPECT_EQ(map::RouteArg(command, 0), 0);
-    EXPECT_EQ(map::RouteArg(command, 1), 0);
+    EXPECT_EQ(command.args, (std::vector<std::int32_t>{0, 0}));
 
     // A text without its zero is taken up to the stored length.
     const Bytes unterminated = {4, 1, 7, 0, 0, 0, 2, 'a', 'b'};
     DataFileCursor second(unterminated);
     ASSERT_TRUE(map::ReadRouteCommand(second, command));
     EXPECT_EQ(command.bytes, "ab");
-    EXPECT_EQ(command.args, std::vector<std::int32_t>{7});
+    EXPECT_EQ(command.args, (std::vector<std::int32_t>{7, 0}));
 }
 
 TEST(EventCommandRecords, RefusedRouteKeepsNoCommands)
