@@ -135,6 +135,14 @@ struct MapData {
     bool operator==(const MapData&) const = default;
 };
 
+// The records with their defaults: a 20 x 15 map of empty cells, an event with one default
+// page, the default route, the empty command (code 0) and an empty route step.
+inline MapData ConstructMapData() { return MapData{}; }
+inline MapEventRecord ConstructMapEventRecord(std::int32_t id) { return MapEventRecord(id); }
+inline MoveRoute ConstructMoveRoute() { return MoveRoute{}; }
+inline EventCommand ConstructCommandRecord() { return EventCommand{}; }
+inline RouteCommand ConstructRouteCommand() { return RouteCommand{}; }
+
 // Sizes the three layers to the header's width and height (a negative size counts as 0) and
 // writes the empty tile into every cell when `fillAll`, else into every cell with
 // x >= keepWidth or y >= keepHeight, so a map enlarged in place keeps its old cells.
