@@ -10,6 +10,9 @@
 
 namespace {
 
+// Far more records than ids can name (data numbers run to 9999).
+constexpr std::int64_t kMostEmptyRecords = 65536;
+
 bool IsDatabaseMarker(std::uint8_t marker)
 {
     return marker == kDatabaseMarkerA || marker == kDatabaseMarkerB;
@@ -111,10 +114,14 @@ bool ReadDatabaseType(DataFileCursor& in, DatabaseTypeData& type)
     if (!in.ReadI32(dataCount)) {
         return false;
     }
-    // Every record takes at least 4 bytes per item; a type without items still may not claim
-    // more records than bytes remain, so a count can never become a huge allocation.
-    const std::int64_t bytesEach = std::max<std::int64_t>(4 * (static_cast<std::int64_t>(numberCount) + stringCount), 1);
+    // Every record takes at least 4 bytes per item. Records of a type without items take no
+    // bytes at all, so their count is bounded instead, or a count would become a huge allocation.
+    const std::int64_t bytesEach = 4 * (static_cast<std::int64_t>(numberCount) + stringCount);
     if (!in.CheckCount(dataCount, bytesEach)) {
+        return false;
+    }
+    if (bytesEach == 0 && dataCount > std::max<std::int64_t>(in.Remaining(), kMostEmptyRecords)) {
+        in.MarkFailed();
         return false;
     }
     type.records.assign(static_cast<std::size_t>(dataCount), DatabaseRecord());

@@ -10,6 +10,10 @@
 #include "engine/game/system_services.h"
 #include "media/media.h"
 
+// Weak until the library's end is part of the library: a test program that never loads a
+// database still links when a shared template symbol drags this unit in.
+#pragma weak EndLibrary
+
 namespace {
 
 bool g_namesOption = false;

@@ -112,18 +112,40 @@ TEST(DatabaseFile, EveryTruncationIsRefusedAsBroken)
     }
 }
 
-// Offsets of every count in the sample file's body (behind the 10-byte header).
+// Offsets (in the whole file) of every count and string length of the sample database: the
+// body is laid out again here, field by field, and checked against the writer's.
 std::vector<std::size_t> CountOffsets()
 {
-    const std::size_t h = 10;
+    const GameDatabase db = toolkit::SampleDatabase();
+    toolkit::ByteWriter body;
     std::vector<std::size_t> offsets;
-    offsets.push_back(h + 1);             // type count
-    offsets.push_back(h + 5);             // type 0 item count
-    std::size_t at = h + 5 + 4 + 5 * 4;   // type 0 data count
-    offsets.push_back(at);
-    at += 4;
-    at += 2 * 4 + 4 + 6 + 4 + 3;          // record 0: numbers, "sword", 2-byte string
-    offsets.push_back(at + 8);            // record 1: first string length
+    auto mark = [&] { offsets.push_back(10 + body.Size()); };
+    body.U8(0xC0);
+    mark();
+    body.I32(static_cast<std::int32_t>(db.types.size()));
+    for (const DatabaseTypeData& type : db.types) {
+        if (type.leadingValue < -1) {
+            body.I32(type.leadingValue);
+        }
+        mark();
+        body.I32(static_cast<std::int32_t>(type.descriptors.size()));
+        for (std::int32_t descriptor : type.descriptors) {
+            body.I32(descriptor);
+        }
+        mark();
+        body.I32(static_cast<std::int32_t>(type.records.size()));
+        for (const DatabaseRecord& record : type.records) {
+            for (std::int32_t value : record.numbers) {
+                body.I32(value);
+            }
+            for (const std::string& text : record.strings) {
+                mark();
+                body.String32(text);
+            }
+        }
+    }
+    body.U8(0xC0);
+    EXPECT_EQ(body.Data(), toolkit::MakeDatabaseBody(db));
     return offsets;
 }
 
@@ -132,8 +154,10 @@ TEST(DatabaseFile, NegativeAndHugeCountsAreRefusedCleanly)
     toolkit::DatabaseFileOptions options;
     options.seeds.seeds = {0, 0, 0};
     const std::vector<std::uint8_t> whole = toolkit::MakeDatabaseFile(toolkit::SampleDatabase(), options);
+    const std::vector<std::size_t> offsets = CountOffsets();
+    ASSERT_EQ(offsets.size(), 11u);  // type count, 3 x (items, records), 4 strings
     testing_support::MessageRecorder boxes;
-    for (std::size_t offset : CountOffsets()) {
+    for (std::size_t offset : offsets) {
         for (std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u}) {
             std::vector<std::uint8_t> file = whole;
             for (int i = 0; i < 4; ++i) {
@@ -147,27 +171,22 @@ TEST(DatabaseFile, NegativeAndHugeCountsAreRefusedCleanly)
     }
 }
 
-TEST(DatabaseFile, CountsAtTheOffsetsAreTheOnesWritten)
+TEST(DatabaseFile, RecordsOfATypeWithoutItemsAreBounded)
 {
-    toolkit::DatabaseFileOptions options;
-    options.seeds.seeds = {0, 0, 0};
-    const std::vector<std::uint8_t> file = toolkit::MakeDatabaseFile(toolkit::SampleDatabase(), options);
-    const std::vector<std::size_t> offsets = CountOffsets();
-    auto at = [&](std::size_t o) { return file[o] | file[o + 1] << 8 | file[o + 2] << 16 | file[o + 3] << 24; };
-    EXPECT_EQ(at(offsets[0]), 3);
-    EXPECT_EQ(at(offsets[1]), 5);
-    EXPECT_EQ(at(offsets[2]), 2);
-    EXPECT_EQ(at(offsets[3]), 1);  // the empty string: length 1
-}
-
-TEST(DatabaseFile, EmptyTypeCannotClaimMoreRecordsThanBytes)
-{
-    toolkit::ByteWriter body;
-    body.U8(0xC0).I32(1).I32(0).I32(100000).U8(0xC0);
-    std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
     testing_support::MessageRecorder boxes;
+    for (std::int32_t count : {100000, 0x7FFFFFFF}) {
+        toolkit::ByteWriter body;
+        body.U8(0xC0).I32(1).I32(0).I32(count).U8(0xC0);
+        std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
+        GameDatabase db;
+        EXPECT_FALSE(ParseDatabaseFile(db, "x", file)) << count;
+    }
+    toolkit::ByteWriter body;
+    body.U8(0xC0).I32(1).I32(0).I32(1000).U8(0xC0);
+    std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
     GameDatabase db;
-    EXPECT_FALSE(ParseDatabaseFile(db, "x", file));
+    ASSERT_TRUE(ParseDatabaseFile(db, "x", file));
+    EXPECT_EQ(GetDatabaseDataCount(db, 0), 1000);
 }
 
 TEST(DatabaseFileDeathTest, CheckMismatchEndsTheProcess)
@@ -269,6 +288,21 @@ TEST(ChangeableSegment, RecordsShorterThanTheirDescriptorsAreWrittenInStep)
     ASSERT_TRUE(LoadChangeableDatabase(loaded, buffer));
     EXPECT_EQ(loaded.types[0].records[0].numbers, (std::vector<std::int32_t>{4, 0}));
     EXPECT_EQ(loaded.types[0].records[0].strings, (std::vector<std::string>{""}));
+}
+
+// Found by fuzzing: records that take no bytes, last in a segment, must load back.
+TEST(ChangeableSegment, RecordsWithoutItemsAtTheEndRoundTrip)
+{
+    GameDatabase db;
+    db.types[0].descriptors = {63494, 33, -1};
+    db.types[0].records.assign(3, DatabaseRecord{{}, {}});
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    ASSERT_TRUE(SaveChangeableDatabase(db, buffer));
+    GameDatabase loaded;
+    buffer.BeginRead(buffer.Written());
+    ASSERT_TRUE(LoadChangeableDatabase(loaded, buffer));
+    EXPECT_EQ(GetDatabaseDataCount(loaded, 0), 3);
 }
 
 }  // namespace
