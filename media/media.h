@@ -25,7 +25,11 @@ struct DateTimeRecord {
 };
 
 // ---- Library start and end -------------------------------------------------------------
+// Starts the whole library in its fixed order; -1 when a step fails, in which case whatever had
+// started is ended again, so the caller needs no clean-up.
 int InitLibrary();
+// Ends every service, closes every file, archive and library thread, and restores the start
+// directory. Always 0.
 int EndLibrary();
 
 // ---- Log --------------------------------------------------------------------------------
@@ -34,17 +38,28 @@ int EndLibrary();
 int OutputLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Data files ---------------------------------------------------------------------------
-// Opens a file through the file layer (archives included); 0 when it cannot be opened.
+// Opens a file through the file layer (archives included, once the library has started; plain
+// files before that). A relative name counts from the current directory; ASCII case is not
+// significant. 0 when it cannot be opened. Non-zero `async` reads through a file-access thread.
 FileHandle OpenDataFile(const char* name, int async);
 // The size of a file in bytes, -1 when it cannot be opened.
 std::int64_t GetDataFileSize(const char* name);
-// Reads up to size bytes; returns the number of whole elements (of size bytes) read.
+// Reads `size` bytes from the current position. A plain file returns 1 when all of them were
+// read and 0 otherwise (fewer bytes left: nothing is read); a file inside an archive returns
+// the number of bytes read (up to the end of the file).
 std::int64_t ReadDataFile(void* buffer, std::int64_t size, FileHandle file);
 int CloseDataFile(FileHandle file);
 
 // ---- Archives ---------------------------------------------------------------------------
+// Non-zero: a folder may be replaced by an archive file of its name with the archive extension
+// (the default once the library has started); 0: plain files only. A table installed by the
+// caller stays. 0.
 int SetUseArchive(int use);
+// The archive extension ("QVA" when null, empty or 64 bytes or longer). Set it after the start,
+// which clears it. 0.
 int SetArchiveFileExtension(const char* extension);
+// The archive key text (at most 12 bytes count; null: none) for archives opened from now on.
+// Set it after the start, which clears it. 0.
 int SetArchiveKeyText(const char* key);
 
 // ---- Time and waiting -----------------------------------------------------------------------

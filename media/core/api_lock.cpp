@@ -110,3 +110,23 @@ void ReleaseApiLock()
 {
     TheApiLock().Release();
 }
+
+std::uint32_t ReleaseApiLockFully()
+{
+    ApiLock& lock = TheApiLock();
+    if (lock.Owner() != platform::CurrentThreadId()) {
+        return 0;
+    }
+    const std::uint32_t depth = lock.Depth();
+    for (std::uint32_t i = 0; i < depth; ++i) {
+        lock.Release();
+    }
+    return depth;
+}
+
+void ReacquireApiLock(std::uint32_t depth)
+{
+    for (std::uint32_t i = 0; i < depth; ++i) {
+        TheApiLock().Acquire();
+    }
+}

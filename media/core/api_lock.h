@@ -73,3 +73,9 @@ Result CallLocked(Result (*implementation)(Parameters...), Arguments&&... argume
     ApiLockGuard guard;
     return implementation(std::forward<Arguments>(arguments)...);
 }
+
+// Gives up every level of the API lock the calling thread holds and returns their number (0
+// when it holds none), so that it can wait for a thread that may be queued on the lock.
+std::uint32_t ReleaseApiLockFully();
+// Takes the API lock `depth` times (the number ReleaseApiLockFully returned).
+void ReacquireApiLock(std::uint32_t depth);

@@ -13,3 +13,15 @@ int CheckAnyInput(int checkFlags)
 {
     return CallLocked(CheckAnyInputImpl, checkFlags);
 }
+
+int StartInputDevices()
+{
+    return 0;
+}
+
+void TermInput() {}
+
+int InitCharCodeBuffer()
+{
+    return 0;
+}

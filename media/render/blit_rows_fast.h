@@ -1,0 +1,231 @@
+// Four-pixel-wide forms of the busiest 32-bit blit rows (copy, key copy, halving, add and
+// subtract, alpha blend, multiply, per-pixel alpha), used by the plain kernel's general walk.
+// Each gives exactly the pixels of the one-pixel form in soft_blend.h; the rest of a row, and
+// every row on a machine without SSE2, takes that form.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "media/render/soft_blend.h"
+
+namespace blit_loops {
+
+// A direct source without modifiers whose whole pixels are copied: rows move as blocks.
+template <BlitConfig C>
+constexpr bool IsBlockCopy()
+{
+    return C.walk == BlitWalk::kGeneral && C.mode == 0 && !C.plane && !C.bright &&
+           !C.transparent && C.source != BlitSource::kPalette &&
+           (C.layout == 1 || C.source == BlitSource::kDirect);
+}
+
+template <BlitConfig C>
+constexpr bool HasFastRow()
+{
+    if (IsBlockCopy<C>()) return true;
+#if defined(__SSE2__)
+    if (C.walk != BlitWalk::kGeneral || C.layout != 1 || C.plane || C.bright) return false;
+    if (C.source == BlitSource::kAlpha) return C.mode == 0 && C.transparent;
+    if (C.source != BlitSource::kDirect) return false;
+    switch (C.mode) {
+    case 0: return true;
+    case 1: return C.form == BlitForm::kHalve || C.form == BlitForm::kPlain;
+    case 2:
+    case 3: return C.form == BlitForm::kUnscaled || C.form == BlitForm::kUnscaledBytes;
+    case 4: return true;
+    }
+#endif
+    return false;
+}
+
+#if defined(__SSE2__)
+namespace fast {
+
+// Per channel d + floor((s - d) * w / 256), which equals ((s - d) * w + d * 256) >> 8, for
+// the low and high pixel pairs; the weights come as w << 7 in 16-bit lanes, so that the high
+// half of (2 * (s - d)) * (w << 7) is that floor exactly.
+inline __m128i BlendTowards(__m128i s, __m128i d, __m128i wLo, __m128i wHi)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    const __m128i xLo = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), dLo), 1);
+    const __m128i xHi = _mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), dHi), 1);
+    return _mm_packus_epi16(_mm_add_epi16(dLo, _mm_mulhi_epi16(xLo, wLo)),
+                            _mm_add_epi16(dHi, _mm_mulhi_epi16(xHi, wHi)));
+}
+
+// Colour bytes from `colour`, the fourth byte from `keep`.
+inline __m128i KeepFourthByte(__m128i colour, __m128i keep)
+{
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_andnot_si128(fourth, colour), _mm_and_si128(fourth, keep));
+}
+
+// Where `skip` is set the target stays.
+inline __m128i Select(__m128i skip, __m128i d, __m128i drawn)
+{
+    return _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, drawn));
+}
+
+template <BlitConfig C>
+inline __m128i Direct4(__m128i s, __m128i d, const BlendContext& x)
+{
+    if constexpr (C.mode == 0) {
+        return s;
+    } else if constexpr (C.mode == 1 && C.form == BlitForm::kHalve) {
+        const __m128i m = _mm_set1_epi32(0x7F7F7F);
+        return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(s, 1), m),
+                             _mm_and_si128(_mm_srli_epi32(d, 1), m));
+    } else if constexpr (C.mode == 1) {
+        const __m128i w = _mm_set1_epi16(static_cast<short>(x.param << 7));
+        return KeepFourthByte(BlendTowards(s, d, w, w), d);
+    } else if constexpr (C.mode == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)), 8);
+        return KeepFourthByte(_mm_packus_epi16(lo, hi), d);
+    } else if constexpr (C.form == BlitForm::kUnscaledBytes) {
+        return C.mode == 2 ? _mm_adds_epu8(d, s) : _mm_subs_epu8(d, s);
+    } else if constexpr (C.mode == 2) {
+        const __m128i mask = _mm_set1_epi32(0xFEFEFF);
+        const __m128i t1 = _mm_add_epi32(_mm_and_si128(d, mask), _mm_and_si128(s, mask));
+        const __m128i c = _mm_and_si128(t1, _mm_set1_epi32(0x1010100));
+        return _mm_or_si128(t1, _mm_sub_epi32(c, _mm_srli_epi32(c, 8)));
+    } else {
+        const __m128i r = _mm_sub_epi32(_mm_or_si128(d, _mm_set1_epi32(0x1010100)),
+                                        _mm_and_si128(s, _mm_set1_epi32(0xFEFEFF)));
+        const __m128i c = _mm_and_si128(r, _mm_set1_epi32(0x1010100));
+        return _mm_and_si128(r, _mm_sub_epi32(c, _mm_srli_epi32(c, 8)));
+    }
+}
+
+// Copy of a per-pixel alpha source under the transparent flag: alpha 0 keeps the target,
+// alpha 255 copies the whole pixel, the rest blend by alpha with the fourth byte kept.
+// Every pixel blended by its own alpha, the fourth byte kept.
+inline __m128i Weighted4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
+    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    return KeepFourthByte(BlendTowards(s, d, _mm_slli_epi16(aLo, 7), _mm_slli_epi16(aHi, 7)), d);
+}
+
+inline __m128i Alpha4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i blended = Weighted4(s, d);
+    const __m128i alpha = _mm_and_si128(s, fourth);
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, fourth);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    return Select(clear, d, Select(opaque, s, blended));
+}
+
+} // namespace fast
+#endif
+
+// Draws the first pixels of a row and returns how many; the caller draws the rest one by one.
+template <BlitConfig C>
+inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t width,
+                            std::uint32_t key, const BlendContext& x)
+{
+    if constexpr (IsBlockCopy<C>()) {
+        constexpr int kBytes = C.layout == 1 ? 4 : 2;
+        const std::size_t bytes = static_cast<std::size_t>(width) * kBytes;
+#if defined(__SSE2__)
+        // A source drawn onto its own image can overlap the row ahead of it: the library's
+        // overlapping copy then. Otherwise 64-byte steps, which need no call per row.
+        const auto to = reinterpret_cast<std::uintptr_t>(d);
+        const auto from = reinterpret_cast<std::uintptr_t>(s);
+        if (to > from && to < from + bytes) {
+            std::memmove(d, s, bytes);
+            return width;
+        }
+        std::size_t i = 0;
+        for (; i + 64 <= bytes; i += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+        }
+        std::memmove(d + i, s + i, bytes - i);
+#else
+        std::memmove(d, s, bytes);
+#endif
+        return width;
+    }
+#if defined(__SSE2__)
+    else {
+        const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+        auto four = [&](std::int64_t at) {
+            auto* dp = reinterpret_cast<__m128i*>(d + at * 4);
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at * 4));
+            const __m128i dv = _mm_loadu_si128(dp);
+            __m128i out;
+            if constexpr (C.source == BlitSource::kAlpha) {
+                out = fast::Alpha4(sv, dv);
+            } else {
+                out = fast::Direct4<C>(sv, dv, x);
+                if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
+            }
+            _mm_storeu_si128(dp, out);
+        };
+        std::int64_t i = 0;
+        for (; i + 16 <= width; i += 16) {
+            four(i);
+            four(i + 4);
+            four(i + 8);
+            four(i + 12);
+        }
+        for (; i + 4 <= width; i += 4) four(i);
+        return i;
+    }
+#else
+    (void)d, (void)s, (void)width, (void)key, (void)x;
+    return 0;
+#endif
+}
+
+// A run of 32-bit alpha pixels that the run-length plane marks as partly transparent, copied
+// under the transparent flag: each blended by its own alpha.
+template <BlitConfig C, bool Weighted>
+constexpr bool HasFastWeightedRun()
+{
+#if defined(__SSE2__)
+    return Weighted && C.layout == 1 && C.mode == 0 && C.source == BlitSource::kAlpha &&
+           !C.plane && !C.bright;
+#else
+    return false;
+#endif
+}
+
+// Draws the first pixels of the run, a multiple of four, and returns how many.
+inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std::int64_t count)
+{
+#if defined(__SSE2__)
+    std::int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        _mm_storeu_si128(dp, fast::Weighted4(sv, _mm_loadu_si128(dp)));
+    }
+    return i;
+#else
+    (void)d, (void)s, (void)count;
+    return 0;
+#endif
+}
+
+} // namespace blit_loops

@@ -1,0 +1,282 @@
+#include "media/core/library_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/core/api_lock.h"
+#include "media/core/archive_reader.h"
+#include "media/core/file_access.h"
+#include "media/core/log.h"
+#include "media/core/plain_files.h"
+#include "media/core/start_directory.h"
+#include "media/core/system_info.h"
+#include "media/core/thread_join.h"
+#include "media/media.h"
+#include "platform/clock/clock.h"
+#include "platform/sync/sync.h"
+#include "platform/text/sjis_text.h"
+#include "tests/media/core/archive_test_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Every service call is written into one trace; a test may make one of them fail.
+struct Trace {
+    std::vector<std::string> calls;
+    std::string failing;
+    int desktopBits = 32;
+    int windowed = 1;
+    int noDirect3D = 0;
+    std::function<void()> onTermMainWindow;
+};
+Trace* g_trace = nullptr;
+
+int Record(const char* name, int result = 0)
+{
+    g_trace->calls.push_back(name);
+    return g_trace->failing == name ? -1 : result;
+}
+
+const LibraryServices kTracingServices = {
+    [] { return Record("getNoDirect3DOption", g_trace->noDirect3D); },
+    [] { Record("switchToSoftwareDrawing"); },
+    [] { return Record("getDesktopColourBits", g_trace->desktopBits); },
+    [] { return Record("isWindowedMode", g_trace->windowed); },
+    [] { return Record("getScreenColourDepth", 32); },
+    [](int) { Record("setUseTempPrimarySurface"); },
+    [] { Record("setGraphicsRestoreHandler"); },
+    [] { return Record("createMainWindow"); },
+    [] { Record("clearHttpDownloadState"); },
+    [] { return Record("startInputDevices"); },
+    [] { return Record("initDirectSound"); },
+    [] { return Record("startGraphicsSystem"); },
+    [] { return Record("initCharCodeBuffer"); },
+    [](int) { Record("setFlipWaitVSync"); },
+    [] { Record("forceWindowForeground"); },
+    [] { Record("primeDrawingAndClearScreens"); },
+    [] { Record("closeAllHttpDownloads"); },
+    [] { Record("termNetwork"); },
+    [] { Record("stopCurrentMusic"); },
+    [] { Record("endGraphicsSystem"); },
+    [] { Record("termInput"); },
+    [] { Record("termDirectSound"); },
+    [] {
+        Record("termMainWindow");
+        if (g_trace->onTermMainWindow) {
+            g_trace->onTermMainWindow();
+        }
+    },
+    [] { return Record("processMessage", -1); },
+    [] { Record("isMainWindowDestroyed"); return true; },
+};
+
+const std::vector<std::string> kEndOrder = {
+    "closeAllHttpDownloads", "termNetwork", "stopCurrentMusic", "endGraphicsSystem",
+    "termInput", "termDirectSound", "termMainWindow", "processMessage",
+};
+
+class LibraryLifecycle : public ::testing::Test {
+protected:
+    LibraryLifecycle() : clock_(5000000), installedClock_(clock_), inFolder_(folder_.Path())
+    {
+        g_trace = &trace_;
+        SetLibraryServices(&kTracingServices);
+        SetLogFileDisabled(false);
+    }
+    ~LibraryLifecycle() override
+    {
+        SetLibraryServices(nullptr);
+        g_trace = nullptr;
+        ResetFileAccessTable();
+        SetStartDirectory("");
+    }
+
+    std::vector<std::string> CallsFrom(std::size_t first) const
+    {
+        return std::vector<std::string>(trace_.calls.begin() + static_cast<std::ptrdiff_t>(first), trace_.calls.end());
+    }
+
+    Trace trace_;
+    TempFolder folder_;
+    platform::VirtualClock clock_;
+    platform::ScopedClock installedClock_;
+    CurrentDirectoryScope inFolder_;
+};
+
+TEST_F(LibraryLifecycle, StartsAndEndsInOrder)
+{
+    ASSERT_EQ(InitLibrary(), 0);
+    const std::vector<std::string> startOrder = {
+        "getNoDirect3DOption", "getDesktopColourBits", "getScreenColourDepth",
+        "setGraphicsRestoreHandler", "createMainWindow", "clearHttpDownloadState", "startInputDevices",
+        "initDirectSound", "startGraphicsSystem", "initCharCodeBuffer", "setFlipWaitVSync", "isWindowedMode",
+        "primeDrawingAndClearScreens",
+    };
+    EXPECT_EQ(trace_.calls, startOrder);
+    EXPECT_TRUE(CurrentLibraryState().started);
+    EXPECT_FALSE(CurrentLibraryState().starting);
+    EXPECT_TRUE(CurrentLibraryState().comStarted);
+    EXPECT_EQ(GetStartDirectory(), WindowsName(folder_.Path()));
+    EXPECT_EQ(ActiveFileAccessTable().open, ArchiveAwareFileTable().open) << "archives are the default";
+
+    const std::size_t mark = trace_.calls.size();
+    ASSERT_EQ(EndLibrary(), 0);
+    EXPECT_EQ(CallsFrom(mark), kEndOrder);
+    EXPECT_FALSE(CurrentLibraryState().started);
+    EXPECT_FALSE(CurrentLibraryState().comStarted);
+
+    const std::string log = folder_.Read("Log.txt");
+    EXPECT_NE(log.find(platform::SjisLiteral("システムの情報を出力します")), std::string::npos);
+    EXPECT_NE(log.find(platform::SjisLiteral("ＱＶライブラリ Ver") + kLibraryVersionText), std::string::npos);
+    EXPECT_NE(log.find(platform::SjisLiteral("ＯＳ  Linux")), std::string::npos);
+    EXPECT_NE(log.find(platform::SjisLiteral("ＣＯＭを終了... 完了")), std::string::npos);
+}
+
+TEST_F(LibraryLifecycle, FailedStepsEndWhatStartedAndFail)
+{
+    for (const char* failing : {"createMainWindow", "startInputDevices", "startGraphicsSystem"}) {
+        trace_.calls.clear();
+        trace_.failing = failing;
+        EXPECT_EQ(InitLibrary(), -1) << failing;
+        EXPECT_FALSE(CurrentLibraryState().starting);
+        EXPECT_FALSE(CurrentLibraryState().started);
+        EXPECT_FALSE(CurrentLibraryState().comStarted) << "COM was ended again";
+        const std::vector<std::string> tail(trace_.calls.end() - static_cast<std::ptrdiff_t>(kEndOrder.size()),
+                                            trace_.calls.end());
+        EXPECT_EQ(tail, kEndOrder) << failing;
+    }
+    trace_.failing = "initDirectSound";
+    EXPECT_EQ(InitLibrary(), 0) << "the library runs without sound";
+    EndLibrary();
+}
+
+TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
+{
+    trace_.desktopBits = 24;
+    EXPECT_EQ(InitLibrary(), -1);
+    for (const std::string& call : trace_.calls) {
+        EXPECT_NE(call, "createMainWindow");
+    }
+    EXPECT_NE(folder_.Read("Log.txt").find(platform::SjisLiteral("ＱＶライブラリは２４ビットカラーモードに対応していません")),
+              std::string::npos);
+    trace_.windowed = 0;
+    trace_.calls.clear();
+    EXPECT_EQ(InitLibrary(), 0) << "full screen sets its own depth";
+    EXPECT_EQ(trace_.calls[trace_.calls.size() - 2], "forceWindowForeground");
+    EndLibrary();
+}
+
+TEST_F(LibraryLifecycle, TheNoDirect3DOptionSwitchesToSoftwareDrawingFirst)
+{
+    trace_.noDirect3D = 1;
+    ASSERT_EQ(InitLibrary(), 0);
+    ASSERT_GE(trace_.calls.size(), 2u);
+    EXPECT_EQ(trace_.calls[1], "switchToSoftwareDrawing");
+    EndLibrary();
+}
+
+TEST_F(LibraryLifecycle, ComStartsOnlyOnce)
+{
+    ASSERT_EQ(InitLibrary(), 0);
+    {
+        ApiLockGuard lock;
+        EXPECT_EQ(InitComLibrary(), -1);
+    }
+    EndLibrary();
+}
+
+TEST_F(LibraryLifecycle, EndClosesEveryArchiveAndFileAccessThread)
+{
+    folder_.Write("Data.data", PackArchive([] {
+                      ArchiveSourceFolder root;
+                      root.Add("a.txt", "aaaa");
+                      return root;
+                  }()));
+    folder_.Write("b.txt", "bbbb");
+    ASSERT_EQ(InitLibrary(), 0);
+    SetArchiveFileExtension("data");
+    SetArchiveKeyText("~KMD3*9h");
+    const FileHandle member = OpenDataFile("Data\\a.txt", 0);
+    const FileHandle threaded = OpenDataFile("b.txt", 1);
+    ASSERT_NE(member, 0);
+    ASSERT_NE(threaded, 0);
+    EXPECT_EQ(ArchiveCacheCount(), 1);
+    EXPECT_EQ(OpenPlainFileCount(), 2u) << "the archive's own file and b.txt";
+    EndLibrary();
+    EXPECT_EQ(ArchiveCacheCount(), 0);
+    EXPECT_EQ(OpenPlainFileCount(), 0u);
+}
+
+// The message-pump thread takes the API lock for each pass; the end waits for it while holding
+// the lock itself, possibly several levels deep.
+TEST_F(LibraryLifecycle, EndDoesNotDeadlockWithThePumpQueuedOnTheLock)
+{
+    ASSERT_EQ(InitLibrary(), 0);
+    std::atomic<bool> stop{false};
+    platform::ManualResetEvent go(false);
+    int passes = 0;
+    std::thread pump([&] {
+        for (;;) {
+            go.Wait();
+            AcquireApiLock();
+            ++passes;
+            const bool stopping = stop.load();
+            ReleaseApiLock();
+            if (stopping) {
+                return;
+            }
+        }
+    });
+    trace_.onTermMainWindow = [&] {
+        stop = true;
+        go.Set();
+        while (TheApiLock().WaitingCount() == 0) {
+            platform::YieldThread();  // until the pump is queued behind us
+        }
+        EXPECT_TRUE(JoinThreadOutsideApiLock(pump));
+        EXPECT_EQ(TheApiLock().Owner(), platform::CurrentThreadId());
+        EXPECT_EQ(TheApiLock().Depth(), 2u) << "taken back as deep as before";
+    };
+    AcquireApiLock();  // the caller holds the lock already: the end runs two levels deep
+    EXPECT_EQ(EndLibrary(), 0);
+    EXPECT_EQ(TheApiLock().Depth(), 1u);
+    ReleaseApiLock();
+    EXPECT_GE(passes, 1);
+    EXPECT_FALSE(pump.joinable());
+}
+
+TEST(ThreadJoin, AThreadNeverWaitsForItself)
+{
+    std::thread self;
+    platform::ManualResetEvent ready(false);
+    // The detached thread may still be inside Set() when the test goes on: it shares the event.
+    auto done = std::make_shared<platform::ManualResetEvent>(false);
+    bool joined = true;
+    self = std::thread([&ready, &joined, &self, done] {
+        ready.Wait();
+        joined = JoinThreadOutsideApiLock(self);
+        done->Set();
+    });
+    ready.Set();
+    done->Wait();
+    EXPECT_FALSE(joined);
+    EXPECT_FALSE(self.joinable()) << "detached: it ends by returning";
+    std::thread none;
+    EXPECT_FALSE(JoinThreadOutsideApiLock(none));
+}
+
+TEST(FatalErrorExit, EndsTheProcessWithStatus255)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FatalErrorExit("fatal"), ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(FatalErrorExitFormat("graphic table full: %d", 3), ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace

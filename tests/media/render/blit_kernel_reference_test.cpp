@@ -1,0 +1,172 @@
+// Every generated case of the plain and scaled blit kernels against the per-pixel model, on
+// random images, parameters and placements.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "media/render/blend_tables.h"
+#include "media/render/blit_kernel.h"
+#include "media/render/blit_kernel_scaled.h"
+#include "tests/media/render/blit_reference.h"
+#include "tests/media/render/blit_test_support.h"
+
+namespace {
+
+using blit_test::CloneTarget;
+using blit_test::FirstDifference;
+using blit_test::Inputs;
+
+constexpr int kKinds = 3;  // palette, direct, per-pixel alpha
+
+class BlitReferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuildBlendLookupTables();
+        BuildMaskFactorTable(nullptr, 100, 90);
+    }
+    int failures = 0;
+
+    void Expect(const std::string& what, const MEMIMG& got, const MEMIMG& want)
+    {
+        const std::string difference = FirstDifference(got, want);
+        if (difference.empty() || ++failures > 10) return;
+        ADD_FAILURE() << what << ": " << difference;
+    }
+};
+
+std::string Describe(const char* kernel, int layout, int kind, int mode, int param,
+                     bool plane, std::uint32_t bright, int transparent, int packed, int place)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "%s layout %d kind %d mode %d P %d plane %d bright 0x%06X t %d mmx %d place %d",
+                  kernel, layout, kind, mode, param, plane, bright, transparent, packed, place);
+    return text;
+}
+
+TEST_F(BlitReferenceTest, PlainKernelMatchesModelInEveryCase)
+{
+    std::mt19937 rng(7);
+    // Placements: whole image inside the area; cut on the left and top; cut by the area's right
+    // and bottom edges.
+    const int places[3][2] = {{3, 2}, {-3, -2}, {12, 8}};
+    for (int layout = 0; layout <= 1; ++layout)
+    for (int kind = 0; kind < kKinds; ++kind)
+    for (int mode = 0; mode <= 4; ++mode)
+    for (int param : {0, 1, 128, 255, -1})
+    for (bool withPlane : {false, true})
+    for (bool white : {true, false})
+    for (int transparent : {0, 1, 2})
+    for (int packed : {0, 1})
+    for (int place = 0; place < 3; ++place) {
+        const int p = param < 0 ? 2 + static_cast<int>(rng() % 252) : param;
+        const std::uint32_t bright = white ? 0xFFFFFF : rng() & 0xFFFFFF;
+        MEMIMG source, target, expected, plane;
+        blit_reference::MakeSource(&source, rng, layout, kind == 0, kind == 2, 11, 6, true);
+        blit_reference::MakeTarget(&target, rng, layout, 20, 13);
+        blit_reference::MakePlane(&plane, rng, 11, 6);
+        CloneTarget(target, &expected);
+        const SoftDrawInputs in = Inputs(mode, p, bright, Rect{1, 1, 19, 12}, packed);
+        const MEMIMG* planeImage = withPlane ? &plane : nullptr;
+        BlitSoftImage(&target, &source, places[place][0], places[place][1], transparent,
+                      planeImage, in);
+        blit_reference::Blit(expected, source, places[place][0], places[place][1], transparent,
+                             planeImage, in);
+        Expect(Describe("plain", layout, kind, mode, p, withPlane, bright, transparent, packed,
+                        place),
+               target, expected);
+    }
+}
+
+TEST_F(BlitReferenceTest, ScaledKernelMatchesModelInEveryCase)
+{
+    std::mt19937 rng(11);
+    // Enlarged, shrunk, mirrored either way, cut by the area on every side, odd ratios, and the
+    // source's own size mirrored.
+    const Rect rects[] = {{2, 1, 24, 13},  {1, 2, 6, 5},    {24, 1, 2, 13}, {2, 13, 24, 1},
+                          {-5, -4, 17, 9}, {17, 9, -5, -4}, {3, 2, 20, 15}, {14, 8, 3, 2}};
+    for (int layout = 0; layout <= 1; ++layout)
+    for (int kind = 0; kind < kKinds; ++kind)
+    for (int mode = 0; mode <= 4; ++mode)
+    for (int param : {0, 1, 128, 255, -1})
+    for (bool withPlane : {false, true})
+    for (bool white : {true, false})
+    for (int transparent : {0, 1})
+    for (int packed : {0, 1})
+    for (int place = 0; place < 8; ++place) {
+        const int p = param < 0 ? 2 + static_cast<int>(rng() % 252) : param;
+        const std::uint32_t bright = white ? 0xFFFFFF : rng() & 0xFFFFFF;
+        MEMIMG source, target, expected, plane;
+        blit_reference::MakeSource(&source, rng, layout, kind == 0, kind == 2, 11, 6, false);
+        blit_reference::MakeTarget(&target, rng, layout, 26, 16);
+        blit_reference::MakePlane(&plane, rng, 11, 6);
+        CloneTarget(target, &expected);
+        const SoftDrawInputs in = Inputs(mode, p, bright, Rect{1, 1, 25, 14}, packed);
+        const MEMIMG* planeImage = withPlane ? &plane : nullptr;
+        BlitSoftImageScaled(&target, &source, &rects[place], transparent, planeImage, in);
+        blit_reference::BlitScaled(expected, source, rects[place], transparent, planeImage, in);
+        Expect(Describe("scaled", layout, kind, mode, p, withPlane, bright, transparent, packed,
+                        place),
+               target, expected);
+    }
+}
+
+// Long rows, so that the four-pixel forms run many times between their one-pixel tails.
+TEST_F(BlitReferenceTest, WideRowsMatchModel)
+{
+    std::mt19937 rng(5);
+    for (int kind = 1; kind < kKinds; ++kind)
+    for (int mode = 0; mode <= 4; ++mode)
+    for (int param : {77, 128, 255})
+    for (int transparent : {0, 1, 2})
+    for (int packed : {0, 1}) {
+        MEMIMG source, target, expected;
+        blit_reference::MakeSource(&source, rng, 1, false, kind == 2, 67, 3, true);
+        blit_reference::MakeTarget(&target, rng, 1, 80, 5);
+        CloneTarget(target, &expected);
+        const SoftDrawInputs in = Inputs(mode, param, 0xFFFFFF, Rect{0, 0, 80, 5}, packed);
+        BlitSoftImage(&target, &source, 5, 1, transparent, nullptr, in);
+        blit_reference::Blit(expected, source, 5, 1, transparent, nullptr, in);
+        Expect(Describe("wide", 1, kind, mode, param, false, 0xFFFFFF, transparent, packed, 0),
+               target, expected);
+    }
+}
+
+// Images whose rows lie back to back are copied as one block; long runs of partly
+// transparent pixels are blended four at a time.
+TEST_F(BlitReferenceTest, BlockCopiesAndLongAlphaRunsMatchModel)
+{
+    std::mt19937 rng(13);
+    for (int kind = 1; kind < kKinds; ++kind)
+    for (int mode = 0; mode <= 4; ++mode)
+    for (int param : {77, 128, 255})
+    for (int transparent : {0, 1})
+    for (int packed : {0, 1}) {
+        MEMIMG source, target, expected;
+        blit_reference::MakeSource(&source, rng, 1, false, kind == 2, 8, 3, false);
+        blit_reference::MakeTarget(&target, rng, 1, 8, 3);
+        CloneTarget(target, &expected);
+        const SoftDrawInputs in = Inputs(mode, param, 0xFFFFFF, Rect{0, 0, 8, 3}, packed);
+        BlitSoftImage(&target, &source, 0, 0, transparent, nullptr, in);
+        blit_reference::Blit(expected, source, 0, 0, transparent, nullptr, in);
+        Expect(Describe("block", 1, kind, mode, param, false, 0xFFFFFF, transparent, packed, 0),
+               target, expected);
+    }
+
+    MEMIMG alpha, wide, wideExpected;
+    blit_reference::MakeSource(&alpha, rng, 1, false, true, 41, 3, true);
+    for (std::int64_t y = 0; y < 3; ++y)
+        for (std::int64_t x = 0; x < 41; ++x)
+            if (x % 13 != 0) alpha.pixels[y * alpha.pitch + x * 4 + 3] = 1 + rng() % 254;
+    blit_reference::EncodeRuns(&alpha);
+    blit_reference::MakeTarget(&wide, rng, 1, 44, 4);
+    CloneTarget(wide, &wideExpected);
+    const SoftDrawInputs all = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 44, 4});
+    BlitSoftImage(&wide, &alpha, 2, 1, 1, nullptr, all);
+    blit_reference::Blit(wideExpected, alpha, 2, 1, 1, nullptr, all);
+    Expect("alpha runs", wide, wideExpected);
+}
+
+} // namespace
