@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/common_event_file.h"
 #include "engine/data/data_file_reader.h"
 #include "engine/data/database_file.h"
 #include "engine/game/system_services.h"
@@ -53,7 +54,9 @@ void LoadAllDatabases()
     GetSystemDatabase() = GameDatabase();
     GetUserDatabase() = GameDatabase();
     GetChangeableDatabase() = GameDatabase();
+    data::GlobalCommonEvents() = data::CommonEventList();
     LoadDatabaseFile(GetSystemDatabase(), "BasicData\\SysDataBase");
     LoadDatabaseFile(GetUserDatabase(), "BasicData\\DataBase");
     LoadDatabaseFile(GetChangeableDatabase(), "BasicData\\CDataBase");
+    data::LoadCommonEvents(data::GlobalCommonEvents(), "BasicData\\CommonEvent.dat");
 }

@@ -11,8 +11,8 @@
 // With the names option on, also reads name + ".project" (false when it cannot be read).
 bool LoadDatabaseFile(GameDatabase& db, std::string_view name);
 
-// Makes the three databases anew and loads them in the order system, user, changeable. The
-// common events join this when their loader exists.
+// Makes the three databases and the common-event list anew and loads them in the order
+// system, user, changeable, common events.
 void LoadAllDatabases();
 
 // The names option (off in this game): whether LoadDatabaseFile also reads the names file.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/clock/calendar.h"
+#include "platform/files/file_replace.h"
 #include "platform/message_box/message_box.h"
 #include "platform/paths/windows_paths.h"
 #include "platform/text/sjis_text.h"
@@ -52,6 +54,16 @@ std::optional<std::string> GetCurrentDirectory()
 bool SetCurrentDirectory(std::string_view windowsPath)
 {
     return platform::SetCurrentDirectoryPath(windowsPath);
+}
+
+bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
+{
+    return platform::ReplaceFileContents(windowsPath, bytes);
+}
+
+std::int64_t CalendarSecondsNow()
+{
+    return platform::UnixTimeNow();
 }
 
 std::string SjisText(std::string_view utf8)

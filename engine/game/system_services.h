@@ -1,11 +1,13 @@
 // The few machine services the engine uses beside the media library, in one place: message
-// boxes, ending the process, the current directory, and the Shift-JIS form of the engine's own
-// fixed texts. Engine code calls these, never the platform layer or the C library directly,
-// so a port or a test sees every such call here.
+// boxes, ending the process, the current directory, whole-file writes, the calendar time, and
+// the Shift-JIS form of the engine's own fixed texts. Engine code calls these, never the
+// platform layer or the C library directly, so a port or a test sees every such call here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,13 @@ std::optional<std::string> GetCurrentDirectory();
 // Changes the current directory (a Windows-form path, matched ignoring ASCII case); false when
 // the folder does not exist.
 bool SetCurrentDirectory(std::string_view windowsPath);
+
+// Writes a whole file (Windows-form path) through a temporary file in the same folder that
+// replaces the old one only once complete; false, with the old file untouched, on any failure.
+bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8_t> bytes);
+
+// The calendar time now in seconds since 1970, as the C runtime's time() gives it.
+std::int64_t CalendarSecondsNow();
 
 // The Shift-JIS bytes of a fixed text written in source as UTF-8.
 std::string SjisText(std::string_view utf8);

@@ -1,0 +1,82 @@
+// Common-event records and their start condition.
+#include "engine/data/common_event.h"
+
+#include <algorithm>
+
+#include "engine/data/variable_store.h"
+#include "engine/game/game_system.h"
+
+namespace data {
+
+CommonEventList& GlobalCommonEvents()
+{
+    static CommonEventList list;
+    return list;
+}
+
+void ResizeCommonEventList(CommonEventList& list, std::int32_t count)
+{
+    list.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i].id = static_cast<std::int32_t>(i);
+    }
+}
+
+CommonEventStart StartKind(const CommonEvent& record)
+{
+    return static_cast<CommonEventStart>(record.trigger & 0x0F);
+}
+
+bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& getVariable)
+{
+    const std::int32_t v = getVariable(record.conditionVariable);
+    const std::int32_t c = record.conditionValue;
+    switch (record.trigger >> 4) {
+    case 0: return v > c;
+    case 1: return v >= c;
+    case 2: return v == c;
+    case 3: return v <= c;
+    case 4: return v < c;
+    case 5: return (v & c) != 0;
+    default: return false;
+    }
+}
+
+bool CheckCommonEventCondition(const CommonEvent& record)
+{
+    return CheckCommonEventCondition(record, [](std::int32_t id) { return GetVariableStore().GetVariable(id); });
+}
+
+bool GetCommonEventCommands(const CommonEventList& list, std::int32_t id,
+                            std::vector<map::EventCommand>& out)
+{
+    if (id < 0 || static_cast<std::size_t>(id) >= list.size()) {
+        out.clear();
+        return false;
+    }
+    out = list[static_cast<std::size_t>(id)].commands;
+    return true;
+}
+
+void InsertEmptyCommand(CommonEvent& record, std::int32_t position)
+{
+    const std::int64_t at =
+        std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(record.commands.size()));
+    record.commands.insert(record.commands.begin() + at, map::EventCommand{});
+}
+
+void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter)
+{
+    GameSystem& game = GetGameSystem();
+    game.choiceWaitIndex = value;
+    game.choiceWaiter = interpreter;
+}
+
+void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter)
+{
+    GameSystem& game = GetGameSystem();
+    game.messageWaitMode = value;
+    game.messageWaiter = interpreter;
+}
+
+}  // namespace data

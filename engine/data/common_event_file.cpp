@@ -1,0 +1,100 @@
+// Parsing the common-event file.
+#include "engine/data/common_event_file.h"
+
+#include "engine/data/data_file.h"
+#include "engine/game/system_services.h"
+#include "engine/map/event_command_io.h"
+
+namespace data {
+namespace {
+
+// Every fixed field of a record with an empty name, no commands and no extra bytes.
+constexpr std::int64_t kMinRecordBytes = 1 + 4 + 1 + 4 + 4 + 1 + 1 + 4 + 4 + 4 + 1;
+
+bool Broken()
+{
+    ShowCommonEventFileError();
+    return false;
+}
+
+}  // namespace
+
+void ShowCommonEventFileError()
+{
+    system_services::ShowMessageBox(system_services::SjisText("コモンイベントファイルの読み込みに失敗しました"),
+                                    system_services::SjisText("読み込み失敗"));
+}
+
+bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record)
+{
+    std::int32_t commandCount = 0;
+    if (!cursor.Skip(1) || !cursor.ReadI32(record.id) || !cursor.ReadU8(record.trigger) ||
+        !cursor.ReadI32(record.conditionVariable) || !cursor.ReadI32(record.conditionValue) ||
+        !cursor.ReadU8(record.optionByte1) || !cursor.ReadU8(record.optionByte2) ||
+        !cursor.ReadString32(record.name) || !cursor.ReadI32(commandCount) ||
+        !map::ReadCommandList(cursor, commandCount, record.commands)) {
+        return false;
+    }
+    std::uint32_t extraCount = 0;
+    if (!cursor.ReadU32(extraCount) || !cursor.CheckCount(extraCount, 1)) {
+        return false;
+    }
+    // The list only grows: with fewer stored bytes the record's own bytes stay behind them.
+    if (record.extraBytes.size() < extraCount) {
+        record.extraBytes.resize(extraCount);
+    }
+    if (!cursor.ReadBytes(record.extraBytes.data(), extraCount)) {
+        return false;
+    }
+    if (extraCount >= 1 && !cursor.ReadString32(record.extraText)) {
+        return false;
+    }
+    std::uint8_t closing = 0;
+    if (!cursor.ReadU8(closing)) {
+        return false;
+    }
+    if (closing != kCommonEventRecordEnd) {
+        ShowCommonEventFileError();
+    }
+    return true;
+}
+
+bool ParseCommonEventFile(CommonEventList& list, std::string_view fileName, std::span<std::uint8_t> file)
+{
+    list.clear();
+    DataFileHeader header;
+    if (!UnscrambleDataFile(fileName, file, kShortDataFileHeader, header)) {
+        return Broken();
+    }
+    DataFileCursor cursor(file, kShortDataFileHeader);
+    std::uint8_t marker = 0;
+    if (!cursor.ReadU8(marker)) {
+        return Broken();
+    }
+    if (marker != kCommonEventFileMarker) {
+        return false;
+    }
+    std::int32_t count = 0;
+    if (!cursor.ReadI32(count) || !cursor.CheckCount(count, kMinRecordBytes)) {
+        return Broken();
+    }
+    ResizeCommonEventList(list, count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CommonEvent& record = list[static_cast<std::size_t>(i)];
+        const bool read = ReadCommonEvent(cursor, record);
+        record.id = i;  // the stored id is replaced by the record's place
+        if (!read) {
+            return Broken();
+        }
+    }
+    if (!cursor.ReadU8(marker)) {
+        return Broken();
+    }
+    if (marker != kCommonEventFileMarker) {
+        return false;
+    }
+    VerifyDataFile(fileName, file, kShortDataFileHeader, cursor.Position(), header);
+    return true;
+}
+
+}  // namespace data

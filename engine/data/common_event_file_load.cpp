@@ -1,0 +1,28 @@
+// Loading the common-event file through the library's file layer.
+#include <vector>
+
+#include "engine/data/common_event_file.h"
+#include "engine/data/data_file_reader.h"
+#include "engine/game/system_services.h"
+
+namespace data {
+
+bool LoadCommonEvents(CommonEventList& list, std::string_view fileName)
+{
+    std::vector<std::uint8_t> bytes;
+    switch (ReadWholeDataFile(DataFilePath(fileName), bytes)) {
+    case DataFileReadResult::kMissing:
+        list.clear();
+        system_services::ShowMessageBox(system_services::SjisText("コモンイベントデータの読み込みに失敗しました"),
+                                        system_services::SjisText("読み込みエラー"));
+        return false;
+    case DataFileReadResult::kBroken:
+        bytes.clear();  // parsed as a file shorter than its header: refused with the message
+        break;
+    case DataFileReadResult::kRead:
+        break;
+    }
+    return ParseCommonEventFile(list, fileName, bytes);
+}
+
+}  // namespace data

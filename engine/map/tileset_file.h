@@ -1,0 +1,28 @@
+// The tile-set file "BasicData\TileSetData.dat": a 10-byte data-file header, the marker 0xCF,
+// a count, the tile-set records and the marker 0xCF again. Read each time a map is entered.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/data/data_file_cursor.h"
+#include "engine/map/tileset.h"
+
+namespace map {
+
+inline constexpr std::uint8_t kTilesetFileMarker = 0xCF;
+
+// Loads the file `fileName` (relative to the data folder) into `list`. False when the file is
+// missing or its first marker is wrong (silently), or when its closing marker is wrong or its
+// body is broken (after the "failed to read the tile-set data" message). The list then holds
+// what was read so far.
+bool LoadTilesetFile(TilesetList& list, std::string_view fileName);
+
+// The same over a whole file held in `file` (unscrambled in place).
+bool ParseTilesetFile(TilesetList& list, std::string_view fileName, std::span<std::uint8_t> file);
+
+// One record: name, 8 graphic names, a byte not kept, the tags, a byte not kept, the flags.
+bool ReadTilesetRecord(DataFileCursor& cursor, Tileset& tileset);
+
+}  // namespace map

@@ -1,0 +1,333 @@
+#include "engine/map/map_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/data/data_file.h"
+#include "engine/map/event_command_io.h"
+#include "tools/lib/map_file_maker.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PadRouteArgs(map::MoveRoute& route)
+{
+    for (map::RouteCommand& step : route.commands) {
+        if (step.args.size() < 2) {
+            step.args.resize(2, 0);
+        }
+    }
+}
+
+// What a map reads back as: every page's count is its list's length, each command keeps at
+// most one route, and route commands hold at least two arguments.
+map::MapData AsReadBack(map::MapData data)
+{
+    for (map::MapEventRecord& record : data.events) {
+        for (map::EventPage& page : record.pages) {
+            page.commandCount = static_cast<std::int32_t>(page.commands.size());
+            PadRouteArgs(page.route);
+            for (map::EventCommand& command : page.commands) {
+                if (command.routes.size() > 1) {
+                    command.routes.resize(1);
+                }
+                for (map::MoveRoute& route : command.routes) {
+                    PadRouteArgs(route);
+                }
+            }
+        }
+    }
+    return data;
+}
+
+toolkit::DataFileSeeds Seeds(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+{
+    toolkit::DataFileSeeds seeds;
+    seeds.seeds = {a, b, c};
+    return seeds;
+}
+
+// A 1 x 1 map with one event, one page and one command with a string and a one-step route, whose
+// body offsets the broken-file table below names.
+map::MapData TinyMap()
+{
+    map::MapData data;
+    data.header.name = "m";
+    data.header.width = 1;
+    data.header.height = 1;
+    map::ResizeMapTiles(data, true, 0, 0);
+    map::MapEventRecord record(0);
+    map::MoveRoute route;
+    route.commands = {{1, {2}, "t"}};
+    record.pages[0].commands = {{{150, 7}, 0, {"s"}, {route}}};
+    data.events = {record};
+    data.header.eventCount = 1;
+    map::MarkEventIdInUse(data, 0, true);
+    return data;
+}
+
+void PatchI32(Bytes& file, std::size_t bodyOffset, std::int32_t value)
+{
+    const std::uint32_t v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        file[20 + bodyOffset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+TEST(MapFile, WrittenMapsReadBackEqual)
+{
+    const map::MapData sample = toolkit::SampleMapData();
+    for (const toolkit::DataFileSeeds& seeds : {Seeds(0x35, 0x9A, 0x17), Seeds(5, 0, 0), Seeds(0, 0, 0)}) {
+        Bytes file = toolkit::MakeMapFile(sample, seeds);
+        ASSERT_FALSE(file.empty());
+        map::MapData read;
+        ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+        EXPECT_EQ(read, AsReadBack(sample));
+        EXPECT_EQ(read.events[1].id, 1023);
+        EXPECT_EQ(read.eventIdInUse[1023], 1);
+        EXPECT_EQ(read.eventIdInUse[7], 1);
+        EXPECT_EQ(read.eventIdInUse[1], 0);
+    }
+}
+
+TEST(MapFile, EmptyDefaultMapHasTheDocumentedSize)
+{
+    Bytes file = toolkit::MakeMapFile(map::MapData{});
+    EXPECT_EQ(file.size(), 3651u);
+    map::MapData read;
+    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    EXPECT_EQ(read, map::MapData{});
+}
+
+TEST(MapFile, PagesReadIntoTheDefaultPageFirst)
+{
+    map::MapData sample = toolkit::SampleMapData();
+    map::MapData read;
+    Bytes file = toolkit::MakeMapFile(sample);
+    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    ASSERT_EQ(read.events[0].pageCount, 3);
+    ASSERT_EQ(read.events[0].pages.size(), 3u);
+    EXPECT_EQ(read.events[0].pages[1].headNumber, 4);
+
+    // A stored page count of 0 leaves the record's one default page; written back it stays 0.
+    sample.events[1].pageCount = 0;
+    file = toolkit::MakeMapFile(sample);
+    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    EXPECT_EQ(read.events[1].pageCount, 0);
+    EXPECT_EQ(read.events[1].pages.size(), 1u);
+    EXPECT_EQ(read.events[1].pages[0], map::EventPage{});
+}
+
+TEST(MapFile, TinyMapLayoutIsAsExpected)
+{
+    Bytes file = toolkit::MakeMapFile(TinyMap(), Seeds(0, 0, 0));
+    ASSERT_EQ(file.size(), 20u + 179u);
+    EXPECT_EQ(file[20 + 4], 'e');
+    EXPECT_EQ(file[20 + 39], 'o');
+    EXPECT_EQ(file[20 + 69], 'y');
+    EXPECT_EQ(file[20 + 162], 1);  // route command code
+    EXPECT_EQ(file[20 + 168], 2);  // its text length counts the zero
+    EXPECT_EQ(file[20 + 176], 'z');
+    EXPECT_EQ(file[20 + 177], 'p');
+    EXPECT_EQ(file[20 + 178], 'f');
+}
+
+TEST(MapFile, WrongTagsAreReadPast)
+{
+    Bytes file = toolkit::MakeMapFile(TinyMap(), Seeds(0, 0, 0));
+    for (std::size_t tag : {4, 39, 69, 176, 177, 178}) {
+        file[20 + tag] = 0x00;
+    }
+    map::MapData read;
+    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    EXPECT_EQ(read, AsReadBack(TinyMap()));
+}
+
+TEST(MapFile, EveryTruncationIsRefused)
+{
+    for (const toolkit::DataFileSeeds& seeds : {Seeds(0, 0, 0), Seeds(0x35, 0x9A, 0x17)}) {
+        const Bytes whole = toolkit::MakeMapFile(TinyMap(), seeds);
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            map::MapData read;
+            EXPECT_FALSE(map::ParseMapFile(read, "map", cut)) << "size " << size;
+        }
+    }
+}
+
+TEST(MapFile, BrokenCountsAreRefused)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* field;
+        std::size_t offset;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"name length", 5, -1},         {"name length", 5, kMax},
+        {"width", 15, 0},               {"width", 15, -1},
+        {"width", 15, kMax},            {"height", 19, 0},
+        {"height", 19, -1},             {"height", 19, kMax},
+        {"width and height", 15, 2},    // tiles of 2 x 1 no longer fit with the events behind
+        {"event count", 23, -1},        {"event count", 23, kMax},
+        {"event count", 23, 2},         {"event name length", 48, -1},
+        {"page count", 61, -1},         {"page count", 61, kMax},
+        {"page count", 61, 2},          {"extra byte count", 65, -1},
+        {"graphic name length", 74, kMax}, {"page route count", 126, -1},
+        {"page route count", 126, 65537}, {"page route count", 126, kMax},
+        {"command count", 130, -1},     {"command count", 130, kMax},
+        {"command string length", 145, -1}, {"command string length", 145, kMax},
+        {"command route count", 158, -1}, {"command route count", 158, 2},
+        {"option byte count", 171, -1}, {"option byte count", 171, 5},
+    };
+    for (const Case& c : cases) {
+        Bytes file = toolkit::MakeMapFile(TinyMap(), Seeds(0, 0, 0));
+        PatchI32(file, c.offset, c.value);
+        if (std::string_view(c.field) == "width and height") {
+            PatchI32(file, 19, 60);
+        }
+        map::MapData read;
+        EXPECT_FALSE(map::ParseMapFile(read, "map", file)) << c.field << " = " << c.value;
+    }
+}
+
+TEST(MapFile, ByteCountsLargerThanTheRestAreRefused)
+{
+    struct Case {
+        std::size_t offset;
+        std::uint8_t value;
+    };
+    // Argument count, string count, route-command argument and text counts.
+    for (const Case& c : {Case{134, 255}, Case{144, 255}, Case{163, 255}, Case{168, 255}}) {
+        Bytes file = toolkit::MakeMapFile(TinyMap(), Seeds(0, 0, 0));
+        file[20 + c.offset] = c.value;
+        map::MapData read;
+        EXPECT_FALSE(map::ParseMapFile(read, "map", file)) << c.offset;
+    }
+}
+
+TEST(MapFile, EventIdsOutsideTheTableAreNotMarked)
+{
+    for (std::int32_t id : {-1, 1024, std::numeric_limits<std::int32_t>::min()}) {
+        map::MapData data = TinyMap();
+        data.events[0].id = id;
+        Bytes file = toolkit::MakeMapFile(data, Seeds(0, 0, 0));
+        map::MapData read;
+        ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+        EXPECT_EQ(read.events[0].id, id);
+        for (std::uint8_t inUse : read.eventIdInUse) {
+            ASSERT_EQ(inUse, 0);
+        }
+    }
+}
+
+TEST(MapFile, LongNamesAndStringsAreKeptWhole)
+{
+    map::MapData data = TinyMap();
+    data.header.name.assign(5000, 'n');
+    data.events[0].name.assign(600, 'e');
+    data.events[0].pages[0].graphicName.assign(1000, 'g');
+    data.events[0].pages[0].commands[0].strings[0].assign(30000, 's');
+    Bytes file = toolkit::MakeMapFile(data);
+    map::MapData read;
+    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    EXPECT_EQ(read, AsReadBack(data));
+}
+
+TEST(EventCommandRecords, CommandWithoutArgumentsIsTheEmptyCommand)
+{
+    const Bytes record = {0, 3, 0, 0};  // no arguments, indent 3, no strings, no route
+    DataFileCursor cursor(record);
+    map::EventCommand command;
+    command.args = {101, 5};
+    ASSERT_TRUE(map::ReadCommandRecord(cursor, command));
+    EXPECT_EQ(command.args, std::vector<std::int32_t>{0});
+    EXPECT_EQ(command.indent, 3);
+    EXPECT_EQ(cursor.Remaining(), 0);
+}
+
+TEST(EventCommandRecords, RouteCommandTextAndArguments)
+{
+    DataFileBodyWriter writer;
+    map::WriteRouteCommand(writer, {9, {}, ""});
+    EXPECT_EQ(writer.Data(), (Bytes{9, 0, 1, 0}));  // an empty text stores its zero
+
+    DataFileCursor cursor(writer.Data());
+    map::RouteCommand command;
+    ASSERT_TRUE(map::ReadRouteCommand(cursor, command));
+    EXPECT_EQ(command.args, (std::vector<std::int32_t>{0, 0}));
+
+    // A text without its zero is taken up to the stored length.
+    const Bytes unterminated = {4, 1, 7, 0, 0, 0, 2, 'a', 'b'};
+    DataFileCursor second(unterminated);
+    ASSERT_TRUE(map::ReadRouteCommand(second, command));
+    EXPECT_EQ(command.bytes, "ab");
+    EXPECT_EQ(command.args, (std::vector<std::int32_t>{7, 0}));
+}
+
+TEST(EventCommandRecords, RefusedRouteKeepsNoCommands)
+{
+    DataFileBodyWriter writer;
+    for (int i = 0; i < 6; ++i) {
+        writer.U8(0);
+    }
+    writer.I32(65537);
+    DataFileCursor cursor(writer.Data());
+    map::MoveRoute route;
+    route.commands.resize(2);
+    EXPECT_FALSE(map::ReadMoveRoute(cursor, route));
+    EXPECT_TRUE(route.commands.empty());
+}
+
+TEST(MapFile, MapsTheLayoutCannotHoldAreNotWritten)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(map::MapData&);
+    };
+    const Case cases[] = {
+        {"256 arguments", [](map::MapData& d) { d.events[0].pages[0].commands[0].args.assign(256, 1); }},
+        {"256 strings", [](map::MapData& d) { d.events[0].pages[0].commands[0].strings.assign(256, "x"); }},
+        {"route text of 255 bytes",
+         [](map::MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].bytes.assign(255, 'x'); }},
+        {"256 route arguments",
+         [](map::MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].args.assign(256, 1); }},
+        {"65537 route commands", [](map::MapData& d) { d.events[0].pages[0].route.commands.resize(65537); }},
+        {"tiles narrower than the header", [](map::MapData& d) { d.header.width = 2; }},
+        {"a column shorter than the header", [](map::MapData& d) { d.tiles[2][0].clear(); }},
+        {"width 0", [](map::MapData& d) { d.header.width = 0; map::ResizeMapTiles(d, true, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        map::MapData data = TinyMap();
+        c.spoil(data);
+        DataFileBodyWriter writer;
+        EXPECT_FALSE(map::BuildMapFileBody(data, writer)) << c.what;
+    }
+    // The largest texts and counts the layout holds are written and read back.
+    map::MapData data = TinyMap();
+    data.events[0].pages[0].commands[0].routes[0].commands[0].bytes.assign(254, 'x');
+    data.events[0].pages[0].commands[0].args.assign(255, 3);
+    data.events[0].pages[0].route.commands.resize(65536);
+    Bytes file = toolkit::MakeMapFile(data);
+    ASSERT_FALSE(file.empty());
+    map::MapData read;
+    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    EXPECT_EQ(read, AsReadBack(data));
+}
+
+TEST(DataFileBodyWriter, StopsAtItsLimit)
+{
+    DataFileBodyWriter writer(6);
+    writer.I32(1);
+    EXPECT_FALSE(writer.Failed());
+    writer.I32(2);
+    EXPECT_TRUE(writer.Failed());
+    writer.U8(3);
+    EXPECT_EQ(writer.Size(), 4);
+}
+
+}  // namespace

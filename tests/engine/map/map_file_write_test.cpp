@@ -1,0 +1,76 @@
+// Writing map files to disk: complete files only, the old file kept when a write fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/game/system_services.h"
+#include "engine/map/map_file.h"
+#include "tests/support/temp_folder.h"
+#include "tools/lib/map_file_maker.h"
+
+namespace {
+
+// Runs a test inside a game folder "<temp>/Kelvarin" as the current directory.
+class MapWriteTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder_.Path() / "Kelvarin");
+        previous_ = system_services::GetCurrentDirectory();
+        ASSERT_TRUE(system_services::SetCurrentDirectory("Z:" + folder_.Native()));
+    }
+    void TearDown() override
+    {
+        if (previous_) {
+            system_services::SetCurrentDirectory(*previous_);
+        }
+    }
+    std::vector<std::uint8_t> ReadBack(const std::string& relative) const
+    {
+        const std::string bytes = folder_.Read(relative);
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }
+    std::size_t EntriesIn(const std::string& relative) const
+    {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path() / relative)) {
+            ++count;
+        }
+        return count;
+    }
+
+    testing_support::TempFolder folder_;
+    std::optional<std::string> previous_;
+};
+
+TEST_F(MapWriteTest, WrittenFileReadsBack)
+{
+    const map::MapData sample = toolkit::SampleMapData();
+    ASSERT_TRUE(map::WriteMapFile(sample, "Map001.mps"));
+    std::vector<std::uint8_t> file = ReadBack("Kelvarin/Map001.mps");
+    map::MapData read;
+    ASSERT_TRUE(map::ParseMapFile(read, "Map001.mps", file));
+    EXPECT_EQ(read.events.size(), 3u);
+    EXPECT_EQ(read.header, sample.header);
+    EXPECT_EQ(read.tiles, sample.tiles);
+    EXPECT_EQ(EntriesIn("Kelvarin"), 1u);
+}
+
+TEST_F(MapWriteTest, FailedWriteKeepsTheOldFile)
+{
+    ASSERT_TRUE(map::WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
+    const std::vector<std::uint8_t> before = ReadBack("Kelvarin/Map001.mps");
+
+    map::MapData unstorable = toolkit::SampleMapData();
+    unstorable.events[0].pages[0].commands[0].args.assign(300, 1);
+    EXPECT_FALSE(map::WriteMapFile(unstorable, "Map001.mps"));
+    EXPECT_EQ(ReadBack("Kelvarin/Map001.mps"), before);
+    EXPECT_EQ(EntriesIn("Kelvarin"), 1u);
+
+    EXPECT_FALSE(map::WriteMapFile(toolkit::SampleMapData(), "NoFolder\\Map001.mps"));
+}
+
+}  // namespace
