@@ -1,0 +1,25 @@
+// Reading a whole engine data file through the media library's file layer (archives included)
+// into one byte buffer, and the data folder that engine data-file names are relative to.
+// The only unit of the engine's data loaders that touches the file layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class DataFileReadResult {
+    kRead,     // the whole file is in the buffer
+    kMissing,  // the file could not be opened
+    kBroken,   // opened, but its size is unknown, absurd, or the read came up short
+};
+
+// Reads the file at `path` (Windows form, Shift-JIS) whole into `bytes`.
+DataFileReadResult ReadWholeDataFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// The path of an engine data file: the data folder ("Kelvarin\\" under the start directory,
+// which is the current directory) followed by `name`.
+inline std::string DataFilePath(std::string_view name)
+{
+    return "Kelvarin\\" + std::string(name);
+}

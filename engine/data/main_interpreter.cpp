@@ -1,0 +1,18 @@
+// The main interpreter's construction and the live instance.
+#include "engine/data/main_interpreter.h"
+
+MainInterpreter::MainInterpreter(int tileSize)
+{
+    isMain = 1;
+    defaultFontSize = tileSize == 32 ? 22 : 12;
+    messageCursorX = static_cast<std::uint16_t>(tileSize * 10);
+    windowSize6 = static_cast<std::uint16_t>(tileSize * 43 / 10);
+    windowSize40 = static_cast<std::uint16_t>(tileSize * 47 / 10);
+    windowSize41 = static_cast<std::uint16_t>(tileSize * 125 / 10);
+}
+
+MainInterpreter& GetMainInterpreter()
+{
+    static MainInterpreter live;
+    return live;
+}

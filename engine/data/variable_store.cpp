@@ -1,0 +1,318 @@
+// The four variable operations by reference.
+#include "engine/data/variable_store.h"
+
+#include <cstdio>
+
+#include "engine/data/game_database.h"
+#include "engine/data/main_interpreter.h"
+#include "engine/data/map_event_view.h"
+#include "engine/data/random_next.h"
+#include "engine/game/error_box.h"
+#include "engine/game/system_services.h"
+#include "engine/map/hero.h"
+
+namespace {
+
+const char kErrorText[] = "<<ERROR>>";
+
+std::string Sjis(const char* utf8)
+{
+    return system_services::SjisText(utf8);
+}
+
+// Formats a text with one number (the number is ASCII, so formatting before the conversion
+// to Shift-JIS is safe).
+std::string SjisWithNumber(const char* utf8Format, std::int32_t number)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, utf8Format, number);
+    return system_services::SjisText(text);
+}
+
+void ReportError(const char* line1Utf8)
+{
+    ShowErrorBox(Sjis(line1Utf8), std::string());
+}
+
+template <typename T>
+void GrowTo(std::vector<T>& list, std::int64_t index)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) >= list.size()) {
+        list.resize(static_cast<std::size_t>(index) + 1);
+    }
+}
+
+template <typename T>
+const T* At(const std::vector<T>& list, std::int64_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+        return nullptr;
+    }
+    return &list[static_cast<std::size_t>(index)];
+}
+
+std::int32_t CurrentMapNumber()
+{
+    MapEventView* view = GetMapEventView();
+    return view != nullptr ? view->CurrentMapNumber() : -1;
+}
+
+MapCharacter* FindMapEvent(std::int32_t eventId)
+{
+    MapEventView* view = GetMapEventView();
+    return view != nullptr ? view->FindMapEvent(eventId) : nullptr;
+}
+
+std::int32_t ReadCharacterProperty(const MapCharacter& character, int property, std::int32_t eventId,
+                                   bool isHero)
+{
+    switch (property) {
+    case 0: return character.cellX / 2;
+    case 1: return character.cellY / 2;
+    case 2: return character.cellX;
+    case 3: return character.cellY;
+    case 4: return character.height;
+    case 5: return isHero ? 0 : GetMapEventView()->TouchCounter(eventId);
+    case 6: return isHero ? 0 : GetMapEventView()->UpdateMovingFlag(eventId);
+    default: return 0;
+    }
+}
+
+void WriteCharacterProperty(MapCharacter& character, int property, std::int32_t value)
+{
+    // Doubling wraps rather than overflowing: the value comes from a script.
+    const std::int32_t doubled = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * 2u);
+    switch (property) {
+    case 0: character.cellX = doubled; break;
+    case 1: character.cellY = doubled; break;
+    case 2: character.cellX = value; break;
+    case 3: character.cellY = value; break;
+    case 4: character.height = value; break;
+    default: break;
+    }
+}
+
+const GameDatabase& DatabaseFor(VariableRange range, const GameDatabase* changeable)
+{
+    switch (range) {
+    case VariableRange::kUserDatabase: return GetUserDatabase();
+    case VariableRange::kSystemDatabase: return GetSystemDatabase();
+    default: return changeable != nullptr ? *changeable : GetChangeableDatabase();
+    }
+}
+
+// Grows a changeable-database type so that record d exists (writes create records).
+void GrowChangeableRecords(int t, int d)
+{
+    GameDatabase& db = GetChangeableDatabase();
+    if (d >= GetDatabaseDataCount(db, t)) {
+        ResizeDatabaseData(db, t, d + 1);
+    }
+}
+
+}  // namespace
+
+VariableStore::VariableStore(MainInterpreter* interpreter)
+    : interpreter_(interpreter != nullptr ? interpreter : &GetMainInterpreter())
+{
+}
+
+void VariableStore::Clear()
+{
+    mapEventSelf.clear();
+    variableSets.clear();
+    strings.clear();
+    commonSelfNumbers.clear();
+    commonSelfStrings.clear();
+}
+
+std::int32_t VariableStore::GetVariable(VariableRef id, const GameDatabase* changeable)
+{
+    const DecodedVariableRef ref = DecodeVariableRef(id);
+    switch (ref.range) {
+    case VariableRange::kLiteral:
+        return id;
+    case VariableRange::kMapEventSelf: {
+        const auto* map = At(mapEventSelf, CurrentMapNumber());
+        const auto* event = map != nullptr ? At(*map, ref.a) : nullptr;
+        const std::int32_t* slot = event != nullptr ? At(*event, ref.b) : nullptr;
+        return slot != nullptr ? *slot : 0;
+    }
+    case VariableRange::kCommonSelf: {
+        if (ref.b >= 5) {
+            return 0;
+        }
+        const auto* event = At(commonSelfNumbers, ref.a);
+        const std::int32_t* slot = event != nullptr ? At(*event, ref.b) : nullptr;
+        return slot != nullptr ? *slot : 0;
+    }
+    case VariableRange::kVariable: {
+        const auto* set = At(variableSets, ref.a);
+        const std::int32_t* value = set != nullptr ? At(*set, ref.b) : nullptr;
+        return value != nullptr ? *value : 0;
+    }
+    case VariableRange::kStringVariable:
+        ShowErrorBox(SjisWithNumber("「変数」呼び出し時の呼び出しIDが不適切です => ID %d", id), std::string());
+        return -1;
+    case VariableRange::kRandom:
+        return static_cast<std::int32_t>(RandomNext(kRandomStep) % (static_cast<std::uint32_t>(ref.a) + 1u));
+    case VariableRange::kSystemVariable:
+        return GetSystemVariable(ref.a);
+    case VariableRange::kMapEventProperty: {
+        MapCharacter* event = FindMapEvent(ref.a);
+        return event != nullptr ? ReadCharacterProperty(*event, ref.b, ref.a, false) : 0;
+    }
+    case VariableRange::kHeroProperty:
+        return ReadCharacterProperty(GetHero(), ref.b, -1, true);
+    case VariableRange::kUserDatabase:
+    case VariableRange::kChangeableDatabase:
+    case VariableRange::kSystemDatabase:
+        return GetDatabaseInt(DatabaseFor(ref.range, changeable), ref.a, ref.b, ref.c);
+    default:
+        return 0;
+    }
+}
+
+void VariableStore::SetVariable(VariableRef id, std::int32_t value)
+{
+    const DecodedVariableRef ref = DecodeVariableRef(id);
+    switch (ref.range) {
+    case VariableRange::kLiteral:
+        ShowErrorBox(Sjis("格納先IDが1000000未満です"), DescribeRunningPlace(*interpreter_));
+        return;
+    case VariableRange::kMapEventSelf: {
+        // With no current map there is no list to write into: the write is dropped.
+        const std::int32_t map = CurrentMapNumber();
+        if (map < 0) {
+            return;
+        }
+        GrowTo(mapEventSelf, map);
+        auto& events = mapEventSelf[static_cast<std::size_t>(map)];
+        GrowTo(events, ref.a);
+        auto& slots = events[static_cast<std::size_t>(ref.a)];
+        GrowTo(slots, ref.b);
+        slots[static_cast<std::size_t>(ref.b)] = value;
+        return;
+    }
+    case VariableRange::kCommonSelf: {
+        if (ref.b >= 5) {
+            ReportError("整数をコモンセルフの文字列域に代入しようとしました");
+            return;
+        }
+        GrowTo(commonSelfNumbers, ref.a);
+        auto& slots = commonSelfNumbers[static_cast<std::size_t>(ref.a)];
+        GrowTo(slots, ref.b);
+        slots[static_cast<std::size_t>(ref.b)] = value;
+        return;
+    }
+    case VariableRange::kVariable: {
+        GrowTo(variableSets, ref.a);
+        auto& set = variableSets[static_cast<std::size_t>(ref.a)];
+        GrowTo(set, ref.b);
+        set[static_cast<std::size_t>(ref.b)] = value;
+        return;
+    }
+    case VariableRange::kSystemVariable:
+        SetSystemVariable(ref.a, value);
+        return;
+    case VariableRange::kMapEventProperty:
+        if (MapCharacter* event = FindMapEvent(ref.a)) {
+            WriteCharacterProperty(*event, ref.b, value);
+        }
+        return;
+    case VariableRange::kHeroProperty:
+        WriteCharacterProperty(GetHero(), ref.b, value);
+        return;
+    case VariableRange::kChangeableDatabase:
+        GrowChangeableRecords(ref.a, ref.b);
+        if (!SetDatabaseInt(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
+            ReportError("DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました");
+        }
+        return;
+    default:
+        ShowErrorBox(SjisWithNumber("格納先 %d  変数処理:「変数」を格納すべき場所に", id),
+                     Sjis("「文字列変数」を代入しようとしたか、格納範囲外です"));
+        return;
+    }
+}
+
+std::string VariableStore::GetStringVariable(VariableRef id, const GameDatabase* changeable)
+{
+    const DecodedVariableRef ref = DecodeVariableRef(id);
+    switch (ref.range) {
+    case VariableRange::kCommonSelf: {
+        if (ref.b < 5) {
+            return kErrorText;
+        }
+        const auto* event = At(commonSelfStrings, ref.a);
+        const std::string* slot = event != nullptr ? At(*event, ref.b - 5) : nullptr;
+        return slot != nullptr ? *slot : std::string();
+    }
+    case VariableRange::kStringVariable: {
+        const std::string* value = At(strings, ref.a);
+        return value != nullptr ? *value : std::string();
+    }
+    case VariableRange::kSystemString:
+        return GetSystemString(ref.a);
+    case VariableRange::kUserDatabase:
+    case VariableRange::kChangeableDatabase:
+    case VariableRange::kSystemDatabase:
+        return GetDatabaseString(DatabaseFor(ref.range, changeable), ref.a, ref.b, ref.c);
+    default:
+        return kErrorText;
+    }
+}
+
+void VariableStore::SetStringVariable(VariableRef id, const std::string& value)
+{
+    const DecodedVariableRef ref = DecodeVariableRef(id);
+    switch (ref.range) {
+    case VariableRange::kCommonSelf: {
+        if (ref.b < 5) {
+            ReportError("文字列をコモンセルフの整数域に代入しようとしました");
+            return;
+        }
+        GrowTo(commonSelfStrings, ref.a);
+        auto& slots = commonSelfStrings[static_cast<std::size_t>(ref.a)];
+        GrowTo(slots, ref.b - 5);
+        slots[static_cast<std::size_t>(ref.b - 5)] = value;
+        return;
+    }
+    case VariableRange::kStringVariable:
+        GrowTo(strings, ref.a);
+        strings[static_cast<std::size_t>(ref.a)] = value;
+        return;
+    case VariableRange::kChangeableDatabase:
+        GrowChangeableRecords(ref.a, ref.b);
+        if (!SetDatabaseString(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
+            ReportError("DBの「文字列」を格納すべき場所に「変数」を代入しようとしました");
+        }
+        return;
+    default:
+        ReportError("「文字列」を格納すべき場所に「変数」を代入しようとしました");
+        return;
+    }
+}
+
+VariableStore& GetVariableStore()
+{
+    static VariableStore live;
+    return live;
+}
+
+std::string DescribeRunningPlace(const MainInterpreter& interpreter)
+{
+    char text[128];
+    if (interpreter.children.empty()) {
+        std::snprintf(text, sizeof text, "EvID %d 行%d", interpreter.mapEventId, interpreter.line);
+        return system_services::SjisText(text);
+    }
+    const EventInterpreter* parent = &interpreter;
+    const EventInterpreter* child = &interpreter.children.front();
+    while (!child->children.empty()) {
+        parent = child;
+        child = &child->children.front();
+    }
+    std::snprintf(text, sizeof text, "コモンEv %d  行%d", parent->calledCommonEventId, child->line);
+    return system_services::SjisText(text);
+}

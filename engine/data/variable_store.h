@@ -1,0 +1,65 @@
+// Every script variable of a running game — self variables of map events and common events,
+// the normal and spare variable sets, string variables — with the four operations by variable
+// reference, the system variables and strings (read from and written to the objects that own
+// them), and the variables segment of a save. One live store per game cycle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/data/variable_ref.h"
+
+class GameDatabase;
+class MainInterpreter;
+class SaveBuffer;
+
+class VariableStore {
+public:
+    // A store linked to `interpreter` (the live main interpreter when null).
+    explicit VariableStore(MainInterpreter* interpreter = nullptr);
+
+    // Re-links the store to an interpreter (a copied game state links to its own member).
+    void LinkInterpreter(MainInterpreter* interpreter) { interpreter_ = interpreter; }
+    MainInterpreter& Interpreter() const { return *interpreter_; }
+
+    void Clear();
+
+    // The four operations. Reads never fail (0, -1, "" or "<<ERROR>>" by range); wrong targets
+    // show the error box and write nothing. `changeable` replaces the live changeable database
+    // for ids of its range.
+    std::int32_t GetVariable(VariableRef id, const GameDatabase* changeable = nullptr);
+    void SetVariable(VariableRef id, std::int32_t value);
+    std::string GetStringVariable(VariableRef id, const GameDatabase* changeable = nullptr);
+    void SetStringVariable(VariableRef id, const std::string& value);
+
+    // System variables 0 to 92 and system strings; others read -1 (strings "") and ignore writes.
+    std::int32_t GetSystemVariable(std::int32_t n);
+    void SetSystemVariable(std::int32_t n, std::int32_t value);
+    std::string GetSystemString(std::int32_t n);
+
+    // Appends the variables segment; false (and the buffer's overflow flag) when it cannot be
+    // written readably (a string too long for its 16-bit length, or a full buffer).
+    bool SaveVariables(SaveBuffer& buffer) const;
+    // Reads the segment at the buffer's read cursor; with `restoreRandom` the stored random
+    // state becomes the generator's. False, with the buffer's overflow flag set, when the data
+    // ends early or holds a negative count; what was read so far stays.
+    bool LoadVariables(SaveBuffer& buffer, bool restoreRandom);
+
+    // The lists, by index (tests, the save-slot commands).
+    std::vector<std::vector<std::vector<std::int32_t>>> mapEventSelf;  // [map][event][slot]
+    std::vector<std::vector<std::int32_t>> variableSets;               // [set][number]
+    std::vector<std::string> strings;
+    std::vector<std::vector<std::int32_t>> commonSelfNumbers;  // [common event][slot 0-4]
+    std::vector<std::vector<std::string>> commonSelfStrings;   // [common event][slot - 5]
+
+private:
+    MainInterpreter* interpreter_;
+};
+
+// The one live store of the running game cycle.
+VariableStore& GetVariableStore();
+
+// The error text's second line for a write below 1000000: where the main interpreter runs
+// ("EvID %d 行%d", or "コモンEv %d  行%d" for the innermost called common event). Shift-JIS.
+std::string DescribeRunningPlace(const MainInterpreter& interpreter);

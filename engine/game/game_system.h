@@ -1,0 +1,70 @@
+// The game-system state: whether the cycle runs, returns to the title or ends, the pending
+// message and choice texts, the window and transition flags, the map-change request and the
+// words of the hero control. Made anew each game cycle and never saved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "media/media.h"
+
+class EventInterpreter;
+
+class GameSystem {
+public:
+    std::int32_t state = 1;  // 1 running, 0 back to the title, -1 end the program
+    std::string unusedText;
+    std::string pendingMessage;
+    std::string messageCommandText;
+    std::string transitionText;
+    std::string choiceText;  // the pending choice text
+    std::int32_t messageWaitMode = -1;
+    std::int32_t messageValues[4] = {99, 0, 0, 0};
+    std::int32_t choiceWaitIndex = -1;
+    std::int32_t choiceValues[5] = {-1, 99, 0, 0, 0};
+    std::uint8_t windowBytes[5] = {0, 0, 0, 0, 0};
+    std::uint8_t mapChangeRequested = 0;
+    std::uint8_t transitionActive = 0;
+    std::uint8_t transitionBytes[2] = {0, 0};
+    std::int32_t targetMap = 0, targetX = 0, targetY = 0;
+    std::int32_t commandValues[4] = {0, 0, 0, 0};
+    EventInterpreter* messageWaiter = nullptr;
+    EventInterpreter* choiceWaiter = nullptr;
+    std::int32_t waiterValue = 0;
+    std::uint8_t messageHasChoice = 0;
+    std::uint8_t choiceClosed = 0;
+    std::uint8_t drawSuppress = 0;
+    std::uint8_t transitionStarted = 0;
+    std::uint8_t fadePlain = 1;
+    std::int32_t transitionCounter = 20, transitionTotal = 20;
+    std::int32_t ruleGraphic = 0;
+    GraphicHandle snapshotGraphic = -1;  // a 640x480 blank graphic once the scene makes it
+    std::uint8_t afterLoad = 0;
+    GraphicHandle frozenGraphic = -1;
+    std::int32_t messageWindowOpen = 0;  // system variable 12
+    std::uint8_t messageComplete = 0;
+    std::int32_t commandValue = 0;
+    std::int32_t exportedCursor = -1;    // system variable 20: the choice window's cursor
+    std::uint8_t choiceBytes[3] = {0, 0, 0};  // [1] is the choice-input lock
+    std::int32_t osPlatformId = 2;       // selects the text drawing's font-size adjustments
+    std::int32_t chargedPullX = 0, chargedPullY = 0;  // 75, 76
+    std::uint8_t collisionByte = 0;
+    std::uint8_t landed = 0;
+    std::uint8_t collided = 0;           // 77
+    std::int32_t controlMode = 0;        // 79
+    std::int32_t autoScroll = 0;         // 82
+    std::int32_t aimPreviewLimit = 0;    // 81
+    std::int32_t flameDirectionSwitch = 0;   // 87
+    std::int32_t flameHorizontalSwitch = 0;  // 88
+    std::uint8_t nearEvent = 0;          // 89
+    std::int32_t perFrameCommandCount = 0;
+    std::int32_t backgroundDetail = 0;   // 69
+    std::int32_t pullLineSwitch = 0;
+    std::int32_t mouseLock = 1;
+    std::int32_t frameTimes[5] = {0, 0, 0, 0, 0};
+    std::int32_t restitution = 3;
+    std::int32_t lastValues[2] = {-1, -1};
+};
+
+// The one live game-system state of the running game cycle.
+GameSystem& GetGameSystem();

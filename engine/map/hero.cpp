@@ -1,0 +1,8 @@
+// The live hero.
+#include "engine/map/hero.h"
+
+Hero& GetHero()
+{
+    static Hero live;
+    return live;
+}

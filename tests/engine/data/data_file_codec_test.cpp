@@ -1,0 +1,134 @@
+#include "engine/data/data_file_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "tests/engine/support/message_recorder.h"
+
+namespace {
+
+std::uint8_t Sum(const std::vector<std::uint8_t>& bytes, std::size_t start, std::size_t end)
+{
+    std::uint8_t sum = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        sum = static_cast<std::uint8_t>(sum + bytes[i]);
+    }
+    return sum;
+}
+
+// The codec written straight from its description, one pass per seed.
+void ReferenceScramble(std::vector<std::uint8_t>& bytes, std::size_t start, const std::uint8_t seeds[3])
+{
+    const std::size_t strides[3] = {1, 2, 5};
+    for (int pass = 0; pass < 3; ++pass) {
+        std::uint32_t state = seeds[pass];
+        for (std::size_t i = start; i < bytes.size(); i += strides[pass]) {
+            state = state * 214013u + 2531011u;
+            std::uint32_t r = (state >> 16) & 0x7FFF;
+            bytes[i] ^= static_cast<std::uint8_t>((r & 0xFF000) >> 12);
+        }
+    }
+}
+
+std::vector<std::uint8_t> SampleBody(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    return bytes;
+}
+
+TEST(CRuntimeRandom, FirstDrawFromStateOneIs41AndSequenceMatches)
+{
+    CRuntimeSrand(1);
+    EXPECT_EQ(CRuntimeRand(), 41);
+    EXPECT_EQ(CRuntimeRand(), 18467);
+    EXPECT_EQ(CRuntimeRand(), 6334);
+    CRuntimeSrand(0);
+    EXPECT_EQ(CRuntimeRand(), 38);
+}
+
+TEST(DataFileCodec, RoundTripWritesTheCheckByteOfThePlainBody)
+{
+    const std::uint8_t seeds[3] = {1, 2, 3};
+    std::vector<std::uint8_t> plain = SampleBody(300);
+    std::vector<std::uint8_t> data = plain;
+    std::uint8_t check = 0;
+    DataFileCodec("x", data, 10, 300, 3, seeds, -3, &check);
+    EXPECT_EQ(check, Sum(plain, 10, 300));
+    EXPECT_NE(data, plain);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 10, plain.begin()));  // header untouched
+
+    std::vector<std::uint8_t> reference = plain;
+    ReferenceScramble(reference, 10, seeds);
+    EXPECT_EQ(data, reference);
+
+    std::uint8_t untouched = 0x5A;
+    DataFileCodec("x", data, 10, 300, 3, seeds, 0, &untouched);
+    EXPECT_EQ(data, plain);
+    EXPECT_EQ(untouched, 0x5A);
+}
+
+TEST(DataFileCodec, AllZeroSeedsLeaveTheDataAlone)
+{
+    const std::uint8_t seeds[3] = {0, 0, 0};
+    std::vector<std::uint8_t> data = SampleBody(50);
+    std::uint8_t check = 0x77;
+    DataFileCodec("x", data, 0, 50, 3, seeds, -1, &check);
+    EXPECT_EQ(data, SampleBody(50));
+    EXPECT_EQ(check, 0x77);
+    // Not verified either: a wrong check byte does not end the process.
+    DataFileCodec("x", data, 0, 50, 3, seeds, 3, &check);
+}
+
+TEST(DataFileCodec, OneNonZeroSeedRunsEveryPassUpToTheSeedCount)
+{
+    const std::uint8_t seeds[3] = {5, 0, 0};
+    std::vector<std::uint8_t> data = SampleBody(64);
+    DataFileCodec("x", data, 0, 64, 3, seeds, 0, nullptr);
+    std::vector<std::uint8_t> reference = SampleBody(64);
+    ReferenceScramble(reference, 0, seeds);  // the seed-0 passes run as well
+    EXPECT_EQ(data, reference);
+}
+
+TEST(DataFileCodec, EmptyOrInvertedRangeChangesNothingAndSumsToZero)
+{
+    const std::uint8_t seeds[3] = {9, 9, 9};
+    std::vector<std::uint8_t> data = SampleBody(20);
+    std::uint8_t check = 0x44;
+    DataFileCodec("x", data, 15, 10, 3, seeds, -1, &check);
+    EXPECT_EQ(check, 0);
+    EXPECT_EQ(data, SampleBody(20));
+    DataFileCodec("x", data, 5, 1000, 3, seeds, 0, nullptr);  // clipped to the buffer
+    std::vector<std::uint8_t> reference = SampleBody(20);
+    ReferenceScramble(reference, 5, seeds);
+    EXPECT_EQ(data, reference);
+}
+
+TEST(DataFileCodec, VerifyPassesOnAMatchingSum)
+{
+    std::vector<std::uint8_t> data = SampleBody(30);
+    std::uint8_t check = Sum(data, 3, 30);
+    testing_support::MessageRecorder recorder;
+    DataFileCodec("x", data, 3, 30, 0, nullptr, 3, &check);
+    EXPECT_TRUE(recorder.shown.empty());
+}
+
+TEST(DataFileCodecDeathTest, CheckMismatchEndsTheProcessWithCodeOneAfterTheMessage)
+{
+    std::vector<std::uint8_t> data = SampleBody(30);
+    std::uint8_t check = static_cast<std::uint8_t>(Sum(data, 3, 30) + 1);
+    EXPECT_EXIT(
+        {
+            testing_support::SendMessagesToStderr();
+            DataFileCodec("BasicData\\DataBase", data, 3, 30, 0, nullptr, 3, &check);
+        },
+        testing::ExitedWithCode(1),
+        "ファイル BasicData\\\\DataBase が改竄されたか、破損している可能性があります。\n"
+        "ロードを中止します。");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "engine/data/main_interpreter.h"
+#include "engine/data/random_next.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/save_buffer.h"
+#include "tools/lib/byte_writer.h"
+
+namespace {
+
+VariableStore SampleStore()
+{
+    VariableStore store;
+    store.mapEventSelf = {{}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}}, {{-1}}};
+    store.variableSets = {{0, 50, -7}, {}, {2147483647}};
+    store.strings = {"", "abc", std::string("\x82\xa0", 2), std::string(600, 'x')};
+    store.commonSelfNumbers = {{1, 2, 3, 4, 5}, {}};
+    store.commonSelfStrings = {{"", "s"}, {}};
+    return store;
+}
+
+TEST(VariableSegment, EmptyStoreIsRandomStateAndFiveZeroCounts)
+{
+    RandomNext(kRandomSet, 0xA1B2C3D4u);
+    VariableStore store;
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    ASSERT_TRUE(store.SaveVariables(buffer));
+    toolkit::ByteWriter expected;
+    expected.U32(0xA1B2C3D4u).I32(0).I32(0).I32(0).I32(0).I32(0);
+    EXPECT_EQ(buffer.Written(), expected.Data());
+}
+
+TEST(VariableSegment, RoundTripsByteForByteAndRestoresTheRandomState)
+{
+    RandomNext(kRandomSet, 99);
+    VariableStore store = SampleStore();
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    ASSERT_TRUE(store.SaveVariables(buffer));
+    const std::vector<std::uint8_t> bytes = buffer.Written();
+
+    RandomNext(kRandomSet, 5);
+    VariableStore loaded;
+    buffer.BeginRead(bytes);
+    ASSERT_TRUE(loaded.LoadVariables(buffer, false));
+    EXPECT_FALSE(buffer.Overflow());
+    EXPECT_EQ(RandomNext(kRandomPeek), 5u);
+    EXPECT_EQ(loaded.mapEventSelf, store.mapEventSelf);
+    EXPECT_EQ(loaded.variableSets, store.variableSets);
+    EXPECT_EQ(loaded.strings, store.strings);
+    EXPECT_EQ(loaded.commonSelfNumbers, store.commonSelfNumbers);
+    EXPECT_EQ(loaded.commonSelfStrings, store.commonSelfStrings);
+    EXPECT_EQ(buffer.Reader().Remaining(), 0);
+
+    buffer.BeginWrite();
+    ASSERT_TRUE(loaded.SaveVariables(buffer));
+    std::vector<std::uint8_t> again = buffer.Written();
+    again[0] = bytes[0];  // the random state differs (5 against 99)
+    again[1] = bytes[1];
+    again[2] = bytes[2];
+    again[3] = bytes[3];
+    EXPECT_EQ(again, bytes);
+
+    buffer.BeginRead(bytes);
+    ASSERT_TRUE(loaded.LoadVariables(buffer, true));
+    EXPECT_EQ(RandomNext(kRandomPeek), 99u);
+}
+
+TEST(VariableSegment, EveryTruncationIsALoadError)
+{
+    VariableStore store = SampleStore();
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    ASSERT_TRUE(store.SaveVariables(buffer));
+    const std::vector<std::uint8_t> bytes = buffer.Written();
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        VariableStore loaded;
+        buffer.BeginRead(std::span<const std::uint8_t>(bytes.data(), size));
+        EXPECT_FALSE(loaded.LoadVariables(buffer, false)) << size;
+        EXPECT_TRUE(buffer.Overflow()) << size;
+    }
+}
+
+TEST(VariableSegment, NegativeAndHugeCountsAreRefusedBeforeAnyResize)
+{
+    for (std::int32_t count : {-1, 0x7FFFFFFF, -2147483647 - 1}) {
+        for (int field = 0; field < 5; ++field) {
+            toolkit::ByteWriter w;
+            w.U32(0);
+            for (int i = 0; i < 5; ++i) {
+                w.I32(i == field ? count : 0);
+            }
+            SaveBuffer buffer;
+            buffer.BeginRead(w.Data());
+            VariableStore loaded;
+            EXPECT_FALSE(loaded.LoadVariables(buffer, false)) << count << " at " << field;
+            EXPECT_TRUE(buffer.Overflow());
+            EXPECT_TRUE(loaded.strings.empty());
+        }
+    }
+    toolkit::ByteWriter w;  // a string whose 16-bit length is negative
+    w.U32(0).I32(0).I32(0).I32(1).I16(-5).I32(0).I32(0);
+    SaveBuffer buffer;
+    buffer.BeginRead(w.Data());
+    VariableStore loaded;
+    EXPECT_FALSE(loaded.LoadVariables(buffer, false));
+}
+
+TEST(VariableSegment, StringTooLongForItsLengthFieldFailsTheSave)
+{
+    VariableStore store;
+    store.strings = {std::string(32766, 'a')};
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    ASSERT_TRUE(store.SaveVariables(buffer));
+    buffer.BeginRead(buffer.Written());
+    VariableStore loaded;
+    ASSERT_TRUE(loaded.LoadVariables(buffer, false));
+    EXPECT_EQ(loaded.strings[0].size(), 32766u);
+
+    for (std::size_t size : {32767u, 40000u, 70000u}) {
+        VariableStore big;
+        big.commonSelfStrings = {{std::string(size, 'b')}};
+        buffer.BeginWrite();
+        EXPECT_FALSE(big.SaveVariables(buffer)) << size;
+        EXPECT_TRUE(buffer.Overflow());
+    }
+}
+
+TEST(SaveBuffer, WritesStopAtTheCapacity)
+{
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    std::vector<std::uint8_t> block(SaveBuffer::kWriteCapacity - 2, 1);
+    ASSERT_TRUE(buffer.WriteBytes(block));
+    EXPECT_TRUE(buffer.WriteU16(7));
+    EXPECT_FALSE(buffer.WriteU8(1));
+    EXPECT_TRUE(buffer.Overflow());
+    EXPECT_EQ(buffer.Written().size(), static_cast<std::size_t>(SaveBuffer::kWriteCapacity));
+}
+
+}  // namespace
