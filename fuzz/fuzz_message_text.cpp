@@ -3,6 +3,7 @@
 // the values of string variables 0 and 1, so texts may name themselves. Expansion must end,
 // stay within its bounds and never read past the text; the reverse and the page split run on
 // the results, the variable-reference descriptions on ids taken from the input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -4,6 +4,7 @@
 // choice, string and picture commands and by the message window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
