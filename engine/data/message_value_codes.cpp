@@ -103,6 +103,7 @@ private:
                     if (at != std::string_view::npos) {
                         break;
                     }
+                    from[which] = text_.size();  // none left until a replacement
                 }
             } else {
                 at = Find(code, from[0]);

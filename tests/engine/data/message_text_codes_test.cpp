@@ -103,6 +103,17 @@ TEST(ValueCodeTest, DatabaseCodesAreTakenUserFirstThenChangeableThenSystem)
     EXPECT_EQ(source.stringReads, (std::vector<std::int32_t>{1000000003, 1100000002, 1300000001}));
 }
 
+TEST(ValueCodeTest, DatabaseValueHoldingAnotherDatabaseCodeIsExpandedToo)
+{
+    FakeMessageTextSource source;
+    source.strings[1300000000] = "<\\cdb[0:0:1]>";
+    source.strings[1100000001] = "(\\udb[0:0:2])";
+    source.strings[1000000002] = "U";
+    EXPECT_EQ(ExpandMessageText("\\sdb[0:0:0]\\cdb[0:0:1]", -1, -1, source), "<(U)>(U)");
+    EXPECT_EQ(source.stringReads,
+              (std::vector<std::int32_t>{1100000001, 1000000002, 1300000000, 1100000001, 1000000002}));
+}
+
 TEST(ValueCodeTest, CodesRunInTheirFixedOrderOnTheValuesOfEarlierCodes)
 {
     FakeMessageTextSource source;
