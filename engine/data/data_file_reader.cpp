@@ -3,6 +3,13 @@
 
 #include "media/media.h"
 
+// Weak until the file layer is part of the library: a test program that never reads a file
+// still links when a shared template symbol drags this unit in.
+#pragma weak OpenDataFile
+#pragma weak GetDataFileSize
+#pragma weak ReadDataFile
+#pragma weak CloseDataFile
+
 namespace {
 
 // No engine data file comes near this; a larger size is treated as a broken file rather than

@@ -10,7 +10,7 @@
 
 #include "engine/data/variable_ref.h"
 
-class GameDatabase;
+struct GameDatabase;
 class MainInterpreter;
 class SaveBuffer;
 

@@ -1,0 +1,237 @@
+// Parsing database files, names files and the changeable database's save segment.
+#include "engine/data/database_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/data/data_file.h"
+#include "engine/game/save_buffer.h"
+#include "engine/game/system_services.h"
+
+namespace {
+
+// Far more records than ids can name (data numbers run to 9999).
+constexpr std::int64_t kMostEmptyRecords = 65536;
+
+bool IsDatabaseMarker(std::uint8_t marker)
+{
+    return marker == kDatabaseMarkerA || marker == kDatabaseMarkerB;
+}
+
+bool ReadNames(DataFileCursor& in, std::vector<std::string>& names)
+{
+    std::int32_t count = 0;
+    if (!in.ReadI32(count) || !in.CheckCount(count, 4)) {
+        return false;
+    }
+    names.resize(static_cast<std::size_t>(count));
+    for (std::string& name : names) {
+        if (!in.ReadString32(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteDatabaseType(const DatabaseTypeData& type, SaveBuffer& out)
+{
+    int numberCount = 0;
+    int stringCount = 0;
+    CountDatabaseItemKinds(type, numberCount, stringCount);
+    // The first value is always the leading value, so a reader takes the item count next; a
+    // value of 0 or more would be read as the item count itself.
+    const std::int32_t leading = type.leadingValue < 0 ? type.leadingValue : -1;
+    bool ok = out.WriteI32(leading) && out.WriteI32(static_cast<std::int32_t>(type.descriptors.size()));
+    for (std::int32_t descriptor : type.descriptors) {
+        ok = ok && out.WriteI32(descriptor);
+    }
+    ok = ok && out.WriteI32(static_cast<std::int32_t>(type.records.size()));
+    for (const DatabaseRecord& record : type.records) {
+        // Exactly the counts the descriptors promise, so the reader stays in step.
+        for (int i = 0; i < numberCount && ok; ++i) {
+            ok = out.WriteI32(static_cast<std::size_t>(i) < record.numbers.size() ? record.numbers[static_cast<std::size_t>(i)] : 0);
+        }
+        for (int i = 0; i < stringCount && ok; ++i) {
+            const std::string empty;
+            const std::string& text =
+                static_cast<std::size_t>(i) < record.strings.size() ? record.strings[static_cast<std::size_t>(i)] : empty;
+            ok = text.size() < 0x7FFFFFFF && out.WriteI32(static_cast<std::int32_t>(text.size() + 1)) &&
+                 out.WriteText(text) && out.WriteU8(0);
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool ReadDatabaseRecord(DataFileCursor& in, DatabaseRecord& record, int numberCount, int stringCount)
+{
+    record.numbers.resize(static_cast<std::size_t>(std::max(numberCount, 0)));
+    record.strings.resize(static_cast<std::size_t>(std::max(stringCount, 0)));
+    for (std::int32_t& value : record.numbers) {
+        if (!in.ReadI32(value)) {
+            return false;
+        }
+    }
+    for (std::string& text : record.strings) {
+        if (!in.ReadString32(text)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadDatabaseType(DataFileCursor& in, DatabaseTypeData& type)
+{
+    std::int32_t first = 0;
+    if (!in.ReadI32(first)) {
+        return false;
+    }
+    std::int32_t itemCount = first;
+    type.leadingValue = -1;
+    if (first < 0) {
+        type.leadingValue = first;
+        if (!in.ReadI32(itemCount)) {
+            return false;
+        }
+    }
+    if (!in.CheckCount(itemCount, 4)) {
+        return false;
+    }
+    type.descriptors.resize(static_cast<std::size_t>(itemCount));
+    for (std::int32_t& descriptor : type.descriptors) {
+        if (!in.ReadI32(descriptor)) {
+            return false;
+        }
+    }
+    int numberCount = 0;
+    int stringCount = 0;
+    CountDatabaseItemKinds(type, numberCount, stringCount);
+    std::int32_t dataCount = 0;
+    if (!in.ReadI32(dataCount)) {
+        return false;
+    }
+    // Every record takes at least 4 bytes per item. Records of a type without items take no
+    // bytes at all, so their count is bounded instead, or a count would become a huge allocation.
+    const std::int64_t bytesEach = 4 * (static_cast<std::int64_t>(numberCount) + stringCount);
+    if (!in.CheckCount(dataCount, bytesEach)) {
+        return false;
+    }
+    if (bytesEach == 0 && dataCount > std::max<std::int64_t>(in.Remaining(), kMostEmptyRecords)) {
+        in.MarkFailed();
+        return false;
+    }
+    type.records.assign(static_cast<std::size_t>(dataCount), DatabaseRecord());
+    for (DatabaseRecord& record : type.records) {
+        if (!ReadDatabaseRecord(in, record, numberCount, stringCount)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadDatabaseTypeLayout(DataFileCursor& in, DatabaseTypeLayout& layout)
+{
+    return in.ReadString32(layout.typeName) && ReadNames(in, layout.itemNames) && ReadNames(in, layout.dataNames) &&
+           in.ReadString32(layout.memo);
+}
+
+void ShowBrokenDatabaseMessage(std::string_view name)
+{
+    std::string text = system_services::SjisText("データベースファイル\n%sが\n破損しています");
+    text.replace(text.find("%s"), 2, name);
+    system_services::ShowMessageBox(text, "MsgBox");
+}
+
+bool ParseDatabaseFile(GameDatabase& db, std::string_view name, std::vector<std::uint8_t>& file)
+{
+    DataFileHeader header;
+    if (!UnscrambleDataFile(name, file, kShortDataFileHeader, header)) {
+        ShowBrokenDatabaseMessage(name);
+        return false;
+    }
+    DataFileCursor in(file, kShortDataFileHeader);
+    std::uint8_t marker = 0;
+    if (!in.ReadU8(marker)) {
+        ShowBrokenDatabaseMessage(name);
+        return false;
+    }
+    if (!IsDatabaseMarker(marker)) {
+        return false;
+    }
+    std::int32_t typeCount = 0;
+    bool ok = in.ReadI32(typeCount) && in.CheckCount(typeCount, 8);  // a type is at least 8 bytes
+    if (ok) {
+        db.types.resize(static_cast<std::size_t>(typeCount));
+        for (DatabaseTypeData& type : db.types) {
+            if (!ReadDatabaseType(in, type)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok || !in.ReadU8(marker) || !IsDatabaseMarker(marker)) {
+        ShowBrokenDatabaseMessage(name);
+        return false;
+    }
+    VerifyDataFile(name, file, kShortDataFileHeader, in.Position(), header);
+    return true;
+}
+
+bool ParseDatabaseNames(GameDatabase& db, std::span<const std::uint8_t> file)
+{
+    DataFileCursor in(file);
+    std::int32_t typeCount = 0;
+    if (!in.ReadI32(typeCount) || !in.CheckCount(typeCount, 16)) {  // four lengths per type
+        return false;
+    }
+    db.layouts.resize(static_cast<std::size_t>(typeCount));
+    for (DatabaseTypeLayout& layout : db.layouts) {
+        if (!ReadDatabaseTypeLayout(in, layout)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveChangeableDatabase(const GameDatabase& db, SaveBuffer& buffer)
+{
+    buffer.databaseToSave = true;
+    bool ok = db.types.size() <= 0x7FFFFFFF && buffer.WriteU8(kChangeableSegmentMarker) &&
+              buffer.WriteU32(static_cast<std::uint32_t>(db.types.size()));
+    for (const DatabaseTypeData& type : db.types) {
+        ok = ok && WriteDatabaseType(type, buffer);
+    }
+    buffer.databaseToSave = false;
+    if (!ok) {
+        buffer.SetOverflow();
+    }
+    return ok;
+}
+
+bool LoadChangeableDatabase(GameDatabase& db, SaveBuffer& buffer)
+{
+    DataFileCursor& in = buffer.Reader();
+    buffer.databaseToSave = true;
+    std::uint8_t marker = 0;
+    std::int32_t typeCount = 0;
+    // The marker is skipped untested, as the writer's own files have always had it.
+    bool ok = in.ReadU8(marker) && in.ReadI32(typeCount) && in.CheckCount(typeCount, 8);
+    if (ok) {
+        db.types.resize(static_cast<std::size_t>(typeCount));
+        for (DatabaseTypeData& type : db.types) {
+            if (!ReadDatabaseType(in, type)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    buffer.databaseToSave = false;
+    if (!ok) {
+        buffer.SetOverflow();
+    }
+    return ok;
+}

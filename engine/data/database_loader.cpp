@@ -1,0 +1,63 @@
+// Database loading through the file layer.
+#include "engine/data/database_loader.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/data/data_file_reader.h"
+#include "engine/data/database_file.h"
+#include "engine/game/system_services.h"
+#include "media/media.h"
+
+// Weak until the library's end is part of the library: a test program that never loads a
+// database still links when a shared template symbol drags this unit in.
+#pragma weak EndLibrary
+
+namespace {
+
+bool g_namesOption = false;
+
+}  // namespace
+
+void SetDatabaseNamesOption(bool on)
+{
+    g_namesOption = on;
+}
+
+bool LoadDatabaseFile(GameDatabase& db, std::string_view name)
+{
+    std::vector<std::uint8_t> file;
+    const DataFileReadResult read = ReadWholeDataFile(DataFilePath(std::string(name) + ".dat"), file);
+    if (read == DataFileReadResult::kMissing) {
+        system_services::ShowMessageBox(
+            system_services::SjisText("データベースファイル読み込みに失敗、強制終了します。"),
+            system_services::SjisText("読み込みエラー"));
+        EndLibrary();
+        system_services::ExitProcess(1);
+    }
+    if (read != DataFileReadResult::kRead) {
+        ShowBrokenDatabaseMessage(name);
+        return false;
+    }
+    if (!ParseDatabaseFile(db, name, file)) {
+        return false;
+    }
+    if (!g_namesOption) {
+        return true;
+    }
+    std::vector<std::uint8_t> names;
+    if (ReadWholeDataFile(DataFilePath(std::string(name) + ".project"), names) != DataFileReadResult::kRead) {
+        return false;
+    }
+    return ParseDatabaseNames(db, names);
+}
+
+void LoadAllDatabases()
+{
+    GetSystemDatabase() = GameDatabase();
+    GetUserDatabase() = GameDatabase();
+    GetChangeableDatabase() = GameDatabase();
+    LoadDatabaseFile(GetSystemDatabase(), "BasicData\\SysDataBase");
+    LoadDatabaseFile(GetUserDatabase(), "BasicData\\DataBase");
+    LoadDatabaseFile(GetChangeableDatabase(), "BasicData\\CDataBase");
+}
