@@ -49,7 +49,7 @@ std::string ExpandMessageText(std::string_view text, std::int32_t mapEventId,
 // and drops colour codes with their argument; other bytes stay as they are.
 std::string ReverseMessageCodes(std::string_view coded);
 
-// Part 0 of a message: its first page, up to the first line feed that comes before an "@" or
-// the first blank line; part 1: the rest (from the "@" or after the blank line), empty when
-// there is no break; any other part: empty. Carriage returns are removed first.
+// With `part` 0, a message's first page: up to the first line feed that comes before an "@"
+// or the first blank line; with 1, the rest (from the "@" or after the blank line), empty when
+// there is no break; with any other value, empty. Carriage returns are removed first.
 std::string SplitMessagePage(std::string_view text, std::int32_t part);
