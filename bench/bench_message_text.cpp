@@ -1,0 +1,70 @@
+// Expands message texts as the message window and string pictures do every time a text
+// changes: a typical message with value and display codes, and the bounded worst cases of a
+// string variable that holds its own code. Reports texts per second and bytes produced.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/data/message_text.h"
+
+namespace {
+
+class MapSource : public MessageTextSource {
+public:
+    std::map<std::int32_t, std::string> strings;
+    std::int32_t GetVariable(std::int32_t id) override { return id % 1000; }
+    std::string GetStringVariable(std::int32_t id) override
+    {
+        auto found = strings.find(id);
+        return found == strings.end() ? std::string("<<ERROR>>") : found->second;
+    }
+    void SetVariable(std::int32_t, std::int32_t) override {}
+    void ShowErrorBox(const std::string&, const std::string&) override {}
+};
+
+void Expand(benchmark::State& state, const std::string& text, MapSource& source)
+{
+    std::size_t produced = 0;
+    for (auto _ : state) {
+        std::string expanded = ExpandMessageText(text, 3, 4, source);
+        produced += expanded.size();
+        benchmark::DoNotOptimize(expanded);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(produced));
+}
+
+void TypicalMessage(benchmark::State& state)
+{
+    MapSource source;
+    source.strings[3000002] = "Alice";
+    const std::string text =
+        "@3\r\n\\c[2]\\s[2]\\c[0] found \\v[12] gold and \\udb[1:4:0]!\r\n"
+        "\\f[18]The door\\sp[60]...\\sp[0] opens.\\. \\E(bold)\\N \\r[ab,cd] \\\\ done\\^";
+    Expand(state, text, source);
+}
+BENCHMARK(TypicalMessage);
+
+void SelfReferenceDoubling(benchmark::State& state)
+{
+    MapSource source;
+    source.strings[3000000] = "\\s[0]\\s[0]";
+    Expand(state, "\\s[0]", source);
+}
+BENCHMARK(SelfReferenceDoubling)->Unit(benchmark::kMillisecond);
+
+void SelfReferenceGrowingAtTheFront(benchmark::State& state)
+{
+    // Each substitution puts a long value before the rest, so every one moves the whole text:
+    // the case where the substitution and length bounds meet.
+    MapSource source;
+    source.strings[3000000] = "\\s[0]" + std::string(static_cast<std::size_t>(state.range(0)), 'x');
+    Expand(state, "\\s[0]", source);
+}
+BENCHMARK(SelfReferenceGrowingAtTheFront)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

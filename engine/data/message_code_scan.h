@@ -1,0 +1,29 @@
+// Scanning helpers shared by the value and display codes of message text: the number inside a
+// code's brackets and the search for a code's separators with its error report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/data/message_text_source.h"
+
+// The number that starts at `at`, read as the C runtime's strtol reads it: leading white
+// space, an optional sign, then digits up to the first other byte. A value outside the 32-bit
+// range is clamped to it; no digits, or `at` at or past the end, give 0.
+std::int32_t ReadCodeNumber(std::string_view text, std::size_t at);
+
+// The id a code names, from parts that may lie far outside the id space: computed in 64 bits
+// and kept to its low 32 bits, as the 32-bit id arithmetic of stored texts always gave.
+std::int32_t WrapVariableRef(std::int64_t id);
+
+// Position of the first `separator` at or after `searchFrom`. When there is none, the error box
+// shows `message` with an empty second line and `fallback` stands in, moved back to the last
+// byte of the text when it lies past it (a code at the very end of a text).
+std::size_t FindCodeSeparator(std::string_view text, char separator, std::size_t searchFrom,
+                              std::size_t fallback, const char* message, MessageTextSource& source);
+
+// Where to resume the search for a code after one was replaced at `at`: nothing before `at`
+// held the code, but the new bytes may complete a code that starts a few bytes earlier.
+std::size_t ResumeSearchAfterReplacement(std::size_t at);

@@ -1,0 +1,155 @@
+// Display codes of message text and the steps around them: each display code becomes the byte
+// 0x01, its code byte and its argument bytes, which the text drawer reads.
+#include "engine/data/message_display_codes.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/data/message_code_scan.h"
+#include "engine/data/message_text.h"
+
+namespace {
+
+constexpr std::int32_t kSystemVariableZero = 9000000;
+// An "@" line longer than this is not taken as a number.
+constexpr std::size_t kMaxNumberLineBytes = 9;
+// "\sp[" speeds: above the highest one it is taken, below 1 the default speed.
+constexpr std::int32_t kMaxSpeed = 64000;
+constexpr std::int32_t kDefaultSpeed = 65535;
+
+// エラー：\cの「]」が見つかりません
+constexpr char kMissingCloseC[] = "\x83G\x83\x89\x81[\x81" "F\\c\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\fの「]」が見つかりません
+constexpr char kMissingCloseF[] = "\x83G\x83\x89\x81[\x81" "F\\f\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\mの「]」が見つかりません
+constexpr char kMissingCloseM[] = "\x83G\x83\x89\x81[\x81" "F\\m\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\-の「]」が見つかりません
+constexpr char kMissingCloseMinus[] = "\x83G\x83\x89\x81[\x81" "F\\-\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\spの「]」が見つかりません
+constexpr char kMissingCloseSp[] = "\x83G\x83\x89\x81[\x81" "F\\sp\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// ＠後に数字だけでなく、文字が入っている可能性があります
+constexpr char kAtLineNotNumber[] = "\x81\x97\x8C\xE3\x82\xC9\x90\x94\x8E\x9A\x82\xBE\x82\xAF\x82\xC5\x82\xC8\x82\xAD\x81" "A\x95\xB6\x8E\x9A\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+
+enum class Argument {
+    None,            // the code alone
+    Byte,            // n modulo 256
+    ByteZeroIs255,   // the same, but 0 gives 255 (the drawer reads 255 as 0)
+    Speed,           // two bytes, high first
+};
+
+struct DisplayCode {
+    std::string_view opening;
+    char code;
+    Argument argument;
+    const char* missingClose;  // bracketed codes only
+};
+
+// In the order they are expanded; the order matters, as argument bytes may spell the
+// backslash of a later code.
+constexpr std::array<DisplayCode, 13> kDisplayCodes = {{
+    {"\\c[", kCodeColour, Argument::ByteZeroIs255, kMissingCloseC},
+    {"\\f[", kCodeFontSize, Argument::Byte, kMissingCloseF},
+    {"\\m[", kCodeLineHeight, Argument::Byte, kMissingCloseM},
+    {"\\E", kCodeStyleSecond, Argument::None, nullptr},
+    {"\\N", kCodeStyleFirst, Argument::None, nullptr},
+    {"\\-[", kCodeLetterSpacing, Argument::ByteZeroIs255, kMissingCloseMinus},
+    // Only the opening is coded: the drawer reads the rest of the ruby bracket as text.
+    {"\\r[", kCodeRuby, Argument::None, nullptr},
+    {"\\>", kCodeInstantOn, Argument::None, nullptr},
+    {"\\<", kCodeInstantOff, Argument::None, nullptr},
+    {"\\sp[", kCodeSpeed, Argument::Speed, kMissingCloseSp},
+    {"\\.", kCodeDot, Argument::None, nullptr},
+    {"\\!", kCodeBang, Argument::None, nullptr},
+    {"\\^", kCodeCaret, Argument::None, nullptr},
+}};
+
+// The low 8 bits, for negative numbers too.
+char LowByte(std::int32_t n)
+{
+    return static_cast<char>(static_cast<std::uint8_t>(static_cast<std::uint32_t>(n)));
+}
+
+std::string CodedForm(const DisplayCode& display, std::int32_t n)
+{
+    std::string coded = {kCodedTextEscape, display.code};
+    switch (display.argument) {
+    case Argument::None:
+        break;
+    case Argument::Byte:
+        coded += LowByte(n);
+        break;
+    case Argument::ByteZeroIs255:
+        coded += n == 0 ? static_cast<char>(0xFF) : LowByte(n);
+        break;
+    case Argument::Speed: {
+        const std::int32_t speed = n > kMaxSpeed ? kMaxSpeed : (n < 1 ? kDefaultSpeed : n);
+        coded += LowByte(speed / 256);
+        coded += LowByte(speed % 256);
+        break;
+    }
+    }
+    return coded;
+}
+
+}  // namespace
+
+void EscapeBackslashPairs(std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            escaped += kCodedTextEscape;
+            escaped += kCodeBackslash;
+            ++i;
+        } else {
+            escaped += text[i];
+        }
+    }
+    text = std::move(escaped);
+}
+
+void TakeNumberLines(std::string& text, MessageTextSource& source)
+{
+    std::size_t lineStart = 0;
+    while (lineStart < text.size() && text[lineStart] == '@') {
+        const std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos) {
+            break;
+        }
+        const std::size_t length = lineEnd - lineStart - 1;
+        std::int32_t number = 0;
+        if (length <= kMaxNumberLineBytes) {
+            number = ReadCodeNumber(std::string_view(text).substr(lineStart + 1, length), 0);
+        } else {
+            source.ShowErrorBox(kAtLineNotNumber, std::string());
+        }
+        source.SetVariable(kSystemVariableZero, number);
+        lineStart = lineEnd + 1;
+    }
+    text.erase(0, lineStart);
+}
+
+void ExpandDisplayCodes(std::string& text, MessageTextSource& source)
+{
+    std::size_t substitutionsLeft = text.size();
+    for (const DisplayCode& display : kDisplayCodes) {
+        // A coded form starts with 0x01, which no code has as its second byte, so no code can
+        // begin before the place just replaced.
+        for (std::size_t at = text.find(display.opening); at != std::string::npos;
+             at = text.find(display.opening, at)) {
+            if (substitutionsLeft == 0) {
+                return;
+            }
+            --substitutionsLeft;
+            std::size_t last = at + display.opening.size() - 1;
+            std::int32_t n = 0;
+            if (display.argument != Argument::None) {
+                last = FindCodeSeparator(text, ']', at, at + 1, display.missingClose, source);
+                n = ReadCodeNumber(text, at + display.opening.size());
+            }
+            text.replace(at, last - at + 1, CodedForm(display, n));
+        }
+    }
+}

@@ -1,0 +1,256 @@
+// Value codes of message text: each names a variable or database cell by its VariableRef and is
+// replaced by the value the store gives, in decimal for numbers.
+#include "engine/data/message_value_codes.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/data/message_code_scan.h"
+#include "engine/data/message_text.h"
+
+namespace {
+
+constexpr std::int64_t kNormalVariableBase = 2000000;
+constexpr std::int64_t kSpareSetStride = 100000;
+constexpr std::int64_t kThisEventSelfBase = 1100000;
+constexpr std::int64_t kThisCommonSelfBase = 1600000;
+constexpr std::int64_t kStringVariableBase = 3000000;
+constexpr std::int64_t kUserDatabaseBase = 1000000000;
+constexpr std::int64_t kChangeableDatabaseBase = 1100000000;
+constexpr std::int64_t kSystemDatabaseBase = 1300000000;
+constexpr std::int64_t kDatabaseTypeStride = 1000000;
+constexpr std::int64_t kDatabaseDataStride = 100;
+// Common-event self variables 5 to 9 hold strings, 0 to 4 (and, as stored texts read them,
+// any smaller number) integers.
+constexpr std::int32_t kFirstCommonSelfString = 5;
+constexpr std::int32_t kCommonSelfSlots = 10;
+
+// The store's answer when a string read names a number.
+constexpr std::string_view kNotAString = "<<ERROR>>";
+
+// エラー：\v[の「]」が見つかりません
+constexpr char kMissingCloseV[] = "\x83G\x83\x89\x81[\x81" "F\\v[\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\v?の「]」が見つかりません
+constexpr char kMissingCloseSpareV[] = "\x83G\x83\x89\x81[\x81" "F\\v?\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\selfの「]」が見つかりません
+constexpr char kMissingCloseSelf[] = "\x83G\x83\x89\x81[\x81" "F\\self\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\cselfの「]」が見つかりません
+constexpr char kMissingCloseCself[] = "\x83G\x83\x89\x81[\x81" "F\\cself\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\?dbの「:」が見つかりません
+constexpr char kMissingColonDb[] = "\x83G\x83\x89\x81[\x81" "F\\?db\x82\xCC\x81u:\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\?dbの「]」が見つかりません
+constexpr char kMissingCloseDb[] = "\x83G\x83\x89\x81[\x81" "F\\?db\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// エラー：\sの「]」が見つかりません
+constexpr char kMissingCloseS[] = "\x83G\x83\x89\x81[\x81" "F\\s\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+
+enum class ValueCode { Normal, Spare, Self, CommonSelf, Database, String };
+
+enum class Outcome { Replaced, LeftAsText, OutOfRoom };
+
+struct DatabaseOpening {
+    std::string_view text;
+    std::int64_t base;
+};
+
+constexpr std::string_view kNormalOpening = "\\v[";
+constexpr std::string_view kSelfOpening = "\\self[";
+constexpr std::string_view kCommonSelfOpening = "\\cself[";
+constexpr std::string_view kStringOpening = "\\s[";
+// The database codes are taken user first, then changeable, then system, whatever their
+// places in the text.
+constexpr std::array<DatabaseOpening, 3> kDatabaseOpenings = {{
+    {"\\udb[", kUserDatabaseBase},
+    {"\\cdb[", kChangeableDatabaseBase},
+    {"\\sdb[", kSystemDatabaseBase},
+}};
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+class ValueCodeExpander {
+public:
+    ValueCodeExpander(std::string& text, std::int32_t mapEventId, std::int32_t commonEventId,
+                      MessageTextSource& source)
+        : text_(text), mapEventId_(mapEventId), commonEventId_(commonEventId), source_(source)
+    {
+    }
+
+    void Run()
+    {
+        for (ValueCode code : {ValueCode::Normal, ValueCode::Spare, ValueCode::Self,
+                               ValueCode::CommonSelf, ValueCode::Database, ValueCode::String}) {
+            if (!ExpandEvery(code)) {
+                return;  // out of room: every code left stays plain text
+            }
+        }
+    }
+
+private:
+    // Expands every occurrence of `code`; false when the bounds stopped it.
+    bool ExpandEvery(ValueCode code)
+    {
+        // Per opening, a place before which that opening does not occur.
+        std::array<std::size_t, 3> from = {0, 0, 0};
+        for (;;) {
+            std::size_t at = std::string_view::npos;
+            std::size_t which = 0;
+            if (code == ValueCode::Database) {
+                for (which = 0; which < kDatabaseOpenings.size(); ++which) {
+                    at = text_.find(kDatabaseOpenings[which].text, from[which]);
+                    if (at != std::string_view::npos) {
+                        break;
+                    }
+                    from[which] = text_.size();  // none left until a replacement
+                }
+            } else {
+                at = Find(code, from[0]);
+            }
+            if (at == std::string_view::npos) {
+                return true;
+            }
+            if (substitutionsLeft_ <= 0) {
+                return false;
+            }
+            switch (ExpandAt(code, at, which)) {
+            case Outcome::Replaced: {
+                const std::size_t resume = ResumeSearchAfterReplacement(at);
+                for (std::size_t& place : from) {
+                    place = std::min(place, resume);
+                }
+                break;
+            }
+            case Outcome::LeftAsText:
+                from[0] = at + 1;
+                break;
+            case Outcome::OutOfRoom:
+                return false;
+            }
+        }
+    }
+
+    std::size_t Find(ValueCode code, std::size_t from) const
+    {
+        switch (code) {
+        case ValueCode::Normal:
+            return text_.find(kNormalOpening, from);
+        case ValueCode::Spare:
+            for (std::size_t at = text_.find("\\v", from); at != std::string::npos;
+                 at = text_.find("\\v", at + 1)) {
+                if (at + 3 < text_.size() && IsDigit(text_[at + 2]) && text_[at + 3] == '[') {
+                    return at;
+                }
+            }
+            return std::string::npos;
+        case ValueCode::Self:
+            return text_.find(kSelfOpening, from);
+        case ValueCode::CommonSelf:
+            return text_.find(kCommonSelfOpening, from);
+        case ValueCode::String:
+            return text_.find(kStringOpening, from);
+        case ValueCode::Database:
+            break;
+        }
+        return std::string::npos;
+    }
+
+    Outcome ExpandAt(ValueCode code, std::size_t at, std::size_t databaseIndex)
+    {
+        switch (code) {
+        case ValueCode::Normal: {
+            const std::size_t last = CloseOf(at, kMissingCloseV);
+            const std::int32_t n = ReadCodeNumber(text_, at + kNormalOpening.size());
+            return ReplaceWithNumber(at, last, kNormalVariableBase + n);
+        }
+        case ValueCode::Spare: {
+            const std::int64_t set = text_[at + 2] - '0';
+            const std::size_t last = CloseOf(at, kMissingCloseSpareV);
+            const std::int32_t n = ReadCodeNumber(text_, at + 4);
+            return ReplaceWithNumber(at, last, kNormalVariableBase + set * kSpareSetStride + n);
+        }
+        case ValueCode::Self: {
+            const std::size_t last = CloseOf(at, kMissingCloseSelf);
+            const std::int32_t n = ReadCodeNumber(text_, at + kSelfOpening.size());
+            return ReplaceWithNumber(at, last, kThisEventSelfBase + std::int64_t{mapEventId_} * 10 + n);
+        }
+        case ValueCode::CommonSelf: {
+            const std::int32_t n = ReadCodeNumber(text_, at + kCommonSelfOpening.size());
+            if (n >= kCommonSelfSlots) {
+                return Outcome::LeftAsText;
+            }
+            const std::size_t last = CloseOf(at, kMissingCloseCself);
+            const std::int64_t id = kThisCommonSelfBase + std::int64_t{commonEventId_} * 10 + n;
+            if (n < kFirstCommonSelfString) {
+                return ReplaceWithNumber(at, last, id);
+            }
+            return Replace(at, last, source_.GetStringVariable(WrapVariableRef(id)));
+        }
+        case ValueCode::Database:
+            return ExpandDatabaseAt(at, kDatabaseOpenings[databaseIndex]);
+        case ValueCode::String: {
+            const std::size_t last = CloseOf(at, kMissingCloseS);
+            const std::int32_t n = ReadCodeNumber(text_, at + kStringOpening.size());
+            return Replace(at, last, source_.GetStringVariable(WrapVariableRef(kStringVariableBase + n)));
+        }
+        }
+        return Outcome::LeftAsText;
+    }
+
+    Outcome ExpandDatabaseAt(std::size_t at, const DatabaseOpening& opening)
+    {
+        const std::size_t firstColon =
+            FindCodeSeparator(text_, ':', at, at + 1, kMissingColonDb, source_);
+        const std::size_t secondColon =
+            FindCodeSeparator(text_, ':', firstColon + 1, firstColon + 1, kMissingColonDb, source_);
+        const std::size_t last =
+            FindCodeSeparator(text_, ']', secondColon + 1, secondColon + 1, kMissingCloseDb, source_);
+        const std::int64_t type = ReadCodeNumber(text_, at + opening.text.size());
+        const std::int64_t data = ReadCodeNumber(text_, firstColon + 1);
+        const std::int64_t item = ReadCodeNumber(text_, secondColon + 1);
+        const std::int32_t id = WrapVariableRef(opening.base + type * kDatabaseTypeStride +
+                                                data * kDatabaseDataStride + item);
+        std::string value = source_.GetStringVariable(id);
+        if (value == kNotAString) {
+            value = std::to_string(source_.GetVariable(id));
+        }
+        return Replace(at, last, value);
+    }
+
+    std::size_t CloseOf(std::size_t at, const char* message)
+    {
+        return FindCodeSeparator(text_, ']', at, at + 1, message, source_);
+    }
+
+    Outcome ReplaceWithNumber(std::size_t at, std::size_t last, std::int64_t id)
+    {
+        return Replace(at, last, std::to_string(source_.GetVariable(WrapVariableRef(id))));
+    }
+
+    // Puts `value` in place of the bytes `at` to `last`, both included.
+    Outcome Replace(std::size_t at, std::size_t last, std::string_view value)
+    {
+        const std::size_t removed = last - at + 1;
+        if (text_.size() - removed + value.size() > kMaxExpandedTextBytes) {
+            return Outcome::OutOfRoom;
+        }
+        text_.replace(at, removed, value);
+        --substitutionsLeft_;
+        return Outcome::Replaced;
+    }
+
+    std::string& text_;
+    const std::int32_t mapEventId_;
+    const std::int32_t commonEventId_;
+    MessageTextSource& source_;
+    int substitutionsLeft_ = kMaxValueSubstitutions;
+};
+
+}  // namespace
+
+void ExpandValueCodes(std::string& text, std::int32_t mapEventId, std::int32_t commonEventId,
+                      MessageTextSource& source)
+{
+    ValueCodeExpander(text, mapEventId, commonEventId, source).Run();
+}

@@ -1,0 +1,154 @@
+// Message text that is broken or hostile: missing separators with their error boxes, texts that
+// expand themselves, zero bytes, and Shift-JIS characters whose second byte is a backslash.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "engine/data/message_text.h"
+#include "platform/text/sjis_text.h"
+#include "tests/engine/data/fake_message_text_source.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values) {
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+struct MissingCase {
+    std::string text;
+    std::vector<const char*> messages;  // UTF-8 first lines of the error boxes, in order
+    std::string expected;
+};
+
+class MissingSeparatorTest : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingSeparatorTest, ReportsAndCutsTheCodeShort)
+{
+    const MissingCase& c = GetParam();
+    FakeMessageTextSource source;
+    source.integers[2000003] = 7;
+    EXPECT_EQ(ExpandMessageText(c.text, -1, -1, source), c.expected);
+    ASSERT_EQ(source.errorBoxes.size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+        EXPECT_EQ(source.errorBoxes[i].first, platform::SjisLiteral(c.messages[i])) << i;
+        EXPECT_EQ(source.errorBoxes[i].second, "") << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, MissingSeparatorTest,
+    ::testing::Values(
+        // The code's backslash and the byte after it give way to the value; the rest stays.
+        MissingCase{"\\v[3", {"エラー：\\v[の「]」が見つかりません"}, "7[3"},
+        MissingCase{"\\v2[3", {"エラー：\\v?の「]」が見つかりません"}, "02[3"},
+        MissingCase{"\\self[3", {"エラー：\\selfの「]」が見つかりません"}, "0elf[3"},
+        MissingCase{"\\cself[3", {"エラー：\\cselfの「]」が見つかりません"}, "0self[3"},
+        MissingCase{"\\s[3", {"エラー：\\sの「]」が見つかりません"}, "<<ERROR>>[3"},
+        MissingCase{"\\udb[1]",
+                    {"エラー：\\?dbの「:」が見つかりません", "エラー：\\?dbの「:」が見つかりません"},
+                    "0"},
+        MissingCase{"\\udb[1:2]", {"エラー：\\?dbの「:」が見つかりません"}, "0"},
+        MissingCase{"\\udb[1:2:3", {"エラー：\\?dbの「]」が見つかりません"}, "0"},
+        // Fallback places past the end of the text stop at its last byte.
+        MissingCase{"\\udb[1:",
+                    {"エラー：\\?dbの「:」が見つかりません", "エラー：\\?dbの「]」が見つかりません"},
+                    "0"},
+        MissingCase{"\\c[3", {"エラー：\\cの「]」が見つかりません"}, Bytes({1, 2, 3}) + "[3"},
+        MissingCase{"\\f[3", {"エラー：\\fの「]」が見つかりません"}, Bytes({1, 3, 3}) + "[3"},
+        MissingCase{"\\m[3", {"エラー：\\mの「]」が見つかりません"}, Bytes({1, 4, 3}) + "[3"},
+        MissingCase{"\\-[3", {"エラー：\\-の「]」が見つかりません"}, Bytes({1, 7, 3}) + "[3"},
+        MissingCase{"\\sp[3", {"エラー：\\spの「]」が見つかりません"}, Bytes({1, 0x0C, 0, 3}) + "p[3"}));
+
+TEST(MissingSeparatorTest, DatabaseCodeFallbacksReadTheirNumbersFromTheFallbackPlaces)
+{
+    FakeMessageTextSource source;
+    // No ":" at all: the data number is read after the "u", the item number after the "d".
+    ExpandMessageText("\\udb[4]", -1, -1, source);
+    ASSERT_FALSE(source.stringReads.empty());
+    EXPECT_EQ(source.stringReads[0], 1004000000);
+}
+
+TEST(SelfReferenceTest, StringHoldingItsOwnCodeEndsAsPlainText)
+{
+    FakeMessageTextSource source;
+    source.strings[3000000] = "\\s[0]";
+    EXPECT_EQ(ExpandMessageText("\\s[0]", -1, -1, source), "\\s[0]");
+    EXPECT_EQ(source.stringReads.size(), static_cast<std::size_t>(kMaxValueSubstitutions));
+}
+
+TEST(SelfReferenceTest, GrowingSelfReferenceIsBounded)
+{
+    FakeMessageTextSource source;
+    source.strings[3000000] = "ab\\s[0]";
+    source.strings[3000001] = "\\s[0]\\s[0]";
+    std::string once = ExpandMessageText("\\s[0]", -1, -1, source);
+    EXPECT_EQ(once.size(), 2u * kMaxValueSubstitutions + 5);
+    EXPECT_EQ(once.substr(once.size() - 5), "\\s[0]");
+    std::string doubling = ExpandMessageText("\\E\\s[1]", -1, -1, source);
+    EXPECT_LE(doubling.size(), kMaxExpandedTextBytes);
+    // The display codes are still expanded after the value codes ran out.
+    EXPECT_EQ(doubling.substr(0, 2), Bytes({1, 5}));
+}
+
+TEST(SelfReferenceTest, LongValuesStopAtTheLengthBound)
+{
+    FakeMessageTextSource source;
+    source.strings[3000000] = std::string(100000, 'x') + "\\s[0]";
+    std::string expanded = ExpandMessageText("\\s[0]", -1, -1, source);
+    EXPECT_LE(expanded.size(), kMaxExpandedTextBytes);
+    EXPECT_GT(expanded.size(), kMaxExpandedTextBytes - 100005);
+    EXPECT_EQ(expanded.substr(expanded.size() - 5), "\\s[0]");
+}
+
+TEST(SelfReferenceTest, MutualReferenceEnds)
+{
+    FakeMessageTextSource source;
+    source.strings[3000000] = "\\s[1]";
+    source.strings[3000001] = "\\s[0]";
+    EXPECT_EQ(ExpandMessageText("\\s[0]", -1, -1, source), "\\s[0]");
+}
+
+TEST(SelfReferenceTest, SpeedCodeThatRebuildsItselfEnds)
+{
+    // 23667 is 0x5C73: the argument bytes spell "\s", which with the "p[" left behind forms the
+    // same code again; the bound is the text's length.
+    FakeMessageTextSource source;
+    const std::string text = "\\sp[23667";
+    std::string expanded = ExpandMessageText(text, -1, -1, source);
+    EXPECT_EQ(source.errorBoxes.size(), text.size());
+    EXPECT_EQ(expanded.substr(0, 4), Bytes({1, 0x0C, 1, 0x0C}));
+}
+
+TEST(ZeroByteTest, CodedTextCarriesZeroBytes)
+{
+    FakeMessageTextSource source;
+    EXPECT_EQ(ExpandMessageText("\\f[0]x\\c[256]y", -1, -1, source),
+              Bytes({1, 3, 0}) + "x" + Bytes({1, 2, 0}) + "y");
+    const std::string withZero("a\0\\E", 4);
+    EXPECT_EQ(ExpandMessageText(withZero, -1, -1, source), std::string("a\0", 2) + Bytes({1, 5}));
+}
+
+TEST(TrailByteTest, BackslashAsSecondByteOfADoubleByteCharacterStartsACode)
+{
+    // "ソ" is 0x83 0x5C and "表" 0x95 0x5C: the expansion works on bytes, so their second byte
+    // counts as a backslash, as it always did for stored texts.
+    const std::string so = platform::SjisLiteral("ソ");
+    const std::string hyo = platform::SjisLiteral("表");
+    ASSERT_EQ(so, Bytes({0x83, 0x5C}));
+    ASSERT_EQ(hyo, Bytes({0x95, 0x5C}));
+    FakeMessageTextSource source;
+    source.integers[2000001] = 42;
+    EXPECT_EQ(ExpandMessageText(so + "v[1]", -1, -1, source), Bytes({0x83}) + "42");
+    EXPECT_EQ(ExpandMessageText(hyo + "E", -1, -1, source), Bytes({0x95, 1, 5}));
+    EXPECT_EQ(ExpandMessageText(so + "\\c[1]", -1, -1, source), Bytes({0x83, 1, 1}) + "c[1]");
+    EXPECT_EQ(ExpandMessageText(hyo + hyo, -1, -1, source), hyo + hyo);
+}
+
+}  // namespace
