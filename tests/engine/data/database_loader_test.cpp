@@ -9,6 +9,8 @@
 #include "media/core/file_access.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/support/temp_folder.h"
+#include "engine/data/common_event.h"
+#include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/database_writer.h"
 
 namespace {
@@ -35,7 +37,7 @@ private:
     std::optional<std::string> before_;
 };
 
-TEST(DatabaseLoader, LoadsTheThreeDatabasesFromTheDataFolder)
+TEST(DatabaseLoader, LoadsTheThreeDatabasesAndTheCommonEventsFromTheDataFolder)
 {
     GameFolder game;
     GameDatabase system = toolkit::SampleDatabase();
@@ -49,6 +51,9 @@ TEST(DatabaseLoader, LoadsTheThreeDatabasesFromTheDataFolder)
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "SysDataBase", system));
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "DataBase", user, plain));
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "CDataBase", changeable));
+    const data::CommonEventList events = toolkit::SampleCommonEvents();
+    ASSERT_TRUE(toolkit::WriteFileBytes(game.DataFolder() / "BasicData" / "CommonEvent.dat",
+                                        toolkit::MakeCommonEventFile(events)));
     testing_support::MessageRecorder boxes;
     LoadAllDatabases();
     EXPECT_TRUE(boxes.shown.empty());
@@ -56,6 +61,8 @@ TEST(DatabaseLoader, LoadsTheThreeDatabasesFromTheDataFolder)
     EXPECT_EQ(GetDatabaseInt(GetUserDatabase(), 1, 0, 0), 222);
     EXPECT_EQ(GetDatabaseInt(GetChangeableDatabase(), 1, 0, 0), 333);
     EXPECT_EQ(GetDatabaseString(GetUserDatabase(), 0, 0, 1), "sword");
+    ASSERT_EQ(data::GlobalCommonEvents().size(), events.size());
+    EXPECT_EQ(data::GlobalCommonEvents().back().name, events.back().name);
 }
 
 TEST(DatabaseLoader, EmptyOrShortFileIsBroken)
