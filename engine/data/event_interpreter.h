@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/data/common_event.h"
+#include "engine/map/map_data.h"
+
 class EventInterpreter {
 public:
     std::uint8_t isMain = 0;          // picks auto-start events when idle
@@ -21,10 +24,8 @@ public:
     std::vector<EventInterpreter> children;  // the called common event's interpreter: 0 or 1
     std::vector<std::int32_t> branchResults = std::vector<std::int32_t>(50, 0);
     std::vector<std::int32_t> currentArgs;
-    // The running command list and the main interpreter's auto-run common events join these
-    // members with the command records they hold.
+    std::vector<map::EventCommand> commands;       // the list being run (a copy)
+    std::vector<data::CommonEvent> autoRunEvents;  // main interpreter only: auto-run copies
     std::int32_t calledCommonEventId = -1;  // the common event the child runs
     std::vector<std::int32_t> loopIndents;
-    // Whether a command list is loaded; kept by the interpreter's run and load steps.
-    bool busy = false;
 };

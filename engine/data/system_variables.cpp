@@ -96,7 +96,7 @@ std::int32_t VariableStore::GetSystemVariable(std::int32_t n)
     case 32: return m.systemSlot32;
     case 39: return m.textInputResult;
     case 12: return game.messageWindowOpen != 0 ? 1 : 0;
-    case 13: return m.busy ? 1 : 0;
+    case 13: return m.commands.empty() ? 0 : 1;
     case 20: return game.exportedCursor;
     case 21: return game.choiceText.empty() ? 0 : 1;
     case 23: {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/map/map_data.h"
+
 class MapCharacter {
 public:
     std::int32_t id = -2;  // the map-event id; the hero and followers keep -2
@@ -38,7 +40,8 @@ public:
     std::int32_t jumpHalf = 0;
     std::int32_t waitFrames = 0;
     std::int32_t keptDirection = 0;
-    // The running and the kept move route join here with the move-route records.
+    map::MoveRoute route;      // the running move route
+    map::MoveRoute keptRoute;  // the route put aside while a forced one runs
     std::uint16_t routeIndex = 0;
     std::uint16_t keptRouteIndex = 0;
     std::uint8_t walkAnim = 1;

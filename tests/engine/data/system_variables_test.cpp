@@ -92,6 +92,9 @@ TEST_F(SystemVariablesTest, ClampsAndOwnersOfGameWords)
     EXPECT_EQ(store.GetSystemVariable(89), 1);
     EXPECT_EQ(store.GetSystemVariable(12), 1);
     EXPECT_EQ(store.GetSystemVariable(13), 0);
+    GetMainInterpreter().commands.resize(2);
+    EXPECT_EQ(store.GetSystemVariable(13), 1);  // running an event: its list is not empty
+    GetMainInterpreter().commands.clear();
     EXPECT_EQ(store.GetSystemVariable(21), 0);
     GetGameSystem().choiceText = "a";
     EXPECT_EQ(store.GetSystemVariable(21), 1);
