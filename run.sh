@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARIN_TESTS=OFF -DKELVARIN_BENCH=OFF >/dev/null
-cmake --build build --target kelvarin
+cmake --build build --target kelvarin packer
 game_dir="${1:-$root/demo}"
 [ -d "$game_dir" ] || game_dir="$root"
 cd "$game_dir"
