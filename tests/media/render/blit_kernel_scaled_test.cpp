@@ -157,6 +157,45 @@ TEST_F(BlitScaledTest, AlphaSourceWithoutTheTransparentFlagIsBlendedNotCopied)
     EXPECT_EQ(At(target, 0, 0), 0x007F0000u);  // (255 * 128) >> 8
 }
 
+// One source pixel stretched over two: the scaled kernel's own forms.
+TEST_F(BlitScaledTest, StretchedPixelsTakeTheScaledForms)
+{
+    struct Case {
+        int layout, alpha, mode, param, transparent, packedBytes;
+        std::uint32_t source, target, expected;
+    };
+    const Case cases[] = {
+        // No halving at 128: (255 * 128) >> 8 per channel, the fourth byte left.
+        {1, 0, 1, 128, 0, 0, 0x00FFFFFF, 0xAA000000, 0xAA7F7F7F},
+        // 16-bit alpha through the difference table, never the mix table: 6300 / 255.
+        {0, 0, 1, 100, 0, 0, 0x07E0, 0x0000, 24u << 5},
+        // A 16-bit alpha source is weighed by its alpha also where the flag makes alpha 255
+        // opaque: green 0 over 63 at 254 gives (-63 * 255 * 254 + 63 * 65536) >> 16 = 0, where
+        // the difference table would leave 1.
+        {0, 1, 1, 254, 1, 0, 0x00FF0000, 0x07E0, 0x0000},
+        // Add has no packed-byte form: green keeps the lowest-bit term.
+        {1, 0, 2, 255, 0, 1, 0x000001F0, 0x00000120, 0x000001FF},
+        // Subtract at full strength: per-byte saturation with the flag, the packed word without.
+        {1, 0, 3, 255, 0, 1, 0x01010101, 0x00000000, 0x00000000},
+        {1, 0, 3, 255, 0, 0, 0x01010101, 0x00000000, 0x00010000},
+    };
+    for (const Case& c : cases) {
+        MEMIMG source, target;
+        ASSERT_EQ(SetupMemImg(&source, 1, 1, -1, 0x1234, c.layout, 0, c.alpha, 0), 0);
+        ASSERT_EQ(SetupMemImg(&target, 2, 1, -1, 0, c.layout, 0, 0, 0), 0);
+        const int sourceBytes = MemImgBytesPerPixel(c.layout, 0, c.alpha);
+        const int targetBytes = c.layout == 1 ? 4 : 2;
+        StorePixelBytes(source.pixels, sourceBytes, c.source);
+        for (int x = 0; x < 2; ++x) StorePixelBytes(target.pixels + x * targetBytes, targetBytes, c.target);
+        const Rect r{0, 0, 2, 1};
+        BlitSoftImageScaled(&target, &source, &r, c.transparent, nullptr,
+                            Inputs(c.mode, c.param, 0xFFFFFF, kArea, c.packedBytes));
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(At(target, x, 0), c.expected)
+                << "layout " << c.layout << " mode " << c.mode << " P " << c.param << " pixel " << x;
+    }
+}
+
 TEST_F(BlitScaledTest, ImagesThePlainKernelRefusesAreRefusedWhenScaledToo)
 {
     // Scaled draws check the images themselves: a wrong pixel size would read and write past

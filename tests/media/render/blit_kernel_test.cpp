@@ -79,6 +79,53 @@ TEST_F(BlitKernelTest, DrawsTheExactPixelsOfEachMode)
     }
 }
 
+// Two source pixels over two target pixels: the low bits that only the general walk's
+// full-strength forms lose or carry (16-bit pairs, the unscaled add), against the whole-image
+// walk, which keeps the lowest-bit term and blends 16-bit pixels through the difference table.
+struct RowCase {
+    int layout, mode, param, transparent, packedBytes;
+    std::uint32_t source[2], target[2], expected[2];
+};
+
+TEST_F(BlitKernelTest, EachWalkKeepsItsOwnLowBits)
+{
+    const RowCase cases[] = {
+        // 16-bit add as one word: the first pixel's red carry lands in the second's blue.
+        {0, 2, 255, 0, 0, {0x1000, 0x0000}, {0xF800, 0x0000}, {0xF800, 0x0001}},
+        // 16-bit subtract as one word: the first pixel's red guard becomes the second's blue.
+        {0, 3, 255, 0, 0, {0x0000, 0x0000}, {0x0000, 0x0000}, {0x0800, 0x0801}},
+        // Whole image: one pixel at a time, lowest-bit term kept.
+        {0, 2, 255, 1, 0, {0x1000, 0x0000}, {0xF800, 0x0000}, {0xF800, 0x0000}},
+        // 32-bit add at full strength drops green's lowest bits; the packed-byte form keeps them;
+        // the whole-image walk ors them back in.
+        {1, 2, 255, 2, 0, {0x100, 0x100}, {0x100, 0x100}, {0x000, 0x000}},
+        {1, 2, 255, 2, 1, {0x100, 0x100}, {0x100, 0x100}, {0x200, 0x200}},
+        {1, 2, 255, 1, 1, {0x100, 0x100}, {0x100, 0x100}, {0x100, 0x100}},
+        // 16-bit alpha at 100, green 63 over 0: the mix table gives 25 (25 * 63 / 63), the
+        // whole-image walk's difference table 24 (6300 / 255).
+        {0, 1, 100, 2, 0, {0x07E0, 0x07E0}, {0, 0}, {25u << 5, 25u << 5}},
+        {0, 1, 100, 1, 0, {0x07E0, 0x07E0}, {0, 0}, {24u << 5, 24u << 5}},
+    };
+    for (const RowCase& c : cases) {
+        MEMIMG source, target;
+        Solid(&source, c.layout, 2, 1, 0, false, false, 0x1234);
+        Solid(&target, c.layout, 2, 1, 0);
+        for (int x = 0; x < 2; ++x) {
+            StorePixelBytes(source.pixels + x * (c.layout == 1 ? 4 : 2), c.layout == 1 ? 4 : 2,
+                            c.source[x]);
+            StorePixelBytes(target.pixels + x * (c.layout == 1 ? 4 : 2), c.layout == 1 ? 4 : 2,
+                            c.target[x]);
+        }
+        blit_reference::EncodeRuns(&source);
+        BlitSoftImage(&target, &source, 0, 0, c.transparent, nullptr,
+                      Inputs(c.mode, c.param, 0xFFFFFF, kArea, c.packedBytes));
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(At(target, x, 0), c.expected[x])
+                << "layout " << c.layout << " mode " << c.mode << " t " << c.transparent
+                << " mmx " << c.packedBytes << " pixel " << x;
+    }
+}
+
 TEST_F(BlitKernelTest, SubtractAtZeroDrawsAPaletteSourceAsZero)
 {
     for (int layout : {1, 0}) {
