@@ -189,6 +189,36 @@ TEST(DatabaseFile, RecordsOfATypeWithoutItemsAreBounded)
     EXPECT_EQ(GetDatabaseDataCount(db, 0), 1000);
 }
 
+// Records of item-less types take no bytes, so the file cannot bound them; many such types
+// together must not add up to an allocation the file does not pay for.
+TEST(DatabaseFile, RecordsWithoutItemsAreBoundedAcrossTypes)
+{
+    testing_support::MessageRecorder boxes;
+    for (std::int32_t types : {4, 5}) {
+        toolkit::ByteWriter body;
+        body.U8(0xC0).I32(types);
+        for (std::int32_t t = 0; t < types; ++t) {
+            body.I32(0).I32(65536);
+        }
+        body.U8(0xC0);
+        std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
+        GameDatabase db;
+        boxes.shown.clear();
+        EXPECT_EQ(ParseDatabaseFile(db, "BasicData\\DataBase", file), types == 4) << types;
+        EXPECT_EQ(boxes.shown.size(), types == 4 ? 0u : 1u) << types;
+    }
+    toolkit::ByteWriter segment;
+    segment.U8('o').I32(5);
+    for (int t = 0; t < 5; ++t) {
+        segment.I32(-1).I32(0).I32(65536);
+    }
+    SaveBuffer buffer;
+    buffer.BeginRead(segment.Data());
+    GameDatabase db;
+    EXPECT_FALSE(LoadChangeableDatabase(db, buffer));
+    EXPECT_TRUE(buffer.Overflow());
+}
+
 TEST(DatabaseFileDeathTest, CheckMismatchEndsTheProcess)
 {
     std::vector<std::uint8_t> file = toolkit::MakeDatabaseFile(toolkit::SampleDatabase());
