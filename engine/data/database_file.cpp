@@ -208,8 +208,23 @@ bool ParseDatabaseNames(GameDatabase& db, std::span<const std::uint8_t> file)
 
 bool SaveChangeableDatabase(const GameDatabase& db, SaveBuffer& buffer)
 {
+    // Records of item-less types beyond what the reader takes (per type and in all) would make
+    // a save that cannot be loaded: the save fails instead.
+    std::int64_t emptyRecords = 0;
+    bool readable = true;
+    for (const DatabaseTypeData& type : db.types) {
+        int numberCount = 0;
+        int stringCount = 0;
+        CountDatabaseItemKinds(type, numberCount, stringCount);
+        if (numberCount + stringCount == 0) {
+            const auto records = static_cast<std::int64_t>(type.records.size());
+            readable = readable && records <= kMostEmptyRecords;
+            emptyRecords += records;
+        }
+    }
     buffer.databaseToSave = true;
-    bool ok = db.types.size() <= 0x7FFFFFFF && buffer.WriteU8(kChangeableSegmentMarker) &&
+    bool ok = readable && emptyRecords <= kMostEmptyRecordsInAll && db.types.size() <= 0x7FFFFFFF &&
+              buffer.WriteU8(kChangeableSegmentMarker) &&
               buffer.WriteU32(static_cast<std::uint32_t>(db.types.size()));
     for (const DatabaseTypeData& type : db.types) {
         ok = ok && WriteDatabaseType(type, buffer);

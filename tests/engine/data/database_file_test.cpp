@@ -336,3 +336,34 @@ TEST(ChangeableSegment, RecordsWithoutItemsAtTheEndRoundTrip)
 }
 
 }  // namespace
+
+namespace {
+
+// The writer never makes a segment its reader refuses: more item-less records than a segment
+// may hold fail the save instead.
+TEST(ChangeableSegment, TooManyRecordsWithoutItemsFailTheSave)
+{
+    for (std::size_t types : {4u, 5u}) {
+        GameDatabase db;
+        db.types.assign(types, DatabaseTypeData{{}, std::vector<DatabaseRecord>(65536, DatabaseRecord{{}, {}}), -1});
+        SaveBuffer buffer;
+        buffer.BeginWrite();
+        const bool saved = SaveChangeableDatabase(db, buffer);
+        EXPECT_EQ(saved, types == 4) << types;
+        EXPECT_EQ(buffer.Overflow(), types != 4) << types;
+        if (saved) {
+            GameDatabase loaded;
+            buffer.BeginRead(buffer.Written());
+            EXPECT_TRUE(LoadChangeableDatabase(loaded, buffer));
+        }
+    }
+    // One item-less type larger than a segment may hold by itself fails too.
+    GameDatabase db;
+    db.types[0] = DatabaseTypeData{{}, std::vector<DatabaseRecord>(65537, DatabaseRecord{{}, {}}), -1};
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    EXPECT_FALSE(SaveChangeableDatabase(db, buffer));
+    EXPECT_TRUE(buffer.Overflow());
+}
+
+}  // namespace
