@@ -24,9 +24,10 @@ DataFileReadResult ReadWholeDataFile(const std::string& path, std::vector<std::u
         return DataFileReadResult::kBroken;
     }
     bytes.resize(static_cast<std::size_t>(size));
-    std::int64_t read = size > 0 ? ReadDataFile(bytes.data(), size, file) : 1;
+    // A plain file answers 1 for a whole read; a member of an archive answers the bytes read.
+    std::int64_t read = size > 0 ? ReadDataFile(bytes.data(), size, file) : size;
     CloseDataFile(file);
-    if (read != 1) {
+    if (read != 1 && read != size) {
         bytes.clear();
         return DataFileReadResult::kBroken;
     }

@@ -12,6 +12,9 @@ namespace {
 
 // Far more records than ids can name (data numbers run to 9999).
 constexpr std::int64_t kMostEmptyRecords = 65536;
+// Records without items in all the types of one file or segment: they cost memory but no bytes,
+// so without a total a small file of many such types would ask for gigabytes.
+constexpr std::int64_t kMostEmptyRecordsInAll = 4 * kMostEmptyRecords;
 
 bool IsDatabaseMarker(std::uint8_t marker)
 {
@@ -84,8 +87,10 @@ bool ReadDatabaseRecord(DataFileCursor& in, DatabaseRecord& record, int numberCo
     return true;
 }
 
-bool ReadDatabaseType(DataFileCursor& in, DatabaseTypeData& type)
+bool ReadDatabaseType(DataFileCursor& in, DatabaseTypeData& type, std::int64_t* emptyRecordBudget)
 {
+    std::int64_t ownBudget = kMostEmptyRecordsInAll;
+    std::int64_t& budget = emptyRecordBudget != nullptr ? *emptyRecordBudget : ownBudget;
     std::int32_t first = 0;
     if (!in.ReadI32(first)) {
         return false;
@@ -120,9 +125,12 @@ bool ReadDatabaseType(DataFileCursor& in, DatabaseTypeData& type)
     if (!in.CheckCount(dataCount, bytesEach)) {
         return false;
     }
-    if (bytesEach == 0 && dataCount > std::max<std::int64_t>(in.Remaining(), kMostEmptyRecords)) {
-        in.MarkFailed();
-        return false;
+    if (bytesEach == 0) {
+        if (dataCount > std::max<std::int64_t>(in.Remaining(), kMostEmptyRecords) || dataCount > budget) {
+            in.MarkFailed();
+            return false;
+        }
+        budget -= dataCount;
     }
     type.records.assign(static_cast<std::size_t>(dataCount), DatabaseRecord());
     for (DatabaseRecord& record : type.records) {
@@ -166,8 +174,9 @@ bool ParseDatabaseFile(GameDatabase& db, std::string_view name, std::vector<std:
     bool ok = in.ReadI32(typeCount) && in.CheckCount(typeCount, 8);  // a type is at least 8 bytes
     if (ok) {
         db.types.resize(static_cast<std::size_t>(typeCount));
+        std::int64_t emptyRecordBudget = kMostEmptyRecordsInAll;
         for (DatabaseTypeData& type : db.types) {
-            if (!ReadDatabaseType(in, type)) {
+            if (!ReadDatabaseType(in, type, &emptyRecordBudget)) {
                 ok = false;
                 break;
             }
@@ -199,8 +208,23 @@ bool ParseDatabaseNames(GameDatabase& db, std::span<const std::uint8_t> file)
 
 bool SaveChangeableDatabase(const GameDatabase& db, SaveBuffer& buffer)
 {
+    // Records of item-less types beyond what the reader takes (per type and in all) would make
+    // a save that cannot be loaded: the save fails instead.
+    std::int64_t emptyRecords = 0;
+    bool readable = true;
+    for (const DatabaseTypeData& type : db.types) {
+        int numberCount = 0;
+        int stringCount = 0;
+        CountDatabaseItemKinds(type, numberCount, stringCount);
+        if (numberCount + stringCount == 0) {
+            const auto records = static_cast<std::int64_t>(type.records.size());
+            readable = readable && records <= kMostEmptyRecords;
+            emptyRecords += records;
+        }
+    }
     buffer.databaseToSave = true;
-    bool ok = db.types.size() <= 0x7FFFFFFF && buffer.WriteU8(kChangeableSegmentMarker) &&
+    bool ok = readable && emptyRecords <= kMostEmptyRecordsInAll && db.types.size() <= 0x7FFFFFFF &&
+              buffer.WriteU8(kChangeableSegmentMarker) &&
               buffer.WriteU32(static_cast<std::uint32_t>(db.types.size()));
     for (const DatabaseTypeData& type : db.types) {
         ok = ok && WriteDatabaseType(type, buffer);
@@ -222,8 +246,9 @@ bool LoadChangeableDatabase(GameDatabase& db, SaveBuffer& buffer)
     bool ok = in.ReadU8(marker) && in.ReadI32(typeCount) && in.CheckCount(typeCount, 8);
     if (ok) {
         db.types.resize(static_cast<std::size_t>(typeCount));
+        std::int64_t emptyRecordBudget = kMostEmptyRecordsInAll;
         for (DatabaseTypeData& type : db.types) {
-            if (!ReadDatabaseType(in, type)) {
+            if (!ReadDatabaseType(in, type, &emptyRecordBudget)) {
                 ok = false;
                 break;
             }

@@ -19,8 +19,10 @@ inline constexpr std::uint8_t kDatabaseMarkerB = 0xC1;
 inline constexpr std::uint8_t kChangeableSegmentMarker = 0x6F;  // "o"
 
 // Reads one type at the cursor (a database file or a save segment). False when its data runs
-// past the end or holds an impossible count; what was read so far stays.
-bool ReadDatabaseType(DataFileCursor& in, DatabaseTypeData& type);
+// past the end or holds an impossible count; what was read so far stays. Records of a type
+// without items take no bytes: `emptyRecordBudget`, shared by the types of one file or segment,
+// bounds how many of them it may hold in all (a budget of its own when null).
+bool ReadDatabaseType(DataFileCursor& in, DatabaseTypeData& type, std::int64_t* emptyRecordBudget = nullptr);
 // Reads one record with `numberCount` numbers and `stringCount` strings.
 bool ReadDatabaseRecord(DataFileCursor& in, DatabaseRecord& record, int numberCount, int stringCount);
 // Reads one type's names from a names file.

@@ -189,6 +189,36 @@ TEST(DatabaseFile, RecordsOfATypeWithoutItemsAreBounded)
     EXPECT_EQ(GetDatabaseDataCount(db, 0), 1000);
 }
 
+// Records of item-less types take no bytes, so the file cannot bound them; many such types
+// together must not add up to an allocation the file does not pay for.
+TEST(DatabaseFile, RecordsWithoutItemsAreBoundedAcrossTypes)
+{
+    testing_support::MessageRecorder boxes;
+    for (std::int32_t types : {4, 5}) {
+        toolkit::ByteWriter body;
+        body.U8(0xC0).I32(types);
+        for (std::int32_t t = 0; t < types; ++t) {
+            body.I32(0).I32(65536);
+        }
+        body.U8(0xC0);
+        std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
+        GameDatabase db;
+        boxes.shown.clear();
+        EXPECT_EQ(ParseDatabaseFile(db, "BasicData\\DataBase", file), types == 4) << types;
+        EXPECT_EQ(boxes.shown.size(), types == 4 ? 0u : 1u) << types;
+    }
+    toolkit::ByteWriter segment;
+    segment.U8('o').I32(5);
+    for (int t = 0; t < 5; ++t) {
+        segment.I32(-1).I32(0).I32(65536);
+    }
+    SaveBuffer buffer;
+    buffer.BeginRead(segment.Data());
+    GameDatabase db;
+    EXPECT_FALSE(LoadChangeableDatabase(db, buffer));
+    EXPECT_TRUE(buffer.Overflow());
+}
+
 TEST(DatabaseFileDeathTest, CheckMismatchEndsTheProcess)
 {
     std::vector<std::uint8_t> file = toolkit::MakeDatabaseFile(toolkit::SampleDatabase());
@@ -303,6 +333,37 @@ TEST(ChangeableSegment, RecordsWithoutItemsAtTheEndRoundTrip)
     buffer.BeginRead(buffer.Written());
     ASSERT_TRUE(LoadChangeableDatabase(loaded, buffer));
     EXPECT_EQ(GetDatabaseDataCount(loaded, 0), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The writer never makes a segment its reader refuses: more item-less records than a segment
+// may hold fail the save instead.
+TEST(ChangeableSegment, TooManyRecordsWithoutItemsFailTheSave)
+{
+    for (std::size_t types : {4u, 5u}) {
+        GameDatabase db;
+        db.types.assign(types, DatabaseTypeData{{}, std::vector<DatabaseRecord>(65536, DatabaseRecord{{}, {}}), -1});
+        SaveBuffer buffer;
+        buffer.BeginWrite();
+        const bool saved = SaveChangeableDatabase(db, buffer);
+        EXPECT_EQ(saved, types == 4) << types;
+        EXPECT_EQ(buffer.Overflow(), types != 4) << types;
+        if (saved) {
+            GameDatabase loaded;
+            buffer.BeginRead(buffer.Written());
+            EXPECT_TRUE(LoadChangeableDatabase(loaded, buffer));
+        }
+    }
+    // One item-less type larger than a segment may hold by itself fails too.
+    GameDatabase db;
+    db.types[0] = DatabaseTypeData{{}, std::vector<DatabaseRecord>(65537, DatabaseRecord{{}, {}}), -1};
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    EXPECT_FALSE(SaveChangeableDatabase(db, buffer));
+    EXPECT_TRUE(buffer.Overflow());
 }
 
 }  // namespace
