@@ -184,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"a\\E\\Nb\\Ec", "a" + Bytes({1, 5, 1, 6}) + "b" + Bytes({1, 5}) + "c"},
         // An argument byte may spell the backslash of a later code: the byte-wise search
         // takes it, as stored texts were always expanded.
-        DisplayCase{"\\c[92]f[3]", Bytes({1, 2, 1, 3, 3})}));
+        DisplayCase{"\\c[92]f[3]", Bytes({1, 2, 1, 3, 3})},
+        // ... and of the same code again.
+        DisplayCase{"\\c[92]c[1]", Bytes({1, 2, 1, 2, 1})},
+        DisplayCase{"\\sp[23667]p[1]", Bytes({1, 0x0C, 1, 0x0C, 0, 1})}));
 
 TEST(BackslashEscapeTest, EscapedBackslashKeepsTheNextCodeAsText)
 {
