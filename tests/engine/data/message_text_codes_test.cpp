@@ -3,23 +3,16 @@
 
 #include <climits>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "engine/data/message_text.h"
 #include "platform/text/sjis_text.h"
 #include "tests/engine/data/fake_message_text_source.h"
+#include "tests/support/byte_string.h"
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values) {
-        bytes += static_cast<char>(value);
-    }
-    return bytes;
-}
+using testing_support::Bytes;
 
 std::int32_t Wrapped(std::int64_t id)
 {
