@@ -1,6 +1,7 @@
 // Expands message texts as the message window and string pictures do every time a text
-// changes: a typical message with value and display codes, and the bounded worst cases of a
-// string variable that holds its own code. Reports texts per second and bytes produced.
+// changes: a typical message with value and display codes, the bounded worst cases of a
+// string variable that holds its own code, and long texts of display codes. Reports texts per
+// second and bytes produced.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -64,6 +65,24 @@ void SelfReferenceGrowingAtTheFront(benchmark::State& state)
     Expand(state, "\\s[0]", source);
 }
 BENCHMARK(SelfReferenceGrowingAtTheFront)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void LongTextOfDisplayCodes(benchmark::State& state)
+{
+    // A message of the length a data file may hold, all colour codes, closed or not: the
+    // expansion must stay linear in the text's length.
+    MapSource source;
+    const std::string code = state.range(1) != 0 ? "\\c[1]" : "\\c[1";
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) {
+        text += code;
+    }
+    Expand(state, text, source);
+}
+BENCHMARK(LongTextOfDisplayCodes)
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

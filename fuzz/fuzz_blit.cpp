@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzz_support.h"
 #include "media/graphics/memimg.h"
 #include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
@@ -12,18 +13,7 @@
 
 namespace {
 
-// Reads the input front to back; past its end every read gives 0.
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::uint32_t Word()
-    {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(Byte()) << (8 * i);
-        return v;
-    }
+struct Input : fuzz_support::Input {
     std::int32_t Coordinate()
     {
         // Mostly near the images, now and then anywhere in 32 bits.
@@ -54,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool tables = (BuildBlendLookupTables(), BuildMaskFactorTable(nullptr, 90, 60), true);
     (void)tables;
-    Input in{data, size};
+    Input in{{data, size}};
     const int layout = in.Byte() % 3;
     const int kind = in.Byte() % 3;
     MEMIMG source, target, plane;

@@ -3,52 +3,24 @@
 // read again unchanged. A check-byte mismatch ends the game; here the exit is caught instead.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "engine/data/common_event_file.h"
-#include "engine/game/system_services.h"
-#include "platform/message_box/message_box.h"
+#include "fuzz/fuzz_support.h"
 #include "tools/lib/common_event_file_writer.h"
-
-namespace {
-
-struct ExitRequested {};
-
-void QuietServices()
-{
-    static const bool installed = [] {
-        platform::InstallMessageBoxRecorder([](std::string_view, std::string_view) {});
-        system_services::InstallExitHook([](int) { throw ExitRequested{}; });
-        return true;
-    }();
-    (void)installed;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QuietServices();
-    std::vector<std::uint8_t> file(data, data + size);
-    data::CommonEventList list;
-    try {
-        if (!data::ParseCommonEventFile(list, "fuzz", file)) {
-            return 0;
-        }
-    } catch (const ExitRequested&) {
-        return 0;
-    }
-    std::vector<std::uint8_t> body = toolkit::MakeCommonEventFileBody(list);
-    if (body.empty()) {
-        return 0;  // e.g. a route text of 255 bytes without its zero
-    }
-    toolkit::DataFileSeeds plain;
-    plain.seeds = {0, 0, 0};
-    std::vector<std::uint8_t> again = toolkit::MakeDataFile(body, 10, plain);
-    data::CommonEventList reread;
-    if (!data::ParseCommonEventFile(reread, "fuzz", again) || !(reread == list)) {
-        __builtin_trap();
-    }
-    return 0;
+    return fuzz_support::CheckRoundTrip<data::CommonEventList>(
+        data, size,
+        [](data::CommonEventList& list, std::vector<std::uint8_t>& file) {
+            return data::ParseCommonEventFile(list, "fuzz", file);
+        },
+        [](const data::CommonEventList& list) {
+            const std::vector<std::uint8_t> body = toolkit::MakeCommonEventFileBody(list);
+            if (body.empty()) {
+                return body;  // e.g. a route text of 255 bytes without its zero
+            }
+            return toolkit::MakeDataFile(body, 10, fuzz_support::PlainSeeds());
+        });
 }

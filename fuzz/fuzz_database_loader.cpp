@@ -8,12 +8,9 @@
 
 #include "engine/data/database_file.h"
 #include "engine/game/save_buffer.h"
-#include "engine/game/system_services.h"
-#include "platform/message_box/message_box.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
-
-struct ProcessExit {};
 
 bool SameData(const GameDatabase& a, const GameDatabase& b)
 {
@@ -39,20 +36,14 @@ bool SameData(const GameDatabase& a, const GameDatabase& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool installed = [] {
-        platform::InstallMessageBoxRecorder([](std::string_view, std::string_view) {});
-        // A tampered file ends the process by design; here it ends only the input.
-        system_services::InstallExitHook([](int) { throw ProcessExit{}; });
-        return true;
-    }();
-    (void)installed;
+    fuzz_support::QuietServices();
 
     std::vector<std::uint8_t> file(data, data + size);
     GameDatabase db;
     bool loaded = false;
     try {
         loaded = ParseDatabaseFile(db, "BasicData\\DataBase", file);
-    } catch (const ProcessExit&) {
+    } catch (const fuzz_support::ExitRequested&) {
         return 0;
     }
     if (loaded) {

@@ -3,53 +3,25 @@
 // again unchanged. A check-byte mismatch ends the game; here the exit is caught instead.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "engine/data/data_file_body_writer.h"
-#include "engine/game/system_services.h"
 #include "engine/map/map_file.h"
-#include "platform/message_box/message_box.h"
+#include "fuzz/fuzz_support.h"
 #include "tools/lib/data_file_writer.h"
-
-namespace {
-
-struct ExitRequested {};
-
-void QuietServices()
-{
-    static const bool installed = [] {
-        platform::InstallMessageBoxRecorder([](std::string_view, std::string_view) {});
-        system_services::InstallExitHook([](int) { throw ExitRequested{}; });
-        return true;
-    }();
-    (void)installed;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QuietServices();
-    std::vector<std::uint8_t> file(data, data + size);
-    map::MapData read;
-    try {
-        if (!map::ParseMapFile(read, "fuzz", file)) {
-            return 0;
-        }
-    } catch (const ExitRequested&) {
-        return 0;
-    }
-    DataFileBodyWriter writer;
-    if (!map::BuildMapFileBody(read, writer)) {
-        return 0;  // e.g. a route text of 255 bytes without its zero
-    }
-    toolkit::DataFileSeeds plain;
-    plain.seeds = {0, 0, 0};
-    std::vector<std::uint8_t> again = toolkit::MakeDataFile(writer.Data(), 20, plain);
-    map::MapData reread;
-    if (!map::ParseMapFile(reread, "fuzz", again) || !(reread == read)) {
-        __builtin_trap();
-    }
-    return 0;
+    return fuzz_support::CheckRoundTrip<map::MapData>(
+        data, size,
+        [](map::MapData& read, std::vector<std::uint8_t>& file) {
+            return map::ParseMapFile(read, "fuzz", file);
+        },
+        [](const map::MapData& read) {
+            DataFileBodyWriter writer;
+            if (!map::BuildMapFileBody(read, writer)) {
+                return std::vector<std::uint8_t>();  // e.g. a route text of 255 bytes without its zero
+            }
+            return toolkit::MakeDataFile(writer.Data(), 20, fuzz_support::PlainSeeds());
+        });
 }

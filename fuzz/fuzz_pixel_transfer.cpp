@@ -5,27 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "media/graphics/memimg.h"
 #include "media/graphics/pixel_converter.h"
 #include "media/graphics/pixel_format.h"
 
 namespace {
 
-// Reads the input front to back; past its end every read gives 0.
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::uint32_t Word()
-    {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(Byte()) << (8 * i);
-        return v;
-    }
-    int Small(int range) { return Byte() % range; }
-    std::int32_t Signed(int range) { return static_cast<std::int32_t>(Byte() % (2 * range)) - range; }
-};
+using fuzz_support::Input;
 
 PixelFormat ReadFormat(Input& in)
 {

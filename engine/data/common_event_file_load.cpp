@@ -10,17 +10,11 @@ namespace data {
 bool LoadCommonEvents(CommonEventList& list, std::string_view fileName)
 {
     std::vector<std::uint8_t> bytes;
-    switch (ReadWholeDataFile(DataFilePath(fileName), bytes)) {
-    case DataFileReadResult::kMissing:
+    if (!ReadDataFileForParser(fileName, bytes)) {
         list.clear();
         system_services::ShowMessageBox(system_services::SjisText("コモンイベントデータの読み込みに失敗しました"),
                                         system_services::SjisText("読み込みエラー"));
         return false;
-    case DataFileReadResult::kBroken:
-        bytes.clear();  // parsed as a file shorter than its header: refused with the message
-        break;
-    case DataFileReadResult::kRead:
-        break;
     }
     return ParseCommonEventFile(list, fileName, bytes);
 }

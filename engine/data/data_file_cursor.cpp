@@ -144,3 +144,13 @@ bool DataFileCursor::CheckCount(std::int64_t count, std::int64_t minimumBytesEac
     }
     return true;
 }
+
+bool ReadByteList(DataFileCursor& cursor, std::vector<std::uint8_t>& bytes)
+{
+    std::uint32_t count = 0;
+    if (!cursor.ReadU32(count) || !cursor.CheckCount(count, 1)) {
+        return false;
+    }
+    bytes.assign(count, 0);
+    return cursor.ReadBytes(bytes.data(), count);
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 class DataFileCursor {
 public:
@@ -50,3 +51,6 @@ private:
     std::int64_t position_ = 0;
     bool failed_ = false;
 };
+
+// A byte list stored as a 32-bit count and that many bytes (the map and tile-set files).
+bool ReadByteList(DataFileCursor& cursor, std::vector<std::uint8_t>& bytes);

@@ -68,6 +68,25 @@ bool WriteDatabaseType(const DatabaseTypeData& type, SaveBuffer& out)
     return ok;
 }
 
+// The count of types and the types, as the database file and the save segment hold them; a type
+// takes at least 8 bytes, so the count is checked against the bytes left before the list is made.
+bool ReadDatabaseTypes(DataFileCursor& in, std::vector<DatabaseTypeData>& types)
+{
+    std::int32_t typeCount = 0;
+    if (!in.ReadI32(typeCount) || !in.CheckCount(typeCount, 8)) {
+        return false;
+    }
+    types.resize(static_cast<std::size_t>(typeCount));
+    // Records of item-less types take no bytes: one budget for the whole list bounds them.
+    std::int64_t emptyRecordBudget = kMostEmptyRecordsInAll;
+    for (DatabaseTypeData& type : types) {
+        if (!ReadDatabaseType(in, type, &emptyRecordBudget)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadDatabaseRecord(DataFileCursor& in, DatabaseRecord& record, int numberCount, int stringCount)
@@ -170,18 +189,7 @@ bool ParseDatabaseFile(GameDatabase& db, std::string_view name, std::vector<std:
     if (!IsDatabaseMarker(marker)) {
         return false;
     }
-    std::int32_t typeCount = 0;
-    bool ok = in.ReadI32(typeCount) && in.CheckCount(typeCount, 8);  // a type is at least 8 bytes
-    if (ok) {
-        db.types.resize(static_cast<std::size_t>(typeCount));
-        std::int64_t emptyRecordBudget = kMostEmptyRecordsInAll;
-        for (DatabaseTypeData& type : db.types) {
-            if (!ReadDatabaseType(in, type, &emptyRecordBudget)) {
-                ok = false;
-                break;
-            }
-        }
-    }
+    const bool ok = ReadDatabaseTypes(in, db.types);
     if (!ok || !in.ReadU8(marker) || !IsDatabaseMarker(marker)) {
         ShowBrokenDatabaseMessage(name);
         return false;
@@ -241,19 +249,8 @@ bool LoadChangeableDatabase(GameDatabase& db, SaveBuffer& buffer)
     DataFileCursor& in = buffer.Reader();
     buffer.databaseToSave = true;
     std::uint8_t marker = 0;
-    std::int32_t typeCount = 0;
     // The marker is skipped untested, as the writer's own files have always had it.
-    bool ok = in.ReadU8(marker) && in.ReadI32(typeCount) && in.CheckCount(typeCount, 8);
-    if (ok) {
-        db.types.resize(static_cast<std::size_t>(typeCount));
-        std::int64_t emptyRecordBudget = kMostEmptyRecordsInAll;
-        for (DatabaseTypeData& type : db.types) {
-            if (!ReadDatabaseType(in, type, &emptyRecordBudget)) {
-                ok = false;
-                break;
-            }
-        }
-    }
+    const bool ok = in.ReadU8(marker) && ReadDatabaseTypes(in, db.types);
     buffer.databaseToSave = false;
     if (!ok) {
         buffer.SetOverflow();

@@ -2,6 +2,7 @@
 // 0x01, its code byte and its argument bytes, which the text drawer reads.
 #include "engine/data/message_display_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -92,6 +93,69 @@ std::string CodedForm(const DisplayCode& display, std::int32_t n)
     return coded;
 }
 
+// One display code over the whole text, in time linear in its length: a long text of codes must
+// not move its tail once per code, nor search it for a "]" once per unclosed code. The bytes
+// before `read` are finished and already in `done`. A replaced code leaves its argument bytes in
+// `text` just in front of `read`, as they may spell the backslash of the same code again; every
+// byte from `rewrittenEnd` on is as the pass found it. False when the bound on substitutions
+// stopped it.
+bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& substitutionsLeft,
+                 MessageTextSource& source)
+{
+    std::string done;
+    std::size_t read = 0;
+    std::size_t rewrittenEnd = 0;
+    // Once looked for: the first "]" among the bytes as found, at or after the last place asked.
+    std::size_t close = std::string::npos;
+    bool closeKnown = false;
+    bool finished = true;
+    for (std::size_t at = text.find(display.opening, read); at != std::string::npos;
+         at = text.find(display.opening, read)) {
+        if (substitutionsLeft == 0) {
+            finished = false;
+            break;
+        }
+        --substitutionsLeft;
+        std::size_t last = at + display.opening.size() - 1;
+        std::int32_t n = 0;
+        if (display.argument != Argument::None) {
+            last = std::string::npos;
+            for (std::size_t i = at; i < rewrittenEnd; ++i) {
+                if (text[i] == ']') {
+                    last = i;
+                    break;
+                }
+            }
+            if (last == std::string::npos) {
+                // Code starts never move back, so the places asked for only grow.
+                const std::size_t from = std::max(at, rewrittenEnd);
+                if (!closeKnown || (close != std::string::npos && close < from)) {
+                    close = text.find(']', from);
+                    closeKnown = true;
+                }
+                last = close;
+            }
+            if (last == std::string::npos) {
+                // Nothing is left to search: reports the missing "]" and gives the fallback.
+                last = FindCodeSeparator(text, ']', text.size(), at + 1, display.missingClose, source);
+            }
+            n = ReadCodeNumber(text, at + display.opening.size());
+        }
+        const std::string coded = CodedForm(display, n);
+        const std::size_t argumentBytes = coded.size() - 2;
+        done.append(text, read, at - read);
+        done.append(coded, 0, 2);
+        // A code spans at least two bytes and has at most two argument bytes, so they fit in
+        // the place it took.
+        read = last + 1 - argumentBytes;
+        text.replace(read, argumentBytes, coded, 2, argumentBytes);
+        rewrittenEnd = std::max(rewrittenEnd, last + 1);
+    }
+    done.append(text, read, std::string::npos);
+    text = std::move(done);
+    return finished;
+}
+
 }  // namespace
 
 void EscapeBackslashPairs(std::string& text)
@@ -135,21 +199,8 @@ void ExpandDisplayCodes(std::string& text, MessageTextSource& source)
 {
     std::size_t substitutionsLeft = text.size();
     for (const DisplayCode& display : kDisplayCodes) {
-        // A coded form starts with 0x01, which no code has as its second byte, so no code can
-        // begin before the place just replaced.
-        for (std::size_t at = text.find(display.opening); at != std::string::npos;
-             at = text.find(display.opening, at)) {
-            if (substitutionsLeft == 0) {
-                return;
-            }
-            --substitutionsLeft;
-            std::size_t last = at + display.opening.size() - 1;
-            std::int32_t n = 0;
-            if (display.argument != Argument::None) {
-                last = FindCodeSeparator(text, ']', at, at + 1, display.missingClose, source);
-                n = ReadCodeNumber(text, at + display.opening.size());
-            }
-            text.replace(at, last - at + 1, CodedForm(display, n));
+        if (!ExpandEvery(display, text, substitutionsLeft, source)) {
+            return;
         }
     }
 }

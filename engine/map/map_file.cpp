@@ -29,16 +29,6 @@ bool SkipTag(DataFileCursor& cursor)
     return cursor.Skip(1);
 }
 
-bool ReadByteList(DataFileCursor& cursor, std::vector<std::uint8_t>& bytes)
-{
-    std::uint32_t count = 0;
-    if (!cursor.ReadU32(count) || !cursor.CheckCount(count, 1)) {
-        return false;
-    }
-    bytes.assign(count, 0);
-    return cursor.ReadBytes(bytes.data(), count);
-}
-
 void WriteByteList(DataFileBodyWriter& writer, const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.size() > 0xFFFFFFFFu) {

@@ -12,16 +12,6 @@ namespace {
 // Nine empty strings, two bytes and two empty lists.
 constexpr std::int64_t kMinRecordBytes = 9 * 4 + 1 + 4 + 1 + 4;
 
-bool ReadByteList(DataFileCursor& cursor, std::vector<std::uint8_t>& bytes)
-{
-    std::uint32_t count = 0;
-    if (!cursor.ReadU32(count) || !cursor.CheckCount(count, 1)) {
-        return false;
-    }
-    bytes.assign(count, 0);
-    return cursor.ReadBytes(bytes.data(), count);
-}
-
 bool Refuse()
 {
     system_services::ShowMessageBox(system_services::SjisText("タイルセットデータの読み込みに失敗しました"),

@@ -9,14 +9,8 @@ namespace map {
 bool LoadTilesetFile(TilesetList& list, std::string_view fileName)
 {
     std::vector<std::uint8_t> bytes;
-    switch (ReadWholeDataFile(DataFilePath(fileName), bytes)) {
-    case DataFileReadResult::kMissing:
+    if (!ReadDataFileForParser(fileName, bytes)) {
         return false;
-    case DataFileReadResult::kBroken:
-        bytes.clear();  // parsed as a file shorter than its header: refused with the message
-        break;
-    case DataFileReadResult::kRead:
-        break;
     }
     return ParseTilesetFile(list, fileName, bytes);
 }

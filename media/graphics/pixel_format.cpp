@@ -41,7 +41,8 @@ std::uint32_t CutComponent(std::uint8_t component, int width)
     return static_cast<std::uint32_t>(component) << (width - 8);
 }
 
-// Builds one of the fixed formats: depth, bytes, masks, locations, widths, no-mask bits.
+// Sets depth, bytes, masks, their locations and widths, and the no-mask bits: the fixed formats
+// and the formats built from masks.
 void SetFixedFormat(PixelFormat* format, int depth, std::uint32_t maskR, std::uint32_t maskG,
                     std::uint32_t maskB, std::uint32_t maskA, std::uint32_t noMaskBits)
 {
@@ -141,17 +142,8 @@ void GetMaskLocationWidth(std::uint32_t mask, std::uint8_t* location, std::uint8
 int BuildPixelFormatFromMasksImpl(PixelFormat* format, int depth, std::uint32_t maskR,
                                   std::uint32_t maskG, std::uint32_t maskB, std::uint32_t maskA)
 {
-    format->depth = static_cast<std::uint16_t>(depth);
-    format->bytesPerPixel = static_cast<std::uint16_t>(depth / 8);
-    format->maskR = maskR;
-    format->maskG = maskG;
-    format->maskB = maskB;
-    format->maskA = maskA;
-    GetMaskLocationWidth(maskR, &format->locationR, &format->widthR);
-    GetMaskLocationWidth(maskG, &format->locationG, &format->widthG);
-    GetMaskLocationWidth(maskB, &format->locationB, &format->widthB);
-    GetMaskLocationWidth(maskA, &format->locationA, &format->widthA);
-    format->noMaskBits = DepthBits(depth) & ~(maskR | maskG | maskB | maskA);
+    SetFixedFormat(format, depth, maskR, maskG, maskB, maskA,
+                   DepthBits(depth) & ~(maskR | maskG | maskB | maskA));
     GetMaskLocationWidth(format->noMaskBits, &format->noMaskLocation, &format->noMaskWidth);
     return 0;
 }

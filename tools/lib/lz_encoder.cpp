@@ -102,14 +102,7 @@ public:
         }
         const std::uint64_t limit = std::min<std::uint64_t>(size_ - pos, kLzMaxMatch);
         const unsigned char* here = data_ + pos;
-        std::uint32_t candidate = head_[HashAt(here)];
-        int tries = options_.chainDepth;
-        while (candidate != kNone && tries-- > 0) {
-            const std::uint64_t distance = pos - static_cast<std::uint64_t>(candidate);
-            if (distance > kLzMaxDistance) {
-                break;
-            }
-            const unsigned char* there = data_ + candidate;
+        WalkChain(pos, [&](const unsigned char* there, std::uint64_t distance, int&) {
             if (best.length == 0 || (best.length < limit && there[best.length] == here[best.length])) {
                 const std::uint64_t length = MatchLength(there, here, limit);
                 if (length >= kLzMinMatch) {
@@ -117,13 +110,13 @@ public:
                     if (Gain(m) > Gain(best)) {
                         best = m;
                         if (length >= options_.niceLength || length == limit) {
-                            break;
+                            return false;
                         }
                     }
                 }
             }
-            candidate = previous_[static_cast<std::uint64_t>(candidate)];
-        }
+            return true;
+        });
         return Gain(best) > 0 ? best : Match{};
     }
 
@@ -138,21 +131,14 @@ public:
         const std::uint64_t limit = std::min<std::uint64_t>(size_ - pos, kLzMaxMatch);
         const unsigned char* here = data_ + pos;
         std::uint64_t longest = kLzMinMatch - 1;
-        std::uint32_t candidate = head_[HashAt(here)];
-        int tries = options_.chainDepth;
-        while (candidate != kNone && tries-- > 0) {
-            const std::uint64_t distance = pos - static_cast<std::uint64_t>(candidate);
-            if (distance > kLzMaxDistance) {
-                break;
-            }
-            const unsigned char* there = data_ + candidate;
+        WalkChain(pos, [&](const unsigned char* there, std::uint64_t distance, int& tries) {
             if (there[longest] == here[longest]) {
                 const std::uint64_t length = MatchLength(there, here, limit);
                 if (length > longest) {
                     longest = length;
                     found.push_back(Match{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(distance)});
                     if (length >= options_.niceLength || length == limit) {
-                        break;
+                        return false;
                     }
                     // A good match found: older candidates rarely beat it by enough to pay for
                     // walking on.
@@ -160,6 +146,23 @@ public:
                         tries = options_.chainDepth / 4;
                     }
                 }
+            }
+            return true;
+        });
+    }
+
+    // Calls `visit` (bool (const unsigned char* there, std::uint64_t distance, int& triesLeft))
+    // for the earlier positions in the hash chain of `pos`, newest first, within the chain depth
+    // and the largest distance, until it returns false; it may cut the tries left.
+    template <typename Visit>
+    void WalkChain(std::uint64_t pos, Visit visit) const
+    {
+        std::uint32_t candidate = head_[HashAt(data_ + pos)];
+        int tries = options_.chainDepth;
+        while (candidate != kNone && tries-- > 0) {
+            const std::uint64_t distance = pos - static_cast<std::uint64_t>(candidate);
+            if (distance > kLzMaxDistance || !visit(data_ + candidate, distance, tries)) {
+                break;
             }
             candidate = previous_[static_cast<std::uint64_t>(candidate)];
         }

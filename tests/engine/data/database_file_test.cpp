@@ -254,6 +254,21 @@ TEST(DatabaseNames, NamesFileFillsTheLayouts)
     }
 }
 
+// Saves `db` as the changeable database's save segment and loads that back into `loaded`.
+::testing::AssertionResult SaveAndLoadBack(const GameDatabase& db, GameDatabase& loaded)
+{
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    if (!SaveChangeableDatabase(db, buffer)) {
+        return ::testing::AssertionFailure() << "the segment was not written";
+    }
+    buffer.BeginRead(buffer.Written());
+    if (!LoadChangeableDatabase(loaded, buffer)) {
+        return ::testing::AssertionFailure() << "the segment did not load back";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(ChangeableSegment, RoundTripsByteForByte)
 {
     GameDatabase db = toolkit::SampleDatabase();
@@ -310,12 +325,8 @@ TEST(ChangeableSegment, RecordsShorterThanTheirDescriptorsAreWrittenInStep)
     GameDatabase db;
     db.types[0].descriptors = {1000, 1001, 2000};
     db.types[0].records = {{{4}, {}}};  // one number and no string where three items are promised
-    SaveBuffer buffer;
-    buffer.BeginWrite();
-    ASSERT_TRUE(SaveChangeableDatabase(db, buffer));
     GameDatabase loaded;
-    buffer.BeginRead(buffer.Written());
-    ASSERT_TRUE(LoadChangeableDatabase(loaded, buffer));
+    ASSERT_TRUE(SaveAndLoadBack(db, loaded));
     EXPECT_EQ(loaded.types[0].records[0].numbers, (std::vector<std::int32_t>{4, 0}));
     EXPECT_EQ(loaded.types[0].records[0].strings, (std::vector<std::string>{""}));
 }
@@ -326,12 +337,8 @@ TEST(ChangeableSegment, RecordsWithoutItemsAtTheEndRoundTrip)
     GameDatabase db;
     db.types[0].descriptors = {63494, 33, -1};
     db.types[0].records.assign(3, DatabaseRecord{{}, {}});
-    SaveBuffer buffer;
-    buffer.BeginWrite();
-    ASSERT_TRUE(SaveChangeableDatabase(db, buffer));
     GameDatabase loaded;
-    buffer.BeginRead(buffer.Written());
-    ASSERT_TRUE(LoadChangeableDatabase(loaded, buffer));
+    ASSERT_TRUE(SaveAndLoadBack(db, loaded));
     EXPECT_EQ(GetDatabaseDataCount(loaded, 0), 3);
 }
 

@@ -1,22 +1,15 @@
 // Cutting messages into pages and turning coded text back into codes.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 
 #include "engine/data/message_text.h"
 #include "tests/engine/data/fake_message_text_source.h"
+#include "tests/support/byte_string.h"
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values) {
-        bytes += static_cast<char>(value);
-    }
-    return bytes;
-}
+using testing_support::Bytes;
 
 struct SplitCase {
     const char* text;

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "engine/data/message_text.h"
 #include "platform/text/sjis_text.h"
 #include "tests/engine/data/fake_message_text_source.h"
+#include "tests/support/byte_string.h"
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values) {
-        bytes += static_cast<char>(value);
-    }
-    return bytes;
-}
+using testing_support::Bytes;
 
 struct MissingCase {
     std::string text;
@@ -124,6 +117,28 @@ TEST(SelfReferenceTest, SpeedCodeThatRebuildsItselfEnds)
     std::string expanded = ExpandMessageText(text, -1, -1, source);
     EXPECT_EQ(source.errorBoxes.size(), text.size());
     EXPECT_EQ(expanded.substr(0, 4), Bytes({1, 0x0C, 1, 0x0C}));
+}
+
+TEST(LongTextTest, EveryCodeOfALongTextIsCoded)
+{
+    // Long texts full of codes, closed and unclosed: each code is coded where it stands, and
+    // each unclosed one is reported once.
+    constexpr int kCodes = 40000;
+    std::string closed;
+    std::string closedCoded;
+    std::string unclosed;
+    std::string unclosedCoded;
+    for (int i = 0; i < kCodes; ++i) {
+        closed += "\\c[1]x\\sp[2]";
+        closedCoded += Bytes({1, 2, 1}) + "x" + Bytes({1, 0x0C, 0, 2});
+        unclosed += "\\f[2";
+        unclosedCoded += Bytes({1, 3, 2}) + "[2";
+    }
+    FakeMessageTextSource source;
+    EXPECT_EQ(ExpandMessageText(closed, -1, -1, source), closedCoded);
+    EXPECT_TRUE(source.errorBoxes.empty());
+    EXPECT_EQ(ExpandMessageText(unclosed, -1, -1, source), unclosedCoded);
+    EXPECT_EQ(source.errorBoxes.size(), static_cast<std::size_t>(kCodes));
 }
 
 TEST(ZeroByteTest, CodedTextCarriesZeroBytes)

@@ -3,23 +3,16 @@
 
 #include <climits>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "engine/data/message_text.h"
 #include "platform/text/sjis_text.h"
 #include "tests/engine/data/fake_message_text_source.h"
+#include "tests/support/byte_string.h"
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values) {
-        bytes += static_cast<char>(value);
-    }
-    return bytes;
-}
+using testing_support::Bytes;
 
 std::int32_t Wrapped(std::int64_t id)
 {
@@ -184,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"a\\E\\Nb\\Ec", "a" + Bytes({1, 5, 1, 6}) + "b" + Bytes({1, 5}) + "c"},
         // An argument byte may spell the backslash of a later code: the byte-wise search
         // takes it, as stored texts were always expanded.
-        DisplayCase{"\\c[92]f[3]", Bytes({1, 2, 1, 3, 3})}));
+        DisplayCase{"\\c[92]f[3]", Bytes({1, 2, 1, 3, 3})},
+        // ... and of the same code again.
+        DisplayCase{"\\c[92]c[1]", Bytes({1, 2, 1, 2, 1})},
+        DisplayCase{"\\sp[23667]p[1]", Bytes({1, 0x0C, 1, 0x0C, 0, 1})}));
 
 TEST(BackslashEscapeTest, EscapedBackslashKeepsTheNextCodeAsText)
 {

@@ -6,6 +6,7 @@
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
 #include "engine/map/hero.h"
+#include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 
 namespace {
@@ -14,10 +15,7 @@ class SystemVariablesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        GetMainInterpreter() = MainInterpreter();
-        GetGameSystem() = GameSystem();
-        GetHero() = Hero();
-        GetInputState() = InputState();
+        testing_support::ResetGameState();
         GetDownloadState() = DownloadState();
     }
     VariableStore store;

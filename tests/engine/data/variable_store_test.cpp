@@ -11,6 +11,7 @@
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
 #include "engine/map/hero.h"
+#include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 
 namespace {
@@ -33,10 +34,7 @@ class VariableStoreTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        GetMainInterpreter() = MainInterpreter();
-        GetGameSystem() = GameSystem();
-        GetHero() = Hero();
-        GetInputState() = InputState();
+        testing_support::ResetGameState();
         GetChangeableDatabase() = GameDatabase();
         GetUserDatabase() = GameDatabase();
         SetMapEventView(&map);

@@ -1,0 +1,100 @@
+// What the fuzz targets and their seed programs share: a reader of the fuzz input, quiet system
+// services (no message boxes, an exit that ends only the input), the read-write-read check of the
+// data-file readers, and the writing of a seed corpus.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game/system_services.h"
+#include "platform/message_box/message_box.h"
+#include "tools/lib/data_file_writer.h"
+
+namespace fuzz_support {
+
+// Reads the input front to back; past its end every read gives 0.
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
+    std::uint32_t Word()
+    {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(Byte()) << (8 * i);
+        return v;
+    }
+    int Small(int range) { return Byte() % range; }
+    std::int32_t Signed(int range) { return static_cast<std::int32_t>(Byte() % (2 * range)) - range; }
+};
+
+// Thrown by the exit hook that QuietServices installs.
+struct ExitRequested {};
+
+// Message boxes go nowhere, and a tampered file, which ends the game by design, throws
+// ExitRequested so that it ends only the input.
+inline void QuietServices()
+{
+    static const bool installed = [] {
+        platform::InstallMessageBoxRecorder([](std::string_view, std::string_view) {});
+        system_services::InstallExitHook([](int) { throw ExitRequested{}; });
+        return true;
+    }();
+    (void)installed;
+}
+
+// Reads the input as a file with `parse` (bool (T&, std::vector<std::uint8_t>&), which may
+// unscramble the bytes in place); what it accepts is written back with `write`
+// (std::vector<std::uint8_t> (const T&), empty for a value our writer cannot store) and must read
+// again unchanged. Returns the fuzzer's result.
+template <typename T, typename Parse, typename Write>
+int CheckRoundTrip(const std::uint8_t* data, std::size_t size, Parse parse, Write write)
+{
+    QuietServices();
+    std::vector<std::uint8_t> file(data, data + size);
+    T read{};
+    try {
+        if (!parse(read, file)) {
+            return 0;
+        }
+    } catch (const ExitRequested&) {
+        return 0;
+    }
+    std::vector<std::uint8_t> again = write(read);
+    if (again.empty()) {
+        return 0;
+    }
+    T reread{};
+    if (!parse(reread, again) || !(reread == read)) {
+        __builtin_trap();
+    }
+    return 0;
+}
+
+// Data-file options with seeds 0, 0, 0: the body is stored unscrambled, so the fuzzer sees its
+// structure.
+inline toolkit::DataFileSeeds PlainSeeds()
+{
+    toolkit::DataFileSeeds plain;
+    plain.seeds = {0, 0, 0};
+    return plain;
+}
+
+// The main of a seed program: writes `files` as seed0, seed1, ... into the folder given as the
+// first argument. Returns the program's exit status.
+inline int WriteSeedCorpus(int argc, char** argv, const std::vector<std::vector<std::uint8_t>>& files)
+{
+    if (argc < 2) {
+        return 1;
+    }
+    int index = 0;
+    for (const std::vector<std::uint8_t>& file : files) {
+        toolkit::WriteFileBytes(std::string(argv[1]) + "/seed" + std::to_string(index++), file);
+    }
+    return 0;
+}
+
+}  // namespace fuzz_support
