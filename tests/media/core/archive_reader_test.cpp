@@ -100,6 +100,31 @@ TEST_F(ArchiveFiles, SeekTellAndReadCountBytesInsideMembers)
     EXPECT_EQ(FileClose(file), -1);
 }
 
+TEST_F(ArchiveFiles, SeekOffsetsFromHostileFilesClampWithoutOverflow)
+{
+    // Image and sound readers seek by offsets their files hold.
+    const FileHandle file = FileOpen(Name("Kelvarin\\BasicData\\CDataBase.dat").c_str(), 0, 1, 0);
+    ASSERT_NE(file, 0);
+    struct Case {
+        std::int64_t start;
+        std::int64_t offset;
+        int whence;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {10, INT64_MAX, 1, 5000},
+        {10, INT64_MIN, 1, 0},
+        {0, INT64_MAX, 2, 5000},
+        {0, INT64_MIN, 2, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(FileSeek(file, c.start, 0), 0);
+        EXPECT_EQ(FileSeek(file, c.offset, c.whence), 0);
+        EXPECT_EQ(FileTell(file), c.expected) << c.offset << " from " << c.whence;
+    }
+    FileClose(file);
+}
+
 TEST_F(ArchiveFiles, StoredMembersAndOldVersionsReadTheSame)
 {
     for (std::uint16_t version : {0, 1, 2, 3}) {
