@@ -379,7 +379,7 @@ std::int64_t ArchiveAwareFileRead(void* buffer, std::int64_t size, std::int64_t 
 {
     FileSlot* slot = SlotOf(file);
     if (slot == nullptr) {
-        return 0;
+        return -1;
     }
     if (!slot->inArchive) {
         return PlainFileRead(buffer, size, count, slot->plain);
@@ -419,7 +419,7 @@ int ArchiveAwareFileEof(FileHandle file)
 {
     FileSlot* slot = SlotOf(file);
     if (slot == nullptr) {
-        return 0;
+        return -1;
     }
     return slot->inArchive ? (slot->member.endOfFile ? 1 : 0) : PlainFileEof(slot->plain);
 }
@@ -427,7 +427,10 @@ int ArchiveAwareFileEof(FileHandle file)
 int ArchiveAwareIsIdle(FileHandle file)
 {
     FileSlot* slot = SlotOf(file);
-    if (slot == nullptr || slot->inArchive) {
+    if (slot == nullptr) {
+        return -1;
+    }
+    if (slot->inArchive) {
         return 1;
     }
     return PlainFileIsIdle(slot->plain);

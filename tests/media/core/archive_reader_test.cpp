@@ -100,6 +100,23 @@ TEST_F(ArchiveFiles, SeekTellAndReadCountBytesInsideMembers)
     EXPECT_EQ(FileClose(file), -1);
 }
 
+TEST_F(ArchiveFiles, EveryOperationOnAnEmptySlotGivesMinusOne)
+{
+    const FileHandle member = FileOpen(Name("Kelvarin\\BasicData\\CDataBase.dat").c_str(), 0, 1, 0);
+    ASSERT_NE(member, 0);
+    ASSERT_EQ(FileClose(member), 0);
+    const FileHandle foreign = static_cast<FileHandle>(kArchiveFileHandleTag | 511u);
+    for (const FileHandle file : {member, foreign}) {
+        char buffer[4];
+        EXPECT_EQ(FileRead(buffer, 1, 4, file), -1);
+        EXPECT_EQ(FileEof(file), -1);
+        EXPECT_EQ(FileIsIdle(file), -1);
+        EXPECT_EQ(FileTell(file), -1);
+        EXPECT_EQ(FileSeek(file, 0, 0), -1);
+        EXPECT_EQ(FileClose(file), -1);
+    }
+}
+
 TEST_F(ArchiveFiles, SeekOffsetsFromHostileFilesClampWithoutOverflow)
 {
     // Image and sound readers seek by offsets their files hold.
