@@ -91,6 +91,10 @@ TEST(ArchiveLayout, NameRecordsFollowTheFormat)
     }
     EXPECT_EQ(NormalizeArchiveName(std::string(1000, 'z')).check, static_cast<std::uint16_t>(1000 * 'Z'))
         << "the check wraps at 16 bits";
+    EXPECT_EQ(NormalizeArchiveName(std::string(kArchiveNameLimit, 'z')).units, 65535);
+    const ArchiveNameKey overlong = NormalizeArchiveName(std::string(kArchiveNameLimit + 1, 'z'));
+    EXPECT_EQ(overlong.units, 0) << "no record can hold it";
+    EXPECT_TRUE(overlong.upper.empty());
 }
 
 struct HandMade {

@@ -117,6 +117,18 @@ TEST_F(ArchiveFiles, EveryOperationOnAnEmptySlotGivesMinusOne)
     }
 }
 
+TEST_F(ArchiveFiles, NamesTooLongForTheFormatFindNothing)
+{
+    // Names come from scripts; one past the 16-bit unit count of name records is in no archive.
+    for (const std::size_t length : {std::size_t{262136}, std::size_t{262140}, std::size_t{300000}}) {
+        const std::string name(length, 'q');
+        EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\" + name)), "<open failed>") << length;
+        EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\" + name + "\\a.png")), "<open failed>") << length;
+        FindFileRecord record{};
+        EXPECT_EQ(ActiveFileAccessTable().findFirst(Name("Kelvarin\\BasicData\\" + name + "\\*").c_str(), &record), -1);
+    }
+}
+
 TEST_F(ArchiveFiles, SeekOffsetsFromHostileFilesClampWithoutOverflow)
 {
     // Image and sound readers seek by offsets their files hold.
