@@ -24,9 +24,11 @@ DataFileReadResult ReadWholeDataFile(const std::string& path, std::vector<std::u
         return DataFileReadResult::kBroken;
     }
     bytes.resize(static_cast<std::size_t>(size));
+    // One element of `size` bytes: plain files count it as 1, members of archives count its
+    // bytes.
     std::int64_t read = size > 0 ? ReadDataFile(bytes.data(), size, file) : 1;
     CloseDataFile(file);
-    if (read != 1) {
+    if (read != 1 && read != size) {
         bytes.clear();
         return DataFileReadResult::kBroken;
     }
