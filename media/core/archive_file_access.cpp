@@ -359,11 +359,16 @@ int ArchiveAwareFileSeek(FileHandle file, std::int64_t offset, int whence)
     }
     MemberStream& member = slot->member;
     const std::int64_t size = member.entry.size;
-    std::int64_t target = offset;
+    std::int64_t base = 0;
     if (whence == 1) {
-        target = static_cast<std::int64_t>(member.position) + offset;
+        base = static_cast<std::int64_t>(member.position);
     } else if (whence == 2) {
-        target = size + offset;
+        base = size;
+    }
+    // Offsets come from the files being read: a sum past the 64-bit range still clamps.
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target)) {
+        target = offset < 0 ? 0 : size;
     }
     member.position = static_cast<std::uint64_t>(std::clamp<std::int64_t>(target, 0, size));
     member.endOfFile = false;
@@ -374,7 +379,7 @@ std::int64_t ArchiveAwareFileRead(void* buffer, std::int64_t size, std::int64_t 
 {
     FileSlot* slot = SlotOf(file);
     if (slot == nullptr) {
-        return 0;
+        return -1;
     }
     if (!slot->inArchive) {
         return PlainFileRead(buffer, size, count, slot->plain);
@@ -414,7 +419,7 @@ int ArchiveAwareFileEof(FileHandle file)
 {
     FileSlot* slot = SlotOf(file);
     if (slot == nullptr) {
-        return 0;
+        return -1;
     }
     return slot->inArchive ? (slot->member.endOfFile ? 1 : 0) : PlainFileEof(slot->plain);
 }
@@ -422,7 +427,10 @@ int ArchiveAwareFileEof(FileHandle file)
 int ArchiveAwareIsIdle(FileHandle file)
 {
     FileSlot* slot = SlotOf(file);
-    if (slot == nullptr || slot->inArchive) {
+    if (slot == nullptr) {
+        return -1;
+    }
+    if (slot->inArchive) {
         return 1;
     }
     return PlainFileIsIdle(slot->plain);

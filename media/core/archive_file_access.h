@@ -1,7 +1,8 @@
 // The archive-aware file set of the file-access table: a folder of a path may be replaced by an
 // archive file of the same name with the archive extension beside it, and files under it are
 // read from the archive (packed members unpacked whole at open). Paths with no such archive
-// are plain files. Handles are a slot number OR 0xF0000000.
+// are plain files. Handles are a slot number OR 0xF0000000; every operation on an empty slot
+// gives -1.
 #pragma once
 
 #include <cstdint>

@@ -116,6 +116,9 @@ void XorArchiveData(void* data, std::uint64_t size, std::uint64_t fileOffset, co
 ArchiveNameKey NormalizeArchiveName(std::string_view element)
 {
     ArchiveNameKey name;
+    if (element.size() > kArchiveNameLimit) {
+        return name;
+    }
     name.units = static_cast<std::uint16_t>((element.size() + 4) / 4);
     name.upper.assign(static_cast<std::size_t>(name.units) * 4, '\0');
     std::uint16_t check = 0;

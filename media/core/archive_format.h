@@ -49,7 +49,9 @@ void XorArchiveData(void* data, std::uint64_t size, std::uint64_t fileOffset, co
 
 // One path element as the tables store it: ASCII letters upper-cased (double-byte characters
 // kept whole), zero-padded to 4 x units bytes with at least one zero, and the 16-bit sum of the
-// upper-case bytes.
+// upper-case bytes. A name longer than kArchiveNameLimit cannot be stored (its unit count would
+// pass 16 bits): it gets units 0 and no bytes, which no stored name has.
+inline constexpr std::size_t kArchiveNameLimit = 65535 * 4 - 4;
 struct ArchiveNameKey {
     std::uint16_t units = 0;
     std::uint16_t check = 0;

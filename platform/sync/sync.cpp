@@ -8,10 +8,10 @@ namespace platform {
 
 void ManualResetEvent::Set()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = true;
-    }
+    // Notified under the mutex: a woken waiter cannot return, end its thread and destroy the
+    // event while this call still uses it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
     changed_.notify_all();
 }
 

@@ -40,6 +40,22 @@ TEST(ManualResetEvent, WakesEveryWaitingThread)
     }
 }
 
+// A thread woken by an event may end, or free the event, at once: the API lock's per-thread
+// events die with their threads, and the thread that set one must be done with it by then.
+// (The fault this guards against shows under ThreadSanitizer.)
+TEST(ManualResetEvent, AWokenWaiterMayDestroyTheEventAtOnce)
+{
+    for (int round = 0; round < 200; ++round) {
+        auto* event = new platform::ManualResetEvent(false);
+        std::thread waiter([event] {
+            event->Wait();
+            delete event;
+        });
+        event->Set();
+        waiter.join();
+    }
+}
+
 TEST(ThreadIds, AreStableNonZeroAndDistinct)
 {
     std::uint32_t mine = platform::CurrentThreadId();

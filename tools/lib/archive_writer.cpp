@@ -125,6 +125,9 @@ std::optional<std::string> BuildArchiveImage(const ArchiveSourceFolder& root, co
         const auto subfolders = SortedByName(folder.folders);
         const auto files = SortedByName(folder.files);
         for (const ArchiveSourceFolder* sub : subfolders) {
+            if (sub->name.size() > kArchiveNameLimit) {
+                return std::nullopt;
+            }
             const std::uint64_t record = order.size() * kArchiveDirectoryBytes;
             order.push_back(sub);
             parents.push_back(static_cast<std::uint32_t>(k * kArchiveDirectoryBytes));
@@ -141,7 +144,7 @@ std::optional<std::string> BuildArchiveImage(const ArchiveSourceFolder& root, co
             }
         }
         for (const ArchiveSourceFile* file : files) {
-            if (file->data.size() > 0xFFFFFFFFu) {
+            if (file->data.size() > 0xFFFFFFFFu || file->name.size() > kArchiveNameLimit) {
                 return std::nullopt;
             }
             const std::uint64_t dataOffset = data.size();

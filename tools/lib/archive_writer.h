@@ -35,7 +35,8 @@ struct ArchiveWriteOptions {
     LzEncodeOptions lz;
 };
 
-// The archive file's bytes; nullopt when it would pass the format's 32-bit offsets.
+// The archive file's bytes; nullopt when it would pass the format's 32-bit offsets or hold a
+// name longer than the format's name records allow.
 std::optional<std::string> BuildArchiveImage(const ArchiveSourceFolder& root, const ArchiveWriteOptions& options);
 
 // The tree of a folder on disk (names converted to Shift-JIS); nullopt with a reason in

@@ -6,10 +6,13 @@
 
 #include "engine/data/data_file_reader.h"
 #include "engine/game/system_services.h"
+#include "media/core/archive_file_access.h"
+#include "media/core/archive_reader.h"
 #include "media/core/file_access.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "engine/data/common_event.h"
+#include "tools/lib/archive_writer.h"
 #include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/database_writer.h"
 
@@ -107,6 +110,36 @@ TEST(DatabaseLoader, WholeFileReadReportsMissingFiles)
     game.Folder().Write("Kelvarin/BasicData/Some.dat", "abc");
     EXPECT_EQ(ReadWholeDataFile(DataFilePath("BasicData\\Some.dat"), bytes), DataFileReadResult::kRead);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+}
+
+// The game ships its data folders as archives: a member reads whole although the archive set
+// counts the bytes it read where plain files count whole elements.
+TEST(DatabaseLoader, WholeFileReadTakesMembersOfArchives)
+{
+    GameFolder game;
+    ArchiveSourceFolder basic;
+    basic.Add("Some.dat", "abc");
+    basic.Add("One.dat", "z");
+    basic.Add("Long.dat", std::string(5000, 'L'));
+    ArchiveWriteOptions options;
+    options.keyText = "~KMD3*9h";
+    game.Folder().Write("Kelvarin/BasicData.data", BuildArchiveImage(basic, options).value());
+    ClearArchiveReaderState();
+    const FileAccessTable before = ActiveFileAccessTable();
+    InstallFileAccessTable(&ArchiveAwareFileTable());
+    SetArchiveFileExtensionImpl("data");
+    SetArchiveKeyTextImpl("~KMD3*9h");
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(ReadWholeDataFile(DataFilePath("BasicData\\Some.dat"), bytes), DataFileReadResult::kRead);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(ReadWholeDataFile(DataFilePath("BasicData\\One.dat"), bytes), DataFileReadResult::kRead);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'z'}));
+    EXPECT_EQ(ReadWholeDataFile(DataFilePath("BasicData\\Long.dat"), bytes), DataFileReadResult::kRead);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(5000, 'L'));
+    EXPECT_EQ(ReadWholeDataFile(DataFilePath("BasicData\\None.dat"), bytes), DataFileReadResult::kMissing);
+    CloseAllArchiveAwareFiles();
+    ClearArchiveReaderState();
+    InstallFileAccessTable(&before);
 }
 
 // A file layer whose files open but whose size is unknown, or whose reads come up short.

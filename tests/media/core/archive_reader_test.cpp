@@ -100,6 +100,60 @@ TEST_F(ArchiveFiles, SeekTellAndReadCountBytesInsideMembers)
     EXPECT_EQ(FileClose(file), -1);
 }
 
+TEST_F(ArchiveFiles, EveryOperationOnAnEmptySlotGivesMinusOne)
+{
+    const FileHandle member = FileOpen(Name("Kelvarin\\BasicData\\CDataBase.dat").c_str(), 0, 1, 0);
+    ASSERT_NE(member, 0);
+    ASSERT_EQ(FileClose(member), 0);
+    const FileHandle foreign = static_cast<FileHandle>(kArchiveFileHandleTag | 511u);
+    for (const FileHandle file : {member, foreign}) {
+        char buffer[4];
+        EXPECT_EQ(FileRead(buffer, 1, 4, file), -1);
+        EXPECT_EQ(FileEof(file), -1);
+        EXPECT_EQ(FileIsIdle(file), -1);
+        EXPECT_EQ(FileTell(file), -1);
+        EXPECT_EQ(FileSeek(file, 0, 0), -1);
+        EXPECT_EQ(FileClose(file), -1);
+    }
+}
+
+TEST_F(ArchiveFiles, NamesTooLongForTheFormatFindNothing)
+{
+    // Names come from scripts; one past the 16-bit unit count of name records is in no archive.
+    for (const std::size_t length : {std::size_t{262136}, std::size_t{262140}, std::size_t{300000}}) {
+        const std::string name(length, 'q');
+        EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\" + name)), "<open failed>") << length;
+        EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\" + name + "\\a.png")), "<open failed>") << length;
+        FindFileRecord record{};
+        EXPECT_EQ(ActiveFileAccessTable().findFirst(Name("Kelvarin\\BasicData\\" + name + "\\*").c_str(), &record), -1);
+    }
+}
+
+TEST_F(ArchiveFiles, SeekOffsetsFromHostileFilesClampWithoutOverflow)
+{
+    // Image and sound readers seek by offsets their files hold.
+    const FileHandle file = FileOpen(Name("Kelvarin\\BasicData\\CDataBase.dat").c_str(), 0, 1, 0);
+    ASSERT_NE(file, 0);
+    struct Case {
+        std::int64_t start;
+        std::int64_t offset;
+        int whence;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {10, INT64_MAX, 1, 5000},
+        {10, INT64_MIN, 1, 0},
+        {0, INT64_MAX, 2, 5000},
+        {0, INT64_MIN, 2, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(FileSeek(file, c.start, 0), 0);
+        EXPECT_EQ(FileSeek(file, c.offset, c.whence), 0);
+        EXPECT_EQ(FileTell(file), c.expected) << c.offset << " from " << c.whence;
+    }
+    FileClose(file);
+}
+
 TEST_F(ArchiveFiles, StoredMembersAndOldVersionsReadTheSame)
 {
     for (std::uint16_t version : {0, 1, 2, 3}) {

@@ -107,6 +107,19 @@ TEST(ArchiveWriter, CompressedAlreadyMembersAreStoredAndStillReadBack)
     ResetFileAccessTable();
 }
 
+TEST(ArchiveWriter, NamesLongerThanNameRecordsHoldAreRefused)
+{
+    ArchiveSourceFolder longest;
+    longest.Add(std::string(kArchiveNameLimit, 'n'), "x");
+    EXPECT_TRUE(BuildArchiveImage(longest, ArchiveWriteOptions{}).has_value());
+    ArchiveSourceFolder file;
+    file.Add(std::string(kArchiveNameLimit + 1, 'n'), "x");
+    EXPECT_FALSE(BuildArchiveImage(file, ArchiveWriteOptions{}).has_value());
+    ArchiveSourceFolder folder;
+    folder.Add(std::string(kArchiveNameLimit + 4, 'n') + "\\a", "x");
+    EXPECT_FALSE(BuildArchiveImage(folder, ArchiveWriteOptions{}).has_value());
+}
+
 TEST(ArchiveWriter, MissingFolderIsReported)
 {
     TempFolder folder;
