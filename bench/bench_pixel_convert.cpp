@@ -39,6 +39,17 @@ enum PairId {
     kX888To565Ordered, kRgb565ToX888Mirror,
 };
 
+// The pair's name in the report, in PairId order.
+const char* PairName(int id)
+{
+    static const char* const kNames[] = {
+        "rgb24->x888", "rgb24->565", "argb32->a8888", "argb32->565+alpha", "palette->x888",
+        "x888->565", "565->x888", "565->555", "555->565", "rgb24 key->a8888",
+        "x888->565 ordered dither", "565->x888 mirror",
+    };
+    return kNames[id];
+}
+
 Pair MakePair(int id)
 {
     const PixelFormat rgb24 = Format(24, 0xFF0000, 0xFF00, 0xFF, 0);
@@ -102,6 +113,7 @@ double PixmanRate(const Pair& pair, Images& images)
 void BM_ConvertImageFormat(benchmark::State& state)
 {
     const Pair pair = MakePair(static_cast<int>(state.range(0)));
+    state.SetLabel(PairName(static_cast<int>(state.range(0))));
     Images images(pair);
     const Rect rect{0, 0, kWidth, kHeight};
     const auto start = std::chrono::steady_clock::now();

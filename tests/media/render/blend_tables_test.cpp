@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "media/graphics/graphics_system.h"
+
 namespace {
 
 class BlendTables : public testing::Test {
@@ -89,6 +91,19 @@ TEST_F(BlendTables, BuildingAgainChangesNothing)
     EXPECT_EQ(0, std::memcmp(product.data(), ProductTable, sizeof(ProductTable)));
     EXPECT_EQ(0, std::memcmp(diff.data(), WeightedDiffTable, sizeof(WeightedDiffTable)));
     EXPECT_EQ(0, std::memcmp(mix.data(), SixBitMixTable, sizeof(SixBitMixTable)));
+}
+
+TEST_F(BlendTables, TheGraphicsStartFillsTheFixedTables)
+{
+    // Wiped tables would make every software draw blend to black; the start refills them.
+    std::memset(ProductTable, 0, sizeof(ProductTable));
+    std::memset(WeightedDiffTable, 0, sizeof(WeightedDiffTable));
+    std::memset(SixBitMixTable, 0, sizeof(SixBitMixTable));
+    ASSERT_EQ(StartGraphicsSystem(), 0);
+    EXPECT_EQ(ProductTable[255][200], 200);
+    EXPECT_EQ(WeightedDiffCentre(128)[-255], -128);
+    EXPECT_EQ(SixBitMixTable[63][20 * 64 + 40], 20);
+    EndGraphicsSystem();
 }
 
 TEST(MaskFactorTable, EveryEntryFollowsTheFormula)
