@@ -83,6 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reversed.size() > expanded.size() * 2) {
         __builtin_trap();
     }
+    // The reverse leaves none of the pairs it turns back, whatever bytes surround them.
+    for (const std::string& back : {reversed, ReverseMessageCodes(text)}) {
+        for (std::size_t i = 0; i + 1 < back.size(); ++i) {
+            const char code = back[i + 1];
+            if (back[i] == '\x01' && (code == 1 || code == 2 || code == 5 || code == 6)) {
+                __builtin_trap();
+            }
+        }
+    }
     const std::string first = SplitMessagePage(text, 0);
     const std::string rest = SplitMessagePage(text, 1);
     if (first.size() + rest.size() > text.size()) {

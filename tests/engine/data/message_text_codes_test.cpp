@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Out of the 32-bit range the number is clamped, then the id keeps its low 32 bits.
         ValueCase{"\\v[99999999999999999999]", -1, -1, Wrapped(2000000LL + INT32_MAX), 0, "-12"},
         ValueCase{"\\v[-99999999999]", -1, -1, Wrapped(2000000LL + INT32_MIN), 0, "-12"},
-        ValueCase{"\\udb[3000:0:0]", -1, -1, 0, Wrapped(1000000000LL + 3000LL * 1000000), "txt"}));
+        ValueCase{"\\udb[3000:0:0]", -1, -1, 0, Wrapped(1000000000LL + 3000LL * 1000000), "txt"},
+        // A spare-set code needs its "[" right behind the digit; without it the text stays.
+        ValueCase{"\\v5x \\v", -1, -1, 0, 0, "\\v5x \\v"}));
 
 TEST(ValueCodeTest, DatabaseNumberItemShowsTheNumberWhenTheStringIsAnError)
 {
@@ -116,6 +118,18 @@ TEST(ValueCodeTest, CodesRunInTheirFixedOrderOnTheValuesOfEarlierCodes)
     source.strings[3000002] = "two";
     source.integers[2000001] = 5;
     EXPECT_EQ(ExpandMessageText("\\v[1]\\s[1]", -1, -1, source), "5\\v[1]two");
+}
+
+TEST(ValueCodeTest, ValueInsideADisplayCodeGivesItsArgument)
+{
+    // Scripts colour and size text from variables: the value is in place before the display
+    // codes are read.
+    FakeMessageTextSource source;
+    source.integers[2000001] = 5;
+    source.strings[3000002] = "300";
+    EXPECT_EQ(ExpandMessageText("\\c[\\v[1]]a\\sp[\\s[2]]", -1, -1, source),
+              Bytes({1, 2, 5}) + "a" + Bytes({1, 0x0C, 1, 0x2C}));
+    EXPECT_TRUE(source.errorBoxes.empty());
 }
 
 TEST(ValueCodeTest, CommonSelfOfTenOrMoreStaysPlainText)
