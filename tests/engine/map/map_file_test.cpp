@@ -319,6 +319,17 @@ TEST(MapFile, MapsTheLayoutCannotHoldAreNotWritten)
     EXPECT_EQ(read, AsReadBack(data));
 }
 
+TEST(MapFile, MapLargerThanItsWriterHoldsIsNotBuilt)
+{
+    const map::MapData sample = toolkit::SampleMapData();
+    DataFileBodyWriter unbounded;
+    ASSERT_TRUE(map::BuildMapFileBody(sample, unbounded));
+    DataFileBodyWriter exact(unbounded.Size());
+    EXPECT_TRUE(map::BuildMapFileBody(sample, exact));
+    DataFileBodyWriter oneShort(unbounded.Size() - 1);
+    EXPECT_FALSE(map::BuildMapFileBody(sample, oneShort));
+}
+
 TEST(DataFileBodyWriter, StopsAtItsLimit)
 {
     DataFileBodyWriter writer(6);
