@@ -3,14 +3,6 @@
 
 #include "media/media.h"
 
-namespace {
-
-// No engine data file comes near this; a larger size is treated as a broken file rather than
-// an allocation request.
-constexpr std::int64_t kLargestDataFile = 256 * 1024 * 1024;
-
-}  // namespace
-
 DataFileReadResult ReadWholeDataFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
@@ -19,7 +11,7 @@ DataFileReadResult ReadWholeDataFile(const std::string& path, std::vector<std::u
         return DataFileReadResult::kMissing;
     }
     std::int64_t size = GetDataFileSize(path.c_str());
-    if (size < 0 || size > kLargestDataFile) {
+    if (size < 0 || size > kLargestDataFileSize) {
         CloseDataFile(file);
         return DataFileReadResult::kBroken;
     }

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+// The largest engine data file the reader takes; a larger size is treated as a broken file
+// rather than an allocation request. Writers keep their files within it so they read back.
+inline constexpr std::int64_t kLargestDataFileSize = 256LL * 1024 * 1024;
+
 enum class DataFileReadResult {
     kRead,     // the whole file is in the buffer
     kMissing,  // the file could not be opened

@@ -10,7 +10,8 @@ namespace map {
 
 bool WriteMapFile(const MapData& mapData, std::string_view fileName)
 {
-    DataFileBodyWriter writer;
+    // Bounded so that the whole file, header included, is one the reader takes back.
+    DataFileBodyWriter writer(kLargestDataFileSize - kLongDataFileHeader);
     if (!BuildMapFileBody(mapData, writer)) {
         return false;
     }

@@ -103,16 +103,20 @@ TEST(CommonEventFile, EveryTruncationIsRefusedWithTheMessage)
 TEST(CommonEventFile, BrokenCountsAreRefused)
 {
     // Body offsets behind the 10-byte header: count at 1; the first record starts at 5 with its
-    // name length at 5 + 16 and, for the name "opening", its command count at 5 + 28.
+    // name length at 5 + 16 and, for the name "opening", its command count at 5 + 28; behind its
+    // three commands (46 bytes) the extra byte count at 83 and the extra text's length at 88.
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const Bytes whole = toolkit::MakeCommonEventFile(toolkit::SampleCommonEvents(), PlainSeeds());
     ASSERT_EQ(whole[10 + 5 + 28], 3);
+    ASSERT_EQ(whole[10 + 83], 1);
+    ASSERT_EQ(whole[10 + 88], 1);
     struct Case {
         std::size_t bodyOffset;
         std::int32_t value;
     };
     for (const Case& c : {Case{1, -1}, Case{1, kMax}, Case{1, 4}, Case{21, -1}, Case{21, kMax},
-                          Case{33, -1}, Case{33, kMax}, Case{33, 1000}}) {
+                          Case{33, -1}, Case{33, kMax}, Case{33, 1000}, Case{83, -1}, Case{83, kMax},
+                          Case{83, 1000}, Case{88, -1}, Case{88, kMax}}) {
         testing_support::MessageRecorder messages;
         Bytes file = whole;
         for (int i = 0; i < 4; ++i) {

@@ -147,6 +147,18 @@ TEST(MapFile, WrongTagsAreReadPast)
     EXPECT_EQ(read, AsReadBack(TinyMap()));
 }
 
+TEST(MapFile, PlainFileIsNotVerified)
+{
+    // Seeds of 0, 0, 0 mean a plain body; whatever stands in the check bytes is not looked at.
+    Bytes file = toolkit::MakeMapFile(TinyMap(), Seeds(0, 0, 0));
+    for (std::size_t check : {2, 6, 8}) {
+        file[check] ^= 0x5A;
+    }
+    map::MapData read;
+    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    EXPECT_EQ(read, AsReadBack(TinyMap()));
+}
+
 TEST(MapFile, EveryTruncationIsRefused)
 {
     for (const toolkit::DataFileSeeds& seeds : {Seeds(0, 0, 0), Seeds(0x35, 0x9A, 0x17)}) {
@@ -317,6 +329,17 @@ TEST(MapFile, MapsTheLayoutCannotHoldAreNotWritten)
     map::MapData read;
     ASSERT_TRUE(map::ParseMapFile(read, "map", file));
     EXPECT_EQ(read, AsReadBack(data));
+}
+
+TEST(MapFile, MapLargerThanItsWriterHoldsIsNotBuilt)
+{
+    const map::MapData sample = toolkit::SampleMapData();
+    DataFileBodyWriter unbounded;
+    ASSERT_TRUE(map::BuildMapFileBody(sample, unbounded));
+    DataFileBodyWriter exact(unbounded.Size());
+    EXPECT_TRUE(map::BuildMapFileBody(sample, exact));
+    DataFileBodyWriter oneShort(unbounded.Size() - 1);
+    EXPECT_FALSE(map::BuildMapFileBody(sample, oneShort));
 }
 
 TEST(DataFileBodyWriter, StopsAtItsLimit)

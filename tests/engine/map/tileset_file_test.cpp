@@ -84,13 +84,16 @@ TEST(TilesetFile, BrokenCountsAreRefused)
     constexpr std::uint32_t kHuge = std::numeric_limits<std::uint32_t>::max();
     const Bytes whole = toolkit::MakeTilesetFile(toolkit::SampleTilesets(), PlainSeeds());
     const std::size_t firstTagCount = 10 + 5 + (4 + 6) + (4 + 18) + (4 + 18) + 5 * (4 + 1) + (4 + 17) + 1;
+    const std::size_t firstFlagCount = firstTagCount + 4 + 200 + 1;
     ASSERT_EQ(whole[firstTagCount], 200);
+    ASSERT_EQ(whole[firstFlagCount], 200);
     struct Case {
         std::size_t offset;
         std::uint32_t value;
     };
     for (const Case& c : {Case{11, kHuge}, Case{11, 3}, Case{11, 0x7FFFFFFF}, Case{15, kHuge},
-                          Case{15, 0x7FFFFFFF}, Case{firstTagCount, kHuge}, Case{firstTagCount, 100000}}) {
+                          Case{15, 0x7FFFFFFF}, Case{firstTagCount, kHuge}, Case{firstTagCount, 100000},
+                          Case{firstFlagCount, kHuge}, Case{firstFlagCount, 100000}}) {
         testing_support::MessageRecorder messages;
         Bytes file = whole;
         for (int i = 0; i < 4; ++i) {
