@@ -17,11 +17,11 @@ int main(int argc, char** argv)
             for (int mode = 0; mode < 5; ++mode) {
                 std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(layout),
                                                    static_cast<std::uint8_t>(kind)};
-                // Source: key, width, height, then pixels, palette and plane bytes follow from
-                // the filler below.
-                for (int i = 0; i < 4; ++i) bytes.push_back(0);
+                // Source: width and height (read before the image is set up), the key, then
+                // pixels, palette and plane bytes from the filler below.
                 bytes.push_back(7);
                 bytes.push_back(5);
+                for (int i = 0; i < 4; ++i) bytes.push_back(0);
                 for (int i = 0; i < 7 * 5 * 4 + 1024 + 12 * 5 + 1; ++i)
                     bytes.push_back(static_cast<std::uint8_t>(i * 37 + mode));
                 const std::string name = std::string(argv[1]) + "/seed_" + std::to_string(written++);

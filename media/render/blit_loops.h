@@ -118,7 +118,9 @@ inline void DrawRun(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* 
     using Dst = TargetPixel<C.layout>;
     if constexpr (C.mode == 0 && !C.plane && !C.bright && !Weighted && Src::kBytes == Dst::kBytes &&
                   C.source != BlitSource::kPalette) {
-        std::memcpy(d, s, static_cast<std::size_t>(count) * Dst::kBytes);
+        // An image drawn onto itself (or onto a view sharing its pixels) hands the same bytes
+        // in as source and target, which only the overlapping copy allows.
+        std::memmove(d, s, static_cast<std::size_t>(count) * Dst::kBytes);
     } else {
         std::int64_t i = 0;
         if constexpr (HasFastWeightedRun<C, Weighted>()) i = FastWeightedRun(d, s, count);
