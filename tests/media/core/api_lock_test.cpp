@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "media/media.h"
+#include "platform/paths/windows_paths.h"
 #include "platform/sync/sync.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -141,6 +144,18 @@ int Twice(int value)
 TEST(ApiLock, PublicFrameHoldsTheLockAroundTheImplementation)
 {
     EXPECT_EQ(CallLocked(Twice, 21), 42);
+    EXPECT_EQ(TheApiLock().Depth(), 0u);
+}
+
+TEST(ApiLock, PublicFunctionsLeaveTheLockFreeOnTheirFailurePaths)
+{
+    testing_support::TempFolder folder;
+    const std::string missing = *platform::NativePathToWindows(folder.Native()) + "\\missing.dat";
+    EXPECT_EQ(GetDataFileSize(missing.c_str()), -1);
+    EXPECT_EQ(TheApiLock().Depth(), 0u);
+    EXPECT_EQ(OpenDataFile(missing.c_str(), 0), 0);
+    EXPECT_EQ(TheApiLock().Depth(), 0u);
+    EXPECT_EQ(OutputLogFormat("%s", "x"), -1);
     EXPECT_EQ(TheApiLock().Depth(), 0u);
 }
 
