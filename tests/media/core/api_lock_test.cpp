@@ -104,8 +104,8 @@ TEST(ApiLock, CallersBeyondTheQueueWaitForAPlace)
     for (std::thread& t : threads) {
         t.join();
     }
-    ASSERT_EQ(done.size(), 3u);
-    EXPECT_EQ(done[0], 0);  // the queued ones keep their order
+    // The queued ones keep their order, and the latecomer comes after them.
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(lock.Depth(), 0u);
 }
 
