@@ -5,10 +5,12 @@
 
 #include "media/media.h"
 
-// Clears the buffer, disables drawing and notes the log as running. 0. Its font is made by the
-// font system, which does not exist yet: the handle stays -1 until then.
+// Clears the buffer, disables drawing, makes the log's font (the default face at 16 pixels,
+// thickness 4, watched for loss) and notes the log as running. 0; a font that cannot be made
+// leaves the handle -1, which only matters to drawing, and nothing draws the log.
 int InitScreenLog();
-// Ends a running on-screen log (deleting its font once fonts exist); tolerates one never started.
+// Ends a running on-screen log, deleting its font unless the font system already has; tolerates
+// one never started.
 void EndScreenLog();
 
 bool IsScreenLogEnabled();

@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "media/media.h"
+#include "platform/paths/windows_paths.h"
 #include "platform/sync/sync.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -101,8 +104,8 @@ TEST(ApiLock, CallersBeyondTheQueueWaitForAPlace)
     for (std::thread& t : threads) {
         t.join();
     }
-    ASSERT_EQ(done.size(), 3u);
-    EXPECT_EQ(done[0], 0);  // the queued ones keep their order
+    // The queued ones keep their order, and the latecomer comes after them.
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(lock.Depth(), 0u);
 }
 
@@ -141,6 +144,18 @@ int Twice(int value)
 TEST(ApiLock, PublicFrameHoldsTheLockAroundTheImplementation)
 {
     EXPECT_EQ(CallLocked(Twice, 21), 42);
+    EXPECT_EQ(TheApiLock().Depth(), 0u);
+}
+
+TEST(ApiLock, PublicFunctionsLeaveTheLockFreeOnTheirFailurePaths)
+{
+    testing_support::TempFolder folder;
+    const std::string missing = *platform::NativePathToWindows(folder.Native()) + "\\missing.dat";
+    EXPECT_EQ(GetDataFileSize(missing.c_str()), -1);
+    EXPECT_EQ(TheApiLock().Depth(), 0u);
+    EXPECT_EQ(OpenDataFile(missing.c_str(), 0), 0);
+    EXPECT_EQ(TheApiLock().Depth(), 0u);
+    EXPECT_EQ(OutputLogFormat("%s", "x"), -1);
     EXPECT_EQ(TheApiLock().Depth(), 0u);
 }
 

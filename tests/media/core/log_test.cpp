@@ -37,6 +37,16 @@ TEST_F(LogFile, StampsNewLinesAndContinuesOpenOnes)
     EXPECT_EQ(LogBytes(), "0:a\r\nbc\r\n25:d\r\n");
 }
 
+TEST_F(LogFile, EmptyTextWritesNothingAndKeepsTheLineState)
+{
+    EXPECT_EQ(OutputLogText(""), -1);
+    OutputLogText("a\n");
+    OutputLogText("open");
+    EXPECT_EQ(OutputLogText(""), -1);
+    OutputLogText(" line\n");
+    EXPECT_EQ(LogBytes(), "0:a\r\n0:open line\r\n");
+}
+
 TEST_F(LogFile, IndentsNewLinesWithTabs)
 {
     IncreaseLogIndent();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "log_fixture.h"
 #include "media/core/link_list.h"
 #include "media/core/ring_buffer.h"
 #include "media/core/tracked_memory.h"
@@ -34,7 +35,9 @@ TEST(RingBuffer, GrowsToHeldPlusExtraPlus1000KeepingOrder)
     EXPECT_EQ(ring.capacity, 0u);
 }
 
-TEST(RingBuffer, RefusesASizeThatWouldWrap)
+using RingBufferLog = LogFixture;
+
+TEST_F(RingBufferLog, RefusesASizeThatWouldWrap)
 {
     RingBufferRecord ring;
     ring.storage = static_cast<unsigned char*>(AllocTracked(16, "", 0));
@@ -45,6 +48,10 @@ TEST(RingBuffer, RefusesASizeThatWouldWrap)
     EXPECT_EQ(ring.capacity, 16u);  // nothing lost
     EXPECT_EQ(ring.held, 10u);
     EXPECT_NE(ring.storage, nullptr);
+    // The size asked for is reported whole, as the 64-bit sum: 10 + (2^32 - 501) + 1000.
+    EXPECT_EQ(LogBytes(), "0:" + platform::SjisLiteral("リングバッファの再確保に失敗しました"
+                                                       "(確保しようとしたサイズ 4294967805 byte)") +
+                              "\r\n");
     FreeRingBuffer(&ring);
 }
 

@@ -110,4 +110,37 @@ TEST_F(TrackedMemory, CheckFindsAnOverwrittenHeader)
     FreeTracked(b);
 }
 
+TEST_F(TrackedMemory, TraceSettingsLogTheChangesTheyAskFor)
+{
+    const std::string traceLine = "\tsize:4(0.004kb)  file:t  line:5  ID:";
+    const std::string totals = "0:\tTotal size:4(0.004kb)  Alloc num:1\r\n0:\tTotal size:0(0.000kb)  Alloc num:0\r\n";
+    struct {
+        TrackedMemoryTrace trace;
+        bool traced;
+        bool totalsLogged;
+    } cases[] = {
+        {{0, false, false, false}, false, false},
+        {{4, false, false, false}, true, false},   // the watched size
+        {{5, false, false, false}, false, false},
+        {{-1, false, false, false}, true, false},  // negative: every size
+        {{0, true, false, false}, true, false},
+        {{0, false, true, false}, false, true},
+        {{0, false, false, true}, false, false},  // checks quietly while every header is whole
+    };
+    for (const auto& c : cases) {
+        InitLogFile();
+        TrackedMemoryTraceSettings() = c.trace;
+        void* block = AllocTrackedZeroed(4, "t", 5);
+        FreeTracked(block);
+        TrackedMemoryTraceSettings() = TrackedMemoryTrace{};
+        const std::string log = LogBytes();
+        EXPECT_EQ(log.find("0:mem alloc  " + traceLine) != std::string::npos, c.traced) << log;
+        EXPECT_EQ(log.find("0:mem free  " + traceLine) != std::string::npos, c.traced) << log;
+        EXPECT_EQ(log == totals, c.totalsLogged) << log;
+        if (!c.traced && !c.totalsLogged) {
+            EXPECT_EQ(log, "");
+        }
+    }
+}
+
 }  // namespace
