@@ -254,6 +254,42 @@ TEST(DatabaseNames, NamesFileFillsTheLayouts)
     }
 }
 
+TEST(DatabaseNames, NegativeAndHugeCountsAreRefused)
+{
+    GameDatabase source;
+    source.layouts[0].itemNames = {"a", "b"};
+    source.layouts[0].dataNames = {"c"};
+    const std::vector<std::uint8_t> whole = toolkit::MakeDatabaseNamesFile(source);
+    // The type count, the type name's length, the item-name count, the data-name count and the
+    // memo's length, laid out again here and checked against the writer's file.
+    std::vector<std::size_t> offsets;
+    toolkit::ByteWriter layout;
+    offsets.push_back(layout.Size());
+    layout.I32(1);
+    offsets.push_back(layout.Size());
+    layout.String32("");
+    offsets.push_back(layout.Size());
+    layout.I32(2).String32("a").String32("b");
+    offsets.push_back(layout.Size());
+    layout.I32(1).String32("c");
+    offsets.push_back(layout.Size());
+    layout.String32("");
+    ASSERT_EQ(layout.Data(), whole);
+    for (std::size_t offset : offsets) {
+        for (std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+            std::vector<std::uint8_t> file = whole;
+            for (int i = 0; i < 4; ++i) {
+                file[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+            }
+            GameDatabase db;
+            EXPECT_FALSE(ParseDatabaseNames(db, file)) << offset << " " << value;
+        }
+    }
+    GameDatabase db;
+    ASSERT_TRUE(ParseDatabaseNames(db, whole));
+    EXPECT_EQ(db.layouts[0].itemNames, source.layouts[0].itemNames);
+}
+
 // Saves `db` as the changeable database's save segment and loads that back into `loaded`.
 ::testing::AssertionResult SaveAndLoadBack(const GameDatabase& db, GameDatabase& loaded)
 {
@@ -317,6 +353,58 @@ TEST(ChangeableSegment, TruncationAndNegativeCountsAreLoadErrors)
         EXPECT_FALSE(LoadChangeableDatabase(loaded, buffer));
         EXPECT_TRUE(buffer.Overflow());
         EXPECT_EQ(loaded.types.size(), 1u);
+    }
+}
+
+// Every count and string length of the sample database's segment, taken from the segment's
+// layout (the leading value is always written there), set to -1 and to values past the data.
+TEST(ChangeableSegment, EveryCountPastTheDataIsALoadError)
+{
+    const GameDatabase db = toolkit::SampleDatabase();
+    SaveBuffer buffer;
+    buffer.BeginWrite();
+    ASSERT_TRUE(SaveChangeableDatabase(db, buffer));
+    const std::vector<std::uint8_t> whole = buffer.Written();
+
+    std::vector<std::size_t> offsets;
+    toolkit::ByteWriter layout;
+    layout.U8('o');
+    offsets.push_back(layout.Size());
+    layout.I32(static_cast<std::int32_t>(db.types.size()));
+    for (const DatabaseTypeData& type : db.types) {
+        layout.I32(type.leadingValue);
+        offsets.push_back(layout.Size());
+        layout.I32(static_cast<std::int32_t>(type.descriptors.size()));
+        for (std::int32_t descriptor : type.descriptors) {
+            layout.I32(descriptor);
+        }
+        offsets.push_back(layout.Size());
+        layout.I32(static_cast<std::int32_t>(type.records.size()));
+        for (const DatabaseRecord& record : type.records) {
+            for (std::int32_t value : record.numbers) {
+                layout.I32(value);
+            }
+            for (const std::string& text : record.strings) {
+                offsets.push_back(layout.Size());
+                layout.String32(text);
+            }
+        }
+    }
+    ASSERT_EQ(layout.Data(), whole);
+    ASSERT_EQ(offsets.size(), 11u);  // type count, 3 x (items, records), 4 strings
+
+    for (std::size_t offset : offsets) {
+        for (std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u}) {
+            std::vector<std::uint8_t> bytes = whole;
+            for (int i = 0; i < 4; ++i) {
+                bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+            }
+            buffer.BeginRead(bytes);
+            GameDatabase loaded;
+            EXPECT_FALSE(LoadChangeableDatabase(loaded, buffer)) << offset << " " << value;
+            EXPECT_TRUE(buffer.Overflow()) << offset << " " << value;
+            EXPECT_FALSE(buffer.databaseToSave);
+        }
     }
 }
 

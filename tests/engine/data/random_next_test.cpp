@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/clock/clock.h"
+
 namespace {
 
 TEST(RandomNext, ModesStepSetAndPeek)
@@ -20,6 +24,22 @@ TEST(RandomNext, StepIsAnUnsignedShiftOfTheWrappedProduct)
     const std::uint32_t expected = static_cast<std::uint32_t>(0xFFFFFFFFu * 1103515245u + 94123u) >> 4;
     EXPECT_EQ(RandomNext(kRandomStep), expected);
     EXPECT_LT(expected, 1u << 28);  // the shift brings in zeros, never sign bits
+}
+
+// The state is seeded once per process, by its first call whatever the mode: the test runs in a
+// fresh process, where no other test has called the generator yet.
+TEST(RandomNextDeathTest, FirstCallOfTheProcessSeedsFromTheMillisecondClock)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::VirtualClock clock = platform::VirtualClock::AtMilliseconds(123456);
+            platform::ScopedClock use(clock);
+            const bool seededOnce = RandomNext(kRandomPeek) == 123456u &&
+                                    (clock.AdvanceMilliseconds(50), RandomNext(kRandomPeek) == 123456u);
+            std::exit(seededOnce ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

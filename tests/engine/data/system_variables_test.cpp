@@ -22,6 +22,42 @@ protected:
     testing_support::MessageRecorder boxes;
 };
 
+// Every system variable as a new game reads it (tile size 16, no map, no download): the values
+// the owning objects start with, and -1 for the numbers without a value.
+TEST_F(SystemVariablesTest, ANewGameReadsTheStartingValues)
+{
+    std::int32_t expected[94];
+    for (std::int32_t& value : expected) {
+        value = -1;
+    }
+    const std::pair<int, std::int32_t> values[] = {
+        {0, 0},   {5, 160},  {6, 68},   {7, 0},    {8, 12},   {9, 120},  {10, 1},   {11, 1000000},
+        {12, 0},  {13, 0},   {15, 16},  {16, 5},   {21, 0},   {24, 0},   {25, 0},   {26, 0},
+        {29, 0},  {30, 0},   {31, 0},   {32, 0},   {33, 0},   {36, 0},   {37, 2},   {39, 0},
+        {40, 75}, {41, 200}, {43, 0},   {44, 0},   {45, 0},   {46, 0},   {47, 0},   {48, 0},
+        {52, 44}, {53, 45},  {54, 42},  {55, 301}, {56, 302}, {57, 303}, {62, 0},   {63, 0},
+        {64, 0},  {65, 255}, {67, 0},   {68, 0},   {69, 0},   {71, 0},   {72, 0},   {73, 0},
+        {74, 0},  {75, 0},   {76, 0},   {77, 0},   {78, 50},  {79, 0},   {80, 0},   {81, 0},
+        {82, 0},  {83, 0},   {84, 0},   {85, 0},   {86, 0},   {87, 0},   {88, 0},   {89, 0},
+        {90, 0},  {91, 0},   {92, 0},
+    };
+    for (const auto& [n, value] : values) {
+        expected[n] = value;
+    }
+    for (int n = 0; n <= 93; ++n) {
+        EXPECT_EQ(store.GetSystemVariable(n), expected[n]) << n;
+    }
+
+    // The window sizes and the font size follow the tile size, truncated.
+    GetMainInterpreter() = MainInterpreter(32);
+    EXPECT_EQ(store.GetSystemVariable(5), 320);
+    EXPECT_EQ(store.GetSystemVariable(6), 137);
+    EXPECT_EQ(store.GetSystemVariable(8), 22);
+    EXPECT_EQ(store.GetSystemVariable(40), 150);
+    EXPECT_EQ(store.GetSystemVariable(41), 400);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(SystemVariablesTest, InterpreterSlotsReadAndWrite)
 {
     MainInterpreter& m = GetMainInterpreter();

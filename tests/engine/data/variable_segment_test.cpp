@@ -107,6 +107,45 @@ TEST(VariableSegment, NegativeAndHugeCountsAreRefusedBeforeAnyResize)
     EXPECT_FALSE(loaded.LoadVariables(buffer, false));
 }
 
+// The counts inside the lists: events of a map, numbers of a set, and the one-byte slot counts.
+TEST(VariableSegment, NestedCountsPastTheDataAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::int32_t mapEvents, setSize;
+        std::uint8_t eventSlots, commonSlots, commonStringSlots;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"every list empty", 0, 0, 0, 0, 0, true},
+        {"one event without slots", 1, 0, 0, 0, 0, true},
+        {"events of a map -1", -1, 0, 0, 0, 0, false},
+        {"events of a map huge", 0x7FFFFFFF, 0, 0, 0, 0, false},
+        {"numbers of a set -1", 0, -1, 0, 0, 0, false},
+        {"numbers of a set huge", 0, 0x7FFFFFFF, 0, 0, 0, false},
+        {"slots of an event", 1, 0, 255, 0, 0, false},
+        {"slots of a common event", 0, 0, 0, 255, 0, false},
+        {"string slots of a common event", 0, 0, 0, 0, 255, false},
+    };
+    for (const Case& c : cases) {
+        toolkit::ByteWriter w;
+        w.U32(0);
+        w.I32(1).I32(c.mapEvents);
+        if (c.mapEvents == 1) {
+            w.U8(c.eventSlots);
+        }
+        w.I32(1).I32(c.setSize);
+        w.I32(0);
+        w.I32(1).U8(c.commonSlots);
+        w.I32(1).U8(c.commonStringSlots);
+        SaveBuffer buffer;
+        buffer.BeginRead(w.Data());
+        VariableStore loaded;
+        EXPECT_EQ(loaded.LoadVariables(buffer, false), c.loads) << c.what;
+        EXPECT_EQ(buffer.Overflow(), !c.loads) << c.what;
+    }
+}
+
 TEST(VariableSegment, StringTooLongForItsLengthFieldFailsTheSave)
 {
     VariableStore store;

@@ -63,6 +63,74 @@ TEST_F(VariableStoreTest, LiteralsAndEmptyReadsFallBack)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Every range of the id space read from an empty store, with the default one-type databases:
+// what an integer read and a string read give, and whether the database-miss flag goes up.
+TEST_F(VariableStoreTest, EveryRangeReadsItsFallbackFromAnEmptyStore)
+{
+    GetSystemDatabase() = GameDatabase();
+    struct Case {
+        VariableRef id;
+        std::int32_t number;
+        const char* text;
+        bool miss;
+    };
+    const Case cases[] = {
+        {-2147483647 - 1, -2147483647 - 1, "<<ERROR>>", false},
+        {-5, -5, "<<ERROR>>", false},
+        {0, 0, "<<ERROR>>", false},
+        {999999, 999999, "<<ERROR>>", false},
+        {1000000, 0, "<<ERROR>>", false},       // map-event self: no string form
+        {1499999, 0, "<<ERROR>>", false},
+        {1500004, 0, "<<ERROR>>", false},       // common self integer slot
+        {1500005, 0, "", false},                // common self string slot
+        {1999999, 0, "", false},
+        {2000000, 0, "<<ERROR>>", false},
+        {2999999, 0, "<<ERROR>>", false},
+        {3999999, -1, "", false},               // string variable: an integer read is an error
+        {4000000, 0, "<<ERROR>>", false},
+        {7999999, 0, "<<ERROR>>", false},
+        {8000000, 0, "<<ERROR>>", false},
+        {9000000, 0, "<<ERROR>>", false},       // system variable 0
+        {9000001, -1, "<<ERROR>>", false},      // message x starts at -1
+        {9000093, -1, "<<ERROR>>", false},      // past the last system variable
+        {9099999, -1, "<<ERROR>>", false},
+        {9100000, 0, "<<ERROR>>", false},       // no such map event
+        {9180007, 0, "<<ERROR>>", false},
+        {9190000, 0, "<<ERROR>>", false},       // this-character form left unresolved
+        {9200000, 0, "<<ERROR>>", false},
+        {9899999, 0, "<<ERROR>>", false},
+        {9900000, 0, "", false},                // system string 0
+        {9999999, 0, "", false},
+        {10000000, 0, "<<ERROR>>", false},
+        {999999999, 0, "<<ERROR>>", false},
+        {1000000000, 0, "", false},             // user database: a string item
+        {1000000100, -1, "<<ERROR>>", false},   // no record 1
+        {1000000001, -1, "<<ERROR>>", false},   // no item 1
+        {1001000000, 0, "<<ERROR>>", true},     // no type 1
+        {1100000000, 0, "", false},             // changeable database
+        {1199999999, 0, "<<ERROR>>", true},
+        {1200000000, 0, "<<ERROR>>", false},
+        {1300000000, 0, "", false},             // system database
+        {1399999999, 0, "<<ERROR>>", true},
+        {1400000000, 0, "<<ERROR>>", false},
+        {2147483647, 0, "<<ERROR>>", false},
+    };
+    for (const Case& c : cases) {
+        ClearDatabaseMiss();
+        boxes.shown.clear();
+        EXPECT_EQ(store.GetVariable(c.id), c.number) << c.id;
+        EXPECT_EQ(IsDatabaseMissSet(), c.miss) << c.id;
+        EXPECT_EQ(boxes.shown.size(), c.id == 3999999 ? 1u : 0u) << c.id;
+        ClearDatabaseMiss();
+        EXPECT_EQ(store.GetStringVariable(c.id), c.text) << c.id;
+        EXPECT_EQ(IsDatabaseMissSet(), c.miss) << c.id;
+    }
+    ClearDatabaseMiss();
+    EXPECT_TRUE(store.mapEventSelf.empty());
+    EXPECT_TRUE(store.variableSets.empty());
+    EXPECT_TRUE(store.strings.empty());
+}
+
 TEST_F(VariableStoreTest, WritesGrowEachLevelToTheWrittenIndex)
 {
     store.SetVariable(2000050, 9);
@@ -132,6 +200,23 @@ TEST_F(VariableStoreTest, WrongTargetsShowTheirMessages)
         {true, 2000000, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
         {true, 9900001, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
         {true, 1150000000, "DBの「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
+        {false, -1, "格納先IDが1000000未満です", "EvID -1 行0"},
+        {false, 9190003, "格納先 9190003  変数処理:「変数」を格納すべき場所に",
+         "「文字列変数」を代入しようとしたか、格納範囲外です"},
+        {false, 9200000, "格納先 9200000  変数処理:「変数」を格納すべき場所に",
+         "「文字列変数」を代入しようとしたか、格納範囲外です"},
+        {false, 9900001, "格納先 9900001  変数処理:「変数」を格納すべき場所に",
+         "「文字列変数」を代入しようとしたか、格納範囲外です"},
+        {false, 1300000000, "格納先 1300000000  変数処理:「変数」を格納すべき場所に",
+         "「文字列変数」を代入しようとしたか、格納範囲外です"},
+        {false, 2147483647, "格納先 2147483647  変数処理:「変数」を格納すべき場所に",
+         "「文字列変数」を代入しようとしたか、格納範囲外です"},
+        {true, 999, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
+        {true, 1000005, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
+        {true, 8000001, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
+        {true, 9000001, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
+        {true, 1000000000, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
+        {true, 1300000000, "「文字列」を格納すべき場所に「変数」を代入しようとしました", ""},
     };
     // The changeable database has only type 0, so writes to types 50 and 99 fail.
     for (const Case& c : cases) {
