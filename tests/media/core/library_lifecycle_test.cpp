@@ -189,6 +189,17 @@ TEST_F(LibraryLifecycle, ComStartsOnlyOnce)
         ApiLockGuard lock;
         EXPECT_EQ(InitComLibrary(), -1);
     }
+    // A second start finds COM running: it fails before any window and ends what it began.
+    trace_.calls.clear();
+    EXPECT_EQ(InitLibrary(), -1);
+    for (const std::string& call : trace_.calls) {
+        EXPECT_NE(call, "createMainWindow");
+    }
+    const std::vector<std::string> tail(trace_.calls.end() - static_cast<std::ptrdiff_t>(kEndOrder.size()),
+                                        trace_.calls.end());
+    EXPECT_EQ(tail, kEndOrder);
+    EXPECT_FALSE(CurrentLibraryState().started);
+    EXPECT_FALSE(CurrentLibraryState().comStarted);
     EndLibrary();
 }
 
