@@ -11,6 +11,7 @@
 #include "media/core/plain_files.h"
 #include "platform/text/sjis_text.h"
 #include "tests/media/core/archive_test_support.h"
+#include "tests/media/core/log_fixture.h"
 
 namespace {
 
@@ -366,6 +367,35 @@ TEST(ArchiveCache, AFullCacheReleasesTheArchivesNoFileUses)
     EXPECT_EQ(FileRead(&byte, 1, 1, kept), 1);
     EXPECT_EQ(byte, 'f');
     FileClose(kept);
+}
+
+}  // namespace
+
+namespace {
+
+class ArchiveMessages : public LogFixture {
+protected:
+    ArchiveMessages() { folder_.Write("Kelvarin/BasicData.data", PackArchive(GameLikeFolder())); }
+    std::string Name(const std::string& relative) { return WindowsName(folder_.Path()) + "\\" + relative; }
+
+    ArchiveAwareScope scope_;
+};
+
+TEST_F(ArchiveMessages, AMissingMemberAndTheOpenFileLimitAreLogged)
+{
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\Absent.dat")), "<open failed>");
+    EXPECT_NE(LogBytes().find(platform::SjisLiteral("ＱＶＡファイルの中に指定のファイルは見つかりませんでした\r\n")),
+              std::string::npos);
+
+    const std::string limit = platform::SjisLiteral("同時に開けるファイルの数が限界を超えました\r\n");
+    std::vector<FileHandle> open;
+    for (int i = 0; i < kArchiveFileSlots; ++i) {
+        open.push_back(FileOpen(Name("Kelvarin\\BasicData\\Empty.dat").c_str(), 0, 1, 0));
+        ASSERT_NE(open.back(), 0);
+    }
+    EXPECT_EQ(LogBytes().find(limit), std::string::npos);
+    EXPECT_EQ(FileOpen(Name("Kelvarin\\BasicData\\Empty.dat").c_str(), 0, 1, 0), 0);
+    EXPECT_NE(LogBytes().find(limit), std::string::npos);
 }
 
 }  // namespace
