@@ -399,3 +399,42 @@ TEST_F(ArchiveMessages, AMissingMemberAndTheOpenFileLimitAreLogged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArchiveSettings, ExtensionsOutsideOneTo63CharactersMeanTheDefault)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        bool null;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"set", "data", false, "data"},
+        {"63 characters", std::string(63, 'e'), false, std::string(63, 'e')},
+        {"64 characters", std::string(64, 'e'), false, "QVA"},
+        {"empty", "", false, "QVA"},
+        {"none", "", true, "QVA"},
+    };
+    for (const Case& c : cases) {
+        SetArchiveFileExtensionImpl("data");
+        SetArchiveFileExtensionImpl(c.null ? nullptr : c.text.c_str());
+        EXPECT_EQ(ArchiveFileExtension(), c.expected) << c.label;
+    }
+    ClearArchiveReaderState();
+}
+
+TEST_F(ArchiveFiles, ArchivesInTheCacheKeepTheKeyTheyOpenedWith)
+{
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\CDataBase.dat")), CountingBytes(5000));
+    SetArchiveKeyTextImpl("another key");
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\CDataBase.dat")), CountingBytes(5000));
+    ClearArchiveReaderState();
+    SetArchiveFileExtensionImpl("data");
+    SetArchiveKeyTextImpl("another key");
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\CDataBase.dat")), "<open failed>")
+        << "opened anew under the other key, the archive counts as absent and no plain file is there";
+}
+
+}  // namespace
