@@ -25,19 +25,23 @@ const SystemInfo& SystemInfoValues()
 
 int ReportSystemInfo()
 {
+    return ReportSystemInfoFor(platform::QueryOsInfo(), platform::QueryCpuInfo());
+}
+
+int ReportSystemInfoFor(const platform::OsInfo& os, const platform::CpuInfo& cpu)
+{
     SystemInfo& values = Values();
+    values = SystemInfo{};
     // "システムの情報を出力します\n"
     OutputLogText("\x83V\x83X\x83" "e\x83\x80\x82\xCC\x8F\xEE\x95\xF1\x82\xF0\x8Fo\x97\xCD\x82\xB5\x82\xDC\x82\xB7\n");
     IncreaseLogIndent();
     // "ＱＶライブラリ Ver%s\n"
     AddLogFormat("\x82p\x82u\x83\x89\x83" "C\x83u\x83\x89\x83\x8A Ver%s", kLibraryVersionText);
 
-    const platform::OsInfo os = platform::QueryOsInfo();
     values.osCode = kOsCodeLinux;
     OutputLogText("\x82n\x82r  ");  // "ＯＳ  "
     AddLogFormat("%s ( Build %d %s )", os.name.c_str(), os.build, os.service.c_str());
 
-    const platform::CpuInfo cpu = platform::QueryCpuInfo();
     values.timeStampCounter = cpu.hasCpuid && cpu.timeStampCounter;
     values.cpuBrand = cpu.brand;
     if (values.timeStampCounter) {

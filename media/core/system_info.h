@@ -19,8 +19,15 @@ struct SystemInfo {
     std::string cpuBrand;
 };
 
+namespace platform {
+struct OsInfo;
+struct CpuInfo;
+}  // namespace platform
+
 // Writes the report to the log and fills SystemInfoValues(). 0.
 int ReportSystemInfo();
+// The same report for the given system and processor (ReportSystemInfo asks the machine).
+int ReportSystemInfoFor(const platform::OsInfo& os, const platform::CpuInfo& cpu);
 const SystemInfo& SystemInfoValues();
 
 // The version text of the report's version line.

@@ -11,6 +11,7 @@
 #include "media/core/plain_files.h"
 #include "platform/text/sjis_text.h"
 #include "tests/media/core/archive_test_support.h"
+#include "tests/media/core/log_fixture.h"
 
 namespace {
 
@@ -366,6 +367,74 @@ TEST(ArchiveCache, AFullCacheReleasesTheArchivesNoFileUses)
     EXPECT_EQ(FileRead(&byte, 1, 1, kept), 1);
     EXPECT_EQ(byte, 'f');
     FileClose(kept);
+}
+
+}  // namespace
+
+namespace {
+
+class ArchiveMessages : public LogFixture {
+protected:
+    ArchiveMessages() { folder_.Write("Kelvarin/BasicData.data", PackArchive(GameLikeFolder())); }
+    std::string Name(const std::string& relative) { return WindowsName(folder_.Path()) + "\\" + relative; }
+
+    ArchiveAwareScope scope_;
+};
+
+TEST_F(ArchiveMessages, AMissingMemberAndTheOpenFileLimitAreLogged)
+{
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\Absent.dat")), "<open failed>");
+    EXPECT_NE(LogBytes().find(platform::SjisLiteral("ＱＶＡファイルの中に指定のファイルは見つかりませんでした\r\n")),
+              std::string::npos);
+
+    const std::string limit = platform::SjisLiteral("同時に開けるファイルの数が限界を超えました\r\n");
+    std::vector<FileHandle> open;
+    for (int i = 0; i < kArchiveFileSlots; ++i) {
+        open.push_back(FileOpen(Name("Kelvarin\\BasicData\\Empty.dat").c_str(), 0, 1, 0));
+        ASSERT_NE(open.back(), 0);
+    }
+    EXPECT_EQ(LogBytes().find(limit), std::string::npos);
+    EXPECT_EQ(FileOpen(Name("Kelvarin\\BasicData\\Empty.dat").c_str(), 0, 1, 0), 0);
+    EXPECT_NE(LogBytes().find(limit), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveSettings, ExtensionsOutsideOneTo63CharactersMeanTheDefault)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        bool null;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"set", "data", false, "data"},
+        {"63 characters", std::string(63, 'e'), false, std::string(63, 'e')},
+        {"64 characters", std::string(64, 'e'), false, "QVA"},
+        {"empty", "", false, "QVA"},
+        {"none", "", true, "QVA"},
+    };
+    for (const Case& c : cases) {
+        SetArchiveFileExtensionImpl("data");
+        SetArchiveFileExtensionImpl(c.null ? nullptr : c.text.c_str());
+        EXPECT_EQ(ArchiveFileExtension(), c.expected) << c.label;
+    }
+    ClearArchiveReaderState();
+}
+
+TEST_F(ArchiveFiles, ArchivesInTheCacheKeepTheKeyTheyOpenedWith)
+{
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\CDataBase.dat")), CountingBytes(5000));
+    SetArchiveKeyTextImpl("another key");
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\CDataBase.dat")), CountingBytes(5000));
+    ClearArchiveReaderState();
+    SetArchiveFileExtensionImpl("data");
+    SetArchiveKeyTextImpl("another key");
+    EXPECT_EQ(ReadThroughTable(Name("Kelvarin\\BasicData\\CDataBase.dat")), "<open failed>")
+        << "opened anew under the other key, the archive counts as absent and no plain file is there";
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct Trace {
     std::string failing;
     int desktopBits = 32;
     int windowed = 1;
+    int screenDepth = 32;
     int noDirect3D = 0;
     std::function<void()> onTermMainWindow;
 };
@@ -49,7 +50,7 @@ const LibraryServices kTracingServices = {
     [] { Record("switchToSoftwareDrawing"); },
     [] { return Record("getDesktopColourBits", g_trace->desktopBits); },
     [] { return Record("isWindowedMode", g_trace->windowed); },
-    [] { return Record("getScreenColourDepth", 32); },
+    [] { return Record("getScreenColourDepth", g_trace->screenDepth); },
     [](int) { Record("setUseTempPrimarySurface"); },
     [] { Record("setGraphicsRestoreHandler"); },
     [] { return Record("createMainWindow"); },
@@ -171,6 +172,14 @@ TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
     EXPECT_EQ(InitLibrary(), 0) << "full screen sets its own depth";
     EXPECT_EQ(trace_.calls[trace_.calls.size() - 2], "forceWindowForeground");
     EndLibrary();
+
+    trace_.desktopBits = 32;
+    trace_.screenDepth = 24;
+    trace_.calls.clear();
+    EXPECT_EQ(InitLibrary(), -1) << "a requested 24-bit screen is refused in either mode";
+    for (const std::string& call : trace_.calls) {
+        EXPECT_NE(call, "createMainWindow");
+    }
 }
 
 TEST_F(LibraryLifecycle, TheNoDirect3DOptionSwitchesToSoftwareDrawingFirst)
@@ -189,6 +198,17 @@ TEST_F(LibraryLifecycle, ComStartsOnlyOnce)
         ApiLockGuard lock;
         EXPECT_EQ(InitComLibrary(), -1);
     }
+    // A second start finds COM running: it fails before any window and ends what it began.
+    trace_.calls.clear();
+    EXPECT_EQ(InitLibrary(), -1);
+    for (const std::string& call : trace_.calls) {
+        EXPECT_NE(call, "createMainWindow");
+    }
+    const std::vector<std::string> tail(trace_.calls.end() - static_cast<std::ptrdiff_t>(kEndOrder.size()),
+                                        trace_.calls.end());
+    EXPECT_EQ(tail, kEndOrder);
+    EXPECT_FALSE(CurrentLibraryState().started);
+    EXPECT_FALSE(CurrentLibraryState().comStarted);
     EndLibrary();
 }
 

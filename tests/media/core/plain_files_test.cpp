@@ -9,6 +9,7 @@
 #include "media/core/file_access.h"
 #include "platform/sync/sync.h"
 #include "tests/media/core/file_test_support.h"
+#include "tests/media/core/log_fixture.h"
 
 namespace {
 
@@ -242,6 +243,25 @@ TEST(PlainFiles, PathsLongerThanTheOldBuffersOpen)
         EXPECT_EQ(std::string(buffer, 4), "deep");
         PlainFileClose(file);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using PlainFileLog = LogFixture;
+
+// A missing file is an everyday answer (the archive search probes names that are not there): it
+// fails before any thread starts, and the log stays quiet.
+TEST_F(PlainFileLog, MissingFilesFailSilentlyWithoutAThreadInEveryMode)
+{
+    const std::string name = testing_support::WindowsName(folder_.Path() / "absent.bin");
+    const std::size_t before = OpenPlainFileCount();
+    for (const OpenMode mode : {OpenMode{"direct", 0, 0}, OpenMode{"readAhead", 1, 0}, OpenMode{"async", 0, 1}}) {
+        EXPECT_EQ(PlainFileOpen(name.c_str(), mode.readAhead, 1, mode.async), 0) << mode.label;
+        EXPECT_EQ(OpenPlainFileCount(), before) << mode.label;
+    }
+    EXPECT_EQ(LogBytes(), "");
 }
 
 }  // namespace
