@@ -2,10 +2,13 @@
 #include "tools/lib/archive_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include "media/core/archive_format.h"
 #include "platform/text/sjis_text.h"
@@ -61,6 +64,58 @@ bool LooksIncompressible(const std::string& data, const LzEncodeOptions& options
     return !packed || packed->size() > kSample - kSample / 32;
 }
 
+void CollectFiles(const ArchiveSourceFolder& folder, std::vector<const ArchiveSourceFile*>& files)
+{
+    for (const ArchiveSourceFile& file : folder.files) {
+        files.push_back(&file);
+    }
+    for (const ArchiveSourceFolder& sub : folder.folders) {
+        CollectFiles(sub, files);
+    }
+}
+
+using PackedMembers = std::unordered_map<const ArchiveSourceFile*, std::vector<unsigned char>>;
+
+// The packed form of every member that packing makes smaller. Members are independent, so
+// they are packed on several threads at once; which thread packs one changes nothing in it.
+PackedMembers PackMembers(const ArchiveSourceFolder& root, const ArchiveWriteOptions& options)
+{
+    std::vector<const ArchiveSourceFile*> files;
+    CollectFiles(root, files);
+    std::vector<std::optional<std::vector<unsigned char>>> results(files.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            const std::string& data = files[i]->data;
+            if (data.empty() || data.size() > 0xFFFFFFFFu || LooksIncompressible(data, options.lz)) {
+                continue;
+            }
+            auto packed = CompressArchiveData(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                                              options.lz);
+            if (packed && packed->size() < data.size()) {
+                results[i] = std::move(packed);
+            }
+        }
+    };
+    unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, files.size()));
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    PackedMembers packed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (results[i]) {
+            packed.emplace(files[i], std::move(*results[i]));
+        }
+    }
+    return packed;
+}
+
 template <typename T>
 std::vector<const T*> SortedByName(const std::vector<T>& items)
 {
@@ -108,6 +163,7 @@ std::optional<std::string> BuildArchiveImage(const ArchiveSourceFolder& root, co
         return std::nullopt;
     }
     const bool canPack = options.version >= 2;
+    const PackedMembers packedMembers = canPack && options.compress ? PackMembers(root, options) : PackedMembers{};
     const std::uint64_t entryBytes = ArchiveEntryBytes(options.version);
 
     std::string names;
@@ -149,14 +205,10 @@ std::optional<std::string> BuildArchiveImage(const ArchiveSourceFolder& root, co
             }
             const std::uint64_t dataOffset = data.size();
             std::uint32_t packedSize = kArchiveStoredMember;
-            std::optional<std::vector<unsigned char>> packed;
-            if (canPack && options.compress && !file->data.empty() && !LooksIncompressible(file->data, options.lz)) {
-                packed = CompressArchiveData(reinterpret_cast<const unsigned char*>(file->data.data()),
-                                             file->data.size(), options.lz);
-            }
-            if (packed && packed->size() < file->data.size()) {
-                packedSize = static_cast<std::uint32_t>(packed->size());
-                data.append(reinterpret_cast<const char*>(packed->data()), packed->size());
+            const auto packed = packedMembers.find(file);
+            if (packed != packedMembers.end()) {
+                packedSize = static_cast<std::uint32_t>(packed->second.size());
+                data.append(reinterpret_cast<const char*>(packed->second.data()), packed->second.size());
             } else {
                 data += file->data;
             }

@@ -33,10 +33,11 @@ struct ArchiveWriteOptions {
     bool compress = true;                // pack members that get smaller (version 2 and up)
     std::uint16_t version = 2;           // 0 to 3; below 2 every member is stored
     LzEncodeOptions lz;
+    unsigned threads = 0;                // members packed at once; 0: one per processor
 };
 
 // The archive file's bytes; nullopt when it would pass the format's 32-bit offsets or hold a
-// name longer than the format's name records allow.
+// name longer than the format's name records allow. The bytes do not depend on `threads`.
 std::optional<std::string> BuildArchiveImage(const ArchiveSourceFolder& root, const ArchiveWriteOptions& options);
 
 // The tree of a folder on disk (names converted to Shift-JIS); nullopt with a reason in

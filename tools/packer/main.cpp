@@ -8,6 +8,7 @@
 //     --fast            a quicker parse (about five times faster, members some 5% larger)
 //     --version N       archive version 0 to 3 (default 2; below 2 every member is stored)
 //     --extension EXT   the archive's extension when ARCHIVE is not given (default "data")
+//     --threads N       members packed at once (default: one per processor)
 //
 // Without --key or --fallback-key the archive is scrambled with the key of an empty key text.
 // ARCHIVE defaults to FOLDER with the extension appended, beside the folder. An existing
@@ -25,7 +26,8 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: packer [--key TEXT | --fallback-key] [--store | --fast] [--version N] [--extension EXT] FOLDER "
+                 "usage: packer [--key TEXT | --fallback-key] [--store | --fast] [--version N] [--extension EXT] [--threads N] "
+                 "FOLDER "
                  "[ARCHIVE]\n");
     return 2;
 }
@@ -67,6 +69,13 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.version = static_cast<std::uint16_t>(version);
+        } else if (argument == "--threads" && hasValue) {
+            const int threads = std::atoi(argv[++i]);
+            if (threads < 1 || threads > 256) {
+                std::fprintf(stderr, "packer: threads must be 1 to 256\n");
+                return 2;
+            }
+            options.threads = static_cast<unsigned>(threads);
         } else if (argument == "--extension" && hasValue) {
             extension = argv[++i];
         } else if (!argument.empty() && argument[0] == '-') {

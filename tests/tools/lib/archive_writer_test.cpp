@@ -107,6 +107,29 @@ TEST(ArchiveWriter, CompressedAlreadyMembersAreStoredAndStillReadBack)
     ResetFileAccessTable();
 }
 
+TEST(ArchiveWriter, MembersPackedOnSeveralThreadsGiveTheSameArchive)
+{
+    ArchiveSourceFolder root;
+    std::mt19937 random(5);
+    for (int i = 0; i < 24; ++i) {
+        std::string text;
+        for (int line = 0; line < 200 + 50 * i; ++line) {
+            text += "line " + std::to_string(random() % 97) + " of member " + std::to_string(i) + "\r\n";
+        }
+        root.Add((i % 3 == 0 ? "Map\\" : "Text\\") + std::to_string(i) + ".txt", text);
+    }
+    root.Add("empty.txt", "");
+    ArchiveWriteOptions options;
+    options.keyText = "~KMD3*9h";
+    options.threads = 1;
+    const auto single = BuildArchiveImage(root, options);
+    options.threads = 7;
+    const auto several = BuildArchiveImage(root, options);
+    ASSERT_TRUE(single.has_value());
+    ASSERT_TRUE(several.has_value());
+    EXPECT_TRUE(*single == *several);
+}
+
 TEST(ArchiveWriter, NamesLongerThanNameRecordsHoldAreRefused)
 {
     ArchiveSourceFolder longest;
