@@ -92,12 +92,19 @@ bool OpenMember(ArchiveRecord& archive, const std::string& inside, MemberStream*
     if (entry.packedSize < kLzHeadBytes || entry.size > (entry.packedSize - kLzHeadBytes) * kLzMaxExpansion) {
         return false;
     }
+    member->unpacked = nullptr;
     auto* packedBytes = static_cast<unsigned char*>(AllocTracked(entry.packedSize, "", 0));
-    member->unpacked = static_cast<unsigned char*>(AllocTracked(entry.size == 0 ? 1 : entry.size, "", 0));
-    bool ok = packedBytes != nullptr && member->unpacked != nullptr &&
+    bool ok = packedBytes != nullptr &&
               ReadArchiveBytes(archive, packedBytes, start, entry.packedSize) == entry.packedSize;
     LzPackedHead head{};
+    // The whole code stream is checked before the output is allocated, so a damaged member
+    // claiming a size its stream does not make costs no more than its packed bytes.
     ok = ok && ReadLzPackedHead(packedBytes, entry.packedSize, &head) && head.unpackedSize == entry.size &&
+         CheckArchiveData(packedBytes, entry.packedSize) == static_cast<std::int64_t>(entry.size);
+    if (ok) {
+        member->unpacked = static_cast<unsigned char*>(AllocTracked(entry.size == 0 ? 1 : entry.size, "", 0));
+    }
+    ok = ok && member->unpacked != nullptr &&
          DecompressArchiveData(packedBytes, entry.packedSize, member->unpacked, entry.size) ==
              static_cast<std::int64_t>(entry.size);
     FreeTracked(packedBytes);

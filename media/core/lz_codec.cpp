@@ -24,33 +24,27 @@ bool ReadLzPackedHead(const unsigned char* packed, std::uint64_t available, LzPa
     return head->packedSize >= kLzHeadBytes && head->packedSize <= available;
 }
 
-std::int64_t DecompressArchiveData(const unsigned char* packed, std::uint64_t available,
-                                   unsigned char* destination, std::uint64_t capacity)
+namespace {
+
+// The one walk of a code stream. With kWrite it writes the output to `destination`; without, it
+// only follows the output's length, which checks a stream without holding its output.
+template <bool kWrite>
+std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packed, unsigned char* destination)
 {
-    LzPackedHead head{};
-    if (!ReadLzPackedHead(packed, available, &head)) {
-        return -1;
-    }
-    if (destination == nullptr) {
-        return head.unpackedSize;
-    }
-    const std::uint64_t outSize = head.unpackedSize;
-    if (outSize > capacity) {
-        return -1;
-    }
     const unsigned char* in = packed + kLzHeadBytes;
     const unsigned char* const inEnd = packed + head.packedSize;
-    unsigned char* out = destination;
-    unsigned char* const outEnd = destination + outSize;
+    const std::uint64_t outSize = head.unpackedSize;
+    std::uint64_t out = 0;
     const unsigned char escape = head.escape;
 
     while (in < inEnd) {
         const unsigned char b = *in++;
         if (b != escape) {
-            if (out == outEnd) {
+            if (out == outSize) {
                 return -1;
             }
-            *out++ = b;
+            if constexpr (kWrite) destination[out] = b;
+            ++out;
             continue;
         }
         if (in == inEnd) {
@@ -58,10 +52,11 @@ std::int64_t DecompressArchiveData(const unsigned char* packed, std::uint64_t av
         }
         unsigned int c = *in++;
         if (c == escape) {
-            if (out == outEnd) {
+            if (out == outSize) {
                 return -1;
             }
-            *out++ = escape;
+            if constexpr (kWrite) destination[out] = escape;
+            ++out;
             continue;
         }
         if (c > escape) {
@@ -91,23 +86,52 @@ std::int64_t DecompressArchiveData(const unsigned char* packed, std::uint64_t av
         }
         in += distanceBytes;
         distance += 1;
-        if (distance > static_cast<std::uint64_t>(out - destination) ||
-            length > static_cast<std::uint64_t>(outEnd - out)) {
+        if (distance > out || length > outSize - out) {
             return -1;
         }
-        const unsigned char* from = out - distance;
-        if (distance >= length) {
-            std::memcpy(out, from, length);
-            out += length;
-        } else {
-            // Overlapping: each byte may be one this copy has just written (runs rely on it).
-            for (std::uint64_t i = 0; i < length; ++i) {
-                *out++ = *from++;
+        if constexpr (kWrite) {
+            unsigned char* to = destination + out;
+            const unsigned char* from = to - distance;
+            if (distance >= length) {
+                std::memcpy(to, from, length);
+            } else {
+                // Overlapping: each byte may be one this copy has just written (runs rely on it).
+                for (std::uint64_t i = 0; i < length; ++i) {
+                    *to++ = *from++;
+                }
             }
         }
+        out += length;
     }
-    if (out != outEnd) {
+    if (out != outSize) {
         return -1;  // never hand out bytes the block did not fill
     }
     return static_cast<std::int64_t>(outSize);
+}
+
+}  // namespace
+
+std::int64_t DecompressArchiveData(const unsigned char* packed, std::uint64_t available,
+                                   unsigned char* destination, std::uint64_t capacity)
+{
+    LzPackedHead head{};
+    if (!ReadLzPackedHead(packed, available, &head)) {
+        return -1;
+    }
+    if (destination == nullptr) {
+        return head.unpackedSize;
+    }
+    if (head.unpackedSize > capacity) {
+        return -1;
+    }
+    return WalkCodeStream<true>(head, packed, destination);
+}
+
+std::int64_t CheckArchiveData(const unsigned char* packed, std::uint64_t available)
+{
+    LzPackedHead head{};
+    if (!ReadLzPackedHead(packed, available, &head)) {
+        return -1;
+    }
+    return WalkCodeStream<false>(head, packed, nullptr);
 }

@@ -30,3 +30,7 @@ bool ReadLzPackedHead(const unsigned char* packed, std::uint64_t available, LzPa
 // unpacked size. A null destination only returns the unpacked size from a valid head.
 std::int64_t DecompressArchiveData(const unsigned char* packed, std::uint64_t available,
                                    unsigned char* destination, std::uint64_t capacity);
+// Walks a packed block as DecompressArchiveData does, without writing its output: the unpacked
+// size when the block would decode whole, -1 for every damage that decoding refuses. Lets a
+// reader refuse a damaged block before it allocates what the head claims.
+std::int64_t CheckArchiveData(const unsigned char* packed, std::uint64_t available);

@@ -52,6 +52,8 @@ TEST(LzDecode, SchemeVectors)
     };
     for (const Vector& v : vectors) {
         EXPECT_EQ(Decode(v.block), v.expected) << v.label;
+        EXPECT_EQ(CheckArchiveData(v.block.data(), v.block.size()), static_cast<std::int64_t>(v.expected.size()))
+            << v.label;
     }
 }
 
@@ -87,6 +89,7 @@ TEST(LzDecode, HostileBlocksAreRefused)
     };
     for (const Vector& v : hostile) {
         EXPECT_EQ(Decode(v.block), "<refused>") << v.label;
+        EXPECT_EQ(CheckArchiveData(v.block.data(), v.block.size()), -1) << v.label << " (check before allocating)";
     }
     const auto tooShort = Block(0, 0x10, {});
     EXPECT_EQ(DecompressArchiveData(tooShort.data(), 8, nullptr, 0), -1) << "fewer than 9 bytes";
