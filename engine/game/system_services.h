@@ -37,7 +37,19 @@ bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8
 // The calendar time now in seconds since 1970, as the C runtime's time() gives it.
 std::int64_t CalendarSecondsNow();
 
-// The Shift-JIS bytes of a fixed text written in source as UTF-8.
+// The Shift-JIS bytes of a fixed text written in source as UTF-8. Engine code writes such
+// texts as SJIS_TEXT("...") (below), which converts each one once.
 std::string SjisText(std::string_view utf8);
 
 }  // namespace system_services
+
+// The program's one way of writing its own Shift-JIS texts: UTF-8 in the source, converted to
+// CP932 on first use and kept for the rest of the run. Gives a const std::string&. The library
+// and the platform layer have the same macro from platform/text/sjis_text.h.
+#ifndef SJIS_TEXT
+#define SJIS_TEXT(utf8)                                                                 \
+    ([]() -> const std::string& {                                                      \
+        static const std::string sjisTextConverted = ::system_services::SjisText(utf8); \
+        return sjisTextConverted;                                                      \
+    }())
+#endif

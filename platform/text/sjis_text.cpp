@@ -54,12 +54,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 
 bool SjisEndsWithChar(std::string_view sjis, char c)
 {
-    std::size_t i = 0;
     std::size_t last = std::string_view::npos;
-    while (i < sjis.size()) {
-        last = i;
-        bool pair = IsSjisLeadByte(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size();
-        i += pair ? 2 : 1;
+    for (SjisChar ch : SjisChars(sjis)) {
+        last = ch.offset;
     }
     return last != std::string_view::npos && last == sjis.size() - 1 && sjis[last] == c;
 }

@@ -1,6 +1,8 @@
 #include "platform/text/sjis_text.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,47 @@ TEST(SjisText, EndsWithCharSkipsSecondBytes)
     EXPECT_FALSE(platform::SjisEndsWithChar("\x83\x5c", '\\'));
     EXPECT_FALSE(platform::SjisEndsWithChar("", '\\'));
     EXPECT_TRUE(platform::SjisEndsWithChar("\x83", '\x83'));  // lone lead byte at the end
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SjisText, WalkTakesLeadBytesWithTheirTrailAndNeverPassesTheEnd)
+{
+    struct WalkCase {
+        std::string text;
+        std::vector<std::size_t> lengths;
+    };
+    const WalkCase cases[] = {
+        {"", {}},
+        {"ab", {1, 1}},
+        {"\x83\x5c\\", {2, 1}},        // "ソ" then a real backslash
+        {"a\x83", {1, 1}},             // a lead byte at the end stands alone
+        {"\xe0\x40\xb1\x81", {2, 1, 1}},  // 0xB1 is a half-width single byte
+    };
+    for (const WalkCase& c : cases) {
+        std::vector<std::size_t> lengths;
+        std::size_t covered = 0;
+        for (platform::SjisChar ch : platform::SjisChars(c.text)) {
+            EXPECT_EQ(ch.offset, covered);
+            lengths.push_back(ch.length);
+            covered += ch.length;
+        }
+        EXPECT_EQ(lengths, c.lengths);
+        EXPECT_EQ(covered, c.text.size());
+    }
+}
+
+TEST(SjisText, FixedTextsAreConvertedOnceAndKept)
+{
+    const std::string& first = SJIS_TEXT("ケルヴァリン");
+    EXPECT_EQ(first, "\x83\x50\x83\x8b\x83\x94\x83\x40\x83\x8a\x83\x93");
+    const std::string* seen[2];
+    for (int i = 0; i < 2; ++i) {
+        seen[i] = &SJIS_TEXT("ソ");
+    }
+    EXPECT_EQ(seen[0], seen[1]);  // one place in the source, one conversion
 }
 
 }  // namespace
