@@ -11,7 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/sjis_text.h"
+
 namespace system_services {
+
+// The one walk over the characters of a Shift-JIS text (see platform/text/sjis_text.h).
+using platform::SjisChar;
+using platform::SjisCharLength;
+using platform::SjisChars;
 
 // Shows a system message box (Shift-JIS text and caption) and returns once it is closed.
 void ShowMessageBox(std::string_view textSjis, std::string_view captionSjis);
