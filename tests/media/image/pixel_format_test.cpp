@@ -1,12 +1,12 @@
 // Pixel-format descriptors: mask positions and widths, the builders, single-pixel
 // operations and the standard-format cache.
-#include "media/graphics/pixel_format.h"
+#include "media/image/pixel_format.h"
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "tests/media/graphics/pixel_test_support.h"
+#include "tests/media/image/pixel_test_support.h"
 
 using pixeltest::MakeFormat;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "media/graphics/graph_image.h"
-#include "media/graphics/pixel_access.h"
+#include "media/image/graph_image.h"
+#include "media/image/pixel_access.h"
 #include "media/media.h"
 
 constexpr std::uint32_t kMemImgMagic = 0x12345678;

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "media/graphics/pixel_format.h"
+#include "media/image/pixel_format.h"
 
 namespace pixeltest {
 

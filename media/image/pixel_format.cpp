@@ -1,5 +1,5 @@
 // Pixel-format descriptors: builders, single-pixel operations and the standard-format cache.
-#include "media/graphics/pixel_format.h"
+#include "media/image/pixel_format.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // Software images: set-up and its refusals, pitches, views, fill, and the transfers with the
 // planes they build.
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "media/graphics/pixel_format.h"
+#include "media/image/pixel_format.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Software images: set-up, screen images, views, release and fill.
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 
 #include <algorithm>
 #include <new>
 
-#include "media/graphics/pixel_format.h"
+#include "media/image/pixel_format.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "media/graphics/pixel_converter.h"
-#include "media/graphics/pixel_converter_internal.h"
-#include "media/graphics/pixel_format.h"
+#include "media/image/pixel_converter.h"
+#include "media/image/pixel_converter_internal.h"
+#include "media/image/pixel_format.h"
 
 namespace {
 

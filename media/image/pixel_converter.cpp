@@ -1,13 +1,13 @@
 // The pixel converter's entry: option normalisation, the choice of path, and the paths that
 // copy pixels without converting their colour (8-bit copy, same-format copy, colour key to
 // alpha on an identical colour layout).
-#include "media/graphics/pixel_converter.h"
+#include "media/image/pixel_converter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "media/graphics/pixel_converter_internal.h"
-#include "media/graphics/pixel_format.h"
+#include "media/image/pixel_converter_internal.h"
+#include "media/image/pixel_format.h"
 
 namespace {
 

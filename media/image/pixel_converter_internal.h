@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "media/graphics/pixel_access.h"
+#include "media/image/pixel_access.h"
 #include "media/media.h"
 
 // One call of the converter with its options normalised and the formats copied, so that a

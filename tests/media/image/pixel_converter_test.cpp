@@ -1,13 +1,13 @@
 // The pixel converter against plain references: every fast-path row, the general path with
 // each option, and the paths that only copy.
-#include "media/graphics/pixel_converter.h"
+#include "media/image/pixel_converter.h"
 
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tests/media/graphics/pixel_test_support.h"
+#include "tests/media/image/pixel_test_support.h"
 
 using namespace pixeltest;
 

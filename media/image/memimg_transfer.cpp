@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/graphics/memimg.h"
-#include "media/graphics/pixel_converter.h"
+#include "media/image/memimg.h"
+#include "media/image/pixel_converter.h"
 
 namespace {
 

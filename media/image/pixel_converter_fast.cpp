@@ -4,7 +4,7 @@
 // shifts instead of rescaling).
 #include <cstdint>
 
-#include "media/graphics/pixel_converter_internal.h"
+#include "media/image/pixel_converter_internal.h"
 
 namespace {
 
