@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "media/media.h"
+#include "media/image/image_api.h"
 
 // The format comes first, so the record can stand wherever a PixelFormat is wanted.
 struct GraphImage {

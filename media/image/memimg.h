@@ -8,7 +8,7 @@
 
 #include "media/image/graph_image.h"
 #include "media/image/pixel_access.h"
-#include "media/media.h"
+#include "media/image/image_api.h"
 
 constexpr std::uint32_t kMemImgMagic = 0x12345678;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "media/media.h"
+#include "media/image/image_api.h"
 
 // Dither modes of the converter.
 enum ConvertDither : int {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "media/image/pixel_access.h"
-#include "media/media.h"
+#include "media/image/image_api.h"
 
 // One call of the converter with its options normalised and the formats copied, so that a
 // caller may pass the same descriptor for both sides.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "media/media.h"
+#include "media/image/image_api.h"
 
 // The standard format kinds; the same numbers are the software-image layout codes.
 enum StandardFormatKind : std::uint32_t {

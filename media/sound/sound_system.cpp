@@ -1,12 +1,46 @@
-// Stand-in sound start and end: there is no device to open or close yet.
+// Sound start and end over the sound device, with a mixer that has nothing to mix yet.
 #include "media/sound/sound_system.h"
+
+#include <cstring>
+
+#include "media/sound/sound_device.h"
+
+namespace {
+
+// The output format: CD quality, as every sound is converted to it when mixed.
+constexpr SoundFormat kOutputFormat{44100, 2, 16};
+
+bool g_soundStarted = false;
+
+void MixSilence(void* /*context*/, std::uint8_t* samples, int frameCount)
+{
+    if (frameCount > 0) {
+        std::memset(samples, 0, static_cast<std::size_t>(frameCount) * static_cast<std::size_t>(SoundFrameBytes(kOutputFormat)));
+    }
+}
+
+}  // namespace
 
 int InitDirectSound()
 {
+    if (ActiveSoundDevice().open(kOutputFormat, MixSilence, nullptr) != 0) {
+        g_soundStarted = false;
+        return -1;
+    }
+    g_soundStarted = true;
     return 0;
 }
 
-void TermDirectSound() {}
+void TermDirectSound()
+{
+    ActiveSoundDevice().close();
+    g_soundStarted = false;
+}
+
+bool IsSoundStarted()
+{
+    return g_soundStarted;
+}
 
 int StopCurrentMusicImpl()
 {

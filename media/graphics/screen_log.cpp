@@ -1,5 +1,5 @@
 // State of the on-screen log.
-#include "media/core/screen_log.h"
+#include "media/graphics/screen_log.h"
 
 #include <array>
 

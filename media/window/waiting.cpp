@@ -1,9 +1,9 @@
 // The waiting loops and their public functions.
-#include "media/core/waiting.h"
+#include "media/window/waiting.h"
 
 #include <cstdint>
 
-#include "media/media.h"
+#include "media/window/window_api.h"
 #include "platform/clock/clock.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and end, which set it up and take it down.
 #pragma once
 
-#include "media/media.h"
+#include "media/graphics/graphics_api.h"
 
 // Clears the buffer, disables drawing, makes the log's font (the default face at 16 pixels,
 // thickness 4, watched for loss) and notes the log as running. 0; a font that cannot be made

@@ -1,7 +1,8 @@
-#include "media/core/library_lifecycle.h"
+#include "media/library/library_lifecycle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/archive_reader.h"
+#include "media/core/fatal_exit.h"
 #include "media/core/file_access.h"
 #include "media/core/log.h"
 #include "media/core/plain_files.h"
@@ -45,42 +47,64 @@ int Record(const char* name, int result = 0)
     return g_trace->failing == name ? -1 : result;
 }
 
-const LibraryServices kTracingServices = {
-    [] { return Record("getNoDirect3DOption", g_trace->noDirect3D); },
-    [] { Record("switchToSoftwareDrawing"); },
-    [] { return Record("getDesktopColourBits", g_trace->desktopBits); },
-    [] { return Record("isWindowedMode", g_trace->windowed); },
-    [] { return Record("getScreenColourDepth", g_trace->screenDepth); },
-    [](int) { Record("setUseTempPrimarySurface"); },
-    [] { Record("setGraphicsRestoreHandler"); },
-    [] { return Record("createMainWindow"); },
-    [] { Record("clearHttpDownloadState"); },
-    [] { return Record("startInputDevices"); },
-    [] { return Record("initDirectSound"); },
-    [] { return Record("startGraphicsSystem"); },
-    [] { return Record("initCharCodeBuffer"); },
-    [](int) { Record("setFlipWaitVSync"); },
-    [] { Record("forceWindowForeground"); },
-    [] { Record("primeDrawingAndClearScreens"); },
-    [] { Record("closeAllHttpDownloads"); },
-    [] { Record("termNetwork"); },
-    [] { Record("stopCurrentMusic"); },
-    [] { Record("endGraphicsSystem"); },
-    [] { Record("termInput"); },
-    [] { Record("termDirectSound"); },
+const WindowDriver kTracingWindow = {
+    "tracing",
+    [] { return Record("window.create"); },
     [] {
-        Record("termMainWindow");
+        Record("window.end");
         if (g_trace->onTermMainWindow) {
             g_trace->onTermMainWindow();
         }
     },
-    [] { return Record("processMessage", -1); },
-    [] { Record("isMainWindowDestroyed"); return true; },
+    [] { return Record("window.pumpOnce", -1); },
+    [] { Record("window.isDestroyed"); return true; },
+    [] { return true; },
+    [] { return Record("window.isWindowedMode", g_trace->windowed); },
+    [] { return Record("window.desktopColourBits", g_trace->desktopBits); },
+    [](const char*) { Record("window.setCaption"); },
+    [] { Record("window.forceForeground"); },
+    [] { return Record("window.startInput"); },
+    [] { Record("window.endInput"); },
+    [](std::uint8_t state[256]) { std::fill(state, state + 256, std::uint8_t{0}); },
+    [](int* x, int* y) { *x = 0; *y = 0; },
+    [] { return 0; },
+    [] { return 0; },
+    [](int) { return 0; },
 };
 
+const DisplayDriver kTracingDisplay = {
+    "tracing",
+    [] { return Record("display.acceleratedDrawingForbidden", g_trace->noDirect3D); },
+    [] { Record("display.useSoftwareDrawing"); },
+    [] { return Record("display.screenColourDepth", g_trace->screenDepth); },
+    [](int) { Record("display.setUseTempPrimarySurface"); },
+    [](void (*)()) { Record("display.setRestoreHandler"); },
+    [](const ScreenMode&) { return Record("display.start"); },
+    [](int) { Record("display.setFlipWaitVSync"); },
+    [](const DisplayFrame&) { return Record("display.present"); },
+    [] { Record("display.end"); },
+};
+
+const SoundDevice kTracingSound = {
+    "tracing",
+    [](const SoundFormat&, SoundMixer, void*) { return Record("sound.open"); },
+    [] { Record("sound.close"); },
+};
+
+const NetworkDriver kTracingNetwork = {
+    "tracing",
+    [](const char*, NetworkAddress*) { return Record("network.lookUpHost", -1); },
+    [](const NetworkAddress&) { return Record("network.connect", -1); },
+    [](int, const void*, std::int64_t) -> std::int64_t { return Record("network.send", -1); },
+    [](int, void*, std::int64_t) -> std::int64_t { return Record("network.receive", -1); },
+    [](int) { Record("network.close"); },
+    [] { Record("network.end"); },
+};
+
+const LibraryServices kTracingServices = {&kTracingWindow, &kTracingDisplay, &kTracingSound, &kTracingNetwork};
+
 const std::vector<std::string> kEndOrder = {
-    "closeAllHttpDownloads", "termNetwork", "stopCurrentMusic", "endGraphicsSystem",
-    "termInput", "termDirectSound", "termMainWindow", "processMessage",
+    "network.end", "display.end", "window.endInput", "sound.close", "window.end", "window.pumpOnce",
 };
 
 class LibraryLifecycle : public ::testing::Test {
@@ -115,10 +139,10 @@ TEST_F(LibraryLifecycle, StartsAndEndsInOrder)
 {
     ASSERT_EQ(InitLibrary(), 0);
     const std::vector<std::string> startOrder = {
-        "getNoDirect3DOption", "getDesktopColourBits", "getScreenColourDepth",
-        "setGraphicsRestoreHandler", "createMainWindow", "clearHttpDownloadState", "startInputDevices",
-        "initDirectSound", "startGraphicsSystem", "initCharCodeBuffer", "setFlipWaitVSync", "isWindowedMode",
-        "primeDrawingAndClearScreens",
+        "display.acceleratedDrawingForbidden", "window.desktopColourBits", "display.screenColourDepth",
+        "display.setRestoreHandler", "window.create", "window.startInput", "sound.open",
+        "display.screenColourDepth", "display.start", "display.setFlipWaitVSync", "window.isWindowedMode",
+        "display.present",
     };
     EXPECT_EQ(trace_.calls, startOrder);
     EXPECT_TRUE(CurrentLibraryState().started);
@@ -142,7 +166,7 @@ TEST_F(LibraryLifecycle, StartsAndEndsInOrder)
 
 TEST_F(LibraryLifecycle, FailedStepsEndWhatStartedAndFail)
 {
-    for (const char* failing : {"createMainWindow", "startInputDevices", "startGraphicsSystem"}) {
+    for (const char* failing : {"window.create", "window.startInput", "display.start"}) {
         trace_.calls.clear();
         trace_.failing = failing;
         EXPECT_EQ(InitLibrary(), -1) << failing;
@@ -153,7 +177,7 @@ TEST_F(LibraryLifecycle, FailedStepsEndWhatStartedAndFail)
                                             trace_.calls.end());
         EXPECT_EQ(tail, kEndOrder) << failing;
     }
-    trace_.failing = "initDirectSound";
+    trace_.failing = "sound.open";
     EXPECT_EQ(InitLibrary(), 0) << "the library runs without sound";
     EndLibrary();
 }
@@ -163,14 +187,14 @@ TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
     trace_.desktopBits = 24;
     EXPECT_EQ(InitLibrary(), -1);
     for (const std::string& call : trace_.calls) {
-        EXPECT_NE(call, "createMainWindow");
+        EXPECT_NE(call, "window.create");
     }
     EXPECT_NE(folder_.Read("Log.txt").find(platform::SjisLiteral("ＱＶライブラリは２４ビットカラーモードに対応していません")),
               std::string::npos);
     trace_.windowed = 0;
     trace_.calls.clear();
     EXPECT_EQ(InitLibrary(), 0) << "full screen sets its own depth";
-    EXPECT_EQ(trace_.calls[trace_.calls.size() - 2], "forceWindowForeground");
+    EXPECT_EQ(trace_.calls[trace_.calls.size() - 2], "window.forceForeground");
     EndLibrary();
 
     trace_.desktopBits = 32;
@@ -178,7 +202,7 @@ TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
     trace_.calls.clear();
     EXPECT_EQ(InitLibrary(), -1) << "a requested 24-bit screen is refused in either mode";
     for (const std::string& call : trace_.calls) {
-        EXPECT_NE(call, "createMainWindow");
+        EXPECT_NE(call, "window.create");
     }
 }
 
@@ -187,7 +211,7 @@ TEST_F(LibraryLifecycle, TheNoDirect3DOptionSwitchesToSoftwareDrawingFirst)
     trace_.noDirect3D = 1;
     ASSERT_EQ(InitLibrary(), 0);
     ASSERT_GE(trace_.calls.size(), 2u);
-    EXPECT_EQ(trace_.calls[1], "switchToSoftwareDrawing");
+    EXPECT_EQ(trace_.calls[1], "display.useSoftwareDrawing");
     EndLibrary();
 }
 
@@ -202,7 +226,7 @@ TEST_F(LibraryLifecycle, ComStartsOnlyOnce)
     trace_.calls.clear();
     EXPECT_EQ(InitLibrary(), -1);
     for (const std::string& call : trace_.calls) {
-        EXPECT_NE(call, "createMainWindow");
+        EXPECT_NE(call, "window.create");
     }
     const std::vector<std::string> tail(trace_.calls.end() - static_cast<std::ptrdiff_t>(kEndOrder.size()),
                                         trace_.calls.end());

@@ -1,10 +1,10 @@
-#include "media/core/waiting.h"
+#include "media/window/waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "media/media.h"
+#include "media/window/window_api.h"
 #include "platform/clock/clock.h"
 
 namespace {
