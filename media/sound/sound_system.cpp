@@ -10,8 +10,6 @@ namespace {
 // The output format: CD quality, as every sound is converted to it when mixed.
 constexpr SoundFormat kOutputFormat{44100, 2, 16};
 
-bool g_soundStarted = false;
-
 void MixSilence(void* /*context*/, std::uint8_t* samples, int frameCount)
 {
     if (frameCount > 0) {
@@ -23,23 +21,12 @@ void MixSilence(void* /*context*/, std::uint8_t* samples, int frameCount)
 
 int InitDirectSound()
 {
-    if (ActiveSoundDevice().open(kOutputFormat, MixSilence, nullptr) != 0) {
-        g_soundStarted = false;
-        return -1;
-    }
-    g_soundStarted = true;
-    return 0;
+    return ActiveSoundDevice().open(kOutputFormat, MixSilence, nullptr) == 0 ? 0 : -1;
 }
 
 void TermDirectSound()
 {
     ActiveSoundDevice().close();
-    g_soundStarted = false;
-}
-
-bool IsSoundStarted()
-{
-    return g_soundStarted;
 }
 
 int StopCurrentMusicImpl()

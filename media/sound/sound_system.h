@@ -6,7 +6,5 @@
 int InitDirectSound();
 // Closes the sound output; tolerates sound never started.
 void TermDirectSound();
-// True between a successful InitDirectSound and TermDirectSound.
-bool IsSoundStarted();
 // Stops the music now playing, if any (the body of the public StopCurrentMusic).
 int StopCurrentMusicImpl();
