@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "media/graphics/memimg.h"
-#include "media/graphics/pixel_access.h"
+#include "media/image/memimg.h"
+#include "media/image/pixel_access.h"
 #include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
 #include "media/render/blit_kernel_scaled.h"

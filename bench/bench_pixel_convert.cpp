@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "media/graphics/memimg.h"
-#include "media/graphics/pixel_converter.h"
-#include "media/graphics/pixel_format.h"
+#include "media/image/memimg.h"
+#include "media/image/pixel_converter.h"
+#include "media/image/pixel_format.h"
 
 namespace {
 

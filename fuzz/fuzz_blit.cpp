@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 #include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
 #include "media/render/blit_kernel_scaled.h"

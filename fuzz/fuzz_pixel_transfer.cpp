@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "media/graphics/memimg.h"
-#include "media/graphics/pixel_converter.h"
-#include "media/graphics/pixel_format.h"
+#include "media/image/memimg.h"
+#include "media/image/pixel_converter.h"
+#include "media/image/pixel_format.h"
 
 namespace {
 

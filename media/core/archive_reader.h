@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "media/core/archive_format.h"
-#include "media/media.h"
+#include "media/core/core_api.h"
 
 inline constexpr int kArchiveCachePlaces = 512;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "media/media.h"
+#include "media/core/core_api.h"
 
 // The millisecond clock behind GetSystemMilliseconds; wraps at 32 bits.
 std::uint32_t GetSystemMillisecondsImpl();

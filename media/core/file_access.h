@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "media/media.h"
+#include "media/core/core_api.h"
 
 // One result of a file search.
 struct FindFileRecord {

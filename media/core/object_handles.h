@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "media/core/tracked_memory.h"
-#include "media/media.h"
+#include "media/core/core_api.h"
 
 enum class HandleKind : std::uint32_t {
     Graphic = 1,

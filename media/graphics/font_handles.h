@@ -2,7 +2,7 @@
 // are built these are stand-ins: no font is ever made, so there is nothing to delete or lose.
 #pragma once
 
-#include "media/media.h"
+#include "media/graphics/graphics_api.h"
 
 // Makes a font (null or empty face: the default face; -1 picks each default); a FontHandle, or
 // -1 when none can be made.

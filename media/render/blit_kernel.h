@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 #include "media/render/soft_draw_inputs.h"
 
 // Draws `source` with its top-left pixel at (x, y) of `target`, clipped to the draw area (and

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 #include "media/render/soft_draw_inputs.h"
 
 // Fills `destination` (left, top, right, bottom; right and bottom exclusive, the corners in

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "media/graphics/pixel_access.h"
+#include "media/image/pixel_access.h"
 #include "media/render/blit_rows_fast.h"
 #include "media/render/soft_blend.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 #include "media/render/soft_blend.h"
 #include "media/render/soft_draw_inputs.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "media/media.h"
+#include "media/image/image_api.h"
 
 struct SoftDrawInputs {
     std::int32_t blendMode = 0;               // SoftBlendMode 0..4; any other value draws nothing

@@ -1,10 +1,10 @@
-// Sound's share of the library start and end. Until sound is built these are stand-ins: no
-// device is opened, and the library runs as it would without sound.
+// Sound's share of the library start and end: the output device is opened and closed through
+// the installed sound device. Sounds and music are not built yet, so the mix is silence.
 #pragma once
 
-// Starts sound. A failure is logged inside and the library runs without sound; 0 or -1.
+// Opens the sound output. A failure leaves the library running without sound; 0 or -1.
 int InitDirectSound();
-// Ends sound; tolerates sound never started.
+// Closes the sound output; tolerates sound never started.
 void TermDirectSound();
 // Stops the music now playing, if any (the body of the public StopCurrentMusic).
 int StopCurrentMusicImpl();

@@ -1,14 +1,11 @@
-// Keyboard, mouse and pad input. Until the input devices are built this is a stand-in that
-// reports no input.
+// Input as the library's own code reads it, through the installed window driver, and the
+// character buffer of the key-input lines. The key-input lines themselves are not built yet.
 #pragma once
 
-// With check flags 7 (keyboard, pads, mouse): the key code of the first key down, -1 for pad or
-// mouse input, 0 for none; without taking the API lock.
+// Check flags: 1 keyboard, 2 pads, 4 mouse (the library's own callers pass 7). The key code of
+// the first key down in code order (Kanji, Caps Lock and Kana pass over), else -1 when a pad
+// gives bits or a mouse button is down, else 0; without taking the API lock.
 int CheckAnyInputImpl(int checkFlags);
 
-// Starts keyboard, mouse and pad input: 0, or -1 (the library start then fails).
-int StartInputDevices();
-// Releases the input devices; tolerates input never started.
-void TermInput();
 // Clears the typed-character buffer and the key-input lines. 0.
 int InitCharCodeBuffer();

@@ -3,7 +3,7 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/log.h"
-#include "media/media.h"
+#include "media/window/window_api.h"
 
 int SetLogFileOutputImpl(int enabled)
 {

@@ -1,12 +1,13 @@
-// Stand-in message pump: nothing to dispatch yet, and the window never closes.
+// The message pump and its public function, over the installed window driver.
 #include "media/window/message_pump.h"
 
 #include "media/core/api_lock.h"
-#include "media/media.h"
+#include "media/window/window_api.h"
+#include "media/window/window_driver.h"
 
 int ProcessMessageImpl()
 {
-    return 0;
+    return ActiveWindowDriver().pumpOnce();
 }
 
 int ProcessMessage()

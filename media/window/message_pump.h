@@ -1,5 +1,5 @@
-// The main window's message pump. Until the window is built this is a stand-in: there are no
-// messages, and the window counts as alive.
+// The main window's message pump as the library's own code calls it: one pass through the
+// installed window driver.
 #pragma once
 
 // One pass of the message pump without taking the API lock (for library code that holds it):

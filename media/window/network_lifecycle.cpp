@@ -1,8 +1,13 @@
-// Stand-in network start and end: no downloads or sockets exist yet.
+// Network start and end: no download slots exist yet; the sockets end through the driver.
 #include "media/window/network_lifecycle.h"
+
+#include "media/window/network_driver.h"
 
 void ClearHttpDownloadState() {}
 
 void CloseAllHttpDownloads() {}
 
-void TermNetwork() {}
+void TermNetwork()
+{
+    ActiveNetworkDriver().end();
+}

@@ -1,5 +1,5 @@
-// The network's share of the library start and end. Until sockets and downloads are built
-// these are stand-ins that have nothing to clear or end.
+// The network's share of the library start and end. The download slots are not built yet, so
+// there is nothing to clear or close; the socket layer is ended through the network driver.
 #pragma once
 
 // Clears the HTTP download slots (library start).

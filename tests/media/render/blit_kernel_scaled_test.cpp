@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "media/graphics/pixel_access.h"
+#include "media/image/pixel_access.h"
 #include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
 #include "media/render/blit_kernel_scaled.h"

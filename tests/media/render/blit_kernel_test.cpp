@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "media/graphics/pixel_access.h"
+#include "media/image/pixel_access.h"
 #include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
 #include "tests/media/render/blit_reference.h"

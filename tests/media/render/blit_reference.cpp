@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "media/graphics/pixel_access.h"
+#include "media/image/pixel_access.h"
 
 namespace blit_reference {
 

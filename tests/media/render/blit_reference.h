@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 #include "media/render/blend_tables.h"
 #include "media/render/soft_draw_inputs.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "media/graphics/memimg.h"
+#include "media/image/memimg.h"
 #include "media/render/soft_draw_inputs.h"
 
 namespace blit_test {

@@ -1,0 +1,26 @@
+// The headless display: an in-memory screen that keeps the last frame presented, so a test can
+// read what would have been shown. The display of tests, CI and machines without a screen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "media/display/display_driver.h"
+
+const DisplayDriver& HeadlessDisplayDriver();
+
+struct HeadlessFrame {
+    std::vector<std::uint8_t> pixels;  // rows packed: width * bytesPerPixel bytes each
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+};
+
+// The last frame presented since the display started (empty before the first present).
+const HeadlessFrame& HeadlessDisplayLastFrame();
+// Frames presented since the display started.
+int HeadlessDisplayPresentCount();
+// True between start and end.
+bool HeadlessDisplayStarted();
+// Back to the state before any start: not started, no frame, default settings.
+void ResetHeadlessDisplay();

@@ -1,0 +1,186 @@
+// Library start and end.
+#include "media/library/library_lifecycle.h"
+
+#include "media/core/api_lock.h"
+#include "media/core/archive_file_access.h"
+#include "media/core/archive_reader.h"
+#include "media/core/data_streams.h"
+#include "media/core/fatal_exit.h"
+#include "media/core/file_access.h"
+#include "media/core/log.h"
+#include "media/core/plain_files.h"
+#include "media/core/start_directory.h"
+#include "media/core/system_info.h"
+#include "media/core/tracked_memory.h"
+#include "media/graphics/graphics_system.h"
+#include "media/graphics/screen_log.h"
+#include "media/library/library_api.h"
+#include "media/sound/sound_system.h"
+#include "media/window/input_devices.h"
+#include "media/window/network_lifecycle.h"
+#include "platform/text/sjis_text.h"
+
+namespace {
+
+LibraryState& State()
+{
+    static LibraryState state;
+    return state;
+}
+
+const LibraryServices* g_services = nullptr;
+
+void Install(const LibraryServices* services)
+{
+    InstallWindowDriver(services != nullptr ? services->window : nullptr);
+    InstallDisplayDriver(services != nullptr ? services->display : nullptr);
+    InstallSoundDevice(services != nullptr ? services->sound : nullptr);
+    InstallNetworkDriver(services != nullptr ? services->network : nullptr);
+}
+
+int FailStart()
+{
+    EndLibraryImpl();
+    State().starting = false;
+    return -1;
+}
+
+void EndLibraryForFatalExit()
+{
+    EndLibraryImpl();
+}
+
+}  // namespace
+
+void SetLibraryServices(const LibraryServices* services)
+{
+    g_services = services;
+    Install(services);
+}
+
+LibraryServices InstalledLibraryServices()
+{
+    return {&ActiveWindowDriver(), &ActiveDisplayDriver(), &ActiveSoundDevice(), &ActiveNetworkDriver()};
+}
+
+const LibraryState& CurrentLibraryState()
+{
+    return State();
+}
+
+int InitComLibrary()
+{
+    LibraryState& state = State();
+    if (state.comStarted) {
+        return -1;
+    }
+    OutputLogText(SJIS_TEXT("ＣＯＭの初期化... "));
+    // Linux has no COM to start; the library's COM users (sound and music) use their own
+    // services here, so the start always succeeds.
+    OutputLogText(SJIS_TEXT("成功しました\n"));
+    state.comStarted = true;
+    return 0;
+}
+
+int InitLibraryImpl()
+{
+    LibraryState& state = State();
+    state.starting = true;
+    state.ending = false;
+    SetLibraryEndHook(EndLibraryForFatalExit);
+    const DriverChoice choice = g_services != nullptr ? DriverChoice{*g_services, {}} : ChooseDrivers();
+    Install(&choice.services);
+    const WindowDriver& window = *choice.services.window;
+    const DisplayDriver& display = *choice.services.display;
+
+    if (display.acceleratedDrawingForbidden() == 1) {
+        display.useSoftwareDrawing();
+    }
+    CloseAllArchiveAwareFiles();
+    ClearArchiveReaderState();
+    InstallFileAccessTable(nullptr);
+    FileGetDir(state.startDirectory);
+    SetStartDirectory(state.startDirectory);
+    InitLogFile();
+    for (const std::string& line : choice.logLines) {
+        OutputLogText(line);
+    }
+
+    if ((window.desktopColourBits() == 24 && window.isWindowedMode() != 0) || display.screenColourDepth() == 24) {
+        OutputLogText(SJIS_TEXT("ＱＶライブラリは２４ビットカラーモードに対応していません\n"));
+        state.starting = false;
+        return -1;
+    }
+    // The monotonic microsecond clock stands for the performance counter.
+    state.performanceCounterUsable = true;
+    state.performanceFrequency = 1000000;
+    ReportSystemInfo();
+    if (SystemInfoValues().osCode == kOsCodeVista) {
+        display.setUseTempPrimarySurface(1);
+    }
+    InstallDataStreamTables();
+    SelectDefaultGraphicsRestoreHandler();
+    if (InitComLibrary() == -1 || window.create() == -1) {
+        return FailStart();
+    }
+    ClearHttpDownloadState();
+    if (window.startInput() == -1) {
+        return FailStart();
+    }
+    InitDirectSound();  // the library runs without sound when the device cannot be opened
+    if (StartGraphicsSystem() < 0) {
+        return FailStart();
+    }
+    InitCharCodeBuffer();
+    state.started = true;
+    display.setFlipWaitVSync(1);
+    if (window.isWindowedMode() == 0) {
+        window.forceForeground();
+    }
+    InitScreenLog();
+    PrimeDrawingAndClearScreens();
+    state.starting = false;
+    return 0;
+}
+
+int EndLibraryImpl()
+{
+    LibraryState& state = State();
+    const WindowDriver& window = ActiveWindowDriver();
+    state.ending = true;
+    EndScreenLog();
+    CloseAllHttpDownloads();
+    TermNetwork();
+    StopCurrentMusicImpl();
+    EndGraphicsSystem();
+    window.endInput();
+    TermDirectSound();
+    window.end();
+    if (state.comStarted) {
+        OutputLogText(SJIS_TEXT("ＣＯＭを終了... 完了\n"));
+        state.comStarted = false;
+    }
+    state.started = false;
+    while (window.pumpOnce() == 0 && !window.isDestroyed()) {
+    }
+    if (!state.startDirectory.empty()) {
+        FileChangeDir(state.startDirectory.c_str());
+    }
+    // Every file still open is closed here, so no archive and no file-access thread outlives
+    // the library.
+    CloseAllArchiveAwareFiles();
+    EndArchiveReader();
+    ClosePlainFileThreads();
+    DumpTrackedAllocations();
+    return 0;
+}
+
+int InitLibrary()
+{
+    return CallLocked(InitLibraryImpl);
+}
+
+int EndLibrary()
+{
+    return CallLocked(EndLibraryImpl);
+}

@@ -1,0 +1,198 @@
+// The headless window: a state block and a queue of scripted input.
+#include "media/window/headless_window.h"
+
+#include <array>
+#include <cstring>
+#include <deque>
+
+namespace {
+
+constexpr int kEventsPerPass = 5;
+constexpr int kPadCount = 8;
+
+enum class WindowState { NeverMade, Alive, Destroyed };
+
+struct HeadlessWindow {
+    WindowState state = WindowState::NeverMade;
+    bool inputStarted = false;
+    std::array<std::uint8_t, 256> keys{};
+    int mouseX = 0;
+    int mouseY = 0;
+    int mouseButtons = 0;
+    int wheel = 0;
+    std::array<int, kPadCount> pads{};
+    std::deque<HeadlessInputEvent> queue;
+};
+
+HeadlessWindow& Window()
+{
+    static HeadlessWindow window;
+    return window;
+}
+
+void ClearInput(HeadlessWindow& window)
+{
+    window.keys = {};
+    window.mouseButtons = 0;
+    window.wheel = 0;
+    window.pads = {};
+}
+
+void Apply(HeadlessWindow& window, const HeadlessInputEvent& event)
+{
+    switch (event.kind) {
+    case HeadlessInputEvent::Kind::KeyDown:
+    case HeadlessInputEvent::Kind::KeyUp:
+        if (event.code >= 0 && event.code < 256) {
+            window.keys[static_cast<std::size_t>(event.code)] = event.kind == HeadlessInputEvent::Kind::KeyDown;
+        }
+        break;
+    case HeadlessInputEvent::Kind::MouseMove:
+        window.mouseX = event.x;
+        window.mouseY = event.y;
+        break;
+    case HeadlessInputEvent::Kind::MouseButtons:
+        window.mouseButtons = event.bits & 0xFF;
+        break;
+    case HeadlessInputEvent::Kind::MouseWheel:
+        window.wheel += event.code;
+        break;
+    case HeadlessInputEvent::Kind::PadBits:
+        if (event.code >= 1 && event.code <= kPadCount) {
+            window.pads[static_cast<std::size_t>(event.code - 1)] = event.bits;
+        }
+        break;
+    case HeadlessInputEvent::Kind::CloseRequest:
+        window.state = WindowState::Destroyed;
+        ClearInput(window);
+        break;
+    }
+}
+
+int Create()
+{
+    HeadlessWindow& window = Window();
+    window.state = WindowState::Alive;
+    return 0;
+}
+
+void End()
+{
+    HeadlessWindow& window = Window();
+    // Ending a window never made still leaves one that counts as destroyed, so the library
+    // end's pump loop stops.
+    window.state = WindowState::Destroyed;
+    window.queue.clear();
+    ClearInput(window);
+}
+
+bool IsDestroyed()
+{
+    return Window().state == WindowState::Destroyed;
+}
+
+int PumpOnce()
+{
+    HeadlessWindow& window = Window();
+    for (int i = 0; i < kEventsPerPass && window.state == WindowState::Alive && !window.queue.empty(); ++i) {
+        const HeadlessInputEvent event = window.queue.front();
+        window.queue.pop_front();
+        Apply(window, event);
+    }
+    return IsDestroyed() ? -1 : 0;
+}
+
+bool IsActive()
+{
+    return Window().state == WindowState::Alive;
+}
+
+int IsWindowedMode()
+{
+    return 1;
+}
+
+int DesktopColourBits()
+{
+    return 32;
+}
+
+void SetCaption(const char* /*text*/) {}
+
+void ForceForeground() {}
+
+int StartInput()
+{
+    Window().inputStarted = true;
+    return 0;
+}
+
+void EndInput()
+{
+    HeadlessWindow& window = Window();
+    window.inputStarted = false;
+    ClearInput(window);
+}
+
+void ReadKeyboard(std::uint8_t state[256])
+{
+    std::memcpy(state, Window().keys.data(), 256);
+}
+
+void ReadMousePosition(int* x, int* y)
+{
+    if (x != nullptr) {
+        *x = Window().mouseX;
+    }
+    if (y != nullptr) {
+        *y = Window().mouseY;
+    }
+}
+
+int MouseButtons()
+{
+    return Window().mouseButtons;
+}
+
+int TakeWheelCount()
+{
+    HeadlessWindow& window = Window();
+    const int count = window.wheel;
+    window.wheel = 0;
+    return count;
+}
+
+int PadBits(int pad)
+{
+    if (pad < 1 || pad > kPadCount) {
+        return 0;
+    }
+    return Window().pads[static_cast<std::size_t>(pad - 1)];
+}
+
+}  // namespace
+
+const WindowDriver& HeadlessWindowDriver()
+{
+    static const WindowDriver driver = {
+        "headless",   Create,       End,       PumpOnce,          IsDestroyed,  IsActive,     IsWindowedMode,
+        DesktopColourBits, SetCaption, ForceForeground, StartInput, EndInput, ReadKeyboard,
+        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits,
+    };
+    return driver;
+}
+
+void QueueHeadlessInput(const HeadlessInputEvent& event)
+{
+    Window().queue.push_back(event);
+}
+
+int PendingHeadlessInputCount()
+{
+    return static_cast<int>(Window().queue.size());
+}
+
+void ResetHeadlessWindow()
+{
+    Window() = HeadlessWindow{};
+}
