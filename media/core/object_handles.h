@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "media/core/tracked_memory.h"
+#include "media/core/tracked_ptr.h"
 #include "media/media.h"
 
 enum class HandleKind : std::uint32_t {
@@ -199,7 +199,7 @@ private:
 
     static Record* MakeRecord()
     {
-        void* block = AllocTrackedZeroed(sizeof(Record), "", 0);
+        void* block = AllocTrackedZeroedFrom(sizeof(Record));
         return block == nullptr ? nullptr : new (block) Record();
     }
 
