@@ -5,16 +5,23 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <source_location>
 #include <utility>
 
 #include "media/core/tracked_memory.h"
 
+// The place that makes a tracked block. The helpers below take it as a default argument of
+// the compiler's file and line builtins, which name the caller's place (both compilers we
+// build with have them; not every standard library we meet has std::source_location yet).
+struct TrackedSource {
+    const char* file;
+    int line;
+};
+
 // The tag a tracked block gets for the place that made it: the source file's name without its
 // folders (the heap keeps the last 15 characters of it).
-constexpr const char* TrackedSourceTag(const std::source_location& where)
+constexpr const char* TrackedSourceTag(const TrackedSource& where)
 {
-    const char* name = where.file_name();
+    const char* name = where.file;
     const char* base = name;
     for (const char* c = name; *c != '\0'; ++c) {
         if (*c == '/' || *c == '\\') {
@@ -26,13 +33,13 @@ constexpr const char* TrackedSourceTag(const std::source_location& where)
 
 // AllocTracked and AllocTrackedZeroed with the caller's file and line as the block's tag, so a
 // leak dump names the place that allocated, not a helper in between.
-inline void* AllocTrackedFrom(std::size_t size, std::source_location where = std::source_location::current())
+inline void* AllocTrackedFrom(std::size_t size, TrackedSource where = {__builtin_FILE(), __builtin_LINE()})
 {
-    return AllocTracked(size, TrackedSourceTag(where), static_cast<int>(where.line()));
+    return AllocTracked(size, TrackedSourceTag(where), where.line);
 }
-inline void* AllocTrackedZeroedFrom(std::size_t size, std::source_location where = std::source_location::current())
+inline void* AllocTrackedZeroedFrom(std::size_t size, TrackedSource where = {__builtin_FILE(), __builtin_LINE()})
 {
-    return AllocTrackedZeroed(size, TrackedSourceTag(where), static_cast<int>(where.line()));
+    return AllocTrackedZeroed(size, TrackedSourceTag(where), where.line);
 }
 
 template <class T>
@@ -51,7 +58,7 @@ using TrackedPtr = std::unique_ptr<T, TrackedDeleter<T>>;
 // A value-initialised T on the tracked heap, tagged with the caller's place; null when the heap
 // refuses.
 template <class T>
-TrackedPtr<T> MakeTracked(std::source_location where = std::source_location::current())
+TrackedPtr<T> MakeTracked(TrackedSource where = {__builtin_FILE(), __builtin_LINE()})
 {
     void* memory = AllocTrackedFrom(sizeof(T), where);
     if (memory == nullptr) {
@@ -66,7 +73,7 @@ public:
     TrackedBuffer() = default;
 
     // `size` bytes tagged with the caller's place; an empty buffer (false) when the heap refuses.
-    static TrackedBuffer Allocate(std::size_t size, std::source_location where = std::source_location::current())
+    static TrackedBuffer Allocate(std::size_t size, TrackedSource where = {__builtin_FILE(), __builtin_LINE()})
     {
         TrackedBuffer buffer;
         buffer.data_ = static_cast<unsigned char*>(AllocTrackedFrom(size, where));
