@@ -5,15 +5,15 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "media/core/archive_reader.h"
 #include "media/core/log.h"
 #include "media/core/lz_codec.h"
 #include "media/core/plain_files.h"
-#include "media/core/tracked_memory.h"
+#include "media/core/tracked_ptr.h"
 #include "platform/clock/calendar.h"
 #include "platform/text/sjis_text.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 struct MemberStream {
     ArchiveFileEntry entry;
-    unsigned char* unpacked = nullptr;  // tracked; none for stored members
+    TrackedBuffer unpacked;  // none for stored members
     bool endOfFile = false;
     std::uint64_t position = 0;
 };
@@ -34,7 +34,7 @@ struct FileSlot {
 };
 
 struct SetState {
-    std::array<FileSlot*, kArchiveFileSlots> slots{};
+    std::array<TrackedPtr<FileSlot>, kArchiveFileSlots> slots;
     int openCount = 0;
 };
 
@@ -51,23 +51,13 @@ FileSlot* SlotOf(FileHandle file)
         return nullptr;
     }
     const std::uint64_t slot = value & 0x0FFFFFFF;
-    return slot < kArchiveFileSlots ? State().slots[slot] : nullptr;
+    return slot < kArchiveFileSlots ? State().slots[slot].get() : nullptr;
 }
 
 void FreeSlot(int index)
 {
-    FileSlot* slot = State().slots[index];
-    FreeTracked(slot->member.unpacked);
-    slot->~FileSlot();
-    FreeTracked(slot);
-    State().slots[index] = nullptr;
+    State().slots[index].reset();
 }
-
-// "ＱＶＡファイルの中に指定のファイルは見つかりませんでした\n"
-constexpr const char* kMemberMissing =
-    "\x82\x70\x82\x75\x82\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x92\x86\x82\xC9\x8E\x77\x92\xE8\x82\xCC"
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCD\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
-    "\x82\xB5\x82\xBD\n";
 
 // Opens a member; false when it is missing or its data does not lie whole inside the archive.
 bool OpenMember(ArchiveRecord& archive, const std::string& inside, MemberStream* member)
@@ -92,27 +82,25 @@ bool OpenMember(ArchiveRecord& archive, const std::string& inside, MemberStream*
     if (entry.packedSize < kLzHeadBytes || entry.size > (entry.packedSize - kLzHeadBytes) * kLzMaxExpansion) {
         return false;
     }
-    member->unpacked = nullptr;
-    auto* packedBytes = static_cast<unsigned char*>(AllocTracked(entry.packedSize, "", 0));
-    bool ok = packedBytes != nullptr &&
-              ReadArchiveBytes(archive, packedBytes, start, entry.packedSize) == entry.packedSize;
+    member->unpacked.Reset();
+    const TrackedBuffer packedBytes = TrackedBuffer::Allocate(entry.packedSize);
+    if (!packedBytes || ReadArchiveBytes(archive, packedBytes.data(), start, entry.packedSize) != entry.packedSize) {
+        return false;
+    }
     LzPackedHead head{};
     // The whole code stream is checked before the output is allocated, so a damaged member
     // claiming a size its stream does not make costs no more than its packed bytes.
-    ok = ok && ReadLzPackedHead(packedBytes, entry.packedSize, &head) && head.unpackedSize == entry.size &&
-         CheckArchiveData(packedBytes, entry.packedSize) == static_cast<std::int64_t>(entry.size);
-    if (ok) {
-        member->unpacked = static_cast<unsigned char*>(AllocTracked(entry.size == 0 ? 1 : entry.size, "", 0));
+    if (!ReadLzPackedHead(packedBytes.data(), entry.packedSize, &head) || head.unpackedSize != entry.size ||
+        CheckArchiveData(packedBytes.data(), entry.packedSize) != static_cast<std::int64_t>(entry.size)) {
+        return false;
     }
-    ok = ok && member->unpacked != nullptr &&
-         DecompressArchiveData(packedBytes, entry.packedSize, member->unpacked, entry.size) ==
-             static_cast<std::int64_t>(entry.size);
-    FreeTracked(packedBytes);
-    if (!ok) {
-        FreeTracked(member->unpacked);
-        member->unpacked = nullptr;
+    TrackedBuffer unpacked = TrackedBuffer::Allocate(entry.size == 0 ? 1 : entry.size);
+    if (!unpacked || DecompressArchiveData(packedBytes.data(), entry.packedSize, unpacked.data(), entry.size) !=
+                         static_cast<std::int64_t>(entry.size)) {
+        return false;
     }
-    return ok;
+    member->unpacked = std::move(unpacked);
+    return true;
 }
 
 // A search: either a plain search or a walk over one archive folder.
@@ -201,12 +189,9 @@ int NextInArchive(FindRecord* find, FindFileRecord* out)
 void SplitLast(std::string_view path, std::string_view* folder, std::string_view* last)
 {
     std::size_t cut = std::string_view::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (platform::IsSjisLeadByte(c) && i + 1 < path.size()) {
-            ++i;
-        } else if (c == '\\') {
-            cut = i;
+    for (const platform::SjisChar c : platform::SjisChars(path)) {
+        if (!c.IsDoubleByte() && path[c.offset] == '\\') {
+            cut = c.offset;
         }
     }
     if (cut == std::string_view::npos) {
@@ -221,12 +206,10 @@ void SplitLast(std::string_view path, std::string_view* folder, std::string_view
 std::string UpperAscii(std::string_view text)
 {
     std::string upper(text);
-    for (std::size_t i = 0; i < upper.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(upper[i]);
-        if (platform::IsSjisLeadByte(c) && i + 1 < upper.size()) {
-            ++i;
-        } else if (c >= 'a' && c <= 'z') {
-            upper[i] = static_cast<char>(c - 'a' + 'A');
+    for (const platform::SjisChar c : platform::SjisChars(text)) {
+        char& byte = upper[c.offset];
+        if (!c.IsDoubleByte() && byte >= 'a' && byte <= 'z') {
+            byte = static_cast<char>(byte - 'a' + 'A');
         }
     }
     return upper;
@@ -264,7 +247,7 @@ bool MatchArchivePattern(std::string_view pattern, std::string_view name)
             ++n;
             continue;
         }
-        if (platform::IsSjisLeadByte(c) && p + 1 < pattern.size()) {
+        if (platform::SjisCharLength(pattern, p) == 2) {
             if (n + 1 >= name.size() || name[n] != pattern[p] || name[n + 1] != pattern[p + 1]) {
                 return false;
             }
@@ -285,26 +268,20 @@ FileHandle ArchiveAwareFileOpen(const char* name, int readAhead, int /*unused*/,
 {
     SetState& state = State();
     if (state.openCount >= kArchiveFileSlots) {
-        // "同時に開けるファイルの数が限界を超えました\n"
-        OutputLogText("\x93\xAF\x8E\x9E\x82\xC9\x8A\x4A\x82\xAF\x82\xE9\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x90\x94"
-                      "\x82\xAA\x8C\xC0\x8A\x45\x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB5\x82\xBD\n");
+        OutputLogText(SJIS_TEXT("同時に開けるファイルの数が限界を超えました\n"));
         return 0;
     }
     int index = 0;
     while (index < kArchiveFileSlots && state.slots[index] != nullptr) {
         ++index;
     }
-    void* memory = AllocTracked(sizeof(FileSlot), "", 0);
-    if (memory == nullptr || index == kArchiveFileSlots) {
-        FreeTracked(memory);
-        // "ファイルの情報を格納するメモリの確保に失敗しました\n"
-        OutputLogText("\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEE\x95\xF1\x82\xF0\x8A\x69\x94\x5B\x82\xB7\x82\xE9"
-                      "\x83\x81\x83\x82\x83\x8A\x82\xCC\x8A\x6D\x95\xDB\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5"
-                      "\x82\xBD\n");
+    TrackedPtr<FileSlot> made = MakeTracked<FileSlot>();
+    if (!made || index == kArchiveFileSlots) {
+        OutputLogText(SJIS_TEXT("ファイルの情報を格納するメモリの確保に失敗しました\n"));
         return 0;
     }
-    FileSlot* slot = new (memory) FileSlot();
-    state.slots[index] = slot;
+    FileSlot* slot = made.get();
+    state.slots[index] = std::move(made);
 
     int place = -1;
     std::string inside;
@@ -313,7 +290,7 @@ FileHandle ArchiveAwareFileOpen(const char* name, int readAhead, int /*unused*/,
         slot->place = place;
         ArchiveRecord* archive = ArchiveAt(place);
         if (archive == nullptr || !OpenMember(*archive, inside, &slot->member)) {
-            OutputLogText(kMemberMissing);
+            OutputLogText(SJIS_TEXT("ＱＶＡファイルの中に指定のファイルは見つかりませんでした\n"));
             ReleaseArchive(place);
             FreeSlot(index);
             return 0;  // the archive stands in for the folder: no plain file is tried
@@ -406,8 +383,8 @@ std::int64_t ArchiveAwareFileRead(void* buffer, std::int64_t size, std::int64_t 
     }
     const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(request), remaining);
     std::uint64_t got = n;
-    if (member.unpacked != nullptr) {
-        std::memcpy(buffer, member.unpacked + member.position, n);
+    if (member.unpacked) {
+        std::memcpy(buffer, member.unpacked.data() + member.position, n);
     } else {
         ArchiveRecord* archive = ArchiveAt(slot->place);
         if (archive == nullptr) {

@@ -122,15 +122,15 @@ ArchiveNameKey NormalizeArchiveName(std::string_view element)
     name.units = static_cast<std::uint16_t>((element.size() + 4) / 4);
     name.upper.assign(static_cast<std::size_t>(name.units) * 4, '\0');
     std::uint16_t check = 0;
-    for (std::size_t i = 0; i < element.size(); ++i) {
+    for (const platform::SjisChar character : platform::SjisChars(element)) {
+        const std::size_t i = character.offset;
         unsigned char c = static_cast<unsigned char>(element[i]);
-        if (platform::IsSjisLeadByte(c) && i + 1 < element.size()) {
+        if (character.IsDoubleByte()) {
             // The second byte of a pair is never a letter to fold (0x61-0x7A occur there).
             const unsigned char trail = static_cast<unsigned char>(element[i + 1]);
             name.upper[i] = static_cast<char>(c);
             name.upper[i + 1] = static_cast<char>(trail);
             check = static_cast<std::uint16_t>(check + c + trail);
-            ++i;
             continue;
         }
         if (c >= 'a' && c <= 'z') {

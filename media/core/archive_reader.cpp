@@ -3,12 +3,13 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "media/core/api_lock.h"
 #include "media/core/full_path.h"
 #include "media/core/plain_files.h"
-#include "media/core/tracked_memory.h"
+#include "media/core/tracked_ptr.h"
 #include "platform/text/sjis_text.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct ArchiveCacheEntry {
 };
 
 struct ReaderState {
-    std::array<ArchiveCacheEntry*, kArchiveCachePlaces> cache{};
+    std::array<TrackedPtr<ArchiveCacheEntry>, kArchiveCachePlaces> cache;
     int cacheCount = 0;
     std::string extension;  // empty: the default
     bool keySet = false;
@@ -39,11 +40,8 @@ ReaderState& State()
 void FreeEntry(int place)
 {
     ReaderState& state = State();
-    ArchiveCacheEntry* entry = state.cache[place];
-    CloseArchiveOnDisk(&entry->record);
-    entry->~ArchiveCacheEntry();
-    FreeTracked(entry);
-    state.cache[place] = nullptr;
+    CloseArchiveOnDisk(&state.cache[place]->record);
+    state.cache[place].reset();
     --state.cacheCount;
     if (state.lastPlace == place) {
         state.lastPlace = -1;
@@ -62,18 +60,11 @@ std::vector<std::string_view> SplitElements(std::string_view path)
 {
     std::vector<std::string_view> elements;
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (platform::IsSjisLeadByte(c) && i + 1 < path.size()) {
-            i += 2;
-            continue;
+    for (const platform::SjisChar c : platform::SjisChars(path)) {
+        if (!c.IsDoubleByte() && path[c.offset] == '\\') {
+            elements.push_back(path.substr(start, c.offset - start));
+            start = c.offset + 1;
         }
-        if (c == '\\') {
-            elements.push_back(path.substr(start, i - start));
-            start = i + 1;
-        }
-        ++i;
     }
     elements.push_back(path.substr(start));
     return elements;
@@ -239,10 +230,11 @@ bool OpenArchiveOnDisk(const char* name, const char* keyText, ArchiveRecord* arc
          header.dataOffset <= archive->fileSize;
     if (ok) {
         archive->header = header;
-        archive->table = static_cast<unsigned char*>(AllocTracked(header.tableSize == 0 ? 1 : header.tableSize, "", 0));
-        ok = archive->table != nullptr &&
-             ReadArchiveBytes(*archive, archive->table, header.tableOffset, header.tableSize) == header.tableSize &&
-             archive->tables.Attach(archive->table, header.tableSize, header);
+        archive->table = TrackedBuffer::Allocate(header.tableSize == 0 ? 1 : header.tableSize);
+        ok = archive->table &&
+             ReadArchiveBytes(*archive, archive->table.data(), header.tableOffset, header.tableSize) ==
+                 header.tableSize &&
+             archive->tables.Attach(archive->table.data(), header.tableSize, header);
         ArchiveDirectory root;
         ok = ok && archive->tables.ReadDirectory(0, &root);
     }
@@ -258,7 +250,6 @@ void CloseArchiveOnDisk(ArchiveRecord* archive)
     if (archive->file != 0) {
         PlainFileClose(archive->file);
     }
-    FreeTracked(archive->table);
     *archive = ArchiveRecord{};
 }
 
@@ -319,16 +310,15 @@ int AcquireArchive(const std::string& name, int hint)
     if (!OpenArchiveOnDisk(name.c_str(), state.keySet ? state.keyText.c_str() : nullptr, &record)) {
         return -1;
     }
-    void* memory = AllocTracked(sizeof(ArchiveCacheEntry), "", 0);
-    if (memory == nullptr) {
+    TrackedPtr<ArchiveCacheEntry> entry = MakeTracked<ArchiveCacheEntry>();
+    if (!entry) {
         CloseArchiveOnDisk(&record);
         return -1;
     }
-    ArchiveCacheEntry* entry = new (memory) ArchiveCacheEntry();
     entry->references = 1;
-    entry->record = record;
+    entry->record = std::move(record);
     entry->name = name;
-    state.cache[place] = entry;
+    state.cache[place] = std::move(entry);
     ++state.cacheCount;
     return place;
 }
@@ -364,14 +354,9 @@ int ResolveArchivePath(const char* name, int* place, std::string* inside)
     }
 
     const std::string extension = ArchiveFileExtension();
-    std::size_t i = 0;
-    while (i < full.size()) {
-        const unsigned char c = static_cast<unsigned char>(full[i]);
-        if (platform::IsSjisLeadByte(c) && i + 1 < full.size()) {
-            i += 2;
-            continue;
-        }
-        if (IsSeparator(static_cast<char>(c)) && i > 0 && full[i - 1] != ':') {
+    for (const platform::SjisChar c : platform::SjisChars(full)) {
+        const std::size_t i = c.offset;
+        if (!c.IsDoubleByte() && IsSeparator(full[i]) && i > 0 && full[i - 1] != ':') {
             const std::string folder = full.substr(0, i);
             const std::string archiveName = folder + "." + extension;
             const int found = AcquireArchive(archiveName, -1);
@@ -384,7 +369,6 @@ int ResolveArchivePath(const char* name, int* place, std::string* inside)
                 return 0;
             }
         }
-        ++i;
     }
     return -1;
 }

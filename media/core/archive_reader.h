@@ -10,6 +10,7 @@
 
 #include "media/core/archive_format.h"
 #include "media/core/core_api.h"
+#include "media/core/tracked_ptr.h"
 
 inline constexpr int kArchiveCachePlaces = 512;
 
@@ -18,7 +19,7 @@ struct ArchiveRecord {
     ArchiveHeader header;
     FileHandle file = 0;             // plain file with a file-access thread
     std::uint64_t fileSize = 0;
-    unsigned char* table = nullptr;  // tracked block, unscrambled
+    TrackedBuffer table;             // unscrambled; the tables point into it
     ArchiveTables tables;
     ArchiveKey key{};
 };

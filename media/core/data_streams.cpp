@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "media/core/file_access.h"
-#include "media/core/tracked_memory.h"
+#include "media/core/tracked_ptr.h"
 
 namespace {
 
@@ -55,16 +54,17 @@ InstalledTables& Installed()
 
 MemoryStreamRecord* OpenMemoryStream(const void* data, std::uint64_t size)
 {
-    void* memory = AllocTracked(sizeof(MemoryStreamRecord), "", 0);
-    if (memory == nullptr) {
+    TrackedPtr<MemoryStreamRecord> record = MakeTracked<MemoryStreamRecord>();
+    if (!record) {
         return nullptr;
     }
-    return new (memory) MemoryStreamRecord{static_cast<const unsigned char*>(data), size, 0, 0};
+    *record = MemoryStreamRecord{static_cast<const unsigned char*>(data), size, 0, 0};
+    return record.release();
 }
 
 int CloseMemoryStream(StreamHandle stream)
 {
-    FreeTracked(RecordOf(stream));
+    TrackedPtr<MemoryStreamRecord> ended(RecordOf(stream));
     return 0;
 }
 

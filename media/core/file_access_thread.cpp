@@ -6,7 +6,6 @@
 #include <optional>
 #include <system_error>
 
-#include "media/core/tracked_memory.h"
 #include "platform/files/native_files.h"
 
 struct FileAccessThread::OpenFile {
@@ -20,8 +19,8 @@ std::unique_ptr<FileAccessThread> FileAccessThread::Start(std::string_view windo
     self->readAhead_ = readAhead;
     self->file_ = std::make_unique<OpenFile>();
     if (readAhead) {
-        self->buffer_ = static_cast<unsigned char*>(AllocTracked(kReadAheadBytes, "", 0));
-        if (self->buffer_ == nullptr) {
+        self->buffer_ = TrackedBuffer::Allocate(kReadAheadBytes);
+        if (!self->buffer_) {
             *result = StartResult::NoBufferMemory;
             return nullptr;
         }
@@ -49,8 +48,7 @@ std::unique_ptr<FileAccessThread> FileAccessThread::Start(std::string_view windo
 
 FileAccessThread::~FileAccessThread()
 {
-    Exit();
-    FreeTracked(buffer_);
+    Exit();  // the thread is gone before the buffer it reads into
 }
 
 void FileAccessThread::Send(Command command)
@@ -94,7 +92,7 @@ bool FileAccessThread::FillReadAhead()
     if (!file_->file || readAheadAtEnd_ || readAheadFill_ >= kReadAheadBytes) {
         return false;
     }
-    const std::int64_t got = file_->file->ReadAt(buffer_ + readAheadFill_, kReadAheadBytes - readAheadFill_,
+    const std::int64_t got = file_->file->ReadAt(buffer_.data() + readAheadFill_, kReadAheadBytes - readAheadFill_,
                                                  readAheadPosition_ + readAheadFill_);
     if (got <= 0) {
         readAheadAtEnd_ = true;  // a failed fill adds nothing; the next read goes to the device
@@ -112,13 +110,13 @@ void FileAccessThread::ServeRead()
     std::uint64_t delivered = 0;
     if (readAhead_ && position == readAheadPosition_ && readAheadFill_ > 0) {
         const std::uint64_t n = std::min(size, readAheadFill_);
-        std::memcpy(destination, buffer_, n);
+        std::memcpy(destination, buffer_.data(), n);
         destination += n;
         position += n;
         readAheadPosition_ += n;
         size -= n;
         readAheadFill_ -= n;
-        std::memmove(buffer_, buffer_ + n, readAheadFill_);
+        std::memmove(buffer_.data(), buffer_.data() + n, readAheadFill_);
         delivered += n;
     }
     if (size > 0) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "media/core/tracked_ptr.h"
 #include "platform/sync/sync.h"
 
 class FileAccessThread {
@@ -71,7 +72,7 @@ private:
     bool openFailed_ = false;
 
     bool readAhead_ = false;
-    unsigned char* buffer_ = nullptr;  // tracked block, owned by the opener's side
+    TrackedBuffer buffer_;  // read-ahead bytes, allocated and freed on the opener's side
     std::uint64_t readAheadPosition_ = 0;
     std::uint64_t readAheadFill_ = 0;
     bool readAheadAtEnd_ = false;  // the last fill found nothing more (end of file or error)

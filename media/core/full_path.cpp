@@ -21,21 +21,18 @@ void DropLastElement(std::string& out)
 {
     std::size_t cut = out.size();
     std::size_t lastBackslash = std::string::npos;
-    std::size_t i = 0;
     std::size_t keepFrom = 0;  // the last element never reaches back past a colon or slash
-    while (i < out.size()) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        if (platform::IsSjisLeadByte(c) && i + 1 < out.size()) {
-            i += 2;
+    for (const platform::SjisChar c : platform::SjisChars(out)) {
+        if (c.IsDoubleByte()) {
             continue;
         }
-        if (c == '\\') {
-            lastBackslash = i;
-        } else if (c == ':' || c == '/') {
-            keepFrom = i + 1;
+        const char byte = out[c.offset];
+        if (byte == '\\') {
+            lastBackslash = c.offset;
+        } else if (byte == ':' || byte == '/') {
+            keepFrom = c.offset + 1;
             lastBackslash = std::string::npos;
         }
-        ++i;
     }
     if (lastBackslash != std::string::npos && lastBackslash >= keepFrom) {
         cut = lastBackslash;
@@ -80,7 +77,7 @@ int BuildFullPath(const char* relative, std::string& out, const char* base)
     while (i < rest.size()) {
         std::size_t end = i;
         while (end < rest.size() && !IsSeparator(rest[end])) {
-            end += platform::IsSjisLeadByte(static_cast<unsigned char>(rest[end])) && end + 1 < rest.size() ? 2 : 1;
+            end += platform::SjisCharLength(rest, end);
         }
         const std::string_view element = rest.substr(i, end - i);
         if (element.empty()) {

@@ -46,22 +46,18 @@ std::string ConvertLogLineEnds(std::string_view text)
     std::string converted;
     converted.reserve(text.size() + 16);
     std::size_t copied = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (platform::IsSjisLeadByte(byte)) {
-            i += 2;  // the second byte goes with it, whatever it is; a lone last lead ends the scan
+    // The second byte of a pair goes with its lead, whatever it is.
+    for (const platform::SjisChar c : platform::SjisChars(text)) {
+        const std::size_t i = c.offset;
+        if (c.IsDoubleByte() || text[i] != '\n') {
             continue;
         }
-        if (byte == '\n') {
-            if (i > 0 && text[i - 1] == '\r') {
-                break;  // from the first CR LF on, the text is kept unchanged
-            }
-            converted.append(text.substr(copied, i - copied));
-            converted.append("\r\n");
-            copied = i + 1;
+        if (i > 0 && text[i - 1] == '\r') {
+            break;  // from the first CR LF on, the text is kept unchanged
         }
-        ++i;
+        converted.append(text.substr(copied, i - copied));
+        converted.append("\r\n");
+        copied = i + 1;
     }
     if (copied < text.size()) {
         converted.append(text.substr(copied));

@@ -113,14 +113,11 @@ std::string FormatTextV(const char* format, va_list arguments)
     std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(length), kFormatBufferSize - 1);
     if (static_cast<std::size_t>(length) > kept) {
         // Cut: do not leave the first half of a double-byte character at the end.
-        std::size_t i = 0;
-        while (i < kept) {
-            bool lead = platform::IsSjisLeadByte(static_cast<unsigned char>(buffer[i]));
-            if (lead && i + 1 >= kept) {
-                kept = i;
-                break;
+        const std::string_view text(buffer, kept);
+        for (const platform::SjisChar c : platform::SjisChars(text)) {
+            if (!c.IsDoubleByte() && platform::IsSjisLeadByte(static_cast<unsigned char>(text[c.offset]))) {
+                kept = c.offset;  // only the last character can be a lead byte alone
             }
-            i += lead ? 2 : 1;
         }
     }
     return std::string(buffer, kept);

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "media/core/tracked_memory.h"
 #include "media/core/core_api.h"
+#include "media/core/tracked_ptr.h"
 
 enum class HandleKind : std::uint32_t {
     Graphic = 1,
@@ -199,7 +199,7 @@ private:
 
     static Record* MakeRecord()
     {
-        void* block = AllocTrackedZeroed(sizeof(Record), "", 0);
+        void* block = AllocTrackedZeroedFrom(sizeof(Record));
         return block == nullptr ? nullptr : new (block) Record();
     }
 

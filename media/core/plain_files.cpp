@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "media/core/file_access_thread.h"
 #include "media/core/log.h"
-#include "media/core/tracked_memory.h"
+#include "media/core/tracked_ptr.h"
 #include "platform/clock/calendar.h"
 #include "platform/files/native_files.h"
 #include "platform/paths/windows_paths.h"
@@ -53,17 +52,11 @@ PlainFileRecord* FindRecordOf(FileHandle file)
     return LiveFiles().count(record) != 0 ? record : nullptr;
 }
 
-PlainFileRecord* NewRecord()
-{
-    void* memory = AllocTracked(sizeof(PlainFileRecord), "", 0);
-    return memory != nullptr ? new (memory) PlainFileRecord() : nullptr;
-}
-
+// Takes a live record back from its handle and ends it.
 void DeleteRecord(PlainFileRecord* record)
 {
     LiveFiles().erase(record);
-    record->~PlainFileRecord();
-    FreeTracked(record);
+    TrackedPtr<PlainFileRecord> ended(record);
 }
 
 DateTimeRecord ToDateTime(std::int64_t unixSeconds)
@@ -115,8 +108,8 @@ FileHandle PlainFileOpen(const char* name, int readAhead, int /*unused*/, int as
     if (!file) {
         return 0;
     }
-    PlainFileRecord* record = NewRecord();
-    if (record == nullptr) {
+    TrackedPtr<PlainFileRecord> record = MakeTracked<PlainFileRecord>();
+    if (!record) {
         return 0;
     }
     record->readAhead = readAhead != 0;
@@ -129,31 +122,24 @@ FileHandle PlainFileOpen(const char* name, int readAhead, int /*unused*/, int as
         FileAccessThread::StartResult result = FileAccessThread::StartResult::Started;
         record->thread = FileAccessThread::Start(name, record->readAhead, &result);
         if (!record->thread) {
-            DeleteRecord(record);
+            record.reset();
             switch (result) {
             case FileAccessThread::StartResult::NoBufferMemory:
-                // "ファイル読み込みキャッシュ用メモリの確保に失敗しました\n"
-                OutputLogText("\x83\x74\x83\x40\x83\x43\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83\x4C\x83\x83"
-                              "\x83\x62\x83\x56\x83\x85\x97\x70\x83\x81\x83\x82\x83\x8A\x82\xCC\x8A\x6D\x95\xDB"
-                              "\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n");
+                OutputLogText(SJIS_TEXT("ファイル読み込みキャッシュ用メモリの確保に失敗しました\n"));
                 break;
             case FileAccessThread::StartResult::NoThread:
-                // "ファイルアクセス専用スレッドの作成に失敗しました\n"
-                OutputLogText("\x83\x74\x83\x40\x83\x43\x83\x8B\x83\x41\x83\x4E\x83\x5A\x83\x58\x90\xEA\x97\x70"
-                              "\x83\x58\x83\x8C\x83\x62\x83\x68\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73"
-                              "\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n");
+                OutputLogText(SJIS_TEXT("ファイルアクセス専用スレッドの作成に失敗しました\n"));
                 break;
             default:
-                // "ファイルのオープンに失敗しました\n"
-                OutputLogText("\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC9"
-                              "\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n");
+                OutputLogText(SJIS_TEXT("ファイルのオープンに失敗しました\n"));
                 break;
             }
             return 0;
         }
     }
-    LiveFiles().insert(record);
-    return reinterpret_cast<FileHandle>(record);
+    PlainFileRecord* live = record.release();
+    LiveFiles().insert(live);
+    return reinterpret_cast<FileHandle>(live);
 }
 
 int PlainFileClose(FileHandle file)

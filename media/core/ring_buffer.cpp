@@ -5,7 +5,7 @@
 #include <string>
 
 #include "media/core/log.h"
-#include "media/core/tracked_memory.h"
+#include "media/core/tracked_ptr.h"
 #include "platform/text/sjis_text.h"
 
 int FreeRingBuffer(RingBufferRecord* record)
@@ -17,8 +17,7 @@ int FreeRingBuffer(RingBufferRecord* record)
 
 int ResizeRingBuffer(std::uint32_t extra, RingBufferRecord* record)
 {
-    static const std::string kFailed =
-        platform::SjisLiteral("リングバッファの再確保に失敗しました(確保しようとしたサイズ %llu byte)");
+    const std::string& kFailed = SJIS_TEXT("リングバッファの再確保に失敗しました(確保しようとしたサイズ %llu byte)");
     if (record->readPosition == record->capacity) {
         record->readPosition = 0;
     }
@@ -34,7 +33,7 @@ int ResizeRingBuffer(std::uint32_t extra, RingBufferRecord* record)
         // The 32-bit sum would wrap to a small buffer that the caller then overruns.
         return AddLogFormat(kFailed.c_str(), static_cast<unsigned long long>(newCapacity));
     }
-    auto* storage = static_cast<unsigned char*>(AllocTracked(static_cast<std::size_t>(newCapacity), "", 0));
+    auto* storage = static_cast<unsigned char*>(AllocTrackedFrom(static_cast<std::size_t>(newCapacity)));
     if (storage == nullptr) {
         FreeRingBuffer(record);
         return AddLogFormat(kFailed.c_str(), static_cast<unsigned long long>(newCapacity));

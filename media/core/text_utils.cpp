@@ -7,9 +7,12 @@
 
 namespace {
 
-bool IsLead(char c)
+// True when `character` is the single byte `c`; a lead byte with nothing after it ends the
+// text and is never found.
+bool IsSingleByteChar(std::string_view text, platform::SjisChar character, char c)
 {
-    return platform::IsSjisLeadByte(static_cast<unsigned char>(c));
+    const char byte = text[character.offset];
+    return !character.IsDoubleByte() && byte == c && !platform::IsSjisLeadByte(static_cast<unsigned char>(byte));
 }
 
 }  // namespace
@@ -34,19 +37,10 @@ std::size_t FindTextInText(std::string_view text, std::string_view what)
 
 std::size_t FindCharMbcs(std::string_view text, char c)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (IsLead(text[i])) {
-            if (i + 1 >= text.size()) {
-                break;  // a lead byte with nothing after it ends the text
-            }
-            i += 2;
-            continue;
+    for (const platform::SjisChar character : platform::SjisChars(text)) {
+        if (IsSingleByteChar(text, character, c)) {
+            return character.offset;
         }
-        if (text[i] == c) {
-            return i;
-        }
-        ++i;
     }
     return kTextNotFound;
 }
@@ -54,19 +48,10 @@ std::size_t FindCharMbcs(std::string_view text, char c)
 std::size_t FindLastCharMbcs(std::string_view text, char c)
 {
     std::size_t found = kTextNotFound;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (IsLead(text[i])) {
-            if (i + 1 >= text.size()) {
-                break;
-            }
-            i += 2;
-            continue;
+    for (const platform::SjisChar character : platform::SjisChars(text)) {
+        if (IsSingleByteChar(text, character, c)) {
+            found = character.offset;
         }
-        if (text[i] == c) {
-            found = i;
-        }
-        ++i;
     }
     return found;
 }
@@ -78,16 +63,11 @@ int CompareText(std::string_view a, std::string_view b)
 
 void UpperCaseMbcs(std::string& text)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (IsLead(text[i])) {
-            i += 2;
-            continue;
+    for (const platform::SjisChar c : platform::SjisChars(text)) {
+        char& byte = text[c.offset];
+        if (!c.IsDoubleByte() && byte >= 'a' && byte <= 'z') {
+            byte = static_cast<char>(byte - 'a' + 'A');
         }
-        if (text[i] >= 'a' && text[i] <= 'z') {
-            text[i] = static_cast<char>(text[i] - 'a' + 'A');
-        }
-        ++i;
     }
 }
 

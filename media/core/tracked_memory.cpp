@@ -152,8 +152,7 @@ int CheckTrackedBlock()
     for (TrackedAllocHeader* header = g_heap.newest; header != nullptr && header != &g_heap.sentinel;
          header = header->previous) {
         if (std::memcmp(header, header->guard, kFieldBytes) != 0) {
-            static const std::string kDamaged = platform::SjisLiteral("以下のメモリ確保情報が破損しました");
-            OutputLogText(kDamaged);
+            OutputLogText(SJIS_TEXT("以下のメモリ確保情報が破損しました"));
             AddLeakDumpLine(*header);
             return -1;
         }

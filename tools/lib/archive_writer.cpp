@@ -134,11 +134,9 @@ void ArchiveSourceFolder::Add(const std::string& path, std::string data)
 {
     // The first backslash that is not the second byte of a double-byte character ("ソ" is 83 5C).
     std::size_t split = std::string::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (platform::IsSjisLeadByte(static_cast<unsigned char>(path[i]))) {
-            ++i;
-        } else if (path[i] == '\\') {
-            split = i;
+    for (const platform::SjisChar c : platform::SjisChars(path)) {
+        if (!c.IsDoubleByte() && path[c.offset] == '\\') {
+            split = c.offset;
             break;
         }
     }
