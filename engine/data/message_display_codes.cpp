@@ -95,10 +95,13 @@ std::string CodedForm(const DisplayCode& display, std::int32_t n)
 
 // One display code over the whole text, in time linear in its length: a long text of codes must
 // not move its tail once per code, nor search it for a "]" once per unclosed code. The bytes
-// before `read` are finished and already in `done`. A replaced code leaves its argument bytes in
-// `text` just in front of `read`, as they may spell the backslash of the same code again; every
-// byte from `rewrittenEnd` on is as the pass found it. False when the bound on substitutions
-// stopped it.
+// before `read` are finished and already in `done`. A code closed by its "]" leaves its argument
+// bytes in `text` just in front of `read`, as they may spell the backslash of the same code
+// again; every byte from `rewrittenEnd` on is as the pass found it. A code without its "]" gives
+// way to its coded form over two bytes only, and its argument bytes may spell the very bytes it
+// replaced ("\sp[23667" gives "\s" in front of "p[23667"): they are finished at once, so the
+// code left as text is not matched again at the same place and each read moves forward. False
+// when the bound on substitutions stopped it.
 bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& substitutionsLeft,
                  MessageTextSource& source)
 {
@@ -118,6 +121,7 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
         --substitutionsLeft;
         std::size_t last = at + display.opening.size() - 1;
         std::int32_t n = 0;
+        bool closed = true;
         if (display.argument != Argument::None) {
             last = std::string::npos;
             for (std::size_t i = at; i < rewrittenEnd; ++i) {
@@ -138,15 +142,21 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
             if (last == std::string::npos) {
                 // Nothing is left to search: reports the missing "]" and gives the fallback.
                 last = FindCodeSeparator(text, ']', text.size(), at + 1, display.missingClose, source);
+                closed = false;
             }
             n = ReadCodeNumber(text, at + display.opening.size());
         }
         const std::string coded = CodedForm(display, n);
         const std::size_t argumentBytes = coded.size() - 2;
         done.append(text, read, at - read);
+        if (!closed) {
+            done.append(coded);
+            read = last + 1;
+            continue;
+        }
         done.append(coded, 0, 2);
-        // A code spans at least two bytes and has at most two argument bytes, so they fit in
-        // the place it took.
+        // A closed code spans at least two bytes more than its argument bytes, so they fit in
+        // the place it took and the read still moves forward.
         read = last + 1 - argumentBytes;
         text.replace(read, argumentBytes, coded, 2, argumentBytes);
         rewrittenEnd = std::max(rewrittenEnd, last + 1);
