@@ -111,6 +111,9 @@ private:
             if (at == std::string_view::npos) {
                 return true;
             }
+            // Nothing before `at` holds this opening: the search after a replacement goes back
+            // only as far as the new bytes may reach, not to the text's start.
+            from[which] = at;
             if (substitutionsLeft_ <= 0) {
                 return false;
             }
