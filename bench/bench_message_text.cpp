@@ -1,7 +1,8 @@
 // Expands message texts as the message window and string pictures do every time a text
 // changes: a typical message with value and display codes, the bounded worst cases of a
-// string variable that holds its own code, and long texts of display codes. Reports texts per
-// second and bytes produced.
+// string variable that holds its own code, long texts of display codes, and hostile saves and
+// texts whose cost must stay linear in their length. Reports texts per second and bytes
+// produced.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -83,6 +84,51 @@ BENCHMARK(LongTextOfDisplayCodes)
     ->Args({1000000, 1})
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond);
+
+void ValueCodesBehindALongResult(benchmark::State& state)
+{
+    // A five-byte message over a saved string of 4000 codes whose values are runs of
+    // backslashes: every code is found behind all that the codes before it gave, so a search
+    // that went back to the text's start would cost the square of the result's length.
+    MapSource source;
+    std::string saved;
+    for (int i = 0; i < 4000; ++i) {
+        saved += "\\s[1]";
+    }
+    source.strings[3000000] = saved;
+    source.strings[3000001] = std::string(static_cast<std::size_t>(state.range(0)), '\\');
+    Expand(state, "\\s[0]", source);
+}
+BENCHMARK(ValueCodesBehindALongResult)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
+
+void SpeedCodesThatSpellThemselves(benchmark::State& state)
+{
+    // Speed codes without their "]" whose number (0x5C73) spells "\\s" again in front of the
+    // "p[" left behind: each is coded and reported once where it stands.
+    MapSource source;
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) {
+        text += "\\sp[23667";
+    }
+    Expand(state, text, source);
+}
+BENCHMARK(SpeedCodesThatSpellThemselves)->Arg(16384)->Arg(131072)->Unit(benchmark::kMillisecond);
+
+void DoublingStringsOfSpeedCodes(benchmark::State& state)
+{
+    // A short message over string variables that each hold the next one twice, down to a speed
+    // code that spells itself: the value codes stop at their bound and the display codes meet
+    // the thousands of codes left.
+    MapSource source;
+    constexpr int kLevels = 11;
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string next = "\\s[" + std::to_string(level + 1) + "]";
+        source.strings[3000000 + level] = next + next;
+    }
+    source.strings[3000000 + kLevels] = "\\sp[23667";
+    Expand(state, "\\s[0]", source);
+}
+BENCHMARK(DoublingStringsOfSpeedCodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -56,7 +56,7 @@ std::int32_t WrapVariableRef(std::int64_t id)
 }
 
 std::size_t FindCodeSeparator(std::string_view text, char separator, std::size_t searchFrom,
-                              std::size_t fallback, const char* message, MessageTextSource& source)
+                              std::size_t fallback, const std::string& message, MessageTextSource& source)
 {
     const std::size_t found = searchFrom < text.size() ? text.find(separator, searchFrom)
                                                        : std::string_view::npos;

@@ -22,7 +22,7 @@ std::int32_t WrapVariableRef(std::int64_t id);
 // shows `message` with an empty second line and `fallback` stands in, moved back to the last
 // byte of the text when it lies past it (a code at the very end of a text).
 std::size_t FindCodeSeparator(std::string_view text, char separator, std::size_t searchFrom,
-                              std::size_t fallback, const char* message, MessageTextSource& source);
+                              std::size_t fallback, const std::string& message, MessageTextSource& source);
 
 // Where to resume the search for a code after one was replaced at `at`: nothing before `at`
 // held the code, but the new bytes may complete a code that starts a few bytes earlier.

@@ -9,6 +9,7 @@
 
 #include "engine/data/message_code_scan.h"
 #include "engine/data/message_text.h"
+#include "engine/game/system_services.h"
 
 namespace {
 
@@ -18,19 +19,6 @@ constexpr std::size_t kMaxNumberLineBytes = 9;
 // "\sp[" speeds: above the highest one it is taken, below 1 the default speed.
 constexpr std::int32_t kMaxSpeed = 64000;
 constexpr std::int32_t kDefaultSpeed = 65535;
-
-// エラー：\cの「]」が見つかりません
-constexpr char kMissingCloseC[] = "\x83G\x83\x89\x81[\x81" "F\\c\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\fの「]」が見つかりません
-constexpr char kMissingCloseF[] = "\x83G\x83\x89\x81[\x81" "F\\f\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\mの「]」が見つかりません
-constexpr char kMissingCloseM[] = "\x83G\x83\x89\x81[\x81" "F\\m\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\-の「]」が見つかりません
-constexpr char kMissingCloseMinus[] = "\x83G\x83\x89\x81[\x81" "F\\-\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\spの「]」が見つかりません
-constexpr char kMissingCloseSp[] = "\x83G\x83\x89\x81[\x81" "F\\sp\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// ＠後に数字だけでなく、文字が入っている可能性があります
-constexpr char kAtLineNotNumber[] = "\x81\x97\x8C\xE3\x82\xC9\x90\x94\x8E\x9A\x82\xBE\x82\xAF\x82\xC5\x82\xC8\x82\xAD\x81" "A\x95\xB6\x8E\x9A\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
 
 enum class Argument {
     None,            // the code alone
@@ -43,27 +31,31 @@ struct DisplayCode {
     std::string_view opening;
     char code;
     Argument argument;
-    const char* missingClose;  // bracketed codes only
+    const std::string* missingClose;  // bracketed codes only
 };
 
 // In the order they are expanded; the order matters, as argument bytes may spell the
-// backslash of a later code.
-constexpr std::array<DisplayCode, 13> kDisplayCodes = {{
-    {"\\c[", kCodeColour, Argument::ByteZeroIs255, kMissingCloseC},
-    {"\\f[", kCodeFontSize, Argument::Byte, kMissingCloseF},
-    {"\\m[", kCodeLineHeight, Argument::Byte, kMissingCloseM},
-    {"\\E", kCodeStyleSecond, Argument::None, nullptr},
-    {"\\N", kCodeStyleFirst, Argument::None, nullptr},
-    {"\\-[", kCodeLetterSpacing, Argument::ByteZeroIs255, kMissingCloseMinus},
-    // Only the opening is coded: the drawer reads the rest of the ruby bracket as text.
-    {"\\r[", kCodeRuby, Argument::None, nullptr},
-    {"\\>", kCodeInstantOn, Argument::None, nullptr},
-    {"\\<", kCodeInstantOff, Argument::None, nullptr},
-    {"\\sp[", kCodeSpeed, Argument::Speed, kMissingCloseSp},
-    {"\\.", kCodeDot, Argument::None, nullptr},
-    {"\\!", kCodeBang, Argument::None, nullptr},
-    {"\\^", kCodeCaret, Argument::None, nullptr},
-}};
+// backslash of a later code. Built on first use, as the error texts are converted then.
+const std::array<DisplayCode, 13>& DisplayCodes()
+{
+    static const std::array<DisplayCode, 13> codes = {{
+        {"\\c[", kCodeColour, Argument::ByteZeroIs255, &SJIS_TEXT("エラー：\\cの「]」が見つかりません")},
+        {"\\f[", kCodeFontSize, Argument::Byte, &SJIS_TEXT("エラー：\\fの「]」が見つかりません")},
+        {"\\m[", kCodeLineHeight, Argument::Byte, &SJIS_TEXT("エラー：\\mの「]」が見つかりません")},
+        {"\\E", kCodeStyleSecond, Argument::None, nullptr},
+        {"\\N", kCodeStyleFirst, Argument::None, nullptr},
+        {"\\-[", kCodeLetterSpacing, Argument::ByteZeroIs255, &SJIS_TEXT("エラー：\\-の「]」が見つかりません")},
+        // Only the opening is coded: the drawer reads the rest of the ruby bracket as text.
+        {"\\r[", kCodeRuby, Argument::None, nullptr},
+        {"\\>", kCodeInstantOn, Argument::None, nullptr},
+        {"\\<", kCodeInstantOff, Argument::None, nullptr},
+        {"\\sp[", kCodeSpeed, Argument::Speed, &SJIS_TEXT("エラー：\\spの「]」が見つかりません")},
+        {"\\.", kCodeDot, Argument::None, nullptr},
+        {"\\!", kCodeBang, Argument::None, nullptr},
+        {"\\^", kCodeCaret, Argument::None, nullptr},
+    }};
+    return codes;
+}
 
 // The low 8 bits, for negative numbers too.
 char LowByte(std::int32_t n)
@@ -95,10 +87,13 @@ std::string CodedForm(const DisplayCode& display, std::int32_t n)
 
 // One display code over the whole text, in time linear in its length: a long text of codes must
 // not move its tail once per code, nor search it for a "]" once per unclosed code. The bytes
-// before `read` are finished and already in `done`. A replaced code leaves its argument bytes in
-// `text` just in front of `read`, as they may spell the backslash of the same code again; every
-// byte from `rewrittenEnd` on is as the pass found it. False when the bound on substitutions
-// stopped it.
+// before `read` are finished and already in `done`. A code closed by its "]" leaves its argument
+// bytes in `text` just in front of `read`, as they may spell the backslash of the same code
+// again; every byte from `rewrittenEnd` on is as the pass found it. A code without its "]" gives
+// way to its coded form over two bytes only, and its argument bytes may spell the very bytes it
+// replaced ("\sp[23667" gives "\s" in front of "p[23667"): they are finished at once, so the
+// code left as text is not matched again at the same place and each read moves forward. False
+// when the bound on substitutions stopped it.
 bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& substitutionsLeft,
                  MessageTextSource& source)
 {
@@ -118,6 +113,7 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
         --substitutionsLeft;
         std::size_t last = at + display.opening.size() - 1;
         std::int32_t n = 0;
+        bool closed = true;
         if (display.argument != Argument::None) {
             last = std::string::npos;
             for (std::size_t i = at; i < rewrittenEnd; ++i) {
@@ -137,16 +133,22 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
             }
             if (last == std::string::npos) {
                 // Nothing is left to search: reports the missing "]" and gives the fallback.
-                last = FindCodeSeparator(text, ']', text.size(), at + 1, display.missingClose, source);
+                last = FindCodeSeparator(text, ']', text.size(), at + 1, *display.missingClose, source);
+                closed = false;
             }
             n = ReadCodeNumber(text, at + display.opening.size());
         }
         const std::string coded = CodedForm(display, n);
         const std::size_t argumentBytes = coded.size() - 2;
         done.append(text, read, at - read);
+        if (!closed) {
+            done.append(coded);
+            read = last + 1;
+            continue;
+        }
         done.append(coded, 0, 2);
-        // A code spans at least two bytes and has at most two argument bytes, so they fit in
-        // the place it took.
+        // A closed code spans at least two bytes more than its argument bytes, so they fit in
+        // the place it took and the read still moves forward.
         read = last + 1 - argumentBytes;
         text.replace(read, argumentBytes, coded, 2, argumentBytes);
         rewrittenEnd = std::max(rewrittenEnd, last + 1);
@@ -187,7 +189,8 @@ void TakeNumberLines(std::string& text, MessageTextSource& source)
         if (length <= kMaxNumberLineBytes) {
             number = ReadCodeNumber(std::string_view(text).substr(lineStart + 1, length), 0);
         } else {
-            source.ShowErrorBox(kAtLineNotNumber, std::string());
+            source.ShowErrorBox(SJIS_TEXT("＠後に数字だけでなく、文字が入っている可能性があります"),
+                                std::string());
         }
         source.SetVariable(kSystemVariableZero, number);
         lineStart = lineEnd + 1;
@@ -198,7 +201,7 @@ void TakeNumberLines(std::string& text, MessageTextSource& source)
 void ExpandDisplayCodes(std::string& text, MessageTextSource& source)
 {
     std::size_t substitutionsLeft = text.size();
-    for (const DisplayCode& display : kDisplayCodes) {
+    for (const DisplayCode& display : DisplayCodes()) {
         if (!ExpandEvery(display, text, substitutionsLeft, source)) {
             return;
         }

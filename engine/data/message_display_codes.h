@@ -15,9 +15,9 @@ void EscapeBackslashPairs(std::string& text);
 // An "@" line without a line feed stays as it is.
 void TakeNumberLines(std::string& text, MessageTextSource& source);
 
-// Turns the display codes into the coded form, code by code in the fixed order. The
-// substitutions are bounded by the text's length when this starts: a text of n bytes holds
-// fewer than n codes, so only a code that rebuilds itself from its own argument bytes (a
-// "\sp[" without its "]" whose number spells "\s") meets the bound; what is left then stays
-// plain text.
+// Turns the display codes into the coded form, code by code in the fixed order, each in one
+// pass that never goes back: a code without its "]" is reported once, even when its argument
+// bytes spell it again (a "\sp[" whose number spells "\s"), and stays cut short where it is.
+// The substitutions are also bounded by the text's length when this starts; what is left then
+// stays plain text.
 void ExpandDisplayCodes(std::string& text, MessageTextSource& source);

@@ -8,6 +8,7 @@
 
 #include "engine/data/message_code_scan.h"
 #include "engine/data/message_text.h"
+#include "engine/game/system_services.h"
 
 namespace {
 
@@ -29,21 +30,6 @@ constexpr std::int32_t kCommonSelfSlots = 10;
 // The store's answer when a string read names a number.
 constexpr std::string_view kNotAString = "<<ERROR>>";
 
-// エラー：\v[の「]」が見つかりません
-constexpr char kMissingCloseV[] = "\x83G\x83\x89\x81[\x81" "F\\v[\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\v?の「]」が見つかりません
-constexpr char kMissingCloseSpareV[] = "\x83G\x83\x89\x81[\x81" "F\\v?\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\selfの「]」が見つかりません
-constexpr char kMissingCloseSelf[] = "\x83G\x83\x89\x81[\x81" "F\\self\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\cselfの「]」が見つかりません
-constexpr char kMissingCloseCself[] = "\x83G\x83\x89\x81[\x81" "F\\cself\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\?dbの「:」が見つかりません
-constexpr char kMissingColonDb[] = "\x83G\x83\x89\x81[\x81" "F\\?db\x82\xCC\x81u:\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\?dbの「]」が見つかりません
-constexpr char kMissingCloseDb[] = "\x83G\x83\x89\x81[\x81" "F\\?db\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// エラー：\sの「]」が見つかりません
-constexpr char kMissingCloseS[] = "\x83G\x83\x89\x81[\x81" "F\\s\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-
 enum class ValueCode { Normal, Spare, Self, CommonSelf, Database, String };
 
 enum class Outcome { Replaced, LeftAsText, OutOfRoom };
@@ -64,6 +50,11 @@ constexpr std::array<DatabaseOpening, 3> kDatabaseOpenings = {{
     {"\\cdb[", kChangeableDatabaseBase},
     {"\\sdb[", kSystemDatabaseBase},
 }};
+
+const std::string& MissingDatabaseColon()
+{
+    return SJIS_TEXT("エラー：\\?dbの「:」が見つかりません");
+}
 
 bool IsDigit(char c)
 {
@@ -111,6 +102,9 @@ private:
             if (at == std::string_view::npos) {
                 return true;
             }
+            // Nothing before `at` holds this opening: the search after a replacement goes back
+            // only as far as the new bytes may reach, not to the text's start.
+            from[which] = at;
             if (substitutionsLeft_ <= 0) {
                 return false;
             }
@@ -160,18 +154,18 @@ private:
     {
         switch (code) {
         case ValueCode::Normal: {
-            const std::size_t last = CloseOf(at, kMissingCloseV);
+            const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\v[の「]」が見つかりません"));
             const std::int32_t n = ReadCodeNumber(text_, at + kNormalOpening.size());
             return ReplaceWithNumber(at, last, kNormalVariableBase + n);
         }
         case ValueCode::Spare: {
             const std::int64_t set = text_[at + 2] - '0';
-            const std::size_t last = CloseOf(at, kMissingCloseSpareV);
+            const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\v?の「]」が見つかりません"));
             const std::int32_t n = ReadCodeNumber(text_, at + 4);
             return ReplaceWithNumber(at, last, kNormalVariableBase + set * kSpareSetStride + n);
         }
         case ValueCode::Self: {
-            const std::size_t last = CloseOf(at, kMissingCloseSelf);
+            const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\selfの「]」が見つかりません"));
             const std::int32_t n = ReadCodeNumber(text_, at + kSelfOpening.size());
             return ReplaceWithNumber(at, last, kThisEventSelfBase + std::int64_t{mapEventId_} * 10 + n);
         }
@@ -180,7 +174,7 @@ private:
             if (n >= kCommonSelfSlots) {
                 return Outcome::LeftAsText;
             }
-            const std::size_t last = CloseOf(at, kMissingCloseCself);
+            const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\cselfの「]」が見つかりません"));
             const std::int64_t id = kThisCommonSelfBase + std::int64_t{commonEventId_} * 10 + n;
             if (n < kFirstCommonSelfString) {
                 return ReplaceWithNumber(at, last, id);
@@ -190,7 +184,7 @@ private:
         case ValueCode::Database:
             return ExpandDatabaseAt(at, kDatabaseOpenings[databaseIndex]);
         case ValueCode::String: {
-            const std::size_t last = CloseOf(at, kMissingCloseS);
+            const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\sの「]」が見つかりません"));
             const std::int32_t n = ReadCodeNumber(text_, at + kStringOpening.size());
             return Replace(at, last, source_.GetStringVariable(WrapVariableRef(kStringVariableBase + n)));
         }
@@ -201,11 +195,12 @@ private:
     Outcome ExpandDatabaseAt(std::size_t at, const DatabaseOpening& opening)
     {
         const std::size_t firstColon =
-            FindCodeSeparator(text_, ':', at, at + 1, kMissingColonDb, source_);
+            FindCodeSeparator(text_, ':', at, at + 1, MissingDatabaseColon(), source_);
         const std::size_t secondColon =
-            FindCodeSeparator(text_, ':', firstColon + 1, firstColon + 1, kMissingColonDb, source_);
+            FindCodeSeparator(text_, ':', firstColon + 1, firstColon + 1, MissingDatabaseColon(), source_);
         const std::size_t last =
-            FindCodeSeparator(text_, ']', secondColon + 1, secondColon + 1, kMissingCloseDb, source_);
+            FindCodeSeparator(text_, ']', secondColon + 1, secondColon + 1,
+                              SJIS_TEXT("エラー：\\?dbの「]」が見つかりません"), source_);
         const std::int64_t type = ReadCodeNumber(text_, at + opening.text.size());
         const std::int64_t data = ReadCodeNumber(text_, firstColon + 1);
         const std::int64_t item = ReadCodeNumber(text_, secondColon + 1);
@@ -218,7 +213,7 @@ private:
         return Replace(at, last, value);
     }
 
-    std::size_t CloseOf(std::size_t at, const char* message)
+    std::size_t CloseOf(std::size_t at, const std::string& message)
     {
         return FindCodeSeparator(text_, ']', at, at + 1, message, source_);
     }

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -38,11 +38,19 @@ bool ReplaceFileContents(std::string_view windowsPath, std::span<const std::uint
     if (!target) {
         return false;
     }
-    static std::atomic<unsigned> counter{0};
-    // Same folder as the target, so the rename never crosses file systems.
-    const std::string temporary = *target + ".tmp" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(counter.fetch_add(1));
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Same folder as the target, so the rename never crosses file systems. One name per target:
+    // a write killed half-way leaves it behind, and the next write of the same file takes it
+    // away instead of adding another file the size of the target.
+    const std::string temporary = *target + std::string(kReplacementSuffix);
+    // Two writes of the same file in this process must not share the temporary.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> lock(writing);
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+        return false;
+    }
+    // Not following a link: a leftover link must not send the new bytes elsewhere.
+    int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0) {
         return false;
     }

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// Appended to the target's name to name its temporary file; a program killed mid-write leaves
+// that one file, which the next write of the same target replaces.
+inline constexpr std::string_view kReplacementSuffix = ".writing";
+
 // Writes `bytes` as the file `windowsPath` (its folders must exist). True once the new file is
 // in place; false when any step fails, and then the old file (if any) is as it was and no
 // temporary file is left behind.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -32,6 +34,46 @@ TEST(FileReplace, MissingFolderFails)
     testing_support::TempFolder folder;
     const std::vector<std::uint8_t> bytes = {1};
     EXPECT_FALSE(platform::ReplaceFileContents("Z:" + folder.Native() + "\\none\\x.dat", bytes));
+}
+
+std::vector<std::string> EntryNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileReplace, TemporaryLeftByAKilledWriteIsReplacedByTheNextWrite)
+{
+    testing_support::TempFolder folder;
+    folder.Write("data/Map001.mps", "old");
+    // What a write killed before its rename leaves: a part of the new bytes beside the target.
+    folder.Write("data/Map001.mps.writing", std::string(5000, 'x'));
+    folder.Write("data/other.dat", "kept");
+    std::filesystem::create_symlink(folder.Path() / "data" / "other.dat",
+                                    folder.Path() / "data" / "Save.dat.writing");
+    const std::vector<std::uint8_t> bytes = {7, 8, 9};
+    ASSERT_TRUE(platform::ReplaceFileContents("Z:" + folder.Native() + "\\data\\Map001.mps", bytes));
+    ASSERT_TRUE(platform::ReplaceFileContents("Z:" + folder.Native() + "\\data\\Save.dat", bytes));
+    EXPECT_EQ(folder.Read("data/Map001.mps"), "\x07\x08\x09");
+    EXPECT_EQ(folder.Read("data/Save.dat"), "\x07\x08\x09");
+    // A leftover link is removed, not written through.
+    EXPECT_EQ(folder.Read("data/other.dat"), "kept");
+    EXPECT_EQ(EntryNames(folder.Path() / "data"),
+              (std::vector<std::string>{"Map001.mps", "Save.dat", "other.dat"}));
+}
+
+TEST(FileReplace, TemporaryThatCannotBeRemovedFailsAndKeepsTheOldFile)
+{
+    testing_support::TempFolder folder;
+    folder.Write("data/Map001.mps", "old");
+    folder.Write("data/Map001.mps.writing/inside", "x");
+    const std::vector<std::uint8_t> bytes = {1, 2};
+    EXPECT_FALSE(platform::ReplaceFileContents("Z:" + folder.Native() + "\\data\\Map001.mps", bytes));
+    EXPECT_EQ(folder.Read("data/Map001.mps"), "old");
 }
 
 }  // namespace

@@ -108,15 +108,76 @@ TEST(SelfReferenceTest, MutualReferenceEnds)
     EXPECT_EQ(ExpandMessageText("\\s[0]", -1, -1, source), "\\s[0]");
 }
 
-TEST(SelfReferenceTest, SpeedCodeThatRebuildsItselfEnds)
+struct RebuildCase {
+    std::string text;
+    std::size_t boxes;  // "\\sp" or other missing-"]" boxes, one per code left without its "]"
+    std::string expected;
+};
+
+class RebuildingCodeTest : public ::testing::TestWithParam<RebuildCase> {};
+
+TEST_P(RebuildingCodeTest, CodeWithoutItsCloseIsReportedOnceAndNotMatchedAgain)
 {
-    // 23667 is 0x5C73: the argument bytes spell "\s", which with the "p[" left behind forms the
-    // same code again; the bound is the text's length.
+    const RebuildCase& c = GetParam();
     FakeMessageTextSource source;
-    const std::string text = "\\sp[23667";
-    std::string expanded = ExpandMessageText(text, -1, -1, source);
-    EXPECT_EQ(source.errorBoxes.size(), text.size());
-    EXPECT_EQ(expanded.substr(0, 4), Bytes({1, 0x0C, 1, 0x0C}));
+    EXPECT_EQ(ExpandMessageText(c.text, -1, -1, source), c.expected);
+    EXPECT_EQ(source.errorBoxes.size(), c.boxes);
+}
+
+// 23667 is 0x5C73: a speed code without its "]" gives way to 0x01 0x0C over its first two bytes
+// and its argument bytes spell "\s" in front of the "p[" left behind, the same code again.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, RebuildingCodeTest,
+    ::testing::Values(
+        RebuildCase{"\\sp[23667", 1, Bytes({1, 0x0C}) + "\\sp[23667"},
+        RebuildCase{"\\sp[23667\\sp[23667", 2,
+                    Bytes({1, 0x0C}) + "\\sp[23667" + Bytes({1, 0x0C}) + "\\sp[23667"},
+        RebuildCase{"\\sp[23667" + std::string(200, 'x'), 1,
+                    Bytes({1, 0x0C}) + "\\sp[23667" + std::string(200, 'x')},
+        // One code's missing "]" does not hide another code's.
+        RebuildCase{"\\sp[23667\\c[1", 2,
+                    Bytes({1, 0x0C}) + "\\sp[23667" + Bytes({1, 2, 1}) + "[1"},
+        // The argument bytes still count for the codes after it: 0x5C2E spells "\\.".
+        RebuildCase{"\\sp[23598", 1, Bytes({1, 0x0C, 1, 0x0E}) + "p[23598"},
+        // A "]" further on closes the code, and the closed code's bytes are read again.
+        RebuildCase{"\\sp[23667x]p[1]", 0, Bytes({1, 0x0C, 1, 0x0C, 0, 1})},
+        // A one-byte argument spelling a backslash cannot rebuild its code.
+        RebuildCase{"\\c[92", 1, Bytes({1, 2}) + "\\[92"},
+        RebuildCase{"\\f[92", 1, Bytes({1, 3}) + "\\[92"},
+        RebuildCase{"\\m[92", 1, Bytes({1, 4}) + "\\[92"},
+        RebuildCase{"\\-[92", 1, Bytes({1, 7}) + "\\[92"}));
+
+TEST(RebuildingCodeTest, LongTextOfRebuildingCodesGivesOneBoxPerCode)
+{
+    constexpr std::size_t kCodes = 14000;  // a text of about 128 KB
+    std::string text;
+    std::string coded;
+    for (std::size_t i = 0; i < kCodes; ++i) {
+        text += "\\sp[23667";
+        coded += Bytes({1, 0x0C}) + "\\sp[23667";
+    }
+    FakeMessageTextSource source;
+    EXPECT_EQ(ExpandMessageText(text, -1, -1, source), coded);
+    EXPECT_EQ(source.errorBoxes.size(), kCodes);
+}
+
+TEST(RebuildingCodeTest, DoublingStringVariablesGiveOneBoxPerCode)
+{
+    // A five-byte message over string variables that each hold the next one twice: 4095
+    // substitutions leave 2048 unclosed speed codes for the display codes.
+    FakeMessageTextSource source;
+    constexpr int kLevels = 11;
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string next = "\\s[" + std::to_string(level + 1) + "]";
+        source.strings[3000000 + level] = next + next;
+    }
+    source.strings[3000000 + kLevels] = "\\sp[23667";
+    std::string coded;
+    for (int i = 0; i < (1 << kLevels); ++i) {
+        coded += Bytes({1, 0x0C}) + "\\sp[23667";
+    }
+    EXPECT_EQ(ExpandMessageText("\\s[0]", -1, -1, source), coded);
+    EXPECT_EQ(source.errorBoxes.size(), std::size_t{1} << kLevels);
 }
 
 TEST(LongTextTest, EveryCodeOfALongTextIsCoded)

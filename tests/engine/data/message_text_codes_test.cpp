@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/data/message_text.h"
@@ -139,6 +140,64 @@ TEST(ValueCodeTest, CommonSelfOfTenOrMoreStaysPlainText)
     EXPECT_EQ(ExpandMessageText("\\cself[10]\\cself[1]\\cself[123]", -1, 3, source),
               "\\cself[10]9\\cself[123]");
     EXPECT_TRUE(source.errorBoxes.empty());
+}
+
+struct CompletingCase {
+    const char* text;
+    std::map<std::int32_t, std::string> strings;
+    std::map<std::int32_t, std::int32_t> integers;
+    const char* expected;
+};
+
+class CompletingValueTest : public ::testing::TestWithParam<CompletingCase> {};
+
+TEST_P(CompletingValueTest, ValueCompletesACodeWithTheBytesBeforeIt)
+{
+    const CompletingCase& c = GetParam();
+    FakeMessageTextSource source;
+    source.strings = c.strings;
+    source.integers = c.integers;
+    EXPECT_EQ(ExpandMessageText(c.text, -1, 3, source), c.expected);
+    EXPECT_TRUE(source.errorBoxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, CompletingValueTest,
+    ::testing::Values(
+        // The value "s[2]" behind a backslash spells "\\s[2]" one byte before it.
+        CompletingCase{"\\\\s[1]", {{3000001, "s[2]"}, {3000002, "two"}}, {}, "two"},
+        // A number's digit completes a spare-set code two bytes back.
+        CompletingCase{"\\v\\v1[0][3]", {}, {{2100000, 7}, {2700003, 42}}, "42"},
+        // The longest opening: six bytes before the value.
+        CompletingCase{"\\cself\\cself[5]", {{1600035, "[6]"}, {1600036, "six"}}, {}, "six"},
+        CompletingCase{"\\udb\\udb[0:0:0]", {{1000000000, "[0:0:1]"}, {1000000001, "U"}}, {}, "U"},
+        // A changeable-database code that no longer occurred is looked for again behind a
+        // system-database value.
+        CompletingCase{"\\sdb[0:0:0]\\c\\sdb[0:0:1]",
+                       {{1300000000, "x"}, {1300000001, "db[0:0:2]"}, {1100000002, "C"}},
+                       {},
+                       "xC"}));
+
+TEST(CompletingValueTest, LongValueOfCodesIsExpandedUpToTheBound)
+{
+    // A saved string of 5000 codes: the message's own code and 4095 of them are replaced, the
+    // rest stays plain text.
+    FakeMessageTextSource source;
+    std::string saved;
+    for (int i = 0; i < 5000; ++i) {
+        saved += "ab\\s[1]";
+    }
+    source.strings[3000000] = saved;
+    source.strings[3000001] = "c";
+    std::string expected;
+    for (int i = 0; i < kMaxValueSubstitutions - 1; ++i) {
+        expected += "abc";
+    }
+    for (int i = kMaxValueSubstitutions - 1; i < 5000; ++i) {
+        expected += "ab\\s[1]";
+    }
+    EXPECT_EQ(ExpandMessageText("\\s[0]", -1, -1, source), expected);
+    EXPECT_EQ(source.stringReads.size(), static_cast<std::size_t>(kMaxValueSubstitutions));
 }
 
 struct DisplayCase {
