@@ -21,7 +21,11 @@ compile(allowed [=[
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iostream>
+#include <locale>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <thread>
 struct Timer { int time_ = 0; int systemDb = 0; };
 int Step(int timeMs) {
