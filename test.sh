@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs each fuzz target for a short fixed time.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each fuzz target for
+# a short fixed time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
@@ -12,10 +13,27 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
+phase_start=$SECONDS
+phase_done() { echo "   ($(( SECONDS - phase_start ))s)"; phase_start=$SECONDS; }
+
 echo "== unit tests (ASan + UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARIN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
+phase_done
+
+# The tests that run threads against each other: the API lock, the file-access thread, the
+# library's end and the sync primitives. The first race reported stops the run.
+threaded_tests="ApiLock.*:ManualResetEvent.*:ThreadIds.*:ThreadJoin.*:PlainFiles.*"
+threaded_tests+=":DataFileFunctions.*:LibraryLifecycle.*:NativeFiles.*"
+echo "== threaded tests (ThreadSanitizer)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARIN_TSAN=ON -DKELVARIN_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target platform_tests media_tests
+for suite in platform_tests media_tests; do
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "build-tsan/tests/$suite" --gtest_filter="$threaded_tests" --gtest_brief=1
+done
+phase_done
 
 if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (${fuzz_seconds}s each)"
@@ -29,9 +47,11 @@ if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     seeder="build-fuzz/fuzz/seed_${name#fuzz_}"
     [ -x "$seeder" ] && "$seeder" "$corpus"
     echo "-- $name"
-    "$target" "$corpus" -max_total_time="$fuzz_seconds" -print_final_stats=0 \
-      -artifact_prefix="build-fuzz/$name-" 2>"build-fuzz/$name.log" || {
+    # An input that takes seconds or eats memory is a finding, not a slow run.
+    "$target" "$corpus" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 \
+      -print_final_stats=0 -artifact_prefix="build-fuzz/$name-" 2>"build-fuzz/$name.log" || {
         tail -n 60 "build-fuzz/$name.log"; echo "FAILED: $name"; exit 1; }
   done
+  phase_done
 fi
 echo "== all tests passed"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, when any is missing.
+# apt's own progress goes to a log that is shown only when the installation fails.
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,15 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  log="$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")"
+  # -qq quiets apt; dpkg's "Reading database ..." and unpacking lines go to the log as well.
+  if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+         $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+           -o Dpkg::Use-Pty=0 "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "Installing the packages failed (log: $log)" >&2
+    exit 1
+  fi
+  rm -f "$log"
+  echo "Installed ${#missing[@]} package(s)."
 fi

@@ -24,17 +24,17 @@ std::int32_t GameDatabaseNames::ItemKind(std::int32_t type, std::int32_t item) c
 }
 
 std::string DescribeVariableRefShort(std::int32_t id, const GameDatabase& user,
-                                     const GameDatabase& system, const GameDatabase& changeable,
+                                     const GameDatabase& systemDb, const GameDatabase& changeable,
                                      std::int32_t wantedKind)
 {
-    return DescribeVariableRefShort(id, GameDatabaseNames(user), GameDatabaseNames(system),
+    return DescribeVariableRefShort(id, GameDatabaseNames(user), GameDatabaseNames(systemDb),
                                     GameDatabaseNames(changeable), wantedKind);
 }
 
 std::string DescribeVariableRef(std::int32_t id, const GameDatabase& user,
-                                const GameDatabase& system, const GameDatabase& changeable,
+                                const GameDatabase& systemDb, const GameDatabase& changeable,
                                 bool literal)
 {
-    return DescribeVariableRef(id, GameDatabaseNames(user), GameDatabaseNames(system),
+    return DescribeVariableRef(id, GameDatabaseNames(user), GameDatabaseNames(systemDb),
                                GameDatabaseNames(changeable), literal);
 }

@@ -24,8 +24,8 @@ private:
 // DescribeVariableRefShort and DescribeVariableRef (variable_ref_text.h) with the names of the
 // user, system and changeable databases.
 std::string DescribeVariableRefShort(std::int32_t id, const GameDatabase& user,
-                                     const GameDatabase& system, const GameDatabase& changeable,
+                                     const GameDatabase& systemDb, const GameDatabase& changeable,
                                      std::int32_t wantedKind);
 std::string DescribeVariableRef(std::int32_t id, const GameDatabase& user,
-                                const GameDatabase& system, const GameDatabase& changeable,
+                                const GameDatabase& systemDb, const GameDatabase& changeable,
                                 bool literal);

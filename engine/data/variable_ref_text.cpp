@@ -175,7 +175,7 @@ struct DatabaseCell {
     std::int32_t item = 0;
 };
 
-bool FindDatabaseCell(std::int32_t id, const DatabaseNames& user, const DatabaseNames& system,
+bool FindDatabaseCell(std::int32_t id, const DatabaseNames& user, const DatabaseNames& systemDb,
                       const DatabaseNames& changeable, DatabaseCell& cell)
 {
     std::int32_t base = 0;
@@ -186,7 +186,7 @@ bool FindDatabaseCell(std::int32_t id, const DatabaseNames& user, const Database
         cell = {&changeable, kShortChangeableDb, kLongChangeableDb};
         base = kChangeableDatabaseBase;
     } else if (InRange(id, kSystemDatabaseBase, kSystemDatabaseBase + kDatabaseSpan - 1)) {
-        cell = {&system, kShortSystemDb, kLongSystemDb};
+        cell = {&systemDb, kShortSystemDb, kLongSystemDb};
         base = kSystemDatabaseBase;
     } else {
         return false;
@@ -200,7 +200,7 @@ bool FindDatabaseCell(std::int32_t id, const DatabaseNames& user, const Database
 }  // namespace
 
 std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
-                                     const DatabaseNames& system, const DatabaseNames& changeable,
+                                     const DatabaseNames& systemDb, const DatabaseNames& changeable,
                                      std::int32_t wantedKind)
 {
     const bool integerRows = wantedKind != kWantStringRef;
@@ -226,19 +226,19 @@ std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
                    : Format(kShortCommonSelf, (id % kFirstCommonSelf) / 10, slot);
     } else if (integerRows && InRange(id, kFirstNormal, kFirstSpare - 1)) {
         const std::int32_t n = id % 100000;
-        text = Format("V%d[%s]", n, system.DataName(kNormalNamesType, n).c_str());
+        text = Format("V%d[%s]", n, systemDb.DataName(kNormalNamesType, n).c_str());
     } else if (integerRows && InRange(id, kFirstSpare, kFirstString - 1)) {
         const std::int32_t set = (id - kFirstNormal) / 100000;
         const std::int32_t n = id % 100000;
-        text = Format("V%d-%d[%s]", set, n, system.DataName(kNormalNamesType + set, n).c_str());
+        text = Format("V%d-%d[%s]", set, n, systemDb.DataName(kNormalNamesType + set, n).c_str());
     } else if (stringRows && InRange(id, kFirstString, kFirstString + 999999)) {
         const std::int32_t n = id % 1000000;
-        text = Format("S%d[%s]", n, system.DataName(kStringNamesType, n).c_str());
+        text = Format("S%d[%s]", n, systemDb.DataName(kStringNamesType, n).c_str());
     } else if (integerRows && InRange(id, kFirstRandom, kFirstRandom + 999999)) {
         text = Format(kShortRandom, id % kFirstRandom);
     } else if (integerRows && InRange(id, kFirstSystem, kFirstEventProperty - 1)) {
         const std::int32_t n = id % 1000000;
-        text = Format("Sys%d:%s", n, system.DataName(kSystemNamesType, n).c_str());
+        text = Format("Sys%d:%s", n, systemDb.DataName(kSystemNamesType, n).c_str());
     } else if (integerRows && InRange(id, kFirstEventProperty, kFirstHeroProperty - 1)) {
         const std::int32_t event = (id % kFirstEventProperty) / 10;
         if (property <= 3) {
@@ -273,8 +273,8 @@ std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
         }
     } else if (stringRows && InRange(id, kFirstSystemString, kFirstSystemString + 99999)) {
         const std::int32_t n = id % 100000;
-        text = Format("SysS%d[%s]", n, system.DataName(kSystemStringNamesType, n).c_str());
-    } else if (FindDatabaseCell(id, user, system, changeable, cell)) {
+        text = Format("SysS%d[%s]", n, systemDb.DataName(kSystemStringNamesType, n).c_str());
+    } else if (FindDatabaseCell(id, user, systemDb, changeable, cell)) {
         text = Format(cell.shortFormat, cell.type, cell.data, cell.item,
                       cell.names->ItemName(cell.type, cell.item).c_str());
     }
@@ -282,7 +282,7 @@ std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
 }
 
 std::string DescribeVariableRef(std::int32_t id, const DatabaseNames& user,
-                                const DatabaseNames& system, const DatabaseNames& changeable,
+                                const DatabaseNames& systemDb, const DatabaseNames& changeable,
                                 bool literal)
 {
     if (id < kFirstMapEventSelf || literal) {
@@ -302,19 +302,19 @@ std::string DescribeVariableRef(std::int32_t id, const DatabaseNames& user,
                    : Format(kLongCommonSelf, (id % kFirstCommonSelf) / 10, slot, kind);
     } else if (InRange(id, kFirstNormal, kFirstSpare - 1)) {
         const std::int32_t n = id % 100000;
-        text = Format(kLongNormal, n, system.DataName(kNormalNamesType, n).c_str());
+        text = Format(kLongNormal, n, systemDb.DataName(kNormalNamesType, n).c_str());
     } else if (InRange(id, kFirstSpare, kFirstString - 1)) {
         const std::int32_t set = (id - kFirstNormal) / 100000;
         const std::int32_t n = id % 100000;
-        text = Format(kLongSpare, set, n, system.DataName(kNormalNamesType + set, n).c_str());
+        text = Format(kLongSpare, set, n, systemDb.DataName(kNormalNamesType + set, n).c_str());
     } else if (InRange(id, kFirstString, kFirstString + 999999)) {
         const std::int32_t n = id % 1000000;
-        text = Format(kLongString, n, system.DataName(kStringNamesType, n).c_str());
+        text = Format(kLongString, n, systemDb.DataName(kStringNamesType, n).c_str());
     } else if (InRange(id, kFirstRandom, kFirstRandom + 999999)) {
         text = Format(kLongRandom, id % kFirstRandom);
     } else if (InRange(id, kFirstSystem, kFirstEventProperty - 1)) {
         const std::int32_t n = id % 1000000;
-        text = Format(kLongSystem, n, system.DataName(kSystemNamesType, n).c_str());
+        text = Format(kLongSystem, n, systemDb.DataName(kSystemNamesType, n).c_str());
     } else if (InRange(id, kFirstEventProperty, kFirstHeroProperty - 1)) {
         const std::int32_t event = (id % kFirstEventProperty) / 10;
         if (property <= 3) {
@@ -339,8 +339,8 @@ std::string DescribeVariableRef(std::int32_t id, const DatabaseNames& user,
         }
     } else if (InRange(id, kFirstSystemString, kFirstSystemString + 99999)) {
         const std::int32_t n = id % 100000;
-        text = Format(kLongSystemString, n, system.DataName(kSystemStringNamesType, n).c_str());
-    } else if (FindDatabaseCell(id, user, system, changeable, cell)) {
+        text = Format(kLongSystemString, n, systemDb.DataName(kSystemStringNamesType, n).c_str());
+    } else if (FindDatabaseCell(id, user, systemDb, changeable, cell)) {
         const DatabaseNames& names = *cell.names;
         text = Format(cell.longFormat, cell.type, names.TypeName(cell.type).c_str(), cell.data,
                       names.DataName(cell.type, cell.data).c_str(), cell.item,

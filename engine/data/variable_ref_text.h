@@ -16,14 +16,14 @@ inline constexpr std::int32_t kWantStringRef = 1;
 // reference of the other kind than the one wanted gives the error text naming the id; a
 // literal below 1000000 gives its number. Shift-JIS.
 std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
-                                     const DatabaseNames& system, const DatabaseNames& changeable,
+                                     const DatabaseNames& systemDb, const DatabaseNames& changeable,
                                      std::int32_t wantedKind);
 
 // A long description ("【通常変数】 3：[name]", database cells with type, data and item names
 // and their kind ...). With `literal` set, or for an id below 1000000, the text describes a
 // plain number. An id that names nothing gives "※指定不能・範囲ではありません". Shift-JIS.
 std::string DescribeVariableRef(std::int32_t id, const DatabaseNames& user,
-                                const DatabaseNames& system, const DatabaseNames& changeable,
+                                const DatabaseNames& systemDb, const DatabaseNames& changeable,
                                 bool literal);
 
 // False for the codes that continue or close another command (0, 400 to 499) and for the

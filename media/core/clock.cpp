@@ -7,14 +7,14 @@
 
 namespace {
 
-void FillRecord(const platform::LocalCalendarTime& time, DateTimeRecord* record)
+void FillRecord(const platform::LocalCalendarTime& local, DateTimeRecord* record)
 {
-    record->year = time.year;
-    record->month = time.month;
-    record->day = time.day;
-    record->hour = time.hour;
-    record->minute = time.minute;
-    record->second = time.second;
+    record->year = local.year;
+    record->month = local.month;
+    record->day = local.day;
+    record->hour = local.hour;
+    record->minute = local.minute;
+    record->second = local.second;
 }
 
 }  // namespace
