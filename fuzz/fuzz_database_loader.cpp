@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data/database_file.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

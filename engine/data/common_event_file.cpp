@@ -2,10 +2,9 @@
 #include "engine/data/common_event_file.h"
 
 #include "engine/data/data_file.h"
-#include "engine/game/system_services.h"
-#include "engine/map/event_command_io.h"
+#include "engine/base/system_services.h"
+#include "engine/data/event_command_io.h"
 
-namespace data {
 namespace {
 
 // Every fixed field of a record with an empty name, no commands and no extra bytes.
@@ -32,7 +31,7 @@ bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record)
         !cursor.ReadI32(record.conditionVariable) || !cursor.ReadI32(record.conditionValue) ||
         !cursor.ReadU8(record.optionByte1) || !cursor.ReadU8(record.optionByte2) ||
         !cursor.ReadString32(record.name) || !cursor.ReadI32(commandCount) ||
-        !map::ReadCommandList(cursor, commandCount, record.commands)) {
+        !ReadCommandList(cursor, commandCount, record.commands)) {
         return false;
     }
     std::uint32_t extraCount = 0;
@@ -97,4 +96,3 @@ bool ParseCommonEventFile(CommonEventList& list, std::string_view fileName, std:
     return true;
 }
 
-}  // namespace data

@@ -7,9 +7,7 @@
 #include <string_view>
 
 #include "engine/data/common_event.h"
-#include "engine/data/data_file_cursor.h"
-
-namespace data {
+#include "engine/base/data_file_cursor.h"
 
 inline constexpr std::uint8_t kCommonEventFileMarker = 0x8F;
 inline constexpr std::uint8_t kCommonEventRecordEnd = 0x8E;
@@ -30,4 +28,3 @@ bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record);
 // Shows the "failed to read the common-event file" message.
 void ShowCommonEventFileError();
 
-}  // namespace data

@@ -3,9 +3,7 @@
 
 #include "engine/data/common_event_file.h"
 #include "engine/data/data_file_reader.h"
-#include "engine/game/system_services.h"
-
-namespace data {
+#include "engine/base/system_services.h"
 
 bool LoadCommonEvents(CommonEventList& list, std::string_view fileName)
 {
@@ -19,4 +17,3 @@ bool LoadCommonEvents(CommonEventList& list, std::string_view fileName)
     return ParseCommonEventFile(list, fileName, bytes);
 }
 
-}  // namespace data

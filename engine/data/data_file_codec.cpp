@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/game/error_box.h"
-#include "engine/game/system_services.h"
+#include "engine/base/error_box.h"
+#include "engine/base/system_services.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/data/data_file.h"
-#include "engine/game/save_buffer.h"
-#include "engine/game/system_services.h"
+#include "engine/base/save_buffer.h"
+#include "engine/base/system_services.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_cursor.h"
 #include "engine/data/game_database.h"
 
 class SaveBuffer;

@@ -7,7 +7,7 @@
 #include "engine/data/common_event_file.h"
 #include "engine/data/data_file_reader.h"
 #include "engine/data/database_file.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "media/media.h"
 
 namespace {
@@ -54,9 +54,9 @@ void LoadAllDatabases()
     GetSystemDatabase() = GameDatabase();
     GetUserDatabase() = GameDatabase();
     GetChangeableDatabase() = GameDatabase();
-    data::GlobalCommonEvents() = data::CommonEventList();
+    GlobalCommonEvents() = CommonEventList();
     LoadDatabaseFile(GetSystemDatabase(), "BasicData\\SysDataBase");
     LoadDatabaseFile(GetUserDatabase(), "BasicData\\DataBase");
     LoadDatabaseFile(GetChangeableDatabase(), "BasicData\\CDataBase");
-    data::LoadCommonEvents(data::GlobalCommonEvents(), "BasicData\\CommonEvent.dat");
+    LoadCommonEvents(GlobalCommonEvents(), "BasicData\\CommonEvent.dat");
 }

@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/data/main_interpreter.h"
 #include "engine/data/map_event_view.h"
 #include "engine/data/random_next.h"
-#include "engine/game/error_box.h"
-#include "engine/game/system_services.h"
+#include "engine/base/error_box.h"
+#include "engine/base/system_services.h"
 #include "engine/map/hero.h"
 
 namespace {

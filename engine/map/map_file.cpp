@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include "engine/data/data_file.h"
-#include "engine/map/event_command_io.h"
+#include "engine/data/event_command_io.h"
 
-namespace map {
 namespace {
 
 constexpr std::int32_t kFormatNumber = 100;
@@ -271,4 +270,3 @@ bool BuildMapFileBody(const MapData& mapData, DataFileBodyWriter& writer)
     return !writer.Failed();
 }
 
-}  // namespace map

@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data/data_file_body_writer.h"
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_body_writer.h"
+#include "engine/base/data_file_cursor.h"
 #include "engine/map/map_data.h"
-
-namespace map {
 
 // Reads the map file `fileName` (relative to the data folder; it may lie in an archive).
 // True when read. A missing or broken file shows its message, ends the library and ends the
@@ -49,4 +47,3 @@ void WritePageHead(DataFileBodyWriter& writer, const EventPage& page);
 bool ReadPageConditions(DataFileCursor& cursor, PageConditions& conditions);
 void WritePageConditions(DataFileBodyWriter& writer, const PageConditions& conditions);
 
-}  // namespace map

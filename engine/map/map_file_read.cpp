@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "engine/data/data_file_reader.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "engine/map/map_file.h"
 #include "media/media.h"
 
-namespace map {
 namespace {
 
 // The game cannot go on without its map: the message, then the library and the process end in
@@ -37,4 +36,3 @@ bool ReadMapFile(MapData& mapData, std::string_view fileName)
     return true;
 }
 
-}  // namespace map

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "engine/data/data_file.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 
-namespace map {
 namespace {
 
 // Nine empty strings, two bytes and two empty lists.
@@ -67,4 +66,3 @@ bool ParseTilesetFile(TilesetList& list, std::string_view fileName, std::span<st
     return true;
 }
 
-}  // namespace map

@@ -6,10 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_cursor.h"
 #include "engine/map/tileset.h"
-
-namespace map {
 
 inline constexpr std::uint8_t kTilesetFileMarker = 0xCF;
 
@@ -25,4 +23,3 @@ bool ParseTilesetFile(TilesetList& list, std::string_view fileName, std::span<st
 // One record: name, 8 graphic names, a byte not kept, the tags, a byte not kept, the flags.
 bool ReadTilesetRecord(DataFileCursor& cursor, Tileset& tileset);
 
-}  // namespace map

@@ -4,8 +4,6 @@
 #include "engine/data/data_file_reader.h"
 #include "engine/map/tileset_file.h"
 
-namespace map {
-
 bool LoadTilesetFile(TilesetList& list, std::string_view fileName)
 {
     std::vector<std::uint8_t> bytes;
@@ -15,4 +13,3 @@ bool LoadTilesetFile(TilesetList& list, std::string_view fileName)
     return ParseTilesetFile(list, fileName, bytes);
 }
 
-}  // namespace map

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/data_file.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/database_writer.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/data/data_file_reader.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "media/core/archive_file_access.h"
 #include "media/core/archive_reader.h"
 #include "media/core/file_access.h"
@@ -54,7 +54,7 @@ TEST(DatabaseLoader, LoadsTheThreeDatabasesAndTheCommonEventsFromTheDataFolder)
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "SysDataBase", system));
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "DataBase", user, plain));
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "CDataBase", changeable));
-    const data::CommonEventList events = toolkit::SampleCommonEvents();
+    const CommonEventList events = toolkit::SampleCommonEvents();
     ASSERT_TRUE(toolkit::WriteFileBytes(game.DataFolder() / "BasicData" / "CommonEvent.dat",
                                         toolkit::MakeCommonEventFile(events)));
     testing_support::MessageRecorder boxes;
@@ -64,8 +64,8 @@ TEST(DatabaseLoader, LoadsTheThreeDatabasesAndTheCommonEventsFromTheDataFolder)
     EXPECT_EQ(GetDatabaseInt(GetUserDatabase(), 1, 0, 0), 222);
     EXPECT_EQ(GetDatabaseInt(GetChangeableDatabase(), 1, 0, 0), 333);
     EXPECT_EQ(GetDatabaseString(GetUserDatabase(), 0, 0, 1), "sword");
-    ASSERT_EQ(data::GlobalCommonEvents().size(), events.size());
-    EXPECT_EQ(data::GlobalCommonEvents().back().name, events.back().name);
+    ASSERT_EQ(GlobalCommonEvents().size(), events.size());
+    EXPECT_EQ(GlobalCommonEvents().back().name, events.back().name);
 }
 
 TEST(DatabaseLoader, EmptyOrShortFileIsBroken)

@@ -1,5 +1,5 @@
 // The bounded save buffer.
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 
 void SaveBuffer::BeginWrite()
 {
