@@ -76,9 +76,3 @@ void SaveBuffer::BeginRead(std::span<const std::uint8_t> data, std::int64_t star
     reader_ = DataFileCursor(loaded_, start);
     overflow_ = false;
 }
-
-SaveBuffer& GetSaveBuffer()
-{
-    static SaveBuffer live;
-    return live;
-}

@@ -48,6 +48,3 @@ private:
     DataFileCursor reader_;
     bool overflow_ = false;
 };
-
-// The process-wide save buffer (one save or load at a time).
-SaveBuffer& GetSaveBuffer();

@@ -4,13 +4,6 @@
 #include <algorithm>
 
 #include "engine/data/variable_store.h"
-#include "engine/game/game_system.h"
-
-CommonEventList& GlobalCommonEvents()
-{
-    static CommonEventList list;
-    return list;
-}
 
 void ResizeCommonEventList(CommonEventList& list, std::int32_t count)
 {
@@ -62,18 +55,3 @@ void InsertEmptyCommand(CommonEvent& record, std::int32_t position)
         std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(record.commands.size()));
     record.commands.insert(record.commands.begin() + at, EventCommand{});
 }
-
-void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter)
-{
-    GameSystem& game = GetGameSystem();
-    game.choiceWaitIndex = value;
-    game.choiceWaiter = interpreter;
-}
-
-void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter)
-{
-    GameSystem& game = GetGameSystem();
-    game.messageWaitMode = value;
-    game.messageWaiter = interpreter;
-}
-

@@ -10,8 +10,6 @@
 
 #include "engine/data/event_script.h"
 
-class EventInterpreter;
-
 // Low four bits of the trigger byte: how a common event starts by itself.
 enum class CommonEventStart : std::uint8_t {
     None = 0,
@@ -66,10 +64,3 @@ bool GetCommonEventCommands(const CommonEventList& list, std::int32_t id,
 
 // Inserts one empty command at `position`, clamped to 0 and the list's size.
 void InsertEmptyCommand(CommonEvent& record, std::int32_t position);
-
-// Record in the game system the value a waiting interpreter gets from the choice window (its
-// choiceWaitIndex) or the message window (its messageWaitMode), with the interpreter that
-// waits; -1 and null when nobody waits.
-void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter);
-void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter);
-

@@ -44,24 +44,6 @@ std::string NoData()
 
 }  // namespace
 
-GameDatabase& GetSystemDatabase()
-{
-    static GameDatabase live;
-    return live;
-}
-
-GameDatabase& GetUserDatabase()
-{
-    static GameDatabase live;
-    return live;
-}
-
-GameDatabase& GetChangeableDatabase()
-{
-    static GameDatabase live;
-    return live;
-}
-
 bool IsDatabaseMissSet()
 {
     return g_databaseMiss;

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "engine/data/game_database.h"
+#include "engine/data/game_state_link.h"
 #include "engine/data/main_interpreter.h"
 #include "engine/data/map_event_view.h"
 #include "engine/data/random_next.h"
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
-#include "engine/map/hero.h"
 
 namespace {
 
@@ -57,38 +57,16 @@ std::int32_t CurrentMapNumber()
     return view != nullptr ? view->CurrentMapNumber() : -1;
 }
 
-MapCharacter* FindMapEvent(std::int32_t eventId)
+std::int32_t ReadCharacterProperty(std::int32_t character, int property)
 {
-    MapEventView* view = GetMapEventView();
-    return view != nullptr ? view->FindMapEvent(eventId) : nullptr;
+    GameStateLink* link = GetGameStateLink();
+    return link != nullptr ? link->ReadCharacterProperty(character, property) : 0;
 }
 
-std::int32_t ReadCharacterProperty(const MapCharacter& character, int property, std::int32_t eventId,
-                                   bool isHero)
+void WriteCharacterProperty(std::int32_t character, int property, std::int32_t value)
 {
-    switch (property) {
-    case 0: return character.cellX / 2;
-    case 1: return character.cellY / 2;
-    case 2: return character.cellX;
-    case 3: return character.cellY;
-    case 4: return character.height;
-    case 5: return isHero ? 0 : GetMapEventView()->TouchCounter(eventId);
-    case 6: return isHero ? 0 : GetMapEventView()->UpdateMovingFlag(eventId);
-    default: return 0;
-    }
-}
-
-void WriteCharacterProperty(MapCharacter& character, int property, std::int32_t value)
-{
-    // Doubling wraps rather than overflowing: the value comes from a script.
-    const std::int32_t doubled = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * 2u);
-    switch (property) {
-    case 0: character.cellX = doubled; break;
-    case 1: character.cellY = doubled; break;
-    case 2: character.cellX = value; break;
-    case 3: character.cellY = value; break;
-    case 4: character.height = value; break;
-    default: break;
+    if (GameStateLink* link = GetGameStateLink()) {
+        link->WriteCharacterProperty(character, property, value);
     }
 }
 
@@ -158,12 +136,10 @@ std::int32_t VariableStore::GetVariable(VariableRef id, const GameDatabase* chan
         return static_cast<std::int32_t>(RandomNext(kRandomStep) % (static_cast<std::uint32_t>(ref.a) + 1u));
     case VariableRange::kSystemVariable:
         return GetSystemVariable(ref.a);
-    case VariableRange::kMapEventProperty: {
-        MapCharacter* event = FindMapEvent(ref.a);
-        return event != nullptr ? ReadCharacterProperty(*event, ref.b, ref.a, false) : 0;
-    }
+    case VariableRange::kMapEventProperty:
+        return ReadCharacterProperty(ref.a, ref.b);
     case VariableRange::kHeroProperty:
-        return ReadCharacterProperty(GetHero(), ref.b, -1, true);
+        return ReadCharacterProperty(kHeroCharacter, ref.b);
     case VariableRange::kUserDatabase:
     case VariableRange::kChangeableDatabase:
     case VariableRange::kSystemDatabase:
@@ -216,12 +192,10 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
         SetSystemVariable(ref.a, value);
         return;
     case VariableRange::kMapEventProperty:
-        if (MapCharacter* event = FindMapEvent(ref.a)) {
-            WriteCharacterProperty(*event, ref.b, value);
-        }
+        WriteCharacterProperty(ref.a, ref.b, value);
         return;
     case VariableRange::kHeroProperty:
-        WriteCharacterProperty(GetHero(), ref.b, value);
+        WriteCharacterProperty(kHeroCharacter, ref.b, value);
         return;
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);
@@ -292,12 +266,6 @@ void VariableStore::SetStringVariable(VariableRef id, const std::string& value)
         ReportError("「文字列」を格納すべき場所に「変数」を代入しようとしました");
         return;
     }
-}
-
-VariableStore& GetVariableStore()
-{
-    static VariableStore live;
-    return live;
 }
 
 std::string DescribeRunningPlace(const MainInterpreter& interpreter)

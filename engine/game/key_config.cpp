@@ -50,12 +50,6 @@ constexpr NamedKey kKeyNames[] = {
 
 }  // namespace
 
-InputState& GetInputState()
-{
-    static InputState live;
-    return live;
-}
-
 int GetKeyConfig(const InputState& input, int slot, bool keyboard)
 {
     std::int32_t* value = KeySlot(const_cast<InputState&>(input), slot, keyboard);
