@@ -20,8 +20,8 @@ bool Broken()
 
 void ShowCommonEventFileError()
 {
-    system_services::ShowMessageBox(system_services::SjisText("コモンイベントファイルの読み込みに失敗しました"),
-                                    system_services::SjisText("読み込み失敗"));
+    system_services::ShowMessageBox(SJIS_TEXT("コモンイベントファイルの読み込みに失敗しました"),
+                                    SJIS_TEXT("読み込み失敗"));
 }
 
 bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record)

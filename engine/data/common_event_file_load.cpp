@@ -10,8 +10,8 @@ bool LoadCommonEvents(CommonEventList& list, std::string_view fileName)
     std::vector<std::uint8_t> bytes;
     if (!ReadDataFileForParser(fileName, bytes)) {
         list.clear();
-        system_services::ShowMessageBox(system_services::SjisText("コモンイベントデータの読み込みに失敗しました"),
-                                        system_services::SjisText("読み込みエラー"));
+        system_services::ShowMessageBox(SJIS_TEXT("コモンイベントデータの読み込みに失敗しました"),
+                                        SJIS_TEXT("読み込みエラー"));
         return false;
     }
     return ParseCommonEventFile(list, fileName, bytes);

@@ -63,8 +63,7 @@ void DataFileCodec(std::string_view fileName, std::span<std::uint8_t> data, std:
         XorPass(data, start, end, seeds[pass], kStrides[pass]);
     }
     if (mode >= kCodecVerify && checkByte != nullptr && ByteSum(data, start, end) != *checkByte) {
-        std::string message = system_services::SjisText(
-            "ファイル %s が改竄されたか、破損している可能性があります。\nロードを中止します。");
+        std::string message = SJIS_TEXT("ファイル %s が改竄されたか、破損している可能性があります。\nロードを中止します。");
         message.replace(message.find("%s"), 2, fileName);
         ShowErrorBox(message, std::string());
         system_services::ExitProcess(1);

@@ -168,7 +168,7 @@ bool ReadDatabaseTypeLayout(DataFileCursor& in, DatabaseTypeLayout& layout)
 
 void ShowBrokenDatabaseMessage(std::string_view name)
 {
-    std::string text = system_services::SjisText("データベースファイル\n%sが\n破損しています");
+    std::string text = SJIS_TEXT("データベースファイル\n%sが\n破損しています");
     text.replace(text.find("%s"), 2, name);
     system_services::ShowMessageBox(text, "MsgBox");
 }

@@ -27,8 +27,8 @@ bool LoadDatabaseFile(GameDatabase& db, std::string_view name)
     const DataFileReadResult read = ReadWholeDataFile(DataFilePath(std::string(name) + ".dat"), file);
     if (read == DataFileReadResult::kMissing) {
         system_services::ShowMessageBox(
-            system_services::SjisText("データベースファイル読み込みに失敗、強制終了します。"),
-            system_services::SjisText("読み込みエラー"));
+            SJIS_TEXT("データベースファイル読み込みに失敗、強制終了します。"),
+            SJIS_TEXT("読み込みエラー"));
         EndLibrary();
         system_services::ExitProcess(1);
     }

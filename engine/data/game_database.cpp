@@ -39,7 +39,7 @@ auto* FindRecord(Database& db, int t, int d, int f, int kind, int& slot)
 
 std::string NoData()
 {
-    return system_services::SjisText("×NoData");
+    return SJIS_TEXT("×NoData");
 }
 
 }  // namespace

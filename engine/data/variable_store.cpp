@@ -15,11 +15,6 @@ namespace {
 
 const char kErrorText[] = "<<ERROR>>";
 
-std::string Sjis(const char* utf8)
-{
-    return system_services::SjisText(utf8);
-}
-
 // Formats a text with one number (the number is ASCII, so formatting before the conversion
 // to Shift-JIS is safe).
 std::string SjisWithNumber(const char* utf8Format, std::int32_t number)
@@ -29,9 +24,9 @@ std::string SjisWithNumber(const char* utf8Format, std::int32_t number)
     return system_services::SjisText(text);
 }
 
-void ReportError(const char* line1Utf8)
+void ReportError(const std::string& line1)
 {
-    ShowErrorBox(Sjis(line1Utf8), std::string());
+    ShowErrorBox(line1, std::string());
 }
 
 template <typename T>
@@ -154,7 +149,7 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
     const DecodedVariableRef ref = DecodeVariableRef(id);
     switch (ref.range) {
     case VariableRange::kLiteral:
-        ShowErrorBox(Sjis("格納先IDが1000000未満です"), DescribeRunningPlace(*interpreter_));
+        ShowErrorBox(SJIS_TEXT("格納先IDが1000000未満です"), DescribeRunningPlace(*interpreter_));
         return;
     case VariableRange::kMapEventSelf: {
         // With no current map there is no list to write into: the write is dropped.
@@ -172,7 +167,7 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
     }
     case VariableRange::kCommonSelf: {
         if (ref.b >= 5) {
-            ReportError("整数をコモンセルフの文字列域に代入しようとしました");
+            ReportError(SJIS_TEXT("整数をコモンセルフの文字列域に代入しようとしました"));
             return;
         }
         GrowTo(commonSelfNumbers, ref.a);
@@ -200,12 +195,12 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);
         if (!SetDatabaseInt(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
-            ReportError("DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました");
+            ReportError(SJIS_TEXT("DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"));
         }
         return;
     default:
         ShowErrorBox(SjisWithNumber("格納先 %d  変数処理:「変数」を格納すべき場所に", id),
-                     Sjis("「文字列変数」を代入しようとしたか、格納範囲外です"));
+                     SJIS_TEXT("「文字列変数」を代入しようとしたか、格納範囲外です"));
         return;
     }
 }
@@ -243,7 +238,7 @@ void VariableStore::SetStringVariable(VariableRef id, const std::string& value)
     switch (ref.range) {
     case VariableRange::kCommonSelf: {
         if (ref.b < 5) {
-            ReportError("文字列をコモンセルフの整数域に代入しようとしました");
+            ReportError(SJIS_TEXT("文字列をコモンセルフの整数域に代入しようとしました"));
             return;
         }
         GrowTo(commonSelfStrings, ref.a);
@@ -259,11 +254,11 @@ void VariableStore::SetStringVariable(VariableRef id, const std::string& value)
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);
         if (!SetDatabaseString(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
-            ReportError("DBの「文字列」を格納すべき場所に「変数」を代入しようとしました");
+            ReportError(SJIS_TEXT("DBの「文字列」を格納すべき場所に「変数」を代入しようとしました"));
         }
         return;
     default:
-        ReportError("「文字列」を格納すべき場所に「変数」を代入しようとしました");
+        ReportError(SJIS_TEXT("「文字列」を格納すべき場所に「変数」を代入しようとしました"));
         return;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/system_services.h"
 #include "engine/data/event_script.h"
 
 // The tile number of an empty cell; numbers from here up are autotiles.
@@ -59,7 +60,7 @@ struct MapEventRecord {
 };
 
 struct MapHeader {
-    std::string name = "\x82\xc8\x82\xb5";  // "なし"
+    std::string name = SJIS_TEXT("なし");
     std::int32_t tilesetNumber = 0;
     std::int32_t width = 20;
     std::int32_t height = 15;

@@ -13,7 +13,7 @@ namespace {
 // order, as for a missing database.
 [[noreturn]] void EndForBrokenMap(const std::string& message)
 {
-    system_services::ShowMessageBox(message, system_services::SjisText("読み込みエラー"));
+    system_services::ShowMessageBox(message, SJIS_TEXT("読み込みエラー"));
     EndLibrary();
     system_services::ExitProcess(1);
 }
@@ -25,11 +25,10 @@ bool ReadMapFile(MapData& mapData, std::string_view fileName)
     std::vector<std::uint8_t> bytes;
     const DataFileReadResult result = ReadWholeDataFile(DataFilePath(fileName), bytes);
     if (result == DataFileReadResult::kMissing) {
-        EndForBrokenMap(system_services::SjisText("マップファイルがありません"));
+        EndForBrokenMap(SJIS_TEXT("マップファイルがありません"));
     }
     if (result != DataFileReadResult::kRead || !ParseMapFile(mapData, fileName, bytes)) {
-        std::string message = system_services::SjisText(
-            "ファイル %s が改竄されたか、破損している可能性があります。\nロードを中止します。");
+        std::string message = SJIS_TEXT("ファイル %s が改竄されたか、破損している可能性があります。\nロードを中止します。");
         message.replace(message.find("%s"), 2, fileName);
         EndForBrokenMap(message);
     }

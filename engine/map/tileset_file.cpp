@@ -13,8 +13,8 @@ constexpr std::int64_t kMinRecordBytes = 9 * 4 + 1 + 4 + 1 + 4;
 
 bool Refuse()
 {
-    system_services::ShowMessageBox(system_services::SjisText("タイルセットデータの読み込みに失敗しました"),
-                                    system_services::SjisText("ファイル読み込みエラー"));
+    system_services::ShowMessageBox(SJIS_TEXT("タイルセットデータの読み込みに失敗しました"),
+                                    SJIS_TEXT("ファイル読み込みエラー"));
     return false;
 }
 
