@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return fuzz_support::CheckRoundTrip<CommonEventList>(
         data, size,
         [](CommonEventList& list, std::vector<std::uint8_t>& file) {
-            return ParseCommonEventFile(list, "fuzz", file);
+            return ParseCommonEventFile(list, "fuzz", file).IsRead();
         },
         [](const CommonEventList& list) {
             const std::vector<std::uint8_t> body = toolkit::MakeCommonEventFileBody(list);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameDatabase db;
     bool loaded = false;
     try {
-        loaded = ParseDatabaseFile(db, "BasicData\\DataBase", file);
+        loaded = ParseDatabaseFile(db, "BasicData\\DataBase", file).IsRead();
     } catch (const fuzz_support::ExitRequested&) {
         return 0;
     }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return fuzz_support::CheckRoundTrip<MapData>(
         data, size,
         [](MapData& read, std::vector<std::uint8_t>& file) {
-            return ParseMapFile(read, "fuzz", file);
+            return ParseMapFile(read, "fuzz", file).IsRead();
         },
         [](const MapData& read) {
             DataFileBodyWriter writer;

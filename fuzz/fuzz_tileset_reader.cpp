@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return fuzz_support::CheckRoundTrip<TilesetList>(
         data, size,
         [](TilesetList& list, std::vector<std::uint8_t>& file) {
-            return ParseTilesetFile(list, "fuzz", file);
+            return ParseTilesetFile(list, "fuzz", file).IsRead();
         },
         [](const TilesetList& list) {
             return toolkit::MakeTilesetFile(list, fuzz_support::PlainSeeds());

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/common_event_file_writer.h"
 
@@ -36,7 +37,7 @@ TEST(CommonEventFile, WrittenFilesLoadBackEqual)
         testing_support::MessageRecorder messages;
         Bytes file = toolkit::MakeCommonEventFile(toolkit::SampleCommonEvents(), seeds);
         CommonEventList list;
-        ASSERT_TRUE(ParseCommonEventFile(list, "common", file));
+        ASSERT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_EQ(list, SampleAsRead());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -48,7 +49,7 @@ TEST(CommonEventFile, StoredIdsAreReplacedByTheirPlace)
     written[2].id = 57;
     Bytes file = toolkit::MakeCommonEventFile(written);
     CommonEventList list;
-    ASSERT_TRUE(ParseCommonEventFile(list, "common", file));
+    ASSERT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
     EXPECT_EQ(list[2].id, 2);
 }
 
@@ -60,7 +61,7 @@ TEST(CommonEventFile, MarkerRules)
         Bytes file = whole;
         file[10] = 0x8E;
         CommonEventList list(2);
-        EXPECT_FALSE(ParseCommonEventFile(list, "common", file));
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_TRUE(list.empty());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -69,7 +70,7 @@ TEST(CommonEventFile, MarkerRules)
         Bytes file = whole;
         file.back() = 0x00;
         CommonEventList list;
-        EXPECT_FALSE(ParseCommonEventFile(list, "common", file));
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_EQ(list, SampleAsRead());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -78,7 +79,7 @@ TEST(CommonEventFile, MarkerRules)
         Bytes file = whole;
         file[file.size() - 2] = 0x00;  // the last record's closing byte
         CommonEventList list;
-        EXPECT_TRUE(ParseCommonEventFile(list, "common", file));
+        EXPECT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_EQ(list, SampleAsRead());
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0], kRecordBox);
@@ -92,7 +93,7 @@ TEST(CommonEventFile, EveryTruncationIsRefusedWithTheMessage)
         testing_support::MessageRecorder messages;
         Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
         CommonEventList list;
-        EXPECT_FALSE(ParseCommonEventFile(list, "common", cut)) << size;
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", cut))) << size;
         ASSERT_EQ(messages.shown.size(), 1u) << size;
         EXPECT_EQ(messages.shown[0], kRecordBox);
     }
@@ -122,7 +123,7 @@ TEST(CommonEventFile, BrokenCountsAreRefused)
                 static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.value) >> (8 * i));
         }
         CommonEventList list;
-        EXPECT_FALSE(ParseCommonEventFile(list, "common", file)) << c.bodyOffset << " " << c.value;
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", file))) << c.bodyOffset << " " << c.value;
     }
 }
 
@@ -141,7 +142,7 @@ TEST(CommonEventFile, ExtraBytesAndText)
     written[0].name.assign(900, 'n');
     Bytes file = toolkit::MakeCommonEventFile(written);
     CommonEventList list;
-    ASSERT_TRUE(ParseCommonEventFile(list, "common", file));
+    ASSERT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
     EXPECT_EQ(list, written);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/base/system_services.h"
 #include "engine/map/map_file.h"
 #include "engine/map/tileset_file.h"
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/common_event_file_writer.h"
@@ -50,7 +51,7 @@ TEST_F(DataFolderTest, MapWrittenByTheWriterIsReadFromTheDataFolder)
     const MapData sample = toolkit::SampleMapData();
     ASSERT_TRUE(WriteMapFile(sample, "Map\\Map003.mps"));
     MapData read;
-    ASSERT_TRUE(ReadMapFile(read, "map\\MAP003.mps"));  // names match ignoring case
+    ASSERT_TRUE(ReportDataFileResult(ReadMapFile(read, "map\\MAP003.mps")));  // names match ignoring case
     EXPECT_EQ(read.header, sample.header);
     EXPECT_EQ(read.tiles, sample.tiles);
     EXPECT_EQ(read.eventIdInUse, sample.eventIdInUse);
@@ -64,7 +65,7 @@ TEST_F(DataFolderTest, MissingMapEndsTheGame)
     EXPECT_EXIT(
         {
             testing_support::SendMessagesToStderr();
-            ReadMapFile(read, "Map\\Nothing.mps");
+            ReportDataFileResult(ReadMapFile(read, "Map\\Nothing.mps"));
         },
         testing::ExitedWithCode(1), "読み込みエラー\\|マップファイルがありません");
 }
@@ -78,7 +79,7 @@ TEST_F(DataFolderTest, BrokenMapEndsTheGame)
     EXPECT_EXIT(
         {
             testing_support::SendMessagesToStderr();
-            ReadMapFile(read, "Map001.mps");
+            ReportDataFileResult(ReadMapFile(read, "Map001.mps"));
         },
         testing::ExitedWithCode(1), "読み込みエラー\\|ファイル Map001.mps が改竄されたか");
 }
@@ -92,7 +93,7 @@ TEST_F(DataFolderTest, TamperedMapEndsTheGame)
     EXPECT_EXIT(
         {
             testing_support::SendMessagesToStderr();
-            ReadMapFile(read, "Map001.mps");
+            ReportDataFileResult(ReadMapFile(read, "Map001.mps"));
         },
         testing::ExitedWithCode(1), "ファイル Map001.mps が改竄されたか");
 }
@@ -100,10 +101,10 @@ TEST_F(DataFolderTest, TamperedMapEndsTheGame)
 TEST_F(DataFolderTest, TilesetFileLoads)
 {
     TilesetList list = ConstructTilesetList();
-    EXPECT_FALSE(LoadTilesetFile(list, "BasicData\\TileSetData.dat"));  // missing: silent
+    EXPECT_FALSE(ReportDataFileResult(LoadTilesetFile(list, "BasicData\\TileSetData.dat")));  // missing: silent
     EXPECT_EQ(list, ConstructTilesetList());
     Put("BasicData/TileSetData.dat", toolkit::MakeTilesetFile(toolkit::SampleTilesets()));
-    ASSERT_TRUE(LoadTilesetFile(list, "BasicData\\TileSetData.dat"));
+    ASSERT_TRUE(ReportDataFileResult(LoadTilesetFile(list, "BasicData\\TileSetData.dat")));
     EXPECT_EQ(list, toolkit::SampleTilesets());
 }
 
@@ -111,14 +112,14 @@ TEST_F(DataFolderTest, CommonEventFileLoads)
 {
     testing_support::MessageRecorder messages;
     CommonEventList list(3);
-    EXPECT_FALSE(LoadCommonEvents(list, "BasicData\\CommonEvent.dat"));
+    EXPECT_FALSE(ReportDataFileResult(LoadCommonEvents(list, "BasicData\\CommonEvent.dat")));
     EXPECT_TRUE(list.empty());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].first, "コモンイベントデータの読み込みに失敗しました");
     EXPECT_EQ(messages.shown[0].second, "読み込みエラー");
 
     Put("BasicData/CommonEvent.dat", toolkit::MakeCommonEventFile(toolkit::SampleCommonEvents()));
-    ASSERT_TRUE(LoadCommonEvents(list, "BasicData\\CommonEvent.dat"));
+    ASSERT_TRUE(ReportDataFileResult(LoadCommonEvents(list, "BasicData\\CommonEvent.dat")));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].name, "walker");
     EXPECT_EQ(messages.shown.size(), 1u);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/tileset_file_writer.h"
 
@@ -28,7 +29,7 @@ TEST(TilesetFile, WrittenFilesLoadBackEqual)
         testing_support::MessageRecorder messages;
         Bytes file = toolkit::MakeTilesetFile(toolkit::SampleTilesets(), seeds);
         TilesetList list = ConstructTilesetList();
-        ASSERT_TRUE(ParseTilesetFile(list, "tiles", file));
+        ASSERT_TRUE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
         EXPECT_EQ(list, toolkit::SampleTilesets());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -38,7 +39,7 @@ TEST(TilesetFile, EmptyListLoads)
 {
     Bytes file = toolkit::MakeTilesetFile({});
     TilesetList list = ConstructTilesetList();
-    ASSERT_TRUE(ParseTilesetFile(list, "tiles", file));
+    ASSERT_TRUE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
     EXPECT_TRUE(list.empty());
 }
 
@@ -49,7 +50,7 @@ TEST(TilesetFile, MarkerRules)
         Bytes file = toolkit::MakeTilesetFile(toolkit::SampleTilesets(), PlainSeeds());
         file[10] = 0xCE;
         TilesetList list = ConstructTilesetList();
-        EXPECT_FALSE(ParseTilesetFile(list, "tiles", file));
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
         EXPECT_EQ(list, ConstructTilesetList());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -58,7 +59,7 @@ TEST(TilesetFile, MarkerRules)
         Bytes file = toolkit::MakeTilesetFile(toolkit::SampleTilesets(), PlainSeeds());
         file.back() = 0x00;
         TilesetList list = ConstructTilesetList();
-        EXPECT_FALSE(ParseTilesetFile(list, "tiles", file));
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
         EXPECT_EQ(list, toolkit::SampleTilesets());
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0], kFailedBox);
@@ -72,7 +73,7 @@ TEST(TilesetFile, EveryTruncationIsRefusedWithTheMessage)
         testing_support::MessageRecorder messages;
         Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
         TilesetList list = ConstructTilesetList();
-        EXPECT_FALSE(ParseTilesetFile(list, "tiles", cut)) << size;
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", cut))) << size;
         ASSERT_EQ(messages.shown.size(), 1u) << size;
         EXPECT_EQ(messages.shown[0], kFailedBox);
     }
@@ -100,7 +101,7 @@ TEST(TilesetFile, BrokenCountsAreRefused)
             file[c.offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
         }
         TilesetList list = ConstructTilesetList();
-        EXPECT_FALSE(ParseTilesetFile(list, "tiles", file)) << c.offset << " " << c.value;
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file))) << c.offset << " " << c.value;
         EXPECT_EQ(messages.shown.size(), 1u);
     }
 }
@@ -112,7 +113,7 @@ TEST(TilesetFile, LongTextsAreKeptWhole)
     list[0].graphicFiles[7].assign(2000, 'g');
     Bytes file = toolkit::MakeTilesetFile(list);
     TilesetList read;
-    ASSERT_TRUE(ParseTilesetFile(read, "tiles", file));
+    ASSERT_TRUE(ReportDataFileResult(ParseTilesetFile(read, "tiles", file)));
     EXPECT_EQ(read, list);
 }
 
