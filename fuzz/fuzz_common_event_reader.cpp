@@ -11,12 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return fuzz_support::CheckRoundTrip<data::CommonEventList>(
+    return fuzz_support::CheckRoundTrip<CommonEventList>(
         data, size,
-        [](data::CommonEventList& list, std::vector<std::uint8_t>& file) {
-            return data::ParseCommonEventFile(list, "fuzz", file);
+        [](CommonEventList& list, std::vector<std::uint8_t>& file) {
+            return ParseCommonEventFile(list, "fuzz", file).IsRead();
         },
-        [](const data::CommonEventList& list) {
+        [](const CommonEventList& list) {
             const std::vector<std::uint8_t> body = toolkit::MakeCommonEventFileBody(list);
             if (body.empty()) {
                 return body;  // e.g. a route text of 255 bytes without its zero

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data/database_file.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameDatabase db;
     bool loaded = false;
     try {
-        loaded = ParseDatabaseFile(db, "BasicData\\DataBase", file);
+        loaded = ParseDatabaseFile(db, "BasicData\\DataBase", file).IsRead();
     } catch (const fuzz_support::ExitRequested&) {
         return 0;
     }

@@ -5,21 +5,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/data/data_file_body_writer.h"
+#include "engine/base/data_file_body_writer.h"
 #include "engine/map/map_file.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/lib/data_file_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return fuzz_support::CheckRoundTrip<map::MapData>(
+    return fuzz_support::CheckRoundTrip<MapData>(
         data, size,
-        [](map::MapData& read, std::vector<std::uint8_t>& file) {
-            return map::ParseMapFile(read, "fuzz", file);
+        [](MapData& read, std::vector<std::uint8_t>& file) {
+            return ParseMapFile(read, "fuzz", file).IsRead();
         },
-        [](const map::MapData& read) {
+        [](const MapData& read) {
             DataFileBodyWriter writer;
-            if (!map::BuildMapFileBody(read, writer)) {
+            if (!BuildMapFileBody(read, writer)) {
                 return std::vector<std::uint8_t>();  // e.g. a route text of 255 bytes without its zero
             }
             return toolkit::MakeDataFile(writer.Data(), 20, fuzz_support::PlainSeeds());

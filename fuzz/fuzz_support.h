@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "platform/message_box/message_box.h"
 #include "tools/lib/data_file_writer.h"
 

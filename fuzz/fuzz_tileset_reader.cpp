@@ -11,12 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return fuzz_support::CheckRoundTrip<map::TilesetList>(
+    return fuzz_support::CheckRoundTrip<TilesetList>(
         data, size,
-        [](map::TilesetList& list, std::vector<std::uint8_t>& file) {
-            return map::ParseTilesetFile(list, "fuzz", file);
+        [](TilesetList& list, std::vector<std::uint8_t>& file) {
+            return ParseTilesetFile(list, "fuzz", file).IsRead();
         },
-        [](const map::TilesetList& list) {
+        [](const TilesetList& list) {
             return toolkit::MakeTilesetFile(list, fuzz_support::PlainSeeds());
         });
 }

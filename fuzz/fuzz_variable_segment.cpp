@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data/variable_store.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 
 namespace {
 

@@ -11,6 +11,6 @@ int main(int argc, char** argv)
         toolkit::MakeCommonEventFile(toolkit::SampleCommonEvents()),
         toolkit::MakeCommonEventFile(toolkit::SampleCommonEvents(), plain),
         toolkit::MakeCommonEventFile({}, plain),
-        toolkit::MakeCommonEventFile(data::CommonEventList(1), plain),
+        toolkit::MakeCommonEventFile(CommonEventList(1), plain),
     });
 }

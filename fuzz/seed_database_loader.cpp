@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/data/database_file.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 #include "tools/lib/database_writer.h"
 
 int main(int argc, char** argv)

@@ -7,10 +7,10 @@
 int main(int argc, char** argv)
 {
     const toolkit::DataFileSeeds plain = fuzz_support::PlainSeeds();
-    map::MapData tiny;
+    MapData tiny;
     tiny.header.width = 1;
     tiny.header.height = 2;
-    map::ResizeMapTiles(tiny, true, 0, 0);
+    ResizeMapTiles(tiny, true, 0, 0);
     tiny.events.emplace_back(3);
     tiny.header.eventCount = 1;
 
@@ -19,6 +19,6 @@ int main(int argc, char** argv)
         toolkit::MakeMapFile(toolkit::SampleMapData(), plain),
         toolkit::MakeMapFile(tiny, plain),
         toolkit::MakeMapFile(tiny),
-        toolkit::MakeMapFile(map::MapData{}, plain),
+        toolkit::MakeMapFile(MapData{}, plain),
     });
 }

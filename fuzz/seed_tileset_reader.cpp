@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     return fuzz_support::WriteSeedCorpus(argc, argv, {
         toolkit::MakeTilesetFile(toolkit::SampleTilesets()),
         toolkit::MakeTilesetFile(toolkit::SampleTilesets(), plain),
-        toolkit::MakeTilesetFile(map::ConstructTilesetList(), plain),
+        toolkit::MakeTilesetFile(ConstructTilesetList(), plain),
         toolkit::MakeTilesetFile({}, plain),
     });
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/data/variable_store.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 #include "tools/lib/data_file_writer.h"
 
 int main(int argc, char** argv)

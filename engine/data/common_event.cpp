@@ -4,15 +4,6 @@
 #include <algorithm>
 
 #include "engine/data/variable_store.h"
-#include "engine/game/game_system.h"
-
-namespace data {
-
-CommonEventList& GlobalCommonEvents()
-{
-    static CommonEventList list;
-    return list;
-}
 
 void ResizeCommonEventList(CommonEventList& list, std::int32_t count)
 {
@@ -48,7 +39,7 @@ bool CheckCommonEventCondition(const CommonEvent& record)
 }
 
 bool GetCommonEventCommands(const CommonEventList& list, std::int32_t id,
-                            std::vector<map::EventCommand>& out)
+                            std::vector<EventCommand>& out)
 {
     if (id < 0 || static_cast<std::size_t>(id) >= list.size()) {
         out.clear();
@@ -62,21 +53,5 @@ void InsertEmptyCommand(CommonEvent& record, std::int32_t position)
 {
     const std::int64_t at =
         std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(record.commands.size()));
-    record.commands.insert(record.commands.begin() + at, map::EventCommand{});
+    record.commands.insert(record.commands.begin() + at, EventCommand{});
 }
-
-void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter)
-{
-    GameSystem& game = GetGameSystem();
-    game.choiceWaitIndex = value;
-    game.choiceWaiter = interpreter;
-}
-
-void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter)
-{
-    GameSystem& game = GetGameSystem();
-    game.messageWaitMode = value;
-    game.messageWaiter = interpreter;
-}
-
-}  // namespace data

@@ -8,11 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/map/map_data.h"
-
-class EventInterpreter;
-
-namespace data {
+#include "engine/data/event_script.h"
 
 // Low four bits of the trigger byte: how a common event starts by itself.
 enum class CommonEventStart : std::uint8_t {
@@ -31,7 +27,7 @@ struct CommonEvent {
     std::int32_t conditionValue = 0;
     std::uint8_t optionByte1 = 0;
     std::uint8_t optionByte2 = 0;
-    std::vector<map::EventCommand> commands{map::EventCommand{}};
+    std::vector<EventCommand> commands{EventCommand{}};
     // Kept, copied and written back; they have no effect in the game.
     std::vector<std::uint8_t> extraBytes{0};
     std::string extraText;
@@ -64,15 +60,7 @@ bool CheckCommonEventCondition(const CommonEvent& record);
 // Copies the commands of common event `id` into `out`; false (and `out` emptied) when the
 // list holds no such event.
 bool GetCommonEventCommands(const CommonEventList& list, std::int32_t id,
-                            std::vector<map::EventCommand>& out);
+                            std::vector<EventCommand>& out);
 
 // Inserts one empty command at `position`, clamped to 0 and the list's size.
 void InsertEmptyCommand(CommonEvent& record, std::int32_t position);
-
-// Record in the game system the value a waiting interpreter gets from the choice window (its
-// choiceWaitIndex) or the message window (its messageWaitMode), with the interpreter that
-// waits; -1 and null when nobody waits.
-void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter);
-void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter);
-
-}  // namespace data

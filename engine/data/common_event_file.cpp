@@ -2,37 +2,24 @@
 #include "engine/data/common_event_file.h"
 
 #include "engine/data/data_file.h"
-#include "engine/game/system_services.h"
-#include "engine/map/event_command_io.h"
+#include "engine/data/event_command_io.h"
 
-namespace data {
 namespace {
 
 // Every fixed field of a record with an empty name, no commands and no extra bytes.
 constexpr std::int64_t kMinRecordBytes = 1 + 4 + 1 + 4 + 4 + 1 + 1 + 4 + 4 + 4 + 1;
 
-bool Broken()
-{
-    ShowCommonEventFileError();
-    return false;
-}
-
 }  // namespace
 
-void ShowCommonEventFileError()
+bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record, bool& closingByteWrong)
 {
-    system_services::ShowMessageBox(system_services::SjisText("コモンイベントファイルの読み込みに失敗しました"),
-                                    system_services::SjisText("読み込み失敗"));
-}
-
-bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record)
-{
+    closingByteWrong = false;
     std::int32_t commandCount = 0;
     if (!cursor.Skip(1) || !cursor.ReadI32(record.id) || !cursor.ReadU8(record.trigger) ||
         !cursor.ReadI32(record.conditionVariable) || !cursor.ReadI32(record.conditionValue) ||
         !cursor.ReadU8(record.optionByte1) || !cursor.ReadU8(record.optionByte2) ||
         !cursor.ReadString32(record.name) || !cursor.ReadI32(commandCount) ||
-        !map::ReadCommandList(cursor, commandCount, record.commands)) {
+        !ReadCommandList(cursor, commandCount, record.commands)) {
         return false;
     }
     std::uint32_t extraCount = 0;
@@ -53,48 +40,56 @@ bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record)
     if (!cursor.ReadU8(closing)) {
         return false;
     }
-    if (closing != kCommonEventRecordEnd) {
-        ShowCommonEventFileError();
-    }
+    closingByteWrong = closing != kCommonEventRecordEnd;
     return true;
 }
 
-bool ParseCommonEventFile(CommonEventList& list, std::string_view fileName, std::span<std::uint8_t> file)
+DataFileResult ParseCommonEventFile(CommonEventList& list, std::string_view fileName, std::span<std::uint8_t> file)
 {
+    DataFileResult result = MakeDataFileResult(DataFileKind::kCommonEvents, DataFileOutcome::kRead, fileName);
+    const auto finish = [&result](DataFileOutcome outcome) {
+        result.outcome = outcome;
+        return result;
+    };
     list.clear();
     DataFileHeader header;
-    if (!UnscrambleDataFile(fileName, file, kShortDataFileHeader, header)) {
-        return Broken();
+    if (!UnscrambleDataFile(file, kShortDataFileHeader, header)) {
+        return finish(DataFileOutcome::kBroken);
     }
     DataFileCursor cursor(file, kShortDataFileHeader);
     std::uint8_t marker = 0;
     if (!cursor.ReadU8(marker)) {
-        return Broken();
+        return finish(DataFileOutcome::kBroken);
     }
     if (marker != kCommonEventFileMarker) {
-        return false;
+        return finish(DataFileOutcome::kRefused);
     }
     std::int32_t count = 0;
     if (!cursor.ReadI32(count) || !cursor.CheckCount(count, kMinRecordBytes)) {
-        return Broken();
+        return finish(DataFileOutcome::kBroken);
     }
     ResizeCommonEventList(list, count);
     for (std::int32_t i = 0; i < count; ++i) {
         CommonEvent& record = list[static_cast<std::size_t>(i)];
-        const bool read = ReadCommonEvent(cursor, record);
+        bool closingByteWrong = false;
+        const bool read = ReadCommonEvent(cursor, record, closingByteWrong);
         record.id = i;  // the stored id is replaced by the record's place
+        if (closingByteWrong) {
+            ++result.badRecordEnds;
+        }
         if (!read) {
-            return Broken();
+            return finish(DataFileOutcome::kBroken);
         }
     }
     if (!cursor.ReadU8(marker)) {
-        return Broken();
+        return finish(DataFileOutcome::kBroken);
     }
     if (marker != kCommonEventFileMarker) {
-        return false;
+        return finish(DataFileOutcome::kRefused);
     }
-    VerifyDataFile(fileName, file, kShortDataFileHeader, cursor.Position(), header);
-    return true;
+    if (!VerifyDataFile(file, kShortDataFileHeader, cursor.Position(), header)) {
+        return finish(DataFileOutcome::kTampered);
+    }
+    return result;
 }
 
-}  // namespace data

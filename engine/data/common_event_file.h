@@ -7,27 +7,22 @@
 #include <string_view>
 
 #include "engine/data/common_event.h"
-#include "engine/data/data_file_cursor.h"
-
-namespace data {
+#include "engine/data/data_file_result.h"
+#include "engine/base/data_file_cursor.h"
 
 inline constexpr std::uint8_t kCommonEventFileMarker = 0x8F;
 inline constexpr std::uint8_t kCommonEventRecordEnd = 0x8E;
 
-// Loads `fileName` (relative to the data folder) into `list`, emptied first. A missing file
-// shows "failed to read the common-event data" and gives false; a wrong first or last marker
-// gives false silently; a body that ends early gives false after the "failed to read the
-// common-event file" message. The list then holds what was read so far.
-bool LoadCommonEvents(CommonEventList& list, std::string_view fileName);
+// Loads `fileName` (relative to the data folder) into `list`, emptied first. Missing when the
+// file cannot be opened; refused when its first or last marker is wrong; broken when its body
+// ends early or holds an impossible count; tampered on a check-byte mismatch. The list then
+// holds what was read so far. Records read on past a wrong closing byte are counted.
+DataFileResult LoadCommonEvents(CommonEventList& list, std::string_view fileName);
 
 // The same over a whole file held in `file` (unscrambled in place); the list is emptied first.
-bool ParseCommonEventFile(CommonEventList& list, std::string_view fileName, std::span<std::uint8_t> file);
+DataFileResult ParseCommonEventFile(CommonEventList& list, std::string_view fileName, std::span<std::uint8_t> file);
 
-// Reads one record at the cursor; false when the bytes run out. A record whose closing byte is
-// wrong shows the "failed to read the common-event file" message and reading goes on.
-bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record);
+// Reads one record at the cursor; false when the bytes run out. A wrong closing byte sets
+// `closingByteWrong`, and the record still counts as read.
+bool ReadCommonEvent(DataFileCursor& cursor, CommonEvent& record, bool& closingByteWrong);
 
-// Shows the "failed to read the common-event file" message.
-void ShowCommonEventFileError();
-
-}  // namespace data

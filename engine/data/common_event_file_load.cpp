@@ -3,20 +3,14 @@
 
 #include "engine/data/common_event_file.h"
 #include "engine/data/data_file_reader.h"
-#include "engine/game/system_services.h"
 
-namespace data {
-
-bool LoadCommonEvents(CommonEventList& list, std::string_view fileName)
+DataFileResult LoadCommonEvents(CommonEventList& list, std::string_view fileName)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadDataFileForParser(fileName, bytes)) {
         list.clear();
-        system_services::ShowMessageBox(system_services::SjisText("コモンイベントデータの読み込みに失敗しました"),
-                                        system_services::SjisText("読み込みエラー"));
-        return false;
+        return MakeDataFileResult(DataFileKind::kCommonEvents, DataFileOutcome::kMissing, fileName);
     }
     return ParseCommonEventFile(list, fileName, bytes);
 }
 
-}  // namespace data

@@ -10,8 +10,7 @@ constexpr int kCheckOffsets[3] = {2, 6, 8};
 
 }  // namespace
 
-bool UnscrambleDataFile(std::string_view fileName, std::span<std::uint8_t> file, int headerLength,
-                        DataFileHeader& header)
+bool UnscrambleDataFile(std::span<std::uint8_t> file, int headerLength, DataFileHeader& header)
 {
     if (headerLength < kShortDataFileHeader || static_cast<std::int64_t>(file.size()) < headerLength) {
         return false;
@@ -20,22 +19,22 @@ bool UnscrambleDataFile(std::string_view fileName, std::span<std::uint8_t> file,
         header.seeds[i] = file[kSeedOffsets[i]];
         header.checks[i] = file[kCheckOffsets[i]];
     }
-    DataFileCodec(fileName, file, headerLength, static_cast<std::int64_t>(file.size()), 3, header.seeds,
-                  kCodecScramble, nullptr);
+    DataFileCodec(file, headerLength, static_cast<std::int64_t>(file.size()), 3, header.seeds, kCodecScramble,
+                  nullptr);
     return true;
 }
 
-void VerifyDataFile(std::string_view fileName, std::span<std::uint8_t> file, int headerLength,
-                    std::int64_t parsedEnd, const DataFileHeader& header)
+bool VerifyDataFile(std::span<std::uint8_t> file, int headerLength, std::int64_t parsedEnd,
+                    const DataFileHeader& header)
 {
     if (!header.IsScrambled()) {
-        return;
+        return true;
     }
     std::uint8_t check = header.checks[0];
-    DataFileCodec(fileName, file, headerLength, parsedEnd, 0, nullptr, 3, &check);
+    return DataFileCodec(file, headerLength, parsedEnd, 0, nullptr, kCodecVerify, &check);
 }
 
-std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view fileName,
+std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view /*fileName*/,
                                                   std::span<const std::uint8_t> body,
                                                   int headerLength, const std::uint8_t seeds[3])
 {
@@ -45,8 +44,7 @@ std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view fileName,
     std::vector<std::uint8_t> file(static_cast<std::size_t>(headerLength) + body.size());
     std::copy(body.begin(), body.end(), file.begin() + headerLength);
     std::uint8_t checks[3] = {0, 0, 0};
-    DataFileCodec(fileName, file, headerLength, static_cast<std::int64_t>(file.size()), 3, seeds, -3,
-                  &checks[0]);
+    DataFileCodec(file, headerLength, static_cast<std::int64_t>(file.size()), 3, seeds, -3, &checks[0]);
     for (int i = 0; i < headerLength; ++i) {
         file[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((CRuntimeRand() & 0xFF00) >> 8);
     }

@@ -24,16 +24,15 @@ struct DataFileHeader {
 
 // Takes the header from the file's first bytes and unscrambles everything behind the header in
 // place. False, with nothing changed, when the file is shorter than its header.
-bool UnscrambleDataFile(std::string_view fileName, std::span<std::uint8_t> file, int headerLength,
-                        DataFileHeader& header);
+bool UnscrambleDataFile(std::span<std::uint8_t> file, int headerLength, DataFileHeader& header);
 
 // After parsing: when the file is scrambled, verifies the check byte over the body from the
-// header's end up to `parsedEnd` (the offset right behind the last byte parsed). A mismatch
-// shows the error box and ends the process with exit code 1.
-void VerifyDataFile(std::string_view fileName, std::span<std::uint8_t> file, int headerLength,
-                    std::int64_t parsedEnd, const DataFileHeader& header);
+// header's end up to `parsedEnd` (the offset right behind the last byte parsed). False on a
+// mismatch: the file was altered or is broken, and the loader reports it as tampered.
+bool VerifyDataFile(std::span<std::uint8_t> file, int headerLength, std::int64_t parsedEnd,
+                    const DataFileHeader& header);
 
-// Wraps a plain body with the given seeds: the check byte is the body's byte sum (0 when every
+// Wraps a plain body with the given seeds (`fileName` is not used by the wrapping): the check byte is the body's byte sum (0 when every
 // seed is 0, the body then stays plain), and the header's filler bytes are drawn from the C-runtime
 // generator where the codec left it (or where the caller left it, for a plain body).
 std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view fileName,

@@ -2,10 +2,7 @@
 #include "engine/data/data_file_codec.h"
 
 #include <algorithm>
-#include <string>
 
-#include "engine/game/error_box.h"
-#include "engine/game/system_services.h"
 
 namespace {
 
@@ -43,13 +40,12 @@ int CRuntimeRand()
     return static_cast<int>((g_crtState >> 16) & 0x7FFF);
 }
 
-void DataFileCodec(std::string_view fileName, std::span<std::uint8_t> data, std::int64_t start,
-                   std::int64_t end, int seedCount, const std::uint8_t* seeds, int mode,
-                   std::uint8_t* checkByte)
+bool DataFileCodec(std::span<std::uint8_t> data, std::int64_t start, std::int64_t end, int seedCount,
+                   const std::uint8_t* seeds, int mode, std::uint8_t* checkByte)
 {
     seedCount = std::clamp(seedCount, 0, 3);
     if (seedCount > 0 && std::all_of(seeds, seeds + seedCount, [](std::uint8_t s) { return s == 0; })) {
-        return;
+        return true;
     }
     const std::int64_t size = static_cast<std::int64_t>(data.size());
     start = std::clamp<std::int64_t>(start, 0, size);
@@ -62,11 +58,5 @@ void DataFileCodec(std::string_view fileName, std::span<std::uint8_t> data, std:
     for (int pass = 0; pass < seedCount; ++pass) {
         XorPass(data, start, end, seeds[pass], kStrides[pass]);
     }
-    if (mode >= kCodecVerify && checkByte != nullptr && ByteSum(data, start, end) != *checkByte) {
-        std::string message = system_services::SjisText(
-            "ファイル %s が改竄されたか、破損している可能性があります。\nロードを中止します。");
-        message.replace(message.find("%s"), 2, fileName);
-        ShowErrorBox(message, std::string());
-        system_services::ExitProcess(1);
-    }
+    return mode < kCodecVerify || checkByte == nullptr || ByteSum(data, start, end) == *checkByte;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 // The C runtime's generator, carried exactly: a 32-bit state, 1 before the first seeding;
 // each draw sets state = state * 214013 + 2531011 and yields (state >> 16) & 0x7FFF.
@@ -22,8 +21,7 @@ inline constexpr int kCodecVerify = 1;
 // Scrambles or unscrambles data[start, end) in place by XOR with up to three generator streams
 // (seedCount 0 to 3, strides 1, 2 and 5), and writes or verifies the one-byte check sum. With
 // seedCount above 0 and every seed 0 nothing happens. A range outside `data` is clipped to it.
-// A verify mismatch shows the "file altered or broken" message in the error box (naming
-// `fileName`, Shift-JIS) and ends the process with exit code 1.
-void DataFileCodec(std::string_view fileName, std::span<std::uint8_t> data, std::int64_t start,
-                   std::int64_t end, int seedCount, const std::uint8_t* seeds, int mode,
-                   std::uint8_t* checkByte);
+// False only on a verify mismatch (the file was altered or is broken); what that means for the
+// game is the caller's to decide.
+bool DataFileCodec(std::span<std::uint8_t> data, std::int64_t start, std::int64_t end, int seedCount,
+                   const std::uint8_t* seeds, int mode, std::uint8_t* checkByte);

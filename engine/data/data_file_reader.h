@@ -28,9 +28,9 @@ inline std::string DataFilePath(std::string_view name)
     return "Kelvarin\\" + std::string(name);
 }
 
-// Reads the engine data file `name` for a parser that reports broken files itself: a file that
-// opens but cannot be read whole comes back empty, which the parser refuses as a file shorter
-// than its header, with its own message. False only when the file could not be opened.
+// Reads the engine data file `name` for a parser that tells broken files itself: a file that
+// opens but cannot be read whole comes back empty, which the parser finds broken as a file
+// shorter than its header. False only when the file could not be opened.
 inline bool ReadDataFileForParser(std::string_view name, std::vector<std::uint8_t>& bytes)
 {
     switch (ReadWholeDataFile(DataFilePath(name), bytes)) {

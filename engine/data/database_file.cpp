@@ -5,8 +5,7 @@
 #include <string>
 
 #include "engine/data/data_file.h"
-#include "engine/game/save_buffer.h"
-#include "engine/game/system_services.h"
+#include "engine/base/save_buffer.h"
 
 namespace {
 
@@ -166,36 +165,31 @@ bool ReadDatabaseTypeLayout(DataFileCursor& in, DatabaseTypeLayout& layout)
            in.ReadString32(layout.memo);
 }
 
-void ShowBrokenDatabaseMessage(std::string_view name)
+DataFileResult ParseDatabaseFile(GameDatabase& db, std::string_view name, std::vector<std::uint8_t>& file)
 {
-    std::string text = system_services::SjisText("データベースファイル\n%sが\n破損しています");
-    text.replace(text.find("%s"), 2, name);
-    system_services::ShowMessageBox(text, "MsgBox");
-}
-
-bool ParseDatabaseFile(GameDatabase& db, std::string_view name, std::vector<std::uint8_t>& file)
-{
+    const auto finish = [name](DataFileOutcome outcome) {
+        return MakeDataFileResult(DataFileKind::kDatabase, outcome, name);
+    };
     DataFileHeader header;
-    if (!UnscrambleDataFile(name, file, kShortDataFileHeader, header)) {
-        ShowBrokenDatabaseMessage(name);
-        return false;
+    if (!UnscrambleDataFile(file, kShortDataFileHeader, header)) {
+        return finish(DataFileOutcome::kBroken);
     }
     DataFileCursor in(file, kShortDataFileHeader);
     std::uint8_t marker = 0;
     if (!in.ReadU8(marker)) {
-        ShowBrokenDatabaseMessage(name);
-        return false;
+        return finish(DataFileOutcome::kBroken);
     }
     if (!IsDatabaseMarker(marker)) {
-        return false;
+        return finish(DataFileOutcome::kRefused);
     }
     const bool ok = ReadDatabaseTypes(in, db.types);
     if (!ok || !in.ReadU8(marker) || !IsDatabaseMarker(marker)) {
-        ShowBrokenDatabaseMessage(name);
-        return false;
+        return finish(DataFileOutcome::kBroken);
     }
-    VerifyDataFile(name, file, kShortDataFileHeader, in.Position(), header);
-    return true;
+    if (!VerifyDataFile(file, kShortDataFileHeader, in.Position(), header)) {
+        return finish(DataFileOutcome::kTampered);
+    }
+    return finish(DataFileOutcome::kRead);
 }
 
 bool ParseDatabaseNames(GameDatabase& db, std::span<const std::uint8_t> file)

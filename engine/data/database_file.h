@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_cursor.h"
+#include "engine/data/data_file_result.h"
 #include "engine/data/game_database.h"
 
 class SaveBuffer;
@@ -30,10 +31,10 @@ bool ReadDatabaseTypeLayout(DataFileCursor& in, DatabaseTypeLayout& layout);
 
 // Parses a whole database file (`file`: header and scrambled body; unscrambled in place) into
 // `db`, whose type list takes the file's type count. `name` is the name without the data
-// folder and ".dat", for the messages. A wrong opening marker gives false silently; a file that
-// is too short, runs out, holds an impossible count or has a wrong closing marker shows the
-// "broken" message box and gives false; a wrong check byte ends the process.
-bool ParseDatabaseFile(GameDatabase& db, std::string_view name, std::vector<std::uint8_t>& file);
+// folder and ".dat", for the messages. A wrong opening marker is refused; a file that is too
+// short, runs out, holds an impossible count or has a wrong closing marker is broken; a wrong
+// check byte is tampered.
+DataFileResult ParseDatabaseFile(GameDatabase& db, std::string_view name, std::vector<std::uint8_t>& file);
 
 // Parses a names file (plain bytes) into db's layouts. False when it is broken.
 bool ParseDatabaseNames(GameDatabase& db, std::span<const std::uint8_t> file);
@@ -43,6 +44,3 @@ bool SaveChangeableDatabase(const GameDatabase& db, SaveBuffer& buffer);
 // Reads the segment at the save buffer's read cursor into `db`. False (with the buffer's
 // overflow flag) when it is cut short or holds a negative count; what was read so far stays.
 bool LoadChangeableDatabase(GameDatabase& db, SaveBuffer& buffer);
-
-// Shows the "database file broken" message box for `name`.
-void ShowBrokenDatabaseMessage(std::string_view name);

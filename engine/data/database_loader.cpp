@@ -4,11 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/common_event_file.h"
 #include "engine/data/data_file_reader.h"
 #include "engine/data/database_file.h"
-#include "engine/game/system_services.h"
-#include "media/media.h"
 
 namespace {
 
@@ -21,42 +18,25 @@ void SetDatabaseNamesOption(bool on)
     g_namesOption = on;
 }
 
-bool LoadDatabaseFile(GameDatabase& db, std::string_view name)
+DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name)
 {
     std::vector<std::uint8_t> file;
-    const DataFileReadResult read = ReadWholeDataFile(DataFilePath(std::string(name) + ".dat"), file);
-    if (read == DataFileReadResult::kMissing) {
-        system_services::ShowMessageBox(
-            system_services::SjisText("データベースファイル読み込みに失敗、強制終了します。"),
-            system_services::SjisText("読み込みエラー"));
-        EndLibrary();
-        system_services::ExitProcess(1);
+    switch (ReadWholeDataFile(DataFilePath(std::string(name) + ".dat"), file)) {
+    case DataFileReadResult::kMissing:
+        return MakeDataFileResult(DataFileKind::kDatabase, DataFileOutcome::kMissing, name);
+    case DataFileReadResult::kBroken:
+        return MakeDataFileResult(DataFileKind::kDatabase, DataFileOutcome::kBroken, name);
+    case DataFileReadResult::kRead:
+        break;
     }
-    if (read != DataFileReadResult::kRead) {
-        ShowBrokenDatabaseMessage(name);
-        return false;
-    }
-    if (!ParseDatabaseFile(db, name, file)) {
-        return false;
-    }
-    if (!g_namesOption) {
-        return true;
+    DataFileResult result = ParseDatabaseFile(db, name, file);
+    if (!result.IsRead() || !g_namesOption) {
+        return result;
     }
     std::vector<std::uint8_t> names;
-    if (ReadWholeDataFile(DataFilePath(std::string(name) + ".project"), names) != DataFileReadResult::kRead) {
-        return false;
+    if (ReadWholeDataFile(DataFilePath(std::string(name) + ".project"), names) != DataFileReadResult::kRead ||
+        !ParseDatabaseNames(db, names)) {
+        return MakeDataFileResult(DataFileKind::kDatabaseNames, DataFileOutcome::kBroken, name);
     }
-    return ParseDatabaseNames(db, names);
-}
-
-void LoadAllDatabases()
-{
-    GetSystemDatabase() = GameDatabase();
-    GetUserDatabase() = GameDatabase();
-    GetChangeableDatabase() = GameDatabase();
-    data::GlobalCommonEvents() = data::CommonEventList();
-    LoadDatabaseFile(GetSystemDatabase(), "BasicData\\SysDataBase");
-    LoadDatabaseFile(GetUserDatabase(), "BasicData\\DataBase");
-    LoadDatabaseFile(GetChangeableDatabase(), "BasicData\\CDataBase");
-    data::LoadCommonEvents(data::GlobalCommonEvents(), "BasicData\\CommonEvent.dat");
+    return result;
 }

@@ -1,19 +1,16 @@
-// Loading the three databases from their files in the data folder at start-up and at every
-// game cycle (the changeable one).
+// Loading a database from its file in the data folder, at start-up and at every game cycle (the
+// changeable one).
 #pragma once
 
 #include <string_view>
 
+#include "engine/data/data_file_result.h"
 #include "engine/data/game_database.h"
 
-// Reads data folder + name + ".dat" into `db`. A missing file shows "database file could not
-// be read", ends the library and the process (exit code 1). False when the file is broken.
-// With the names option on, also reads name + ".project" (false when it cannot be read).
-bool LoadDatabaseFile(GameDatabase& db, std::string_view name);
-
-// Makes the three databases and the common-event list anew and loads them in the order
-// system, user, changeable, common events.
-void LoadAllDatabases();
+// Reads data folder + name + ".dat" into `db`: missing when the file cannot be opened; broken,
+// refused or tampered as ParseDatabaseFile finds it. With the names option on, also reads
+// name + ".project"; when that cannot be read the result is a broken names file.
+DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name);
 
 // The names option (off in this game): whether LoadDatabaseFile also reads the names file.
 void SetDatabaseNamesOption(bool on);

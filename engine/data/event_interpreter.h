@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data/common_event.h"
-#include "engine/map/map_data.h"
+#include "engine/data/event_script.h"
 
 class EventInterpreter {
 public:
@@ -24,8 +24,8 @@ public:
     std::vector<EventInterpreter> children;  // the called common event's interpreter: 0 or 1
     std::vector<std::int32_t> branchResults = std::vector<std::int32_t>(50, 0);
     std::vector<std::int32_t> currentArgs;
-    std::vector<map::EventCommand> commands;       // the list being run (a copy)
-    std::vector<data::CommonEvent> autoRunEvents;  // main interpreter only: auto-run copies
+    std::vector<EventCommand> commands;       // the list being run (a copy)
+    std::vector<CommonEvent> autoRunEvents;  // main interpreter only: auto-run copies
     std::int32_t calledCommonEventId = -1;  // the common event the child runs
     std::vector<std::int32_t> loopIndents;
 };

@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 
 namespace {
 
@@ -39,28 +39,10 @@ auto* FindRecord(Database& db, int t, int d, int f, int kind, int& slot)
 
 std::string NoData()
 {
-    return system_services::SjisText("×NoData");
+    return SJIS_TEXT("×NoData");
 }
 
 }  // namespace
-
-GameDatabase& GetSystemDatabase()
-{
-    static GameDatabase live;
-    return live;
-}
-
-GameDatabase& GetUserDatabase()
-{
-    static GameDatabase live;
-    return live;
-}
-
-GameDatabase& GetChangeableDatabase()
-{
-    static GameDatabase live;
-    return live;
-}
 
 bool IsDatabaseMissSet()
 {

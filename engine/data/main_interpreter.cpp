@@ -1,4 +1,4 @@
-// The main interpreter's construction and the live instance.
+// The main interpreter's construction.
 #include "engine/data/main_interpreter.h"
 
 MainInterpreter::MainInterpreter(int tileSize)
@@ -9,10 +9,4 @@ MainInterpreter::MainInterpreter(int tileSize)
     windowSize6 = static_cast<std::uint16_t>(tileSize * 43 / 10);
     windowSize40 = static_cast<std::uint16_t>(tileSize * 47 / 10);
     windowSize41 = static_cast<std::uint16_t>(tileSize * 125 / 10);
-}
-
-MainInterpreter& GetMainInterpreter()
-{
-    static MainInterpreter live;
-    return live;
 }

@@ -2,7 +2,7 @@
 #include "engine/data/message_text_store.h"
 
 #include "engine/data/variable_store.h"
-#include "engine/game/error_box.h"
+#include "engine/base/error_box.h"
 
 std::int32_t StoreMessageTextSource::GetVariable(std::int32_t id)
 {

@@ -8,7 +8,7 @@
 
 #include "engine/data/message_code_scan.h"
 #include "engine/data/message_text.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 
 namespace {
 

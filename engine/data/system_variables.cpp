@@ -1,15 +1,11 @@
 // System variables and system strings: values the store reads from and writes to the objects
-// that own them (the main interpreter, the game system, the hero, the input state and the
-// download state).
+// that own them. The main interpreter's are read here; the game system's, the hero's, the
+// input's and the downloads' through the game layer's link.
 #include <algorithm>
 
+#include "engine/data/game_state_link.h"
 #include "engine/data/main_interpreter.h"
-#include "engine/data/map_event_view.h"
 #include "engine/data/variable_store.h"
-#include "engine/game/download_state.h"
-#include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
-#include "engine/map/hero.h"
 
 namespace {
 
@@ -56,34 +52,14 @@ std::int32_t* PlainSlot(MainInterpreter& m, std::int32_t n)
     }
 }
 
-// The game-system values that read and write as they are.
-std::int32_t* GameSystemSlot(GameSystem& g, std::int32_t n)
-{
-    switch (n) {
-    case 69: return &g.backgroundDetail;
-    case 79: return &g.controlMode;
-    case 81: return &g.aimPreviewLimit;
-    case 82: return &g.autoScroll;
-    case 87: return &g.flameDirectionSwitch;
-    case 88: return &g.flameHorizontalSwitch;
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 std::int32_t VariableStore::GetSystemVariable(std::int32_t n)
 {
     MainInterpreter& m = Interpreter();
-    GameSystem& game = GetGameSystem();
     if (std::int32_t* slot = PlainSlot(m, n)) {
         return *slot;
     }
-    if (std::int32_t* slot = GameSystemSlot(game, n)) {
-        return *slot;
-    }
-    const DownloadState& download = GetDownloadState();
-    const InputState& input = GetInputState();
     switch (n) {
     case 5: return static_cast<std::int16_t>(m.messageCursorX);
     case 6: return static_cast<std::int16_t>(m.windowSize6);
@@ -95,95 +71,47 @@ std::int32_t VariableStore::GetSystemVariable(std::int32_t n)
     case 31: return m.frameCounterD;
     case 32: return m.systemSlot32;
     case 39: return m.textInputResult;
-    case 12: return game.messageWindowOpen != 0 ? 1 : 0;
     case 13: return m.commands.empty() ? 0 : 1;
-    case 20: return game.exportedCursor;
-    case 21: return game.choiceText.empty() ? 0 : 1;
-    case 23: {
-        if (game.mapChangeRequested != 0) {
-            return game.targetMap;
-        }
-        MapEventView* view = GetMapEventView();
-        return view != nullptr ? view->CurrentMapNumber() : -1;
-    }
     case 33: return m.effectLevel;
-    case 43: return download.received;
-    case 44: return download.total;
-    case 45: return download.speed;
-    case 46: return download.elapsed;
-    case 47: return download.remaining;
-    case 48: return download.state;
-    case 52: case 53: case 54: return GetKeyConfig(input, n - 52, true);
-    case 55: case 56: case 57: return GetKeyConfig(input, n - 55, false);
-    case 71: return input.mouseX;
-    case 72: return input.mouseY;
-    case 73: return GetHero().velocityX;
-    case 74: return GetHero().velocityY;
-    case 75: return game.chargedPullX;
-    case 76: return game.chargedPullY;
-    case 77: return game.collided != 0 ? 1 : 0;
     case 78: return m.dragSensitivity;
-    case 89: return game.nearEvent != 0 ? 1 : 0;
-    default: return -1;  // 14, 22 and every number without a value
+    default: break;
     }
+    std::int32_t value = -1;  // 14, 22 and every number without a value
+    if (GameStateLink* link = GetGameStateLink()) {
+        link->GetSystemVariable(n, value);
+    }
+    return value;
 }
 
 void VariableStore::SetSystemVariable(std::int32_t n, std::int32_t value)
 {
     MainInterpreter& m = Interpreter();
-    GameSystem& game = GetGameSystem();
     if (std::int32_t* slot = PlainSlot(m, n)) {
         *slot = value;
         return;
     }
-    if (std::int32_t* slot = GameSystemSlot(game, n)) {
-        *slot = value;
-        return;
-    }
-    InputState& input = GetInputState();
     const auto low16 = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value));
     switch (n) {
-    case 5: m.messageCursorX = low16; break;
-    case 6: m.windowSize6 = low16; break;
-    case 36: m.shadowValue = static_cast<std::int16_t>(low16); break;
-    case 37: m.heroSlot37 = low16; break;
-    case 40: m.windowSize40 = low16; break;
-    case 41: m.windowSize41 = low16; break;
-    case 14: m.flagC = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value)); break;
-    case 33: m.effectLevel = value; break;
-    case 52: case 53: case 54: SetKeyConfig(input, value, n - 52, true); break;
-    case 55: case 56: case 57: SetKeyConfig(input, value, n - 55, false); break;
-    case 71:
-        input.mouseX = value;
-        input.prevMouseX = value;
-        break;
-    case 72:
-        input.mouseY = value;
-        input.prevMouseY = value;
-        break;
-    case 73: GetHero().velocityX = value; break;
-    case 74: GetHero().velocityY = value; break;
-    case 75:
-        game.chargedPullX = value;
-        GetHero().pairA = value;
-        break;
-    case 76:
-        game.chargedPullY = value;
-        GetHero().pairB = value;
-        break;
-    case 78: m.dragSensitivity = std::clamp(value, 0, 100); break;
-    default: break;  // read-only values and numbers without a value
+    case 5: m.messageCursorX = low16; return;
+    case 6: m.windowSize6 = low16; return;
+    case 36: m.shadowValue = static_cast<std::int16_t>(low16); return;
+    case 37: m.heroSlot37 = low16; return;
+    case 40: m.windowSize40 = low16; return;
+    case 41: m.windowSize41 = low16; return;
+    case 14: m.flagC = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value)); return;
+    case 33: m.effectLevel = value; return;
+    case 78: m.dragSensitivity = std::clamp(value, 0, 100); return;
+    default: break;
+    }
+    // The rest belong to the game layer; read-only values and numbers without a value ignore
+    // the write.
+    if (GameStateLink* link = GetGameStateLink()) {
+        link->SetSystemVariable(n, value);
     }
 }
 
 std::string VariableStore::GetSystemString(std::int32_t n)
 {
-    const InputState& input = GetInputState();
-    if (n >= 1 && n <= 3) {
-        return GetKeyConfigName(input, n - 1, true);
-    }
-    if (n >= 4 && n <= 6) {
-        return GetKeyConfigName(input, n - 4, false);
-    }
-    return std::string();
+    GameStateLink* link = GetGameStateLink();
+    return link != nullptr ? link->GetSystemString(n) : std::string();
 }

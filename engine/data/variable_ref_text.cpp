@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/base/system_services.h"
+
 namespace {
 
 // Ranges of the id space.
@@ -32,108 +34,57 @@ constexpr std::int32_t kNormalNamesType = 14;  // spare set k: 14 + k
 
 constexpr std::int32_t kFirstCommonSelfString = 5;
 
-// [%d]★エラー！整数変数ではありません！！
-constexpr char kShortNotInteger[] = "[%d]\x81\x9A\x83G\x83\x89\x81[\x81I\x90\xAE\x90\x94\x95\xCF\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I\x81I";
-// [%d]★エラー！文字変数ではありません！！
-constexpr char kShortNotString[] = "[%d]\x81\x9A\x83G\x83\x89\x81[\x81I\x95\xB6\x8E\x9A\x95\xCF\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I\x81I";
-// このEvのｾﾙﾌ変数%d
-constexpr char kShortThisEventSelf[] = "\x82\xB1\x82\xCC" "Ev\x82\xCC\xBE\xD9\xCC\x95\xCF\x90\x94%d";
-// Ev%dのｾﾙﾌ%d
-constexpr char kShortEventSelf[] = "Ev%d\x82\xCC\xBE\xD9\xCC%d";
-// このｺﾓﾝEvｾﾙﾌ%d
-constexpr char kShortThisCommonSelf[] = "\x82\xB1\x82\xCC\xBA\xD3\xDD" "Ev\xBE\xD9\xCC%d";
-// ｺﾓﾝEv%dｾﾙﾌ%d
-constexpr char kShortCommonSelf[] = "\xBA\xD3\xDD" "Ev%d\xBE\xD9\xCC%d";
-// 乱数[0～%d] 
-constexpr char kShortRandom[] = "\x97\x90\x90\x94[0\x81`%d] ";
-// Ev%dの%s座標%s
-constexpr char kShortEventPosition[] = "Ev%d\x82\xCC%s\x8D\xC0\x95W%s";
-// (ﾏｯﾌﾟ)
-constexpr char kShortMapCells[] = "(\xCF\xAF\xCC\xDF)";
-// (精密)
-constexpr char kShortPrecise[] = "(\x90\xB8\x96\xA7)";
-// Ev%dの高さ（ピクセル）
-constexpr char kShortEventHeight[] = "Ev%d\x82\xCC\x8D\x82\x82\xB3\x81i\x83s\x83N\x83Z\x83\x8B\x81j";
-// Ev%dとの接触時間(フレーム)
-constexpr char kShortEventTouch[] = "Ev%d\x82\xC6\x82\xCC\x90\xDA\x90G\x8E\x9E\x8A\xD4(\x83t\x83\x8C\x81[\x83\x80)";
-// Ev%dが移動中かどうか
-constexpr char kShortEventMoving[] = "Ev%d\x82\xAA\x88\xDA\x93\xAE\x92\x86\x82\xA9\x82\xC7\x82\xA4\x82\xA9";
-// 主人公の%s座標%s
-constexpr char kShortHeroPosition[] = "\x8E\xE5\x90l\x8C\xF6\x82\xCC%s\x8D\xC0\x95W%s";
-// 主人公の高さ(ピクセル)
-constexpr char kShortHeroHeight[] = "\x8E\xE5\x90l\x8C\xF6\x82\xCC\x8D\x82\x82\xB3(\x83s\x83N\x83Z\x83\x8B)";
-// 無効
-constexpr char kShortInvalid[] = "\x96\xB3\x8C\xF8";
-// このEvの%s座標%s
-constexpr char kShortThisEventPosition[] = "\x82\xB1\x82\xCC" "Ev\x82\xCC%s\x8D\xC0\x95W%s";
-// このEvの高さ（ピクセル）
-constexpr char kShortThisEventHeight[] = "\x82\xB1\x82\xCC" "Ev\x82\xCC\x8D\x82\x82\xB3\x81i\x83s\x83N\x83Z\x83\x8B\x81j";
-// このEvと主人公との接触時間(フレーム)
-constexpr char kShortThisEventTouch[] = "\x82\xB1\x82\xCC" "Ev\x82\xC6\x8E\xE5\x90l\x8C\xF6\x82\xC6\x82\xCC\x90\xDA\x90G\x8E\x9E\x8A\xD4(\x83t\x83\x8C\x81[\x83\x80)";
-// このEvが移動中かどうか？
-constexpr char kShortThisEventMoving[] = "\x82\xB1\x82\xCC" "Ev\x82\xAA\x88\xDA\x93\xAE\x92\x86\x82\xA9\x82\xC7\x82\xA4\x82\xA9\x81H";
-// ﾕｰｻﾞDB(%d,%d,%d)[%s]
-constexpr char kShortUserDb[] = "\xD5\xB0\xBB\xDE" "DB(%d,%d,%d)[%s]";
-// 可変DB(%d,%d,%d)[%s]
-constexpr char kShortChangeableDb[] = "\x89\xC2\x95\xCF" "DB(%d,%d,%d)[%s]";
-// ｼｽﾃﾑDB(%d,%d,%d)[%s]
-constexpr char kShortSystemDb[] = "\xBC\xBD\xC3\xD1" "DB(%d,%d,%d)[%s]";
-// ※指定不能・範囲ではありません
-constexpr char kLongUnnamed[] = "\x81\xA6\x8Ew\x92\xE8\x95s\x94\\\x81" "E\x94\xCD\x88\xCD\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// 通常の整数値 %s
-constexpr char kLongLiteral[] = "\x92\xCA\x8F\xED\x82\xCC\x90\xAE\x90\x94\x92l %s";
-// （-999999～999999）
-constexpr char kLongLiteralRange[] = "\x81i-999999\x81`999999\x81j";
-// （変数からの読込なし）
-constexpr char kLongLiteralNoRead[] = "\x81i\x95\xCF\x90\x94\x82\xA9\x82\xE7\x82\xCC\x93\xC7\x8D\x9E\x82\xC8\x82\xB5\x81j";
-// このEvのｾﾙﾌ変数%dの値
-constexpr char kLongThisEventSelf[] = "\x82\xB1\x82\xCC" "Ev\x82\xCC\xBE\xD9\xCC\x95\xCF\x90\x94%d\x82\xCC\x92l";
-// Ev%2dのｾﾙﾌ変数%dの値
-constexpr char kLongEventSelf[] = "Ev%2d\x82\xCC\xBE\xD9\xCC\x95\xCF\x90\x94%d\x82\xCC\x92l";
-// このコモンEvのｾﾙﾌ変数%d %s
-constexpr char kLongThisCommonSelf[] = "\x82\xB1\x82\xCC\x83R\x83\x82\x83\x93" "Ev\x82\xCC\xBE\xD9\xCC\x95\xCF\x90\x94%d %s";
-// コモンEv%dｾﾙﾌ変数%d %s
-constexpr char kLongCommonSelf[] = "\x83R\x83\x82\x83\x93" "Ev%d\xBE\xD9\xCC\x95\xCF\x90\x94%d %s";
-// （文字列）
-constexpr char kLongStringKind[] = "\x81i\x95\xB6\x8E\x9A\x97\xF1\x81j";
-// 【通常変数】%2d：[%s]
-constexpr char kLongNormal[] = "\x81y\x92\xCA\x8F\xED\x95\xCF\x90\x94\x81z%2d\x81" "F[%s]";
-// 【予備変数%d】%2d：[%s]
-constexpr char kLongSpare[] = "\x81y\x97\\\x94\xF5\x95\xCF\x90\x94%d\x81z%2d\x81" "F[%s]";
-// 【文字列変数】%2d：[%s]:
-constexpr char kLongString[] = "\x81y\x95\xB6\x8E\x9A\x97\xF1\x95\xCF\x90\x94\x81z%2d\x81" "F[%s]:";
-// 【乱数】0 ～ %d 
-constexpr char kLongRandom[] = "\x81y\x97\x90\x90\x94\x81z0 \x81` %d ";
-// 【システム変数】%2d:[%s] の値
-constexpr char kLongSystem[] = "\x81y\x83V\x83X\x83" "e\x83\x80\x95\xCF\x90\x94\x81z%2d:[%s] \x82\xCC\x92l";
-// イベント%dの%s座標%s
-constexpr char kLongEventPosition[] = "\x83" "C\x83x\x83\x93\x83g%d\x82\xCC%s\x8D\xC0\x95W%s";
-// 主人公の%s座標%s
-constexpr char kLongHeroPosition[] = "\x8E\xE5\x90l\x8C\xF6\x82\xCC%s\x8D\xC0\x95W%s";
-// このｷｬﾗの%s座標%s
-constexpr char kLongThisCharaPosition[] = "\x82\xB1\x82\xCC\xB7\xAC\xD7\x82\xCC%s\x8D\xC0\x95W%s";
-// (ﾏｯﾌﾟ座標　1マスを+1にカウント)
-constexpr char kLongMapCells[] = "(\xCF\xAF\xCC\xDF\x8D\xC0\x95W\x81@1\x83}\x83X\x82\xF0+1\x82\xC9\x83J\x83" "E\x83\x93\x83g)";
-// (精密座標　1マスを+2にカウント)
-constexpr char kLongPrecise[] = "(\x90\xB8\x96\xA7\x8D\xC0\x95W\x81@1\x83}\x83X\x82\xF0+2\x82\xC9\x83J\x83" "E\x83\x93\x83g)";
-// イベント%dの高さ
-constexpr char kLongEventHeight[] = "\x83" "C\x83x\x83\x93\x83g%d\x82\xCC\x8D\x82\x82\xB3";
-// 主人公の高さ
-constexpr char kLongHeroHeight[] = "\x8E\xE5\x90l\x8C\xF6\x82\xCC\x8D\x82\x82\xB3";
-// このｷｬﾗの高さ
-constexpr char kLongThisCharaHeight[] = "\x82\xB1\x82\xCC\xB7\xAC\xD7\x82\xCC\x8D\x82\x82\xB3";
-// 【ｼｽﾃﾑ文字列変数】%2d：[%s]:
-constexpr char kLongSystemString[] = "\x81y\xBC\xBD\xC3\xD1\x95\xB6\x8E\x9A\x97\xF1\x95\xCF\x90\x94\x81z%2d\x81" "F[%s]:";
-// 【ﾕｰｻﾞﾃﾞｰﾀﾍﾞ-ｽ変数】タイプ%d:%s\r\nデータ%d:%s 内容%d:%s の値
-constexpr char kLongUserDb[] = "\x81y\xD5\xB0\xBB\xDE\xC3\xDE\xB0\xC0\xCD\xDE-\xBD\x95\xCF\x90\x94\x81z\x83^\x83" "C\x83v%d:%s\r\n\x83" "f\x81[\x83^%d:%s \x93\xE0\x97" "e%d:%s \x82\xCC\x92l";
-// 【可変ﾃﾞｰﾀﾍﾞｰｽ変数】タイプ%d:%s\r\nデータ%d:%s 内容%d:%s の値
-constexpr char kLongChangeableDb[] = "\x81y\x89\xC2\x95\xCF\xC3\xDE\xB0\xC0\xCD\xDE\xB0\xBD\x95\xCF\x90\x94\x81z\x83^\x83" "C\x83v%d:%s\r\n\x83" "f\x81[\x83^%d:%s \x93\xE0\x97" "e%d:%s \x82\xCC\x92l";
-// 【ｼｽﾃﾑﾃﾞｰﾀﾍﾞｰｽ変数】タイプ%d:%s \nデータ%d:%s 内容%d:%s の値
-constexpr char kLongSystemDb[] = "\x81y\xBC\xBD\xC3\xD1\xC3\xDE\xB0\xC0\xCD\xDE\xB0\xBD\x95\xCF\x90\x94\x81z\x83^\x83" "C\x83v%d:%s \n\x83" "f\x81[\x83^%d:%s \x93\xE0\x97" "e%d:%s \x82\xCC\x92l";
-// (変数)
-constexpr char kLongNumberItem[] = "(\x95\xCF\x90\x94)";
-// (文字)
-constexpr char kLongStringItem[] = "(\x95\xB6\x8E\x9A)";
+const char* ShortNotInteger() { return SJIS_TEXT("[%d]★エラー！整数変数ではありません！！").c_str(); }
+const char* ShortNotString() { return SJIS_TEXT("[%d]★エラー！文字変数ではありません！！").c_str(); }
+const char* ShortThisEventSelf() { return SJIS_TEXT("このEvのｾﾙﾌ変数%d").c_str(); }
+const char* ShortEventSelf() { return SJIS_TEXT("Ev%dのｾﾙﾌ%d").c_str(); }
+const char* ShortThisCommonSelf() { return SJIS_TEXT("このｺﾓﾝEvｾﾙﾌ%d").c_str(); }
+const char* ShortCommonSelf() { return SJIS_TEXT("ｺﾓﾝEv%dｾﾙﾌ%d").c_str(); }
+const char* ShortRandom() { return SJIS_TEXT("乱数[0～%d] ").c_str(); }
+const char* ShortEventPosition() { return SJIS_TEXT("Ev%dの%s座標%s").c_str(); }
+const char* ShortMapCells() { return SJIS_TEXT("(ﾏｯﾌﾟ)").c_str(); }
+const char* ShortPrecise() { return SJIS_TEXT("(精密)").c_str(); }
+const char* ShortEventHeight() { return SJIS_TEXT("Ev%dの高さ（ピクセル）").c_str(); }
+const char* ShortEventTouch() { return SJIS_TEXT("Ev%dとの接触時間(フレーム)").c_str(); }
+const char* ShortEventMoving() { return SJIS_TEXT("Ev%dが移動中かどうか").c_str(); }
+const char* ShortHeroPosition() { return SJIS_TEXT("主人公の%s座標%s").c_str(); }
+const char* ShortHeroHeight() { return SJIS_TEXT("主人公の高さ(ピクセル)").c_str(); }
+const char* ShortInvalid() { return SJIS_TEXT("無効").c_str(); }
+const char* ShortThisEventPosition() { return SJIS_TEXT("このEvの%s座標%s").c_str(); }
+const char* ShortThisEventHeight() { return SJIS_TEXT("このEvの高さ（ピクセル）").c_str(); }
+const char* ShortThisEventTouch() { return SJIS_TEXT("このEvと主人公との接触時間(フレーム)").c_str(); }
+const char* ShortThisEventMoving() { return SJIS_TEXT("このEvが移動中かどうか？").c_str(); }
+const char* ShortUserDb() { return SJIS_TEXT("ﾕｰｻﾞDB(%d,%d,%d)[%s]").c_str(); }
+const char* ShortChangeableDb() { return SJIS_TEXT("可変DB(%d,%d,%d)[%s]").c_str(); }
+const char* ShortSystemDb() { return SJIS_TEXT("ｼｽﾃﾑDB(%d,%d,%d)[%s]").c_str(); }
+const char* LongUnnamed() { return SJIS_TEXT("※指定不能・範囲ではありません").c_str(); }
+const char* LongLiteral() { return SJIS_TEXT("通常の整数値 %s").c_str(); }
+const char* LongLiteralRange() { return SJIS_TEXT("（-999999～999999）").c_str(); }
+const char* LongLiteralNoRead() { return SJIS_TEXT("（変数からの読込なし）").c_str(); }
+const char* LongThisEventSelf() { return SJIS_TEXT("このEvのｾﾙﾌ変数%dの値").c_str(); }
+const char* LongEventSelf() { return SJIS_TEXT("Ev%2dのｾﾙﾌ変数%dの値").c_str(); }
+const char* LongThisCommonSelf() { return SJIS_TEXT("このコモンEvのｾﾙﾌ変数%d %s").c_str(); }
+const char* LongCommonSelf() { return SJIS_TEXT("コモンEv%dｾﾙﾌ変数%d %s").c_str(); }
+const char* LongStringKind() { return SJIS_TEXT("（文字列）").c_str(); }
+const char* LongNormal() { return SJIS_TEXT("【通常変数】%2d：[%s]").c_str(); }
+const char* LongSpare() { return SJIS_TEXT("【予備変数%d】%2d：[%s]").c_str(); }
+const char* LongString() { return SJIS_TEXT("【文字列変数】%2d：[%s]:").c_str(); }
+const char* LongRandom() { return SJIS_TEXT("【乱数】0 ～ %d ").c_str(); }
+const char* LongSystem() { return SJIS_TEXT("【システム変数】%2d:[%s] の値").c_str(); }
+const char* LongEventPosition() { return SJIS_TEXT("イベント%dの%s座標%s").c_str(); }
+const char* LongHeroPosition() { return SJIS_TEXT("主人公の%s座標%s").c_str(); }
+const char* LongThisCharaPosition() { return SJIS_TEXT("このｷｬﾗの%s座標%s").c_str(); }
+const char* LongMapCells() { return SJIS_TEXT("(ﾏｯﾌﾟ座標　1マスを+1にカウント)").c_str(); }
+const char* LongPrecise() { return SJIS_TEXT("(精密座標　1マスを+2にカウント)").c_str(); }
+const char* LongEventHeight() { return SJIS_TEXT("イベント%dの高さ").c_str(); }
+const char* LongHeroHeight() { return SJIS_TEXT("主人公の高さ").c_str(); }
+const char* LongThisCharaHeight() { return SJIS_TEXT("このｷｬﾗの高さ").c_str(); }
+const char* LongSystemString() { return SJIS_TEXT("【ｼｽﾃﾑ文字列変数】%2d：[%s]:").c_str(); }
+const char* LongUserDb() { return SJIS_TEXT("【ﾕｰｻﾞﾃﾞｰﾀﾍﾞ-ｽ変数】タイプ%d:%s\r\nデータ%d:%s 内容%d:%s の値").c_str(); }
+const char* LongChangeableDb() { return SJIS_TEXT("【可変ﾃﾞｰﾀﾍﾞｰｽ変数】タイプ%d:%s\r\nデータ%d:%s 内容%d:%s の値").c_str(); }
+const char* LongSystemDb() { return SJIS_TEXT("【ｼｽﾃﾑﾃﾞｰﾀﾍﾞｰｽ変数】タイプ%d:%s \nデータ%d:%s 内容%d:%s の値").c_str(); }
+const char* LongNumberItem() { return SJIS_TEXT("(変数)").c_str(); }
+const char* LongStringItem() { return SJIS_TEXT("(文字)").c_str(); }
 
 bool InRange(std::int32_t id, std::int32_t first, std::int32_t last)
 {
@@ -180,13 +131,13 @@ bool FindDatabaseCell(std::int32_t id, const DatabaseNames& user, const Database
 {
     std::int32_t base = 0;
     if (InRange(id, kUserDatabaseBase, kUserDatabaseBase + kDatabaseSpan - 1)) {
-        cell = {&user, kShortUserDb, kLongUserDb};
+        cell = {&user, ShortUserDb(), LongUserDb()};
         base = kUserDatabaseBase;
     } else if (InRange(id, kChangeableDatabaseBase, kChangeableDatabaseBase + kDatabaseSpan - 1)) {
-        cell = {&changeable, kShortChangeableDb, kLongChangeableDb};
+        cell = {&changeable, ShortChangeableDb(), LongChangeableDb()};
         base = kChangeableDatabaseBase;
     } else if (InRange(id, kSystemDatabaseBase, kSystemDatabaseBase + kDatabaseSpan - 1)) {
-        cell = {&systemDb, kShortSystemDb, kLongSystemDb};
+        cell = {&systemDb, ShortSystemDb(), LongSystemDb()};
         base = kSystemDatabaseBase;
     } else {
         return false;
@@ -207,9 +158,9 @@ std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
     const bool stringRows = wantedKind != kWantIntegerRef;
     std::string text;
     if (wantedKind == kWantIntegerRef) {
-        text = Format(kShortNotInteger, id);
+        text = Format(ShortNotInteger(), id);
     } else if (wantedKind == kWantStringRef) {
-        text = Format(kShortNotString, id);
+        text = Format(ShortNotString(), id);
     }
     if (integerRows && id < kFirstMapEventSelf) {
         return Format("%d", id);
@@ -218,12 +169,12 @@ std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
     const std::int32_t property = id % 10;
     DatabaseCell cell;
     if (integerRows && InRange(id, kFirstMapEventSelf, kFirstCommonSelf - 1)) {
-        text = (id % 1000000) / 100000 == 1 ? Format(kShortThisEventSelf, slot)
-                                            : Format(kShortEventSelf, (id % 1000000) / 10, slot);
+        text = (id % 1000000) / 100000 == 1 ? Format(ShortThisEventSelf(), slot)
+                                            : Format(ShortEventSelf(), (id % 1000000) / 10, slot);
     } else if (InRange(id, kFirstCommonSelf, kFirstNormal - 1)) {
         text = (id % kFirstCommonSelf) / 100000 == 1
-                   ? Format(kShortThisCommonSelf, slot)
-                   : Format(kShortCommonSelf, (id % kFirstCommonSelf) / 10, slot);
+                   ? Format(ShortThisCommonSelf(), slot)
+                   : Format(ShortCommonSelf(), (id % kFirstCommonSelf) / 10, slot);
     } else if (integerRows && InRange(id, kFirstNormal, kFirstSpare - 1)) {
         const std::int32_t n = id % 100000;
         text = Format("V%d[%s]", n, systemDb.DataName(kNormalNamesType, n).c_str());
@@ -235,41 +186,41 @@ std::string DescribeVariableRefShort(std::int32_t id, const DatabaseNames& user,
         const std::int32_t n = id % 1000000;
         text = Format("S%d[%s]", n, systemDb.DataName(kStringNamesType, n).c_str());
     } else if (integerRows && InRange(id, kFirstRandom, kFirstRandom + 999999)) {
-        text = Format(kShortRandom, id % kFirstRandom);
+        text = Format(ShortRandom(), id % kFirstRandom);
     } else if (integerRows && InRange(id, kFirstSystem, kFirstEventProperty - 1)) {
         const std::int32_t n = id % 1000000;
         text = Format("Sys%d:%s", n, systemDb.DataName(kSystemNamesType, n).c_str());
     } else if (integerRows && InRange(id, kFirstEventProperty, kFirstHeroProperty - 1)) {
         const std::int32_t event = (id % kFirstEventProperty) / 10;
         if (property <= 3) {
-            text = Format(kShortEventPosition, event, Axis(property),
-                          property <= 1 ? kShortMapCells : kShortPrecise);
+            text = Format(ShortEventPosition(), event, Axis(property),
+                          property <= 1 ? ShortMapCells() : ShortPrecise());
         } else if (property == 4) {
-            text = Format(kShortEventHeight, event);
+            text = Format(ShortEventHeight(), event);
         } else if (property == 5) {
-            text = Format(kShortEventTouch, event);
+            text = Format(ShortEventTouch(), event);
         } else if (property == 6) {
-            text = Format(kShortEventMoving, event);
+            text = Format(ShortEventMoving(), event);
         }
     } else if (integerRows && InRange(id, kFirstHeroProperty, kFirstThisCharaProperty - 1)) {
         if (property <= 3) {
-            text = Format(kShortHeroPosition, Axis(property),
-                          property <= 1 ? kShortMapCells : kShortPrecise);
+            text = Format(ShortHeroPosition(), Axis(property),
+                          property <= 1 ? ShortMapCells() : ShortPrecise());
         } else if (property == 4) {
-            text = kShortHeroHeight;
+            text = ShortHeroHeight();
         } else if (property == 5) {
-            text = kShortInvalid;
+            text = ShortInvalid();
         }
     } else if (integerRows && InRange(id, kFirstThisCharaProperty, kFirstThisCharaProperty + 9999)) {
         if (property <= 3) {
-            text = Format(kShortThisEventPosition, Axis(property),
-                          property <= 1 ? kShortMapCells : kShortPrecise);
+            text = Format(ShortThisEventPosition(), Axis(property),
+                          property <= 1 ? ShortMapCells() : ShortPrecise());
         } else if (property == 4) {
-            text = kShortThisEventHeight;
+            text = ShortThisEventHeight();
         } else if (property == 5) {
-            text = kShortThisEventTouch;
+            text = ShortThisEventTouch();
         } else if (property == 6) {
-            text = kShortThisEventMoving;
+            text = ShortThisEventMoving();
         }
     } else if (stringRows && InRange(id, kFirstSystemString, kFirstSystemString + 99999)) {
         const std::int32_t n = id % 100000;
@@ -286,70 +237,62 @@ std::string DescribeVariableRef(std::int32_t id, const DatabaseNames& user,
                                 bool literal)
 {
     if (id < kFirstMapEventSelf || literal) {
-        return Format(kLongLiteral, literal ? kLongLiteralNoRead : kLongLiteralRange);
+        return Format(LongLiteral(), literal ? LongLiteralNoRead() : LongLiteralRange());
     }
-    std::string text = kLongUnnamed;
+    std::string text = LongUnnamed();
     const std::int32_t slot = id % 10;
     const std::int32_t property = id % 10;
     DatabaseCell cell;
     if (InRange(id, kFirstMapEventSelf, kFirstCommonSelf - 1)) {
-        text = (id % 1000000) / 100000 == 1 ? Format(kLongThisEventSelf, slot)
-                                            : Format(kLongEventSelf, (id % 1000000) / 10, slot);
+        text = (id % 1000000) / 100000 == 1 ? Format(LongThisEventSelf(), slot)
+                                            : Format(LongEventSelf(), (id % 1000000) / 10, slot);
     } else if (InRange(id, kFirstCommonSelf, kFirstNormal - 1)) {
-        const char* kind = slot < kFirstCommonSelfString ? kLongLiteralRange : kLongStringKind;
+        const char* kind = slot < kFirstCommonSelfString ? LongLiteralRange() : LongStringKind();
         text = (id % kFirstCommonSelf) / 100000 == 1
-                   ? Format(kLongThisCommonSelf, slot, kind)
-                   : Format(kLongCommonSelf, (id % kFirstCommonSelf) / 10, slot, kind);
+                   ? Format(LongThisCommonSelf(), slot, kind)
+                   : Format(LongCommonSelf(), (id % kFirstCommonSelf) / 10, slot, kind);
     } else if (InRange(id, kFirstNormal, kFirstSpare - 1)) {
         const std::int32_t n = id % 100000;
-        text = Format(kLongNormal, n, systemDb.DataName(kNormalNamesType, n).c_str());
-    } else if (InRange(id, kFirstSpare, kFirstString - 1)) {
-        const std::int32_t set = (id - kFirstNormal) / 100000;
-        const std::int32_t n = id % 100000;
-        text = Format(kLongSpare, set, n, systemDb.DataName(kNormalNamesType + set, n).c_str());
-    } else if (InRange(id, kFirstString, kFirstString + 999999)) {
-        const std::int32_t n = id % 1000000;
-        text = Format(kLongString, n, systemDb.DataName(kStringNamesType, n).c_str());
+        cell = {&systemDb, ShortSystemDb(), LongSystemDb()};
     } else if (InRange(id, kFirstRandom, kFirstRandom + 999999)) {
-        text = Format(kLongRandom, id % kFirstRandom);
+        text = Format(LongRandom(), id % kFirstRandom);
     } else if (InRange(id, kFirstSystem, kFirstEventProperty - 1)) {
         const std::int32_t n = id % 1000000;
-        text = Format(kLongSystem, n, systemDb.DataName(kSystemNamesType, n).c_str());
+        cell = {&systemDb, ShortSystemDb(), LongSystemDb()};
     } else if (InRange(id, kFirstEventProperty, kFirstHeroProperty - 1)) {
         const std::int32_t event = (id % kFirstEventProperty) / 10;
         if (property <= 3) {
-            text = Format(kLongEventPosition, event, Axis(property),
-                          property <= 1 ? kLongMapCells : kLongPrecise);
+            text = Format(LongEventPosition(), event, Axis(property),
+                          property <= 1 ? LongMapCells() : LongPrecise());
         } else if (property == 4) {
-            text = Format(kLongEventHeight, event);
+            text = Format(LongEventHeight(), event);
         }
     } else if (InRange(id, kFirstHeroProperty, kFirstThisCharaProperty - 1)) {
         if (property <= 3) {
-            text = Format(kLongHeroPosition, Axis(property),
-                          property <= 1 ? kLongMapCells : kLongPrecise);
+            text = Format(LongHeroPosition(), Axis(property),
+                          property <= 1 ? LongMapCells() : LongPrecise());
         } else if (property == 4) {
-            text = kLongHeroHeight;
+            text = LongHeroHeight();
         }
     } else if (InRange(id, kFirstThisCharaProperty, kFirstThisCharaProperty + 9999)) {
         if (property <= 3) {
-            text = Format(kLongThisCharaPosition, Axis(property),
-                          property <= 1 ? kLongMapCells : kLongPrecise);
+            text = Format(LongThisCharaPosition(), Axis(property),
+                          property <= 1 ? LongMapCells() : LongPrecise());
         } else if (property == 4) {
-            text = kLongThisCharaHeight;
+            text = LongThisCharaHeight();
         }
     } else if (InRange(id, kFirstSystemString, kFirstSystemString + 99999)) {
         const std::int32_t n = id % 100000;
-        text = Format(kLongSystemString, n, systemDb.DataName(kSystemStringNamesType, n).c_str());
-    } else if (FindDatabaseCell(id, user, systemDb, changeable, cell)) {
+        cell = {&systemDb, ShortSystemDb(), LongSystemDb()};
         const DatabaseNames& names = *cell.names;
         text = Format(cell.longFormat, cell.type, names.TypeName(cell.type).c_str(), cell.data,
                       names.DataName(cell.type, cell.data).c_str(), cell.item,
                       names.ItemName(cell.type, cell.item).c_str());
         const std::int32_t kind = names.ItemKind(cell.type, cell.item);
         if (kind == 1) {
-            text += kLongNumberItem;
+            text += LongNumberItem();
         } else if (kind == 2) {
-            text += kLongStringItem;
+            text += LongStringItem();
         }
     }
     return text;

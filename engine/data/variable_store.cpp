@@ -4,21 +4,16 @@
 #include <cstdio>
 
 #include "engine/data/game_database.h"
+#include "engine/data/game_state_link.h"
 #include "engine/data/main_interpreter.h"
 #include "engine/data/map_event_view.h"
 #include "engine/data/random_next.h"
-#include "engine/game/error_box.h"
-#include "engine/game/system_services.h"
-#include "engine/map/hero.h"
+#include "engine/base/error_box.h"
+#include "engine/base/system_services.h"
 
 namespace {
 
 const char kErrorText[] = "<<ERROR>>";
-
-std::string Sjis(const char* utf8)
-{
-    return system_services::SjisText(utf8);
-}
 
 // Formats a text with one number (the number is ASCII, so formatting before the conversion
 // to Shift-JIS is safe).
@@ -29,9 +24,9 @@ std::string SjisWithNumber(const char* utf8Format, std::int32_t number)
     return system_services::SjisText(text);
 }
 
-void ReportError(const char* line1Utf8)
+void ReportError(const std::string& line1)
 {
-    ShowErrorBox(Sjis(line1Utf8), std::string());
+    ShowErrorBox(line1, std::string());
 }
 
 template <typename T>
@@ -57,38 +52,16 @@ std::int32_t CurrentMapNumber()
     return view != nullptr ? view->CurrentMapNumber() : -1;
 }
 
-MapCharacter* FindMapEvent(std::int32_t eventId)
+std::int32_t ReadCharacterProperty(std::int32_t character, int property)
 {
-    MapEventView* view = GetMapEventView();
-    return view != nullptr ? view->FindMapEvent(eventId) : nullptr;
+    GameStateLink* link = GetGameStateLink();
+    return link != nullptr ? link->ReadCharacterProperty(character, property) : 0;
 }
 
-std::int32_t ReadCharacterProperty(const MapCharacter& character, int property, std::int32_t eventId,
-                                   bool isHero)
+void WriteCharacterProperty(std::int32_t character, int property, std::int32_t value)
 {
-    switch (property) {
-    case 0: return character.cellX / 2;
-    case 1: return character.cellY / 2;
-    case 2: return character.cellX;
-    case 3: return character.cellY;
-    case 4: return character.height;
-    case 5: return isHero ? 0 : GetMapEventView()->TouchCounter(eventId);
-    case 6: return isHero ? 0 : GetMapEventView()->UpdateMovingFlag(eventId);
-    default: return 0;
-    }
-}
-
-void WriteCharacterProperty(MapCharacter& character, int property, std::int32_t value)
-{
-    // Doubling wraps rather than overflowing: the value comes from a script.
-    const std::int32_t doubled = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * 2u);
-    switch (property) {
-    case 0: character.cellX = doubled; break;
-    case 1: character.cellY = doubled; break;
-    case 2: character.cellX = value; break;
-    case 3: character.cellY = value; break;
-    case 4: character.height = value; break;
-    default: break;
+    if (GameStateLink* link = GetGameStateLink()) {
+        link->WriteCharacterProperty(character, property, value);
     }
 }
 
@@ -158,12 +131,10 @@ std::int32_t VariableStore::GetVariable(VariableRef id, const GameDatabase* chan
         return static_cast<std::int32_t>(RandomNext(kRandomStep) % (static_cast<std::uint32_t>(ref.a) + 1u));
     case VariableRange::kSystemVariable:
         return GetSystemVariable(ref.a);
-    case VariableRange::kMapEventProperty: {
-        MapCharacter* event = FindMapEvent(ref.a);
-        return event != nullptr ? ReadCharacterProperty(*event, ref.b, ref.a, false) : 0;
-    }
+    case VariableRange::kMapEventProperty:
+        return ReadCharacterProperty(ref.a, ref.b);
     case VariableRange::kHeroProperty:
-        return ReadCharacterProperty(GetHero(), ref.b, -1, true);
+        return ReadCharacterProperty(kHeroCharacter, ref.b);
     case VariableRange::kUserDatabase:
     case VariableRange::kChangeableDatabase:
     case VariableRange::kSystemDatabase:
@@ -178,7 +149,7 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
     const DecodedVariableRef ref = DecodeVariableRef(id);
     switch (ref.range) {
     case VariableRange::kLiteral:
-        ShowErrorBox(Sjis("格納先IDが1000000未満です"), DescribeRunningPlace(*interpreter_));
+        ShowErrorBox(SJIS_TEXT("格納先IDが1000000未満です"), DescribeRunningPlace(*interpreter_));
         return;
     case VariableRange::kMapEventSelf: {
         // With no current map there is no list to write into: the write is dropped.
@@ -196,7 +167,7 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
     }
     case VariableRange::kCommonSelf: {
         if (ref.b >= 5) {
-            ReportError("整数をコモンセルフの文字列域に代入しようとしました");
+            ReportError(SJIS_TEXT("整数をコモンセルフの文字列域に代入しようとしました"));
             return;
         }
         GrowTo(commonSelfNumbers, ref.a);
@@ -216,22 +187,20 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
         SetSystemVariable(ref.a, value);
         return;
     case VariableRange::kMapEventProperty:
-        if (MapCharacter* event = FindMapEvent(ref.a)) {
-            WriteCharacterProperty(*event, ref.b, value);
-        }
+        WriteCharacterProperty(ref.a, ref.b, value);
         return;
     case VariableRange::kHeroProperty:
-        WriteCharacterProperty(GetHero(), ref.b, value);
+        WriteCharacterProperty(kHeroCharacter, ref.b, value);
         return;
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);
         if (!SetDatabaseInt(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
-            ReportError("DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました");
+            ReportError(SJIS_TEXT("DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"));
         }
         return;
     default:
         ShowErrorBox(SjisWithNumber("格納先 %d  変数処理:「変数」を格納すべき場所に", id),
-                     Sjis("「文字列変数」を代入しようとしたか、格納範囲外です"));
+                     SJIS_TEXT("「文字列変数」を代入しようとしたか、格納範囲外です"));
         return;
     }
 }
@@ -269,7 +238,7 @@ void VariableStore::SetStringVariable(VariableRef id, const std::string& value)
     switch (ref.range) {
     case VariableRange::kCommonSelf: {
         if (ref.b < 5) {
-            ReportError("文字列をコモンセルフの整数域に代入しようとしました");
+            ReportError(SJIS_TEXT("文字列をコモンセルフの整数域に代入しようとしました"));
             return;
         }
         GrowTo(commonSelfStrings, ref.a);
@@ -285,19 +254,13 @@ void VariableStore::SetStringVariable(VariableRef id, const std::string& value)
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);
         if (!SetDatabaseString(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
-            ReportError("DBの「文字列」を格納すべき場所に「変数」を代入しようとしました");
+            ReportError(SJIS_TEXT("DBの「文字列」を格納すべき場所に「変数」を代入しようとしました"));
         }
         return;
     default:
-        ReportError("「文字列」を格納すべき場所に「変数」を代入しようとしました");
+        ReportError(SJIS_TEXT("「文字列」を格納すべき場所に「変数」を代入しようとしました"));
         return;
     }
-}
-
-VariableStore& GetVariableStore()
-{
-    static VariableStore live;
-    return live;
 }
 
 std::string DescribeRunningPlace(const MainInterpreter& interpreter)

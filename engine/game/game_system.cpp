@@ -1,8 +1,16 @@
-// The live game-system state.
+// Recording who waits on the choice and message windows.
 #include "engine/game/game_system.h"
 
-GameSystem& GetGameSystem()
+void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter)
 {
-    static GameSystem live;
-    return live;
+    GameSystem& game = GetGameSystem();
+    game.choiceWaitIndex = value;
+    game.choiceWaiter = interpreter;
+}
+
+void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter)
+{
+    GameSystem& game = GetGameSystem();
+    game.messageWaitMode = value;
+    game.messageWaiter = interpreter;
 }

@@ -68,3 +68,9 @@ public:
 
 // The one live game-system state of the running game cycle.
 GameSystem& GetGameSystem();
+
+// Record in the game system the value a waiting interpreter gets from the choice window (its
+// choiceWaitIndex) or the message window (its messageWaitMode), with the interpreter that
+// waits; -1 and null when nobody waits.
+void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter);
+void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter);

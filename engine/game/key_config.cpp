@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "engine/game/error_box.h"
-#include "engine/game/system_services.h"
+#include "engine/base/error_box.h"
+#include "engine/base/system_services.h"
 
 namespace {
 
@@ -50,12 +50,6 @@ constexpr NamedKey kKeyNames[] = {
 
 }  // namespace
 
-InputState& GetInputState()
-{
-    static InputState live;
-    return live;
-}
-
 int GetKeyConfig(const InputState& input, int slot, bool keyboard)
 {
     std::int32_t* value = KeySlot(const_cast<InputState&>(input), slot, keyboard);
@@ -70,15 +64,13 @@ void SetKeyConfig(InputState& input, int code, int slot, bool keyboard)
     std::int32_t value = code;
     if (keyboard) {
         if (code < 1 || code > 255) {
-            ShowErrorBox(system_services::SjisText(
-                             "ERROR:キー設定(キーボード)で範囲外(1～255外)の値を与えました"),
+            ShowErrorBox(SJIS_TEXT("ERROR:キー設定(キーボード)で範囲外(1～255外)の値を与えました"),
                          std::string());
             return;
         }
     } else {
         if (code < 301 || code > 308) {
-            ShowErrorBox(system_services::SjisText(
-                             "ERROR:キー設定(パッド)で範囲外(301～308外)の値を与えました"),
+            ShowErrorBox(SJIS_TEXT("ERROR:キー設定(パッド)で範囲外(301～308外)の値を与えました"),
                          std::string());
             return;
         }
@@ -107,7 +99,7 @@ std::string GetKeyConfigName(const InputState& input, int slot, bool keyboard)
         return ScanCodeName(code);
     }
     if (code >= 301 && code <= 308) {
-        return system_services::SjisText("ボタン") + static_cast<char>('1' + (code - 301));
+        return SJIS_TEXT("ボタン") + static_cast<char>('1' + (code - 301));
     }
     return std::string();
 }

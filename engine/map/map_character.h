@@ -40,8 +40,8 @@ public:
     std::int32_t jumpHalf = 0;
     std::int32_t waitFrames = 0;
     std::int32_t keptDirection = 0;
-    map::MoveRoute route;      // the running move route
-    map::MoveRoute keptRoute;  // the route put aside while a forced one runs
+    MoveRoute route;      // the running move route
+    MoveRoute keptRoute;  // the route put aside while a forced one runs
     std::uint16_t routeIndex = 0;
     std::uint16_t keptRouteIndex = 0;
     std::uint8_t walkAnim = 1;

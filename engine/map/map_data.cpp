@@ -3,23 +3,6 @@
 
 #include <algorithm>
 
-namespace map {
-
-std::int32_t RouteArg(const RouteCommand& command, std::size_t index)
-{
-    return index < command.args.size() ? command.args[index] : 0;
-}
-
-bool TestRouteOptionBit(const MoveRoute& route, RouteOption bit)
-{
-    return (route.setting4 & static_cast<std::uint8_t>(bit)) != 0;
-}
-
-std::int32_t CommandCode(const EventCommand& command)
-{
-    return command.args.empty() ? 0 : command.args[0];
-}
-
 MapData::MapData()
 {
     ResizeMapTiles(*this, true, 0, 0);
@@ -79,4 +62,3 @@ void MarkEventIdInUse(MapData& mapData, std::int32_t id, bool inUse)
     }
 }
 
-}  // namespace map

@@ -1,6 +1,5 @@
-// The records of one map as its file stores it, and the event-script records the whole engine
-// shares (pages, commands, move routes). Filled by the map file reader, owned by the current
-// map, copied by map events and saves; common events hold command lists of the same kind.
+// The records of one map as its file stores it: header, tile layers, events and their pages.
+// Filled by the map file reader, owned by the current map, copied by map events and saves.
 #pragma once
 
 #include <array>
@@ -8,65 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace map {
+#include "engine/base/system_services.h"
+#include "engine/data/event_script.h"
 
 // The tile number of an empty cell; numbers from here up are autotiles.
 inline constexpr std::int32_t kEmptyTile = 100000;
 // Event ids of one map lie in 0 to kMaxMapEvents - 1.
 inline constexpr int kMaxMapEvents = 1024;
 inline constexpr int kTileLayerCount = 3;
-
-// One step of a move route. Route commands may carry fewer arguments than their code reads;
-// read them through RouteArg so a missing one counts as 0.
-struct RouteCommand {
-    std::uint8_t code = 0;
-    std::vector<std::int32_t> args;
-    std::string bytes;  // zero-terminated text in the file; kept without the zero here
-
-    bool operator==(const RouteCommand&) const = default;
-};
-
-// Argument `index` of a route command, 0 when the command stores fewer.
-std::int32_t RouteArg(const RouteCommand& command, std::size_t index);
-
-// Bits of MoveRoute::setting4, one per character flag.
-enum class RouteOption : std::uint8_t {
-    StepAnim = 0x01,
-    WalkAnim = 0x02,
-    DirectionFixed = 0x04,
-    PassThrough = 0x08,
-    OnTop = 0x10,
-    Tall = 0x20,
-    Flag6 = 0x40,
-    Flag7 = 0x80,
-};
-
-struct MoveRoute {
-    std::uint8_t setting0 = 0;   // move type
-    std::uint8_t setting1 = 3;   // animation speed
-    std::uint8_t setting2 = 3;   // move speed
-    std::uint8_t setting3 = 0;   // move interval level
-    std::uint8_t setting4 = 11;  // behaviour bits (RouteOption)
-    std::uint8_t setting5 = 3;   // route bits: 1 repeat, 2 skip a step that cannot be made
-    std::vector<RouteCommand> commands;
-
-    bool operator==(const MoveRoute&) const = default;
-};
-
-bool TestRouteOptionBit(const MoveRoute& route, RouteOption bit);
-
-// One command of an event script. args[0] is the command code (0 in an empty command).
-struct EventCommand {
-    std::vector<std::int32_t> args{0};
-    std::uint8_t indent = 0;
-    std::vector<std::string> strings;
-    std::vector<MoveRoute> routes;  // 0 or 1 element: the route of the move-route command
-
-    bool operator==(const EventCommand&) const = default;
-};
-
-// The command code, 0 for a command that holds no arguments at all.
-std::int32_t CommandCode(const EventCommand& command);
 
 inline constexpr int kPageConditionCount = 4;
 
@@ -112,7 +60,7 @@ struct MapEventRecord {
 };
 
 struct MapHeader {
-    std::string name = "\x82\xc8\x82\xb5";  // "なし"
+    std::string name = SJIS_TEXT("なし");
     std::int32_t tilesetNumber = 0;
     std::int32_t width = 20;
     std::int32_t height = 15;
@@ -135,13 +83,10 @@ struct MapData {
     bool operator==(const MapData&) const = default;
 };
 
-// The records with their defaults: a 20 x 15 map of empty cells, an event with one default
-// page, the default route, the empty command (code 0) and an empty route step.
+// The records with their defaults: a 20 x 15 map of empty cells and an event with one default
+// page.
 inline MapData ConstructMapData() { return MapData{}; }
 inline MapEventRecord ConstructMapEventRecord(std::int32_t id) { return MapEventRecord(id); }
-inline MoveRoute ConstructMoveRoute() { return MoveRoute{}; }
-inline EventCommand ConstructCommandRecord() { return EventCommand{}; }
-inline RouteCommand ConstructRouteCommand() { return RouteCommand{}; }
 
 // Sizes the three layers to the header's width and height (a negative size counts as 0) and
 // writes the empty tile into every cell when `fillAll`, else into every cell with
@@ -161,4 +106,3 @@ bool InsertEmptyPageCommand(EventPage& page, std::int32_t index);
 // Marks an event id in use; ids outside 0 to 1023 have no in-use byte and are ignored.
 void MarkEventIdInUse(MapData& mapData, std::int32_t id, bool inUse);
 
-}  // namespace map

@@ -1,7 +1,6 @@
 // Editing operations on a map's event list.
 #include "engine/map/map_event_editing.h"
 
-namespace map {
 namespace {
 
 std::int32_t AppendWithFreeId(MapData& mapData, MapEventRecord record)
@@ -76,4 +75,3 @@ std::int32_t PasteMapEvent(MapData& mapData, const MapEventRecord& record, std::
     return newId < 0 ? 0 : newId;
 }
 
-}  // namespace map

@@ -6,8 +6,6 @@
 
 #include "engine/map/map_data.h"
 
-namespace map {
-
 // The first id in 0 to 1023 not in use; -1 when all are taken.
 std::int32_t LowestFreeEventId(const MapData& mapData);
 
@@ -26,4 +24,3 @@ std::int32_t DuplicateMapEvent(MapData& mapData, std::int32_t id);
 // is free.
 std::int32_t PasteMapEvent(MapData& mapData, const MapEventRecord& record, std::int32_t x, std::int32_t y);
 
-}  // namespace map

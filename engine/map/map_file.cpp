@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include "engine/data/data_file.h"
-#include "engine/map/event_command_io.h"
+#include "engine/data/event_command_io.h"
 
-namespace map {
 namespace {
 
 constexpr std::int32_t kFormatNumber = 100;
@@ -196,8 +195,11 @@ void WriteMapEventRecord(DataFileBodyWriter& writer, const MapEventRecord& recor
     writer.U8(kTagEventEnd);
 }
 
-bool ParseMapFile(MapData& mapData, std::string_view fileName, std::span<std::uint8_t> file)
+DataFileResult ParseMapFile(MapData& mapData, std::string_view fileName, std::span<std::uint8_t> file)
 {
+    const auto finish = [fileName](DataFileOutcome outcome) {
+        return MakeDataFileResult(DataFileKind::kMap, outcome, fileName);
+    };
     mapData.eventIdInUse.fill(0);
     mapData.header = MapHeader{};
     for (TileLayer& layer : mapData.tiles) {
@@ -206,13 +208,13 @@ bool ParseMapFile(MapData& mapData, std::string_view fileName, std::span<std::ui
     mapData.events.clear();
 
     DataFileHeader header;
-    if (!UnscrambleDataFile(fileName, file, kLongDataFileHeader, header)) {
-        return false;
+    if (!UnscrambleDataFile(file, kLongDataFileHeader, header)) {
+        return finish(DataFileOutcome::kBroken);
     }
     DataFileCursor cursor(file, kLongDataFileHeader);
     std::int32_t formatNumber = 0;  // kept by the format, used by nothing
     if (!cursor.ReadI32(formatNumber) || !SkipTag(cursor) || !ReadMapHeader(cursor, mapData.header)) {
-        return false;
+        return finish(DataFileOutcome::kBroken);
     }
     const std::int64_t width = mapData.header.width;
     const std::int64_t height = mapData.header.height;
@@ -220,7 +222,7 @@ bool ParseMapFile(MapData& mapData, std::string_view fileName, std::span<std::ui
     if (width < 1 || height < 1 || width * height > cursor.Remaining() / 12) {
         mapData.header.width = 0;
         mapData.header.height = 0;
-        return false;
+        return finish(DataFileOutcome::kBroken);
     }
     ResizeMapTiles(mapData, true, 0, 0);
     for (TileLayer& layer : mapData.tiles) {
@@ -231,20 +233,22 @@ bool ParseMapFile(MapData& mapData, std::string_view fileName, std::span<std::ui
         }
     }
     if (!cursor.CheckCount(mapData.header.eventCount, kMinEventBytes)) {
-        return false;
+        return finish(DataFileOutcome::kBroken);
     }
     for (std::int32_t i = 0; i < mapData.header.eventCount; ++i) {
         mapData.events.emplace_back(-1);
         if (!ReadMapEventRecord(cursor, mapData.events.back())) {
-            return false;
+            return finish(DataFileOutcome::kBroken);
         }
         MarkEventIdInUse(mapData, mapData.events.back().id, true);
     }
     if (!SkipTag(cursor)) {
-        return false;
+        return finish(DataFileOutcome::kBroken);
     }
-    VerifyDataFile(fileName, file, kLongDataFileHeader, cursor.Position(), header);
-    return true;
+    if (!VerifyDataFile(file, kLongDataFileHeader, cursor.Position(), header)) {
+        return finish(DataFileOutcome::kTampered);
+    }
+    return finish(DataFileOutcome::kRead);
 }
 
 bool BuildMapFileBody(const MapData& mapData, DataFileBodyWriter& writer)
@@ -271,4 +275,3 @@ bool BuildMapFileBody(const MapData& mapData, DataFileBodyWriter& writer)
     return !writer.Failed();
 }
 
-}  // namespace map

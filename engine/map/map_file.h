@@ -9,27 +9,25 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data/data_file_body_writer.h"
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_body_writer.h"
+#include "engine/base/data_file_cursor.h"
+#include "engine/data/data_file_result.h"
 #include "engine/map/map_data.h"
 
-namespace map {
-
 // Reads the map file `fileName` (relative to the data folder; it may lie in an archive).
-// True when read. A missing or broken file shows its message, ends the library and ends the
-// process with exit code 1, so the game never runs on with a half-read map and no library.
-bool ReadMapFile(MapData& mapData, std::string_view fileName);
+// Missing, broken or tampered as the parser finds it; the game cannot go on with any of these.
+DataFileResult ReadMapFile(MapData& mapData, std::string_view fileName);
 
 // Writes `mapData` as the map file `fileName` (relative to the data folder). The old file is
 // replaced only once the new one is whole: false, with the old file untouched, when the map
 // cannot be stored (a record the layout cannot hold) or the file cannot be written.
 bool WriteMapFile(const MapData& mapData, std::string_view fileName);
 
-// Parses a whole map file held in `file` (unscrambled in place). False when the file is broken:
-// shorter than its header, a size below 1 cell, counts the bytes cannot hold, or a body that
-// ends early; `mapData` then holds what was read so far. A check-byte mismatch ends the process
-// inside the codec. `fileName` only names the file in that message.
-bool ParseMapFile(MapData& mapData, std::string_view fileName, std::span<std::uint8_t> file);
+// Parses a whole map file held in `file` (unscrambled in place). Broken when the file is shorter
+// than its header, has a size below 1 cell, counts the bytes cannot hold, or a body that ends
+// early; tampered on a check-byte mismatch; `mapData` then holds what was read so far.
+// `fileName` only names the file in the result.
+DataFileResult ParseMapFile(MapData& mapData, std::string_view fileName, std::span<std::uint8_t> file);
 
 // The plain body of a map file (the bytes behind the header); false when the map cannot be
 // stored: tiles that do not match the header's size, or a record the layout cannot hold.
@@ -49,4 +47,3 @@ void WritePageHead(DataFileBodyWriter& writer, const EventPage& page);
 bool ReadPageConditions(DataFileCursor& cursor, PageConditions& conditions);
 void WritePageConditions(DataFileBodyWriter& writer, const PageConditions& conditions);
 
-}  // namespace map

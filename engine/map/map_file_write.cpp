@@ -3,10 +3,8 @@
 
 #include "engine/data/data_file.h"
 #include "engine/data/data_file_reader.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "engine/map/map_file.h"
-
-namespace map {
 
 bool WriteMapFile(const MapData& mapData, std::string_view fileName)
 {
@@ -21,4 +19,3 @@ bool WriteMapFile(const MapData& mapData, std::string_view fileName)
     return system_services::WriteFileReplacing(DataFilePath(fileName), file);
 }
 
-}  // namespace map

@@ -3,7 +3,6 @@
 
 #include "engine/data/variable_store.h"
 
-namespace map {
 namespace {
 
 std::int32_t SelfId(std::int64_t base, std::int32_t eventId, std::int32_t id)
@@ -74,4 +73,3 @@ bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t event
                                   [](std::int32_t id) { return GetVariableStore().GetVariable(id); });
 }
 
-}  // namespace map

@@ -7,8 +7,6 @@
 
 #include "engine/map/map_data.h"
 
-namespace map {
-
 // Reads the value of a variable id (the variable store's GetVariable).
 using VariableReader = std::function<std::int32_t(std::int32_t id)>;
 
@@ -22,4 +20,3 @@ bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t event
 // The same test over the live variable store.
 bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId);
 
-}  // namespace map

@@ -1,8 +1,6 @@
 // Tile-set records.
 #include "engine/map/tileset.h"
 
-namespace map {
-
 TilesetList ConstructTilesetList()
 {
     return TilesetList(1);
@@ -16,4 +14,3 @@ const Tileset* FindTileset(const TilesetList& list, std::int32_t tilesetNumber)
     return &list[static_cast<std::size_t>(tilesetNumber)];
 }
 
-}  // namespace map

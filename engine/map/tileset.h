@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-namespace map {
-
 inline constexpr int kTilesetGraphicCount = 8;
 
 struct Tileset {
@@ -30,4 +28,3 @@ TilesetList ConstructTilesetList();
 // The tile set a map names, nullptr when the number is outside the list.
 const Tileset* FindTileset(const TilesetList& list, std::int32_t tilesetNumber);
 
-}  // namespace map

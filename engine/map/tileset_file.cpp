@@ -4,20 +4,11 @@
 #include <vector>
 
 #include "engine/data/data_file.h"
-#include "engine/game/system_services.h"
 
-namespace map {
 namespace {
 
 // Nine empty strings, two bytes and two empty lists.
 constexpr std::int64_t kMinRecordBytes = 9 * 4 + 1 + 4 + 1 + 4;
-
-bool Refuse()
-{
-    system_services::ShowMessageBox(system_services::SjisText("タイルセットデータの読み込みに失敗しました"),
-                                    system_services::SjisText("ファイル読み込みエラー"));
-    return false;
-}
 
 }  // namespace
 
@@ -36,35 +27,39 @@ bool ReadTilesetRecord(DataFileCursor& cursor, Tileset& tileset)
            ReadByteList(cursor, tileset.flags);
 }
 
-bool ParseTilesetFile(TilesetList& list, std::string_view fileName, std::span<std::uint8_t> file)
+DataFileResult ParseTilesetFile(TilesetList& list, std::string_view fileName, std::span<std::uint8_t> file)
 {
+    const auto finish = [fileName](DataFileOutcome outcome) {
+        return MakeDataFileResult(DataFileKind::kTileset, outcome, fileName);
+    };
     DataFileHeader header;
-    if (!UnscrambleDataFile(fileName, file, kShortDataFileHeader, header)) {
-        return Refuse();
+    if (!UnscrambleDataFile(file, kShortDataFileHeader, header)) {
+        return finish(DataFileOutcome::kBroken);
     }
     DataFileCursor cursor(file, kShortDataFileHeader);
     std::uint8_t marker = 0;
     if (!cursor.ReadU8(marker)) {
-        return Refuse();
+        return finish(DataFileOutcome::kBroken);
     }
     if (marker != kTilesetFileMarker) {
-        return false;
+        return finish(DataFileOutcome::kRefused);
     }
     std::uint32_t count = 0;
     if (!cursor.ReadU32(count) || !cursor.CheckCount(count, kMinRecordBytes)) {
-        return Refuse();
+        return finish(DataFileOutcome::kBroken);
     }
     list.resize(count);
     for (Tileset& tileset : list) {
         if (!ReadTilesetRecord(cursor, tileset)) {
-            return Refuse();
+            return finish(DataFileOutcome::kBroken);
         }
     }
     if (!cursor.ReadU8(marker) || marker != kTilesetFileMarker) {
-        return Refuse();
+        return finish(DataFileOutcome::kBroken);
     }
-    VerifyDataFile(fileName, file, kShortDataFileHeader, cursor.Position(), header);
-    return true;
+    if (!VerifyDataFile(file, kShortDataFileHeader, cursor.Position(), header)) {
+        return finish(DataFileOutcome::kTampered);
+    }
+    return finish(DataFileOutcome::kRead);
 }
 
-}  // namespace map

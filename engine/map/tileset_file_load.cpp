@@ -4,15 +4,12 @@
 #include "engine/data/data_file_reader.h"
 #include "engine/map/tileset_file.h"
 
-namespace map {
-
-bool LoadTilesetFile(TilesetList& list, std::string_view fileName)
+DataFileResult LoadTilesetFile(TilesetList& list, std::string_view fileName)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadDataFileForParser(fileName, bytes)) {
-        return false;
+        return MakeDataFileResult(DataFileKind::kTileset, DataFileOutcome::kMissing, fileName);
     }
     return ParseTilesetFile(list, fileName, bytes);
 }
 
-}  // namespace map

@@ -2,18 +2,18 @@
 #include "tools/lib/common_event_file_writer.h"
 
 #include "engine/data/common_event_file.h"
-#include "engine/data/data_file_body_writer.h"
-#include "engine/map/event_command_io.h"
+#include "engine/base/data_file_body_writer.h"
+#include "engine/data/event_command_io.h"
 
 namespace toolkit {
 
-std::vector<std::uint8_t> MakeCommonEventFileBody(const data::CommonEventList& list)
+std::vector<std::uint8_t> MakeCommonEventFileBody(const CommonEventList& list)
 {
     DataFileBodyWriter writer;
-    writer.U8(data::kCommonEventFileMarker);
+    writer.U8(kCommonEventFileMarker);
     writer.I32(static_cast<std::int32_t>(list.size()));
-    for (const data::CommonEvent& record : list) {
-        writer.U8(data::kCommonEventFileMarker);  // the opening byte is not read
+    for (const CommonEvent& record : list) {
+        writer.U8(kCommonEventFileMarker);  // the opening byte is not read
         writer.I32(record.id);
         writer.U8(record.trigger);
         writer.I32(record.conditionVariable);
@@ -22,37 +22,37 @@ std::vector<std::uint8_t> MakeCommonEventFileBody(const data::CommonEventList& l
         writer.U8(record.optionByte2);
         writer.String32(record.name);
         writer.I32(static_cast<std::int32_t>(record.commands.size()));
-        for (const map::EventCommand& command : record.commands) {
-            map::WriteCommandRecord(writer, command);
+        for (const EventCommand& command : record.commands) {
+            WriteCommandRecord(writer, command);
         }
         writer.U32(static_cast<std::uint32_t>(record.extraBytes.size()));
         writer.Bytes(record.extraBytes);
         if (!record.extraBytes.empty()) {
             writer.String32(record.extraText);
         }
-        writer.U8(data::kCommonEventRecordEnd);
+        writer.U8(kCommonEventRecordEnd);
     }
-    writer.U8(data::kCommonEventFileMarker);
+    writer.U8(kCommonEventFileMarker);
     return writer.Failed() ? std::vector<std::uint8_t>{} : writer.Data();
 }
 
-std::vector<std::uint8_t> MakeCommonEventFile(const data::CommonEventList& list, const DataFileSeeds& seeds)
+std::vector<std::uint8_t> MakeCommonEventFile(const CommonEventList& list, const DataFileSeeds& seeds)
 {
     const std::vector<std::uint8_t> body = MakeCommonEventFileBody(list);
     return body.empty() ? body : MakeDataFile(body, 10, seeds);
 }
 
-data::CommonEventList SampleCommonEvents()
+CommonEventList SampleCommonEvents()
 {
-    data::CommonEventList list;
-    data::ResizeCommonEventList(list, 3);
+    CommonEventList list;
+    ResizeCommonEventList(list, 3);
     list[0].name = "opening";
     list[0].trigger = 0x21;
     list[0].conditionVariable = 2000010;
     list[0].conditionValue = 1;
-    list[0].commands = {{{101}, 0, {"hello"}, {}}, {{121, 2000010, 0, 0}, 0, {}, {}}, map::EventCommand{}};
+    list[0].commands = {{{101}, 0, {"hello"}, {}}, {{121, 2000010, 0, 0}, 0, {}, {}}, EventCommand{}};
 
-    map::MoveRoute route;
+    MoveRoute route;
     route.commands = {{12, {3, 4}, "x"}, {33, {}, ""}};
     list[1].name = "walker";
     list[1].trigger = 0x53;

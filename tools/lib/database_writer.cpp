@@ -1,6 +1,8 @@
 // Database and names files.
 #include "tools/lib/database_writer.h"
 
+#include "platform/text/sjis_text.h"
+
 namespace toolkit {
 
 void WriteDatabaseType(ByteWriter& out, const DatabaseTypeData& type)
@@ -75,7 +77,7 @@ GameDatabase SampleDatabase()
     DatabaseTypeData& items = db.types[0];
     items.descriptors = {1000, 2000, 1001, 2001, 3000};
     items.records = {
-        {{10, -20}, {"sword", std::string("\x8c\x95", 2)}},
+        {{10, -20}, {"sword", SJIS_TEXT("剣")}},
         {{30, 2147483647}, {"", "shield"}},
     };
     DatabaseTypeData& led = db.types[1];

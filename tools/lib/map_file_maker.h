@@ -12,11 +12,11 @@ namespace toolkit {
 
 // The whole map file of `mapData` (20-byte header, body scrambled with the chosen seeds);
 // empty when the map cannot be stored.
-std::vector<std::uint8_t> MakeMapFile(const map::MapData& mapData, const DataFileSeeds& seeds = {});
+std::vector<std::uint8_t> MakeMapFile(const MapData& mapData, const DataFileSeeds& seeds = {});
 
 // A 5 x 4 map with varied tiles and three events: several pages, commands with strings and
 // move routes, route commands with texts, extra and option bytes, and an event id at the top
 // of the range.
-map::MapData SampleMapData();
+MapData SampleMapData();
 
 }  // namespace toolkit

@@ -1,17 +1,17 @@
 // Tile-set files.
 #include "tools/lib/tileset_file_writer.h"
 
-#include "engine/data/data_file_body_writer.h"
+#include "engine/base/data_file_body_writer.h"
 #include "engine/map/tileset_file.h"
 
 namespace toolkit {
 
-std::vector<std::uint8_t> MakeTilesetFileBody(const map::TilesetList& list)
+std::vector<std::uint8_t> MakeTilesetFileBody(const TilesetList& list)
 {
     DataFileBodyWriter writer;
-    writer.U8(map::kTilesetFileMarker);
+    writer.U8(kTilesetFileMarker);
     writer.U32(static_cast<std::uint32_t>(list.size()));
-    for (const map::Tileset& tileset : list) {
+    for (const Tileset& tileset : list) {
         writer.String32(tileset.name);
         for (const std::string& graphic : tileset.graphicFiles) {
             writer.String32(graphic);
@@ -23,19 +23,19 @@ std::vector<std::uint8_t> MakeTilesetFileBody(const map::TilesetList& list)
         writer.U32(static_cast<std::uint32_t>(tileset.flags.size()));
         writer.Bytes(tileset.flags);
     }
-    writer.U8(map::kTilesetFileMarker);
+    writer.U8(kTilesetFileMarker);
     return writer.Failed() ? std::vector<std::uint8_t>{} : writer.Data();
 }
 
-std::vector<std::uint8_t> MakeTilesetFile(const map::TilesetList& list, const DataFileSeeds& seeds)
+std::vector<std::uint8_t> MakeTilesetFile(const TilesetList& list, const DataFileSeeds& seeds)
 {
     const std::vector<std::uint8_t> body = MakeTilesetFileBody(list);
     return body.empty() ? body : MakeDataFile(body, 10, seeds);
 }
 
-map::TilesetList SampleTilesets()
+TilesetList SampleTilesets()
 {
-    map::TilesetList list(2);
+    TilesetList list(2);
     list[0].name = "field";
     list[0].graphicFiles = {"MapChip\\field.png", "MapChip\\water.png", "", "", "", "", "", "MapChip\\lava.png"};
     list[0].tags.assign(200, 0);

@@ -11,12 +11,12 @@ namespace toolkit {
 
 // The plain body: marker, count, records, marker. Empty when a list or text is too long for
 // the layout.
-std::vector<std::uint8_t> MakeTilesetFileBody(const map::TilesetList& list);
+std::vector<std::uint8_t> MakeTilesetFileBody(const TilesetList& list);
 
 // The whole file with a 10-byte header and the body scrambled with the chosen seeds.
-std::vector<std::uint8_t> MakeTilesetFile(const map::TilesetList& list, const DataFileSeeds& seeds = {});
+std::vector<std::uint8_t> MakeTilesetFile(const TilesetList& list, const DataFileSeeds& seeds = {});
 
 // Two tile sets with names, graphic files, and tag and flag lists of different lengths.
-map::TilesetList SampleTilesets();
+TilesetList SampleTilesets();
 
 }  // namespace toolkit

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/common_event_file_writer.h"
 
@@ -22,13 +23,11 @@ toolkit::DataFileSeeds PlainSeeds()
     return seeds;
 }
 
-// What the sample reads back as: a record written with no extra bytes keeps its default one,
-// and its route step stored with no arguments reads two zeros.
-data::CommonEventList SampleAsRead()
+// What the sample reads back as: a record written with no extra bytes keeps its default one.
+CommonEventList SampleAsRead()
 {
-    data::CommonEventList list = toolkit::SampleCommonEvents();
+    CommonEventList list = toolkit::SampleCommonEvents();
     list[2].extraBytes = {0};
-    list[1].commands[0].routes[0].commands[1].args = {0, 0};
     return list;
 }
 
@@ -37,8 +36,8 @@ TEST(CommonEventFile, WrittenFilesLoadBackEqual)
     for (const toolkit::DataFileSeeds& seeds : {toolkit::DataFileSeeds{}, PlainSeeds()}) {
         testing_support::MessageRecorder messages;
         Bytes file = toolkit::MakeCommonEventFile(toolkit::SampleCommonEvents(), seeds);
-        data::CommonEventList list;
-        ASSERT_TRUE(data::ParseCommonEventFile(list, "common", file));
+        CommonEventList list;
+        ASSERT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_EQ(list, SampleAsRead());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -46,11 +45,11 @@ TEST(CommonEventFile, WrittenFilesLoadBackEqual)
 
 TEST(CommonEventFile, StoredIdsAreReplacedByTheirPlace)
 {
-    data::CommonEventList written = toolkit::SampleCommonEvents();
+    CommonEventList written = toolkit::SampleCommonEvents();
     written[2].id = 57;
     Bytes file = toolkit::MakeCommonEventFile(written);
-    data::CommonEventList list;
-    ASSERT_TRUE(data::ParseCommonEventFile(list, "common", file));
+    CommonEventList list;
+    ASSERT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
     EXPECT_EQ(list[2].id, 2);
 }
 
@@ -61,8 +60,8 @@ TEST(CommonEventFile, MarkerRules)
         testing_support::MessageRecorder messages;
         Bytes file = whole;
         file[10] = 0x8E;
-        data::CommonEventList list(2);
-        EXPECT_FALSE(data::ParseCommonEventFile(list, "common", file));
+        CommonEventList list(2);
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_TRUE(list.empty());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -70,8 +69,8 @@ TEST(CommonEventFile, MarkerRules)
         testing_support::MessageRecorder messages;
         Bytes file = whole;
         file.back() = 0x00;
-        data::CommonEventList list;
-        EXPECT_FALSE(data::ParseCommonEventFile(list, "common", file));
+        CommonEventList list;
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_EQ(list, SampleAsRead());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -79,8 +78,8 @@ TEST(CommonEventFile, MarkerRules)
         testing_support::MessageRecorder messages;
         Bytes file = whole;
         file[file.size() - 2] = 0x00;  // the last record's closing byte
-        data::CommonEventList list;
-        EXPECT_TRUE(data::ParseCommonEventFile(list, "common", file));
+        CommonEventList list;
+        EXPECT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
         EXPECT_EQ(list, SampleAsRead());
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0], kRecordBox);
@@ -93,8 +92,8 @@ TEST(CommonEventFile, EveryTruncationIsRefusedWithTheMessage)
     for (std::size_t size = 0; size < whole.size(); ++size) {
         testing_support::MessageRecorder messages;
         Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-        data::CommonEventList list;
-        EXPECT_FALSE(data::ParseCommonEventFile(list, "common", cut)) << size;
+        CommonEventList list;
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", cut))) << size;
         ASSERT_EQ(messages.shown.size(), 1u) << size;
         EXPECT_EQ(messages.shown[0], kRecordBox);
     }
@@ -123,27 +122,27 @@ TEST(CommonEventFile, BrokenCountsAreRefused)
             file[10 + c.bodyOffset + static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.value) >> (8 * i));
         }
-        data::CommonEventList list;
-        EXPECT_FALSE(data::ParseCommonEventFile(list, "common", file)) << c.bodyOffset << " " << c.value;
+        CommonEventList list;
+        EXPECT_FALSE(ReportDataFileResult(ParseCommonEventFile(list, "common", file))) << c.bodyOffset << " " << c.value;
     }
 }
 
 TEST(CommonEventFile, ExtraBytesAndText)
 {
-    data::CommonEventList written(1);
+    CommonEventList written(1);
     written[0].extraBytes = {};
     Bytes body = toolkit::MakeCommonEventFileBody(written);
     // With no extra bytes the closing byte follows the count at once.
     ASSERT_GE(body.size(), 6u);
-    EXPECT_EQ(body[body.size() - 2], data::kCommonEventRecordEnd);
+    EXPECT_EQ(body[body.size() - 2], kCommonEventRecordEnd);
     EXPECT_EQ(body[body.size() - 3], 0);
 
     written[0].extraBytes.assign(5000, 0xAB);
     written[0].extraText.assign(700, 't');
     written[0].name.assign(900, 'n');
     Bytes file = toolkit::MakeCommonEventFile(written);
-    data::CommonEventList list;
-    ASSERT_TRUE(data::ParseCommonEventFile(list, "common", file));
+    CommonEventList list;
+    ASSERT_TRUE(ReportDataFileResult(ParseCommonEventFile(list, "common", file)));
     EXPECT_EQ(list, written);
 }
 

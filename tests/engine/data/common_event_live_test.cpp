@@ -25,39 +25,39 @@ protected:
 
 TEST_F(LiveStoreTest, CommonEventConditionReadsTheStore)
 {
-    data::CommonEvent record;
+    CommonEvent record;
     record.trigger = 0x51;
     record.conditionVariable = 2000004;
     record.conditionValue = 6;
     GetVariableStore().SetVariable(2000004, 4);
-    EXPECT_TRUE(data::CheckCommonEventCondition(record));
+    EXPECT_TRUE(CheckCommonEventCondition(record));
     GetVariableStore().SetVariable(2000004, 1);
-    EXPECT_FALSE(data::CheckCommonEventCondition(record));
+    EXPECT_FALSE(CheckCommonEventCondition(record));
 }
 
 TEST_F(LiveStoreTest, PageConditionsReadTheStore)
 {
-    map::PageConditions conditions;
+    PageConditions conditions;
     conditions.ops[0] = 0x11;  // variable >= literal
     conditions.left[0] = 2000009;
     conditions.right[0] = 10;
     GetVariableStore().SetVariable(2000009, 9);
-    EXPECT_FALSE(map::EvaluatePageConditions(conditions, 0));
+    EXPECT_FALSE(EvaluatePageConditions(conditions, 0));
     GetVariableStore().SetVariable(2000009, 10);
-    EXPECT_TRUE(map::EvaluatePageConditions(conditions, 0));
+    EXPECT_TRUE(EvaluatePageConditions(conditions, 0));
 }
 
 TEST_F(LiveStoreTest, WaitersGoIntoTheGameSystem)
 {
     EventInterpreter waiting;
-    data::SetChoiceWaiter(3, &waiting);
-    data::SetMessageWaiter(1, &waiting);
+    SetChoiceWaiter(3, &waiting);
+    SetMessageWaiter(1, &waiting);
     EXPECT_EQ(GetGameSystem().choiceWaitIndex, 3);
     EXPECT_EQ(GetGameSystem().choiceWaiter, &waiting);
     EXPECT_EQ(GetGameSystem().messageWaitMode, 1);
     EXPECT_EQ(GetGameSystem().messageWaiter, &waiting);
-    data::SetChoiceWaiter(-1, nullptr);
-    data::SetMessageWaiter(-1, nullptr);
+    SetChoiceWaiter(-1, nullptr);
+    SetMessageWaiter(-1, nullptr);
     EXPECT_EQ(GetGameSystem().choiceWaitIndex, -1);
     EXPECT_EQ(GetGameSystem().choiceWaiter, nullptr);
     EXPECT_EQ(GetGameSystem().messageWaiter, nullptr);

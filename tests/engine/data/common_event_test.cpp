@@ -6,12 +6,12 @@ namespace {
 
 TEST(CommonEvent, NewRecordDefaults)
 {
-    data::CommonEvent record;
+    CommonEvent record;
     EXPECT_EQ(record.trigger, 0x20);
     EXPECT_EQ(record.conditionVariable, 2000000);
     EXPECT_EQ(record.commands.size(), 1u);
     EXPECT_EQ(record.extraBytes, std::vector<std::uint8_t>{0});
-    EXPECT_EQ(data::StartKind(record), data::CommonEventStart::None);
+    EXPECT_EQ(StartKind(record), CommonEventStart::None);
 }
 
 TEST(CommonEvent, StartConditionComparisons)
@@ -28,12 +28,12 @@ TEST(CommonEvent, StartConditionComparisons)
         {0x61, 4, 4, false}, {0x61, 0, 0, false}, {0xF1, 1, 1, false},
     };
     for (const Case& c : cases) {
-        data::CommonEvent record;
+        CommonEvent record;
         record.trigger = c.trigger;
         record.conditionVariable = 2000007;
         record.conditionValue = c.value;
         std::int32_t askedFor = 0;
-        const bool holds = data::CheckCommonEventCondition(record, [&](std::int32_t id) {
+        const bool holds = CheckCommonEventCondition(record, [&](std::int32_t id) {
             askedFor = id;
             return c.variable;
         });
@@ -44,27 +44,27 @@ TEST(CommonEvent, StartConditionComparisons)
 
 TEST(CommonEvent, ListOperations)
 {
-    data::CommonEventList list;
-    data::ResizeCommonEventList(list, 4);
+    CommonEventList list;
+    ResizeCommonEventList(list, 4);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[3].id, 3);
-    data::ResizeCommonEventList(list, -1);
+    ResizeCommonEventList(list, -1);
     EXPECT_TRUE(list.empty());
 
-    data::ResizeCommonEventList(list, 2);
-    list[1].commands.assign(3, map::EventCommand{{101}, 0, {}, {}});
-    data::InsertEmptyCommand(list[1], 10);
+    ResizeCommonEventList(list, 2);
+    list[1].commands.assign(3, EventCommand{{101}, 0, {}, {}});
+    InsertEmptyCommand(list[1], 10);
     ASSERT_EQ(list[1].commands.size(), 4u);
-    EXPECT_EQ(map::CommandCode(list[1].commands[3]), 0);
-    data::InsertEmptyCommand(list[1], -3);
-    EXPECT_EQ(map::CommandCode(list[1].commands[0]), 0);
+    EXPECT_EQ(CommandCode(list[1].commands[3]), 0);
+    InsertEmptyCommand(list[1], -3);
+    EXPECT_EQ(CommandCode(list[1].commands[0]), 0);
 
-    std::vector<map::EventCommand> out{map::EventCommand{}};
-    ASSERT_TRUE(data::GetCommonEventCommands(list, 1, out));
+    std::vector<EventCommand> out{EventCommand{}};
+    ASSERT_TRUE(GetCommonEventCommands(list, 1, out));
     EXPECT_EQ(out, list[1].commands);
-    EXPECT_FALSE(data::GetCommonEventCommands(list, 2, out));
+    EXPECT_FALSE(GetCommonEventCommands(list, 2, out));
     EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(data::GetCommonEventCommands(list, -1, out));
+    EXPECT_FALSE(GetCommonEventCommands(list, -1, out));
 }
 
 }  // namespace

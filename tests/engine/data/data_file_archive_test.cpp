@@ -4,6 +4,7 @@
 
 #include "engine/data/data_file_reader.h"
 #include "engine/data/database_loader.h"
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/media/core/archive_test_support.h"
 #include "tools/lib/database_writer.h"
@@ -44,7 +45,7 @@ TEST_F(ArchivedDataFolder, DatabaseLoadsFromTheArchive)
 {
     MessageRecorder boxes;
     GameDatabase loaded;
-    ASSERT_TRUE(LoadDatabaseFile(loaded, "BasicData\\DataBase"));
+    ASSERT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase")));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(GetDatabaseInt(loaded, 0, 1, 2), 2147483647);
     EXPECT_EQ(GetDatabaseString(loaded, 0, 0, 1), "sword");

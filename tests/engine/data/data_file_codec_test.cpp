@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(DataFileCodec, RoundTripWritesTheCheckByteOfThePlainBody)
     std::vector<std::uint8_t> plain = SampleBody(300);
     std::vector<std::uint8_t> data = plain;
     std::uint8_t check = 0;
-    DataFileCodec("x", data, 10, 300, 3, seeds, -3, &check);
+    DataFileCodec(data, 10, 300, 3, seeds, -3, &check);
     EXPECT_EQ(check, Sum(plain, 10, 300));
     EXPECT_NE(data, plain);
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + 10, plain.begin()));  // header untouched
@@ -67,7 +68,7 @@ TEST(DataFileCodec, RoundTripWritesTheCheckByteOfThePlainBody)
     EXPECT_EQ(data, reference);
 
     std::uint8_t untouched = 0x5A;
-    DataFileCodec("x", data, 10, 300, 3, seeds, 0, &untouched);
+    DataFileCodec(data, 10, 300, 3, seeds, 0, &untouched);
     EXPECT_EQ(data, plain);
     EXPECT_EQ(untouched, 0x5A);
 }
@@ -77,18 +78,18 @@ TEST(DataFileCodec, AllZeroSeedsLeaveTheDataAlone)
     const std::uint8_t seeds[3] = {0, 0, 0};
     std::vector<std::uint8_t> data = SampleBody(50);
     std::uint8_t check = 0x77;
-    DataFileCodec("x", data, 0, 50, 3, seeds, -1, &check);
+    DataFileCodec(data, 0, 50, 3, seeds, -1, &check);
     EXPECT_EQ(data, SampleBody(50));
     EXPECT_EQ(check, 0x77);
     // Not verified either: a wrong check byte does not end the process.
-    DataFileCodec("x", data, 0, 50, 3, seeds, 3, &check);
+    DataFileCodec(data, 0, 50, 3, seeds, 3, &check);
 }
 
 TEST(DataFileCodec, OneNonZeroSeedRunsEveryPassUpToTheSeedCount)
 {
     const std::uint8_t seeds[3] = {5, 0, 0};
     std::vector<std::uint8_t> data = SampleBody(64);
-    DataFileCodec("x", data, 0, 64, 3, seeds, 0, nullptr);
+    DataFileCodec(data, 0, 64, 3, seeds, 0, nullptr);
     std::vector<std::uint8_t> reference = SampleBody(64);
     ReferenceScramble(reference, 0, seeds);  // the seed-0 passes run as well
     EXPECT_EQ(data, reference);
@@ -99,10 +100,10 @@ TEST(DataFileCodec, EmptyOrInvertedRangeChangesNothingAndSumsToZero)
     const std::uint8_t seeds[3] = {9, 9, 9};
     std::vector<std::uint8_t> data = SampleBody(20);
     std::uint8_t check = 0x44;
-    DataFileCodec("x", data, 15, 10, 3, seeds, -1, &check);
+    DataFileCodec(data, 15, 10, 3, seeds, -1, &check);
     EXPECT_EQ(check, 0);
     EXPECT_EQ(data, SampleBody(20));
-    DataFileCodec("x", data, 5, 1000, 3, seeds, 0, nullptr);  // clipped to the buffer
+    DataFileCodec(data, 5, 1000, 3, seeds, 0, nullptr);  // clipped to the buffer
     std::vector<std::uint8_t> reference = SampleBody(20);
     ReferenceScramble(reference, 5, seeds);
     EXPECT_EQ(data, reference);
@@ -113,7 +114,7 @@ TEST(DataFileCodec, VerifyPassesOnAMatchingSum)
     std::vector<std::uint8_t> data = SampleBody(30);
     std::uint8_t check = Sum(data, 3, 30);
     testing_support::MessageRecorder recorder;
-    DataFileCodec("x", data, 3, 30, 0, nullptr, 3, &check);
+    EXPECT_TRUE(DataFileCodec(data, 3, 30, 0, nullptr, 3, &check));
     EXPECT_TRUE(recorder.shown.empty());
 }
 
@@ -124,7 +125,10 @@ TEST(DataFileCodecDeathTest, CheckMismatchEndsTheProcessWithCodeOneAfterTheMessa
     EXPECT_EXIT(
         {
             testing_support::SendMessagesToStderr();
-            DataFileCodec("BasicData\\DataBase", data, 3, 30, 0, nullptr, 3, &check);
+            if (!DataFileCodec(data, 3, 30, 0, nullptr, 3, &check)) {
+                ReportDataFileResult(
+                    MakeDataFileResult(DataFileKind::kDatabase, DataFileOutcome::kTampered, "BasicData\\DataBase"));
+            }
         },
         testing::ExitedWithCode(1),
         "ファイル BasicData\\\\DataBase が改竄されたか、破損している可能性があります。\n"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/data/data_file_codec.h"
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/data_file_writer.h"
 
@@ -39,11 +40,11 @@ TEST(DataFile, WrittenFileUnscramblesAndVerifies)
         }
 
         DataFileHeader header;
-        ASSERT_TRUE(UnscrambleDataFile("f", file, headerLength, header));
+        ASSERT_TRUE(UnscrambleDataFile(file, headerLength, header));
         EXPECT_TRUE(header.IsScrambled());
         EXPECT_TRUE(std::equal(body.begin(), body.end(), file.begin() + headerLength));
         testing_support::MessageRecorder recorder;
-        VerifyDataFile("f", file, headerLength, static_cast<std::int64_t>(file.size()), header);
+        EXPECT_TRUE(VerifyDataFile(file, headerLength, static_cast<std::int64_t>(file.size()), header));
         EXPECT_TRUE(recorder.shown.empty());
     }
 }
@@ -57,9 +58,9 @@ TEST(DataFile, PlainFileIsReadAsItIsWhateverItsCheckByte)
     EXPECT_TRUE(std::equal(body.begin(), body.end(), file.begin() + kShortDataFileHeader));
     file[2] = 0xEE;
     DataFileHeader header;
-    ASSERT_TRUE(UnscrambleDataFile("f", file, kShortDataFileHeader, header));
+    ASSERT_TRUE(UnscrambleDataFile(file, kShortDataFileHeader, header));
     EXPECT_FALSE(header.IsScrambled());
-    VerifyDataFile("f", file, kShortDataFileHeader, static_cast<std::int64_t>(file.size()), header);
+    EXPECT_TRUE(VerifyDataFile(file, kShortDataFileHeader, static_cast<std::int64_t>(file.size()), header));
     EXPECT_TRUE(std::equal(body.begin(), body.end(), file.begin() + kShortDataFileHeader));
 }
 
@@ -73,9 +74,9 @@ TEST(DataFile, BytesBehindTheParsedEndAndSpareHeaderBytesAreNotChecked)
     file[6] = 0x42;   // second check byte: read, never tested
     file[8] = 0x43;
     DataFileHeader header;
-    ASSERT_TRUE(UnscrambleDataFile("f", file, kShortDataFileHeader, header));
+    ASSERT_TRUE(UnscrambleDataFile(file, kShortDataFileHeader, header));
     testing_support::MessageRecorder recorder;
-    VerifyDataFile("f", file, kShortDataFileHeader, static_cast<std::int64_t>(file.size()) - 1, header);
+    EXPECT_TRUE(VerifyDataFile(file, kShortDataFileHeader, static_cast<std::int64_t>(file.size()) - 1, header));
     EXPECT_TRUE(recorder.shown.empty());
 }
 
@@ -84,14 +85,14 @@ TEST(DataFile, FileShorterThanItsHeaderIsRefused)
     for (std::size_t size : {0u, 1u, 9u}) {
         std::vector<std::uint8_t> file(size, 7);
         DataFileHeader header;
-        EXPECT_FALSE(UnscrambleDataFile("f", file, kShortDataFileHeader, header));
+        EXPECT_FALSE(UnscrambleDataFile(file, kShortDataFileHeader, header));
         EXPECT_EQ(file, std::vector<std::uint8_t>(size, 7));
     }
     std::vector<std::uint8_t> tenBytes(10, 0);
     std::vector<std::uint8_t> nineteen(19, 0);
     DataFileHeader header;
-    EXPECT_TRUE(UnscrambleDataFile("f", tenBytes, kShortDataFileHeader, header));
-    EXPECT_FALSE(UnscrambleDataFile("f", nineteen, kLongDataFileHeader, header));
+    EXPECT_TRUE(UnscrambleDataFile(tenBytes, kShortDataFileHeader, header));
+    EXPECT_FALSE(UnscrambleDataFile(nineteen, kLongDataFileHeader, header));
 }
 
 TEST(DataFile, GameWriterDrawsSeedsFromTheCalendarSeed)
@@ -111,7 +112,7 @@ TEST(DataFile, GameWriterDrawsSeedsFromTheCalendarSeed)
     EXPECT_EQ(first[9], seeds[2]);
 
     DataFileHeader header;
-    ASSERT_TRUE(UnscrambleDataFile("s", first, kLongDataFileHeader, header));
+    ASSERT_TRUE(UnscrambleDataFile(first, kLongDataFileHeader, header));
     EXPECT_TRUE(std::equal(body.begin(), body.end(), first.begin() + kLongDataFileHeader));
 }
 
@@ -123,9 +124,11 @@ TEST(DataFileDeathTest, TamperedBodyEndsTheProcess)
         {
             testing_support::SendMessagesToStderr();
             DataFileHeader header;
-            UnscrambleDataFile("BasicData\\CommonEvent.dat", file, kShortDataFileHeader, header);
-            VerifyDataFile("BasicData\\CommonEvent.dat", file, kShortDataFileHeader,
-                           static_cast<std::int64_t>(file.size()), header);
+            UnscrambleDataFile(file, kShortDataFileHeader, header);
+            if (!VerifyDataFile(file, kShortDataFileHeader, static_cast<std::int64_t>(file.size()), header)) {
+                ReportDataFileResult(MakeDataFileResult(DataFileKind::kCommonEvents, DataFileOutcome::kTampered,
+                                                        "BasicData\\CommonEvent.dat"));
+            }
         },
         testing::ExitedWithCode(1), "改竄されたか");
 }

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/data_file.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/database_writer.h"
 
@@ -34,7 +35,7 @@ TEST(DatabaseFile, WrittenFileLoadsWithItsValues)
         std::vector<std::uint8_t> file = toolkit::MakeDatabaseFile(toolkit::SampleDatabase(), options);
         GameDatabase db;
         testing_support::MessageRecorder boxes;
-        ASSERT_TRUE(ParseDatabaseFile(db, "BasicData\\DataBase", file));
+        ASSERT_TRUE(ReportDataFileResult(ParseDatabaseFile(db, "BasicData\\DataBase", file)));
         EXPECT_TRUE(boxes.shown.empty());
         ExpectSameData(db, toolkit::SampleDatabase());
         EXPECT_EQ(GetDatabaseString(db, 0, 0, 3), "\x8c\x95");
@@ -52,12 +53,12 @@ TEST(DatabaseFile, PlainFileIgnoresItsCheckByteAndTrailingBytes)
     file[2] = 0x33;
     file.push_back(0xAB);
     GameDatabase db;
-    EXPECT_TRUE(ParseDatabaseFile(db, "x", file));
+    EXPECT_TRUE(ReportDataFileResult(ParseDatabaseFile(db, "x", file)));
 
     options.seeds.seeds = {9, 8, 7};
     file = toolkit::MakeDatabaseFile(toolkit::SampleDatabase(), options);
     file.push_back(0xAB);  // behind the closing marker: not covered by the check
-    EXPECT_TRUE(ParseDatabaseFile(db, "x", file));
+    EXPECT_TRUE(ReportDataFileResult(ParseDatabaseFile(db, "x", file)));
 }
 
 TEST(DatabaseFile, WrongOpeningMarkerFailsSilentlyAndWrongClosingMarkerSaysBroken)
@@ -67,13 +68,13 @@ TEST(DatabaseFile, WrongOpeningMarkerFailsSilentlyAndWrongClosingMarkerSaysBroke
     options.openingMarker = 0xC2;
     std::vector<std::uint8_t> file = toolkit::MakeDatabaseFile(toolkit::SampleDatabase(), options);
     GameDatabase db;
-    EXPECT_FALSE(ParseDatabaseFile(db, "BasicData\\DataBase", file));
+    EXPECT_FALSE(ReportDataFileResult(ParseDatabaseFile(db, "BasicData\\DataBase", file)));
     EXPECT_TRUE(boxes.shown.empty());
 
     options.openingMarker = 0xC0;
     options.closingMarker = 0x00;
     file = toolkit::MakeDatabaseFile(toolkit::SampleDatabase(), options);
-    EXPECT_FALSE(ParseDatabaseFile(db, "BasicData\\DataBase", file));
+    EXPECT_FALSE(ReportDataFileResult(ParseDatabaseFile(db, "BasicData\\DataBase", file)));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].first, kBroken);
     EXPECT_EQ(boxes.shown[0].second, "MsgBox");
@@ -88,7 +89,7 @@ TEST(DatabaseFile, TypeWithExplicitLeadingMinusOneReadsTheItemCountNext)
     body.U8(0xC0);
     std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
     GameDatabase db;
-    ASSERT_TRUE(ParseDatabaseFile(db, "x", file));
+    ASSERT_TRUE(ReportDataFileResult(ParseDatabaseFile(db, "x", file)));
     EXPECT_EQ(db.types[0].leadingValue, -1);
     EXPECT_EQ(GetDatabaseInt(db, 0, 0, 0), 42);
     EXPECT_EQ(db.types[1].leadingValue, -1);
@@ -106,7 +107,7 @@ TEST(DatabaseFile, EveryTruncationIsRefusedAsBroken)
         std::vector<std::uint8_t> file(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
         GameDatabase db;
         boxes.shown.clear();
-        EXPECT_FALSE(ParseDatabaseFile(db, "BasicData\\DataBase", file)) << size;
+        EXPECT_FALSE(ReportDataFileResult(ParseDatabaseFile(db, "BasicData\\DataBase", file))) << size;
         ASSERT_EQ(boxes.shown.size(), 1u) << size;
         EXPECT_EQ(boxes.shown[0].first, kBroken);
     }
@@ -165,7 +166,7 @@ TEST(DatabaseFile, NegativeAndHugeCountsAreRefusedCleanly)
             }
             GameDatabase db;
             boxes.shown.clear();
-            EXPECT_FALSE(ParseDatabaseFile(db, "BasicData\\DataBase", file)) << offset << " " << value;
+            EXPECT_FALSE(ReportDataFileResult(ParseDatabaseFile(db, "BasicData\\DataBase", file))) << offset << " " << value;
             EXPECT_EQ(boxes.shown.size(), 1u) << offset << " " << value;
         }
     }
@@ -179,13 +180,13 @@ TEST(DatabaseFile, RecordsOfATypeWithoutItemsAreBounded)
         body.U8(0xC0).I32(1).I32(0).I32(count).U8(0xC0);
         std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
         GameDatabase db;
-        EXPECT_FALSE(ParseDatabaseFile(db, "x", file)) << count;
+        EXPECT_FALSE(ReportDataFileResult(ParseDatabaseFile(db, "x", file))) << count;
     }
     toolkit::ByteWriter body;
     body.U8(0xC0).I32(1).I32(0).I32(1000).U8(0xC0);
     std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
     GameDatabase db;
-    ASSERT_TRUE(ParseDatabaseFile(db, "x", file));
+    ASSERT_TRUE(ReportDataFileResult(ParseDatabaseFile(db, "x", file)));
     EXPECT_EQ(GetDatabaseDataCount(db, 0), 1000);
 }
 
@@ -204,7 +205,7 @@ TEST(DatabaseFile, RecordsWithoutItemsAreBoundedAcrossTypes)
         std::vector<std::uint8_t> file = toolkit::MakeDataFile(body.Data(), 10);
         GameDatabase db;
         boxes.shown.clear();
-        EXPECT_EQ(ParseDatabaseFile(db, "BasicData\\DataBase", file), types == 4) << types;
+        EXPECT_EQ(ReportDataFileResult(ParseDatabaseFile(db, "BasicData\\DataBase", file)), types == 4) << types;
         EXPECT_EQ(boxes.shown.size(), types == 4 ? 0u : 1u) << types;
     }
     toolkit::ByteWriter segment;
@@ -227,7 +228,7 @@ TEST(DatabaseFileDeathTest, CheckMismatchEndsTheProcess)
         {
             testing_support::SendMessagesToStderr();
             GameDatabase db;
-            ParseDatabaseFile(db, "BasicData\\CDataBase", file);
+            ReportDataFileResult(ParseDatabaseFile(db, "BasicData\\CDataBase", file));
         },
         testing::ExitedWithCode(1), "BasicData\\\\CDataBase が改竄されたか");
 }

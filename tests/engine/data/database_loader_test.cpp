@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "engine/data/data_file_reader.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
+#include "engine/game/database_start.h"
 #include "media/core/archive_file_access.h"
 #include "media/core/archive_reader.h"
 #include "media/core/file_access.h"
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "engine/data/common_event.h"
@@ -54,7 +56,7 @@ TEST(DatabaseLoader, LoadsTheThreeDatabasesAndTheCommonEventsFromTheDataFolder)
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "SysDataBase", system));
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "DataBase", user, plain));
     ASSERT_TRUE(toolkit::WriteDatabaseFile(game.DataFolder(), "CDataBase", changeable));
-    const data::CommonEventList events = toolkit::SampleCommonEvents();
+    const CommonEventList events = toolkit::SampleCommonEvents();
     ASSERT_TRUE(toolkit::WriteFileBytes(game.DataFolder() / "BasicData" / "CommonEvent.dat",
                                         toolkit::MakeCommonEventFile(events)));
     testing_support::MessageRecorder boxes;
@@ -64,8 +66,8 @@ TEST(DatabaseLoader, LoadsTheThreeDatabasesAndTheCommonEventsFromTheDataFolder)
     EXPECT_EQ(GetDatabaseInt(GetUserDatabase(), 1, 0, 0), 222);
     EXPECT_EQ(GetDatabaseInt(GetChangeableDatabase(), 1, 0, 0), 333);
     EXPECT_EQ(GetDatabaseString(GetUserDatabase(), 0, 0, 1), "sword");
-    ASSERT_EQ(data::GlobalCommonEvents().size(), events.size());
-    EXPECT_EQ(data::GlobalCommonEvents().back().name, events.back().name);
+    ASSERT_EQ(GlobalCommonEvents().size(), events.size());
+    EXPECT_EQ(GlobalCommonEvents().back().name, events.back().name);
 }
 
 TEST(DatabaseLoader, EmptyOrShortFileIsBroken)
@@ -78,7 +80,7 @@ TEST(DatabaseLoader, EmptyOrShortFileIsBroken)
         ASSERT_TRUE(toolkit::WriteFileBytes(game.DataFolder() / "BasicData" / "DataBase.dat", file));
         GameDatabase db;
         boxes.shown.clear();
-        EXPECT_FALSE(LoadDatabaseFile(db, "BasicData\\DataBase")) << size;
+        EXPECT_FALSE(ReportDataFileResult(LoadDatabaseFile(db, "BasicData\\DataBase"))) << size;
         ASSERT_EQ(boxes.shown.size(), 1u) << size;
         EXPECT_EQ(boxes.shown[0].first, "データベースファイル\nBasicData\\DataBase\u304c\n破損しています");
     }
@@ -93,10 +95,10 @@ TEST(DatabaseLoader, NamesFileIsReadOnlyWithTheOption)
     ASSERT_TRUE(toolkit::WriteFileBytes(game.DataFolder() / "BasicData" / "DataBase.project",
                                         toolkit::MakeDatabaseNamesFile(db)));
     GameDatabase loaded;
-    ASSERT_TRUE(LoadDatabaseFile(loaded, "BasicData\\DataBase"));
+    ASSERT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase")));
     EXPECT_EQ(GetDatabaseTypeName(loaded, 0), "");
     SetDatabaseNamesOption(true);
-    EXPECT_TRUE(LoadDatabaseFile(loaded, "BasicData\\DataBase"));
+    EXPECT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase")));
     SetDatabaseNamesOption(false);
     EXPECT_EQ(GetDatabaseTypeName(loaded, 0), "Items");
 }
@@ -168,7 +170,7 @@ TEST(DatabaseLoader, UnknownSizeOrShortReadIsBroken)
         EXPECT_TRUE(bytes.empty());
         GameDatabase db;
         boxes.shown.clear();
-        EXPECT_FALSE(LoadDatabaseFile(db, "BasicData\\DataBase"));
+        EXPECT_FALSE(ReportDataFileResult(LoadDatabaseFile(db, "BasicData\\DataBase")));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].first, "データベースファイル\nBasicData\\DataBase\u304c\n破損しています");
         EXPECT_EQ(db.types.size(), 1u);
@@ -183,7 +185,7 @@ TEST(DatabaseLoaderDeathTest, MissingFileEndsTheProcessWithCodeOne)
         {
             testing_support::SendMessagesToStderr();
             GameDatabase db;
-            LoadDatabaseFile(db, "BasicData\\SysDataBase");
+            ReportDataFileResult(LoadDatabaseFile(db, "BasicData\\SysDataBase"));
         },
         testing::ExitedWithCode(1), "読み込みエラー\\|データベースファイル読み込みに失敗、強制終了します。");
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "tools/lib/database_writer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/data/main_interpreter.h"
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 #include "tools/lib/byte_writer.h"
 
 namespace {

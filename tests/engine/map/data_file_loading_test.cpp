@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "engine/data/common_event_file.h"
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "engine/map/map_file.h"
 #include "engine/map/tileset_file.h"
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/common_event_file_writer.h"
@@ -47,10 +48,10 @@ protected:
 TEST_F(DataFolderTest, MapWrittenByTheWriterIsReadFromTheDataFolder)
 {
     std::filesystem::create_directories(folder_.Path() / "Kelvarin" / "Map");
-    const map::MapData sample = toolkit::SampleMapData();
-    ASSERT_TRUE(map::WriteMapFile(sample, "Map\\Map003.mps"));
-    map::MapData read;
-    ASSERT_TRUE(map::ReadMapFile(read, "map\\MAP003.mps"));  // names match ignoring case
+    const MapData sample = toolkit::SampleMapData();
+    ASSERT_TRUE(WriteMapFile(sample, "Map\\Map003.mps"));
+    MapData read;
+    ASSERT_TRUE(ReportDataFileResult(ReadMapFile(read, "map\\MAP003.mps")));  // names match ignoring case
     EXPECT_EQ(read.header, sample.header);
     EXPECT_EQ(read.tiles, sample.tiles);
     EXPECT_EQ(read.eventIdInUse, sample.eventIdInUse);
@@ -60,11 +61,11 @@ TEST_F(DataFolderTest, MapWrittenByTheWriterIsReadFromTheDataFolder)
 
 TEST_F(DataFolderTest, MissingMapEndsTheGame)
 {
-    map::MapData read;
+    MapData read;
     EXPECT_EXIT(
         {
             testing_support::SendMessagesToStderr();
-            map::ReadMapFile(read, "Map\\Nothing.mps");
+            ReportDataFileResult(ReadMapFile(read, "Map\\Nothing.mps"));
         },
         testing::ExitedWithCode(1), "読み込みエラー\\|マップファイルがありません");
 }
@@ -74,11 +75,11 @@ TEST_F(DataFolderTest, BrokenMapEndsTheGame)
     std::vector<std::uint8_t> file = toolkit::MakeMapFile(toolkit::SampleMapData());
     file.resize(file.size() - 40);
     Put("Map001.mps", file);
-    map::MapData read;
+    MapData read;
     EXPECT_EXIT(
         {
             testing_support::SendMessagesToStderr();
-            map::ReadMapFile(read, "Map001.mps");
+            ReportDataFileResult(ReadMapFile(read, "Map001.mps"));
         },
         testing::ExitedWithCode(1), "読み込みエラー\\|ファイル Map001.mps が改竄されたか");
 }
@@ -88,37 +89,37 @@ TEST_F(DataFolderTest, TamperedMapEndsTheGame)
     std::vector<std::uint8_t> file = toolkit::MakeMapFile(toolkit::SampleMapData());
     file[2] ^= 0x01;  // the check byte
     Put("Map001.mps", file);
-    map::MapData read;
+    MapData read;
     EXPECT_EXIT(
         {
             testing_support::SendMessagesToStderr();
-            map::ReadMapFile(read, "Map001.mps");
+            ReportDataFileResult(ReadMapFile(read, "Map001.mps"));
         },
         testing::ExitedWithCode(1), "ファイル Map001.mps が改竄されたか");
 }
 
 TEST_F(DataFolderTest, TilesetFileLoads)
 {
-    map::TilesetList list = map::ConstructTilesetList();
-    EXPECT_FALSE(map::LoadTilesetFile(list, "BasicData\\TileSetData.dat"));  // missing: silent
-    EXPECT_EQ(list, map::ConstructTilesetList());
+    TilesetList list = ConstructTilesetList();
+    EXPECT_FALSE(ReportDataFileResult(LoadTilesetFile(list, "BasicData\\TileSetData.dat")));  // missing: silent
+    EXPECT_EQ(list, ConstructTilesetList());
     Put("BasicData/TileSetData.dat", toolkit::MakeTilesetFile(toolkit::SampleTilesets()));
-    ASSERT_TRUE(map::LoadTilesetFile(list, "BasicData\\TileSetData.dat"));
+    ASSERT_TRUE(ReportDataFileResult(LoadTilesetFile(list, "BasicData\\TileSetData.dat")));
     EXPECT_EQ(list, toolkit::SampleTilesets());
 }
 
 TEST_F(DataFolderTest, CommonEventFileLoads)
 {
     testing_support::MessageRecorder messages;
-    data::CommonEventList list(3);
-    EXPECT_FALSE(data::LoadCommonEvents(list, "BasicData\\CommonEvent.dat"));
+    CommonEventList list(3);
+    EXPECT_FALSE(ReportDataFileResult(LoadCommonEvents(list, "BasicData\\CommonEvent.dat")));
     EXPECT_TRUE(list.empty());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].first, "コモンイベントデータの読み込みに失敗しました");
     EXPECT_EQ(messages.shown[0].second, "読み込みエラー");
 
     Put("BasicData/CommonEvent.dat", toolkit::MakeCommonEventFile(toolkit::SampleCommonEvents()));
-    ASSERT_TRUE(data::LoadCommonEvents(list, "BasicData\\CommonEvent.dat"));
+    ASSERT_TRUE(ReportDataFileResult(LoadCommonEvents(list, "BasicData\\CommonEvent.dat")));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].name, "walker");
     EXPECT_EQ(messages.shown.size(), 1u);

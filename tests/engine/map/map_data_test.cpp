@@ -6,7 +6,7 @@
 
 namespace {
 
-using map::MapData;
+
 
 TEST(MapData, NewRecordsHoldTheirDefaults)
 {
@@ -14,29 +14,29 @@ TEST(MapData, NewRecordsHoldTheirDefaults)
     EXPECT_EQ(data.header.name, "\x82\xc8\x82\xb5");
     EXPECT_EQ(data.header.width, 20);
     EXPECT_EQ(data.header.height, 15);
-    for (const map::TileLayer& layer : data.tiles) {
+    for (const TileLayer& layer : data.tiles) {
         ASSERT_EQ(layer.size(), 20u);
         for (const auto& column : layer) {
             ASSERT_EQ(column.size(), 15u);
             for (std::int32_t tile : column) {
-                EXPECT_EQ(tile, map::kEmptyTile);
+                EXPECT_EQ(tile, kEmptyTile);
             }
         }
     }
-    map::EventPage page;
+    EventPage page;
     EXPECT_EQ(page.commandCount, 0);
     ASSERT_EQ(page.commands.size(), 1u);
     EXPECT_EQ(page.commands[0].args, std::vector<std::int32_t>{0});
     EXPECT_EQ(page.optionBytes, std::vector<std::uint8_t>{0});
-    map::MapEventRecord record(7);
+    MapEventRecord record(7);
     EXPECT_EQ(record.id, 7);
     EXPECT_EQ(record.pages.size(), 1u);
-    map::MoveRoute route;
-    EXPECT_TRUE(map::TestRouteOptionBit(route, map::RouteOption::StepAnim));
-    EXPECT_TRUE(map::TestRouteOptionBit(route, map::RouteOption::WalkAnim));
-    EXPECT_FALSE(map::TestRouteOptionBit(route, map::RouteOption::DirectionFixed));
-    EXPECT_TRUE(map::TestRouteOptionBit(route, map::RouteOption::PassThrough));
-    EXPECT_FALSE(map::TestRouteOptionBit(route, map::RouteOption::Flag7));
+    MoveRoute route;
+    EXPECT_TRUE(TestRouteOptionBit(route, RouteOption::StepAnim));
+    EXPECT_TRUE(TestRouteOptionBit(route, RouteOption::WalkAnim));
+    EXPECT_FALSE(TestRouteOptionBit(route, RouteOption::DirectionFixed));
+    EXPECT_TRUE(TestRouteOptionBit(route, RouteOption::PassThrough));
+    EXPECT_FALSE(TestRouteOptionBit(route, RouteOption::Flag7));
 }
 
 TEST(MapData, ResizeInPlaceKeepsTheOldCells)
@@ -51,89 +51,89 @@ TEST(MapData, ResizeInPlaceKeepsTheOldCells)
     }
     data.header.width = 30;
     data.header.height = 20;
-    ASSERT_TRUE(map::ResizeMapTiles(data, false, 20, 15));
-    for (const map::TileLayer& layer : data.tiles) {
+    ASSERT_TRUE(ResizeMapTiles(data, false, 20, 15));
+    for (const TileLayer& layer : data.tiles) {
         ASSERT_EQ(layer.size(), 30u);
         for (std::size_t x = 0; x < 30; ++x) {
             ASSERT_EQ(layer[x].size(), 20u);
             for (std::size_t y = 0; y < 20; ++y) {
-                EXPECT_EQ(layer[x][y], x < 20 && y < 15 ? 5 : map::kEmptyTile) << x << "," << y;
+                EXPECT_EQ(layer[x][y], x < 20 && y < 15 ? 5 : kEmptyTile) << x << "," << y;
             }
         }
     }
-    map::ClearMapData(data);
-    EXPECT_EQ(data.tiles[2][3][4], map::kEmptyTile);
+    ClearMapData(data);
+    EXPECT_EQ(data.tiles[2][3][4], kEmptyTile);
 }
 
 TEST(MapData, InsertEmptyPageCommandStaysInsideTheList)
 {
-    map::EventPage page;
-    page.commands.assign(4, map::EventCommand{{101}, 0, {}, {}});
+    EventPage page;
+    page.commands.assign(4, EventCommand{{101}, 0, {}, {}});
     page.commandCount = 3;
-    ASSERT_TRUE(map::InsertEmptyPageCommand(page, 50));
+    ASSERT_TRUE(InsertEmptyPageCommand(page, 50));
     ASSERT_EQ(page.commands.size(), 5u);
-    EXPECT_EQ(map::CommandCode(page.commands[3]), 0);
+    EXPECT_EQ(CommandCode(page.commands[3]), 0);
     EXPECT_EQ(page.commandCount, 3);
 
     // A count that claims more commands than the list holds, or a negative position.
     page.commandCount = 1000;
-    map::InsertEmptyPageCommand(page, 900);
-    EXPECT_EQ(map::CommandCode(page.commands.back()), 0);
-    map::InsertEmptyPageCommand(page, -4);
-    EXPECT_EQ(map::CommandCode(page.commands.front()), 0);
+    InsertEmptyPageCommand(page, 900);
+    EXPECT_EQ(CommandCode(page.commands.back()), 0);
+    InsertEmptyPageCommand(page, -4);
+    EXPECT_EQ(CommandCode(page.commands.front()), 0);
     EXPECT_EQ(page.commands.size(), 7u);
 }
 
 TEST(MapData, MissingArgumentsReadAsZero)
 {
-    map::RouteCommand route{12, {7}, ""};
-    EXPECT_EQ(map::RouteArg(route, 0), 7);
-    EXPECT_EQ(map::RouteArg(route, 1), 0);
-    map::EventCommand empty;
+    RouteCommand route{12, {7}, ""};
+    EXPECT_EQ(RouteArg(route, 0), 7);
+    EXPECT_EQ(RouteArg(route, 1), 0);
+    EventCommand empty;
     empty.args.clear();
-    EXPECT_EQ(map::CommandCode(empty), 0);
+    EXPECT_EQ(CommandCode(empty), 0);
 }
 
 TEST(MapEventEditing, AddDeleteDuplicatePaste)
 {
     MapData data;
-    EXPECT_EQ(map::AddMapEventAt(data, 3, 4), 1);
-    EXPECT_EQ(map::AddMapEventAt(data, 5, 6), 1);
+    EXPECT_EQ(AddMapEventAt(data, 3, 4), 1);
+    EXPECT_EQ(AddMapEventAt(data, 5, 6), 1);
     EXPECT_EQ(data.header.eventCount, 2);
     EXPECT_EQ(data.events[1].id, 1);
     EXPECT_EQ(data.eventIdInUse[1], 1);
 
     const MapData before = data;
-    EXPECT_EQ(map::AddMapEventAt(data, 3, 4), 2);
+    EXPECT_EQ(AddMapEventAt(data, 3, 4), 2);
     EXPECT_EQ(data, before);
-    EXPECT_EQ(map::AddMapEventAt(data, 20, 0), 0);
-    EXPECT_EQ(map::AddMapEventAt(data, 0, 15), 0);
-    EXPECT_EQ(map::AddMapEventAt(data, -1, 0), 0);
+    EXPECT_EQ(AddMapEventAt(data, 20, 0), 0);
+    EXPECT_EQ(AddMapEventAt(data, 0, 15), 0);
+    EXPECT_EQ(AddMapEventAt(data, -1, 0), 0);
 
-    ASSERT_TRUE(map::DeleteMapEvent(data, 0));
-    EXPECT_FALSE(map::DeleteMapEvent(data, 0));
+    ASSERT_TRUE(DeleteMapEvent(data, 0));
+    EXPECT_FALSE(DeleteMapEvent(data, 0));
     EXPECT_EQ(data.eventIdInUse[0], 0);
     EXPECT_EQ(data.header.eventCount, 1);
 
     data.events[0].name = "copy me";
-    EXPECT_EQ(map::DuplicateMapEvent(data, 1), 0);  // the lowest free id is 0 again
+    EXPECT_EQ(DuplicateMapEvent(data, 1), 0);  // the lowest free id is 0 again
     EXPECT_EQ(data.events.back().name, "copy me");
-    EXPECT_EQ(map::DuplicateMapEvent(data, 99), 0);
+    EXPECT_EQ(DuplicateMapEvent(data, 99), 0);
     EXPECT_EQ(data.events.size(), 2u);
 
-    EXPECT_EQ(map::PasteMapEvent(data, data.events[0], 9, 9), 2);
+    EXPECT_EQ(PasteMapEvent(data, data.events[0], 9, 9), 2);
     EXPECT_EQ(data.events.back().x, 9);
     EXPECT_EQ(data.header.eventCount, 3);
-    EXPECT_EQ(map::FindMapEventIndex(data, 2), 2);
-    EXPECT_EQ(map::FindMapEventIndex(data, 5), -1);
+    EXPECT_EQ(FindMapEventIndex(data, 2), 2);
+    EXPECT_EQ(FindMapEventIndex(data, 5), -1);
 }
 
 TEST(MapEventEditing, FullMapRefusesNewIds)
 {
     MapData data;
     data.eventIdInUse.fill(1);
-    EXPECT_EQ(map::AddMapEventAt(data, 1, 1), 0);
-    EXPECT_EQ(map::PasteMapEvent(data, map::MapEventRecord(3), 1, 1), 0);
+    EXPECT_EQ(AddMapEventAt(data, 1, 1), 0);
+    EXPECT_EQ(PasteMapEvent(data, MapEventRecord(3), 1, 1), 0);
     EXPECT_TRUE(data.events.empty());
     EXPECT_EQ(data.header.eventCount, 0);
 }
@@ -141,9 +141,9 @@ TEST(MapEventEditing, FullMapRefusesNewIds)
 TEST(MapData, OutOfRangeIdsAreNotMarked)
 {
     MapData data;
-    map::MarkEventIdInUse(data, -1, true);
-    map::MarkEventIdInUse(data, 1024, true);
-    map::MarkEventIdInUse(data, 1023, true);
+    MarkEventIdInUse(data, -1, true);
+    MarkEventIdInUse(data, 1024, true);
+    MarkEventIdInUse(data, 1023, true);
     int marked = 0;
     for (std::uint8_t inUse : data.eventIdInUse) {
         marked += inUse;

@@ -7,36 +7,23 @@
 #include <vector>
 
 #include "engine/data/data_file.h"
-#include "engine/map/event_command_io.h"
+#include "engine/data/event_command_io.h"
 #include "tools/lib/map_file_maker.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void PadRouteArgs(map::MoveRoute& route)
+// What a map reads back as: every page's count is its list's length and each command keeps at
+// most one route.
+MapData AsReadBack(MapData data)
 {
-    for (map::RouteCommand& step : route.commands) {
-        if (step.args.size() < 2) {
-            step.args.resize(2, 0);
-        }
-    }
-}
-
-// What a map reads back as: every page's count is its list's length, each command keeps at
-// most one route, and route commands hold at least two arguments.
-map::MapData AsReadBack(map::MapData data)
-{
-    for (map::MapEventRecord& record : data.events) {
-        for (map::EventPage& page : record.pages) {
+    for (MapEventRecord& record : data.events) {
+        for (EventPage& page : record.pages) {
             page.commandCount = static_cast<std::int32_t>(page.commands.size());
-            PadRouteArgs(page.route);
-            for (map::EventCommand& command : page.commands) {
+            for (EventCommand& command : page.commands) {
                 if (command.routes.size() > 1) {
                     command.routes.resize(1);
-                }
-                for (map::MoveRoute& route : command.routes) {
-                    PadRouteArgs(route);
                 }
             }
         }
@@ -53,20 +40,20 @@ toolkit::DataFileSeeds Seeds(std::uint8_t a, std::uint8_t b, std::uint8_t c)
 
 // A 1 x 1 map with one event, one page and one command with a string and a one-step route, whose
 // body offsets the broken-file table below names.
-map::MapData TinyMap()
+MapData TinyMap()
 {
-    map::MapData data;
+    MapData data;
     data.header.name = "m";
     data.header.width = 1;
     data.header.height = 1;
-    map::ResizeMapTiles(data, true, 0, 0);
-    map::MapEventRecord record(0);
-    map::MoveRoute route;
+    ResizeMapTiles(data, true, 0, 0);
+    MapEventRecord record(0);
+    MoveRoute route;
     route.commands = {{1, {2}, "t"}};
     record.pages[0].commands = {{{150, 7}, 0, {"s"}, {route}}};
     data.events = {record};
     data.header.eventCount = 1;
-    map::MarkEventIdInUse(data, 0, true);
+    MarkEventIdInUse(data, 0, true);
     return data;
 }
 
@@ -80,12 +67,12 @@ void PatchI32(Bytes& file, std::size_t bodyOffset, std::int32_t value)
 
 TEST(MapFile, WrittenMapsReadBackEqual)
 {
-    const map::MapData sample = toolkit::SampleMapData();
+    const MapData sample = toolkit::SampleMapData();
     for (const toolkit::DataFileSeeds& seeds : {Seeds(0x35, 0x9A, 0x17), Seeds(5, 0, 0), Seeds(0, 0, 0)}) {
         Bytes file = toolkit::MakeMapFile(sample, seeds);
         ASSERT_FALSE(file.empty());
-        map::MapData read;
-        ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+        MapData read;
+        ASSERT_TRUE(ParseMapFile(read, "map", file));
         EXPECT_EQ(read, AsReadBack(sample));
         EXPECT_EQ(read.events[1].id, 1023);
         EXPECT_EQ(read.eventIdInUse[1023], 1);
@@ -96,19 +83,19 @@ TEST(MapFile, WrittenMapsReadBackEqual)
 
 TEST(MapFile, EmptyDefaultMapHasTheDocumentedSize)
 {
-    Bytes file = toolkit::MakeMapFile(map::MapData{});
+    Bytes file = toolkit::MakeMapFile(MapData{});
     EXPECT_EQ(file.size(), 3651u);
-    map::MapData read;
-    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
-    EXPECT_EQ(read, map::MapData{});
+    MapData read;
+    ASSERT_TRUE(ParseMapFile(read, "map", file));
+    EXPECT_EQ(read, MapData{});
 }
 
 TEST(MapFile, PagesReadIntoTheDefaultPageFirst)
 {
-    map::MapData sample = toolkit::SampleMapData();
-    map::MapData read;
+    MapData sample = toolkit::SampleMapData();
+    MapData read;
     Bytes file = toolkit::MakeMapFile(sample);
-    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    ASSERT_TRUE(ParseMapFile(read, "map", file));
     ASSERT_EQ(read.events[0].pageCount, 3);
     ASSERT_EQ(read.events[0].pages.size(), 3u);
     EXPECT_EQ(read.events[0].pages[1].headNumber, 4);
@@ -116,10 +103,10 @@ TEST(MapFile, PagesReadIntoTheDefaultPageFirst)
     // A stored page count of 0 leaves the record's one default page; written back it stays 0.
     sample.events[1].pageCount = 0;
     file = toolkit::MakeMapFile(sample);
-    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    ASSERT_TRUE(ParseMapFile(read, "map", file));
     EXPECT_EQ(read.events[1].pageCount, 0);
     EXPECT_EQ(read.events[1].pages.size(), 1u);
-    EXPECT_EQ(read.events[1].pages[0], map::EventPage{});
+    EXPECT_EQ(read.events[1].pages[0], EventPage{});
 }
 
 TEST(MapFile, TinyMapLayoutIsAsExpected)
@@ -142,8 +129,8 @@ TEST(MapFile, WrongTagsAreReadPast)
     for (std::size_t tag : {4, 39, 69, 176, 177, 178}) {
         file[20 + tag] = 0x00;
     }
-    map::MapData read;
-    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    MapData read;
+    ASSERT_TRUE(ParseMapFile(read, "map", file));
     EXPECT_EQ(read, AsReadBack(TinyMap()));
 }
 
@@ -154,8 +141,8 @@ TEST(MapFile, PlainFileIsNotVerified)
     for (std::size_t check : {2, 6, 8}) {
         file[check] ^= 0x5A;
     }
-    map::MapData read;
-    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    MapData read;
+    ASSERT_TRUE(ParseMapFile(read, "map", file));
     EXPECT_EQ(read, AsReadBack(TinyMap()));
 }
 
@@ -165,8 +152,8 @@ TEST(MapFile, EveryTruncationIsRefused)
         const Bytes whole = toolkit::MakeMapFile(TinyMap(), seeds);
         for (std::size_t size = 0; size < whole.size(); ++size) {
             Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-            map::MapData read;
-            EXPECT_FALSE(map::ParseMapFile(read, "map", cut)) << "size " << size;
+            MapData read;
+            EXPECT_FALSE(ParseMapFile(read, "map", cut)) << "size " << size;
         }
     }
 }
@@ -202,8 +189,8 @@ TEST(MapFile, BrokenCountsAreRefused)
         if (std::string_view(c.field) == "width and height") {
             PatchI32(file, 19, 60);
         }
-        map::MapData read;
-        EXPECT_FALSE(map::ParseMapFile(read, "map", file)) << c.field << " = " << c.value;
+        MapData read;
+        EXPECT_FALSE(ParseMapFile(read, "map", file)) << c.field << " = " << c.value;
     }
 }
 
@@ -217,19 +204,19 @@ TEST(MapFile, ByteCountsLargerThanTheRestAreRefused)
     for (const Case& c : {Case{134, 255}, Case{144, 255}, Case{163, 255}, Case{168, 255}}) {
         Bytes file = toolkit::MakeMapFile(TinyMap(), Seeds(0, 0, 0));
         file[20 + c.offset] = c.value;
-        map::MapData read;
-        EXPECT_FALSE(map::ParseMapFile(read, "map", file)) << c.offset;
+        MapData read;
+        EXPECT_FALSE(ParseMapFile(read, "map", file)) << c.offset;
     }
 }
 
 TEST(MapFile, EventIdsOutsideTheTableAreNotMarked)
 {
     for (std::int32_t id : {-1, 1024, std::numeric_limits<std::int32_t>::min()}) {
-        map::MapData data = TinyMap();
+        MapData data = TinyMap();
         data.events[0].id = id;
         Bytes file = toolkit::MakeMapFile(data, Seeds(0, 0, 0));
-        map::MapData read;
-        ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+        MapData read;
+        ASSERT_TRUE(ParseMapFile(read, "map", file));
         EXPECT_EQ(read.events[0].id, id);
         for (std::uint8_t inUse : read.eventIdInUse) {
             ASSERT_EQ(inUse, 0);
@@ -239,14 +226,14 @@ TEST(MapFile, EventIdsOutsideTheTableAreNotMarked)
 
 TEST(MapFile, LongNamesAndStringsAreKeptWhole)
 {
-    map::MapData data = TinyMap();
+    MapData data = TinyMap();
     data.header.name.assign(5000, 'n');
     data.events[0].name.assign(600, 'e');
     data.events[0].pages[0].graphicName.assign(1000, 'g');
     data.events[0].pages[0].commands[0].strings[0].assign(30000, 's');
     Bytes file = toolkit::MakeMapFile(data);
-    map::MapData read;
-    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    MapData read;
+    ASSERT_TRUE(ParseMapFile(read, "map", file));
     EXPECT_EQ(read, AsReadBack(data));
 }
 
@@ -254,9 +241,9 @@ TEST(EventCommandRecords, CommandWithoutArgumentsIsTheEmptyCommand)
 {
     const Bytes record = {0, 3, 0, 0};  // no arguments, indent 3, no strings, no route
     DataFileCursor cursor(record);
-    map::EventCommand command;
+    EventCommand command;
     command.args = {101, 5};
-    ASSERT_TRUE(map::ReadCommandRecord(cursor, command));
+    ASSERT_TRUE(ReadCommandRecord(cursor, command));
     EXPECT_EQ(command.args, std::vector<std::int32_t>{0});
     EXPECT_EQ(command.indent, 3);
     EXPECT_EQ(cursor.Remaining(), 0);
@@ -265,20 +252,20 @@ TEST(EventCommandRecords, CommandWithoutArgumentsIsTheEmptyCommand)
 TEST(EventCommandRecords, RouteCommandTextAndArguments)
 {
     DataFileBodyWriter writer;
-    map::WriteRouteCommand(writer, {9, {}, ""});
+    WriteRouteCommand(writer, {9, {}, ""});
     EXPECT_EQ(writer.Data(), (Bytes{9, 0, 1, 0}));  // an empty text stores its zero
 
     DataFileCursor cursor(writer.Data());
-    map::RouteCommand command;
-    ASSERT_TRUE(map::ReadRouteCommand(cursor, command));
-    EXPECT_EQ(command.args, (std::vector<std::int32_t>{0, 0}));
+    RouteCommand command;
+    ASSERT_TRUE(ReadRouteCommand(cursor, command));
+    EXPECT_EQ(command.args, std::vector<std::int32_t>{});
 
     // A text without its zero is taken up to the stored length.
     const Bytes unterminated = {4, 1, 7, 0, 0, 0, 2, 'a', 'b'};
     DataFileCursor second(unterminated);
-    ASSERT_TRUE(map::ReadRouteCommand(second, command));
+    ASSERT_TRUE(ReadRouteCommand(second, command));
     EXPECT_EQ(command.bytes, "ab");
-    EXPECT_EQ(command.args, (std::vector<std::int32_t>{7, 0}));
+    EXPECT_EQ(command.args, (std::vector<std::int32_t>{7}));
 }
 
 TEST(EventCommandRecords, RefusedRouteKeepsNoCommands)
@@ -289,9 +276,9 @@ TEST(EventCommandRecords, RefusedRouteKeepsNoCommands)
     }
     writer.I32(65537);
     DataFileCursor cursor(writer.Data());
-    map::MoveRoute route;
+    MoveRoute route;
     route.commands.resize(2);
-    EXPECT_FALSE(map::ReadMoveRoute(cursor, route));
+    EXPECT_FALSE(ReadMoveRoute(cursor, route));
     EXPECT_TRUE(route.commands.empty());
 }
 
@@ -299,47 +286,47 @@ TEST(MapFile, MapsTheLayoutCannotHoldAreNotWritten)
 {
     struct Case {
         const char* what;
-        void (*spoil)(map::MapData&);
+        void (*spoil)(MapData&);
     };
     const Case cases[] = {
-        {"256 arguments", [](map::MapData& d) { d.events[0].pages[0].commands[0].args.assign(256, 1); }},
-        {"256 strings", [](map::MapData& d) { d.events[0].pages[0].commands[0].strings.assign(256, "x"); }},
+        {"256 arguments", [](MapData& d) { d.events[0].pages[0].commands[0].args.assign(256, 1); }},
+        {"256 strings", [](MapData& d) { d.events[0].pages[0].commands[0].strings.assign(256, "x"); }},
         {"route text of 255 bytes",
-         [](map::MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].bytes.assign(255, 'x'); }},
+         [](MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].bytes.assign(255, 'x'); }},
         {"256 route arguments",
-         [](map::MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].args.assign(256, 1); }},
-        {"65537 route commands", [](map::MapData& d) { d.events[0].pages[0].route.commands.resize(65537); }},
-        {"tiles narrower than the header", [](map::MapData& d) { d.header.width = 2; }},
-        {"a column shorter than the header", [](map::MapData& d) { d.tiles[2][0].clear(); }},
-        {"width 0", [](map::MapData& d) { d.header.width = 0; map::ResizeMapTiles(d, true, 0, 0); }},
+         [](MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].args.assign(256, 1); }},
+        {"65537 route commands", [](MapData& d) { d.events[0].pages[0].route.commands.resize(65537); }},
+        {"tiles narrower than the header", [](MapData& d) { d.header.width = 2; }},
+        {"a column shorter than the header", [](MapData& d) { d.tiles[2][0].clear(); }},
+        {"width 0", [](MapData& d) { d.header.width = 0; ResizeMapTiles(d, true, 0, 0); }},
     };
     for (const Case& c : cases) {
-        map::MapData data = TinyMap();
+        MapData data = TinyMap();
         c.spoil(data);
         DataFileBodyWriter writer;
-        EXPECT_FALSE(map::BuildMapFileBody(data, writer)) << c.what;
+        EXPECT_FALSE(BuildMapFileBody(data, writer)) << c.what;
     }
     // The largest texts and counts the layout holds are written and read back.
-    map::MapData data = TinyMap();
+    MapData data = TinyMap();
     data.events[0].pages[0].commands[0].routes[0].commands[0].bytes.assign(254, 'x');
     data.events[0].pages[0].commands[0].args.assign(255, 3);
     data.events[0].pages[0].route.commands.resize(65536);
     Bytes file = toolkit::MakeMapFile(data);
     ASSERT_FALSE(file.empty());
-    map::MapData read;
-    ASSERT_TRUE(map::ParseMapFile(read, "map", file));
+    MapData read;
+    ASSERT_TRUE(ParseMapFile(read, "map", file));
     EXPECT_EQ(read, AsReadBack(data));
 }
 
 TEST(MapFile, MapLargerThanItsWriterHoldsIsNotBuilt)
 {
-    const map::MapData sample = toolkit::SampleMapData();
+    const MapData sample = toolkit::SampleMapData();
     DataFileBodyWriter unbounded;
-    ASSERT_TRUE(map::BuildMapFileBody(sample, unbounded));
+    ASSERT_TRUE(BuildMapFileBody(sample, unbounded));
     DataFileBodyWriter exact(unbounded.Size());
-    EXPECT_TRUE(map::BuildMapFileBody(sample, exact));
+    EXPECT_TRUE(BuildMapFileBody(sample, exact));
     DataFileBodyWriter oneShort(unbounded.Size() - 1);
-    EXPECT_FALSE(map::BuildMapFileBody(sample, oneShort));
+    EXPECT_FALSE(BuildMapFileBody(sample, oneShort));
 }
 
 TEST(DataFileBodyWriter, StopsAtItsLimit)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "engine/map/map_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/map_file_maker.h"
@@ -49,11 +49,11 @@ protected:
 
 TEST_F(MapWriteTest, WrittenFileReadsBack)
 {
-    const map::MapData sample = toolkit::SampleMapData();
-    ASSERT_TRUE(map::WriteMapFile(sample, "Map001.mps"));
+    const MapData sample = toolkit::SampleMapData();
+    ASSERT_TRUE(WriteMapFile(sample, "Map001.mps"));
     std::vector<std::uint8_t> file = ReadBack("Kelvarin/Map001.mps");
-    map::MapData read;
-    ASSERT_TRUE(map::ParseMapFile(read, "Map001.mps", file));
+    MapData read;
+    ASSERT_TRUE(ParseMapFile(read, "Map001.mps", file));
     EXPECT_EQ(read.events.size(), 3u);
     EXPECT_EQ(read.header, sample.header);
     EXPECT_EQ(read.tiles, sample.tiles);
@@ -62,16 +62,16 @@ TEST_F(MapWriteTest, WrittenFileReadsBack)
 
 TEST_F(MapWriteTest, FailedWriteKeepsTheOldFile)
 {
-    ASSERT_TRUE(map::WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
+    ASSERT_TRUE(WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
     const std::vector<std::uint8_t> before = ReadBack("Kelvarin/Map001.mps");
 
-    map::MapData unstorable = toolkit::SampleMapData();
+    MapData unstorable = toolkit::SampleMapData();
     unstorable.events[0].pages[0].commands[0].args.assign(300, 1);
-    EXPECT_FALSE(map::WriteMapFile(unstorable, "Map001.mps"));
+    EXPECT_FALSE(WriteMapFile(unstorable, "Map001.mps"));
     EXPECT_EQ(ReadBack("Kelvarin/Map001.mps"), before);
     EXPECT_EQ(EntriesIn("Kelvarin"), 1u);
 
-    EXPECT_FALSE(map::WriteMapFile(toolkit::SampleMapData(), "NoFolder\\Map001.mps"));
+    EXPECT_FALSE(WriteMapFile(toolkit::SampleMapData(), "NoFolder\\Map001.mps"));
 }
 
 TEST_F(MapWriteTest, TemporaryLeftByAKilledWriteIsGoneAfterTheNextWrite)

@@ -11,7 +11,7 @@ namespace {
 struct FakeVariables {
     std::map<std::int32_t, std::int32_t> values;
     std::vector<std::int32_t> reads;
-    map::VariableReader Reader()
+    VariableReader Reader()
     {
         return [this](std::int32_t id) {
             reads.push_back(id);
@@ -24,9 +24,9 @@ struct FakeVariables {
     }
 };
 
-map::PageConditions OneCondition(int code, std::int32_t left, std::int32_t right)
+PageConditions OneCondition(int code, std::int32_t left, std::int32_t right)
 {
-    map::PageConditions conditions;
+    PageConditions conditions;
     conditions.ops[0] = static_cast<std::uint8_t>((code << 4) | 1);
     conditions.left[0] = left;
     conditions.right[0] = right;
@@ -49,7 +49,7 @@ TEST(PageConditions, ComparisonCodes)
     for (const Case& c : cases) {
         FakeVariables vars;
         vars.values[2000001] = c.a;
-        EXPECT_EQ(map::EvaluatePageConditions(OneCondition(c.code, 2000001, c.b), 0, vars.Reader()),
+        EXPECT_EQ(EvaluatePageConditions(OneCondition(c.code, 2000001, c.b), 0, vars.Reader()),
                   c.holds)
             << "code " << c.code << " a " << c.a << " b " << c.b;
     }
@@ -61,33 +61,33 @@ TEST(PageConditions, AndComparesWithTheStoredRightSide)
     FakeVariables vars;
     vars.values[2000001] = 7;
     vars.values[2000002] = 6;
-    EXPECT_FALSE(map::EvaluatePageConditions(OneCondition(6, 2000001, 2000002), 0, vars.Reader()));
+    EXPECT_FALSE(EvaluatePageConditions(OneCondition(6, 2000001, 2000002), 0, vars.Reader()));
 }
 
 TEST(PageConditions, DefaultPageHoldsWithoutReadingVariables)
 {
     FakeVariables vars;
-    EXPECT_TRUE(map::EvaluatePageConditions(map::PageConditions{}, 3, vars.Reader()));
+    EXPECT_TRUE(EvaluatePageConditions(PageConditions{}, 3, vars.Reader()));
     EXPECT_TRUE(vars.reads.empty());
 }
 
 TEST(PageConditions, ConditionsBehindOneNotInUseAreNotRead)
 {
     FakeVariables vars;
-    map::PageConditions conditions = OneCondition(2, 5, 5);
+    PageConditions conditions = OneCondition(2, 5, 5);
     conditions.ops[2] = 0x41;  // would fail (5 < 0 is false), but condition 1 is not in use
-    EXPECT_TRUE(map::EvaluatePageConditions(conditions, 0, vars.Reader()));
+    EXPECT_TRUE(EvaluatePageConditions(conditions, 0, vars.Reader()));
     EXPECT_EQ(vars.reads.size(), 2u);
 }
 
 TEST(PageConditions, FourConditionsThatAllHoldMakeThePageActive)
 {
     FakeVariables vars;
-    map::PageConditions conditions;
+    PageConditions conditions;
     conditions.ops.fill(0x21);
-    EXPECT_TRUE(map::EvaluatePageConditions(conditions, 0, vars.Reader()));
+    EXPECT_TRUE(EvaluatePageConditions(conditions, 0, vars.Reader()));
     conditions.ops[3] = 0x01;  // 0 > 0 fails
-    EXPECT_FALSE(map::EvaluatePageConditions(conditions, 0, vars.Reader()));
+    EXPECT_FALSE(EvaluatePageConditions(conditions, 0, vars.Reader()));
 }
 
 TEST(PageConditions, SelfVariableRemapIsAsymmetric)
@@ -110,7 +110,7 @@ TEST(PageConditions, SelfVariableRemapIsAsymmetric)
     };
     for (const Case& c : cases) {
         FakeVariables vars;
-        map::EvaluatePageConditions(OneCondition(2, c.stored, c.stored), 12, vars.Reader());
+        EvaluatePageConditions(OneCondition(2, c.stored, c.stored), 12, vars.Reader());
         ASSERT_EQ(vars.reads.size(), 2u);
         EXPECT_EQ(vars.reads[0], c.leftRead) << c.stored;
         EXPECT_EQ(vars.reads[1], c.rightRead) << c.stored;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/game/data_file_failure.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/tileset_file_writer.h"
 
@@ -27,8 +28,8 @@ TEST(TilesetFile, WrittenFilesLoadBackEqual)
     for (const toolkit::DataFileSeeds& seeds : {toolkit::DataFileSeeds{}, PlainSeeds()}) {
         testing_support::MessageRecorder messages;
         Bytes file = toolkit::MakeTilesetFile(toolkit::SampleTilesets(), seeds);
-        map::TilesetList list = map::ConstructTilesetList();
-        ASSERT_TRUE(map::ParseTilesetFile(list, "tiles", file));
+        TilesetList list = ConstructTilesetList();
+        ASSERT_TRUE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
         EXPECT_EQ(list, toolkit::SampleTilesets());
         EXPECT_TRUE(messages.shown.empty());
     }
@@ -37,8 +38,8 @@ TEST(TilesetFile, WrittenFilesLoadBackEqual)
 TEST(TilesetFile, EmptyListLoads)
 {
     Bytes file = toolkit::MakeTilesetFile({});
-    map::TilesetList list = map::ConstructTilesetList();
-    ASSERT_TRUE(map::ParseTilesetFile(list, "tiles", file));
+    TilesetList list = ConstructTilesetList();
+    ASSERT_TRUE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
     EXPECT_TRUE(list.empty());
 }
 
@@ -48,17 +49,17 @@ TEST(TilesetFile, MarkerRules)
         testing_support::MessageRecorder messages;
         Bytes file = toolkit::MakeTilesetFile(toolkit::SampleTilesets(), PlainSeeds());
         file[10] = 0xCE;
-        map::TilesetList list = map::ConstructTilesetList();
-        EXPECT_FALSE(map::ParseTilesetFile(list, "tiles", file));
-        EXPECT_EQ(list, map::ConstructTilesetList());
+        TilesetList list = ConstructTilesetList();
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
+        EXPECT_EQ(list, ConstructTilesetList());
         EXPECT_TRUE(messages.shown.empty());
     }
     {  // A wrong last marker: the message and false, with the records read.
         testing_support::MessageRecorder messages;
         Bytes file = toolkit::MakeTilesetFile(toolkit::SampleTilesets(), PlainSeeds());
         file.back() = 0x00;
-        map::TilesetList list = map::ConstructTilesetList();
-        EXPECT_FALSE(map::ParseTilesetFile(list, "tiles", file));
+        TilesetList list = ConstructTilesetList();
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file)));
         EXPECT_EQ(list, toolkit::SampleTilesets());
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0], kFailedBox);
@@ -71,8 +72,8 @@ TEST(TilesetFile, EveryTruncationIsRefusedWithTheMessage)
     for (std::size_t size = 0; size < whole.size(); ++size) {
         testing_support::MessageRecorder messages;
         Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-        map::TilesetList list = map::ConstructTilesetList();
-        EXPECT_FALSE(map::ParseTilesetFile(list, "tiles", cut)) << size;
+        TilesetList list = ConstructTilesetList();
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", cut))) << size;
         ASSERT_EQ(messages.shown.size(), 1u) << size;
         EXPECT_EQ(messages.shown[0], kFailedBox);
     }
@@ -99,29 +100,29 @@ TEST(TilesetFile, BrokenCountsAreRefused)
         for (int i = 0; i < 4; ++i) {
             file[c.offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
         }
-        map::TilesetList list = map::ConstructTilesetList();
-        EXPECT_FALSE(map::ParseTilesetFile(list, "tiles", file)) << c.offset << " " << c.value;
+        TilesetList list = ConstructTilesetList();
+        EXPECT_FALSE(ReportDataFileResult(ParseTilesetFile(list, "tiles", file))) << c.offset << " " << c.value;
         EXPECT_EQ(messages.shown.size(), 1u);
     }
 }
 
 TEST(TilesetFile, LongTextsAreKeptWhole)
 {
-    map::TilesetList list(1);
+    TilesetList list(1);
     list[0].name.assign(3000, 'n');
     list[0].graphicFiles[7].assign(2000, 'g');
     Bytes file = toolkit::MakeTilesetFile(list);
-    map::TilesetList read;
-    ASSERT_TRUE(map::ParseTilesetFile(read, "tiles", file));
+    TilesetList read;
+    ASSERT_TRUE(ReportDataFileResult(ParseTilesetFile(read, "tiles", file)));
     EXPECT_EQ(read, list);
 }
 
 TEST(Tileset, LookupStaysInsideTheList)
 {
-    const map::TilesetList list = toolkit::SampleTilesets();
-    EXPECT_EQ(map::FindTileset(list, 1), &list[1]);
-    EXPECT_EQ(map::FindTileset(list, 2), nullptr);
-    EXPECT_EQ(map::FindTileset(list, -1), nullptr);
+    const TilesetList list = toolkit::SampleTilesets();
+    EXPECT_EQ(FindTileset(list, 1), &list[1]);
+    EXPECT_EQ(FindTileset(list, 2), nullptr);
+    EXPECT_EQ(FindTileset(list, -1), nullptr);
 }
 
 }  // namespace

@@ -1,20 +1,11 @@
-// Puts the engine's global game state (main interpreter, game system, hero, input) back to
-// freshly made values, so that a test starts from a new game whatever ran before it.
+// Puts the engine's whole game session (the cycle's state and the loaded data) back to freshly
+// made values, so that a test starts from a new game whatever ran before it.
 #pragma once
 
-#include "engine/data/main_interpreter.h"
-#include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
-#include "engine/map/hero.h"
+#include "engine/game/game_session.h"
 
 namespace testing_support {
 
-inline void ResetGameState()
-{
-    GetMainInterpreter() = MainInterpreter();
-    GetGameSystem() = GameSystem();
-    GetHero() = Hero();
-    GetInputState() = InputState();
-}
+inline void ResetGameState() { ResetGameSession(); }
 
 }  // namespace testing_support

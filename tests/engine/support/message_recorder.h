@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 #include "platform/message_box/message_box.h"
 #include "platform/text/sjis_text.h"
 

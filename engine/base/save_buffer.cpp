@@ -1,5 +1,5 @@
 // The bounded save buffer.
-#include "engine/game/save_buffer.h"
+#include "engine/base/save_buffer.h"
 
 void SaveBuffer::BeginWrite()
 {
@@ -75,10 +75,4 @@ void SaveBuffer::BeginRead(std::span<const std::uint8_t> data, std::int64_t star
     loaded_.assign(data.begin(), data.end());
     reader_ = DataFileCursor(loaded_, start);
     overflow_ = false;
-}
-
-SaveBuffer& GetSaveBuffer()
-{
-    static SaveBuffer live;
-    return live;
 }

@@ -1,7 +1,6 @@
 // Reading and writing command records and move routes.
-#include "engine/map/event_command_io.h"
+#include "engine/data/event_command_io.h"
 
-namespace map {
 namespace {
 
 // The fewest bytes each record can take, to bound counts before sizing lists by them.
@@ -115,11 +114,6 @@ bool ReadRouteCommand(DataFileCursor& cursor, RouteCommand& command)
     if (!cursor.ReadU8(command.code) || !cursor.ReadU8(argCount) ||
         !ReadI32List(cursor, argCount, command.args)) {
         return false;
-    }
-    // Route steps read their first two arguments whatever the code; stored commands with fewer
-    // get zeros, so no step reads past its list.
-    if (command.args.size() < 2) {
-        command.args.resize(2, 0);
     }
     std::uint8_t textLength = 0;
     if (!cursor.ReadU8(textLength)) {
@@ -245,4 +239,3 @@ void WriteCommandRecord(SaveBuffer& buffer, const EventCommand& command)
     PutCommandRecord(sink, command);
 }
 
-}  // namespace map

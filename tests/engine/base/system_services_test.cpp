@@ -1,4 +1,4 @@
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The growing, bounded body writer.
-#include "engine/data/data_file_body_writer.h"
+#include "engine/base/data_file_body_writer.h"
 
 bool DataFileBodyWriter::Reserve(std::int64_t count)
 {

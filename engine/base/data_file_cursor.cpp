@@ -1,5 +1,5 @@
 // The bounded data-file reader.
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_cursor.h"
 
 #include <algorithm>
 #include <cstring>

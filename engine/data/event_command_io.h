@@ -5,18 +5,17 @@
 // refuse a record that the layout cannot hold (the counts are single bytes).
 #pragma once
 
-#include "engine/data/data_file_body_writer.h"
-#include "engine/data/data_file_cursor.h"
-#include "engine/game/save_buffer.h"
-#include "engine/map/map_data.h"
-
-namespace map {
+#include "engine/base/data_file_body_writer.h"
+#include "engine/base/data_file_cursor.h"
+#include "engine/base/save_buffer.h"
+#include "engine/data/event_script.h"
 
 // At most this many commands in one stored route.
 inline constexpr std::int32_t kMaxRouteCommands = 65536;
 
-// Route command: u8 code; u8 n, n i32 args; u8 m, m bytes of zero-terminated text. A command
-// stored with fewer than two arguments is read with the missing ones as 0.
+// Route command: u8 code; u8 n, n i32 args; u8 m, m bytes of zero-terminated text. The
+// arguments are kept as stored, however few (steps read them through RouteArg), so a route
+// read and written back keeps its bytes.
 bool ReadRouteCommand(DataFileCursor& cursor, RouteCommand& command);
 void WriteRouteCommand(DataFileBodyWriter& writer, const RouteCommand& command);
 void WriteRouteCommand(SaveBuffer& buffer, const RouteCommand& command);
@@ -38,4 +37,3 @@ void WriteCommandRecord(SaveBuffer& buffer, const EventCommand& command);
 // against the bytes left before anything is sized by it.
 bool ReadCommandList(DataFileCursor& cursor, std::int32_t count, std::vector<EventCommand>& commands);
 
-}  // namespace map

@@ -1,9 +1,9 @@
 // The error box, shown as a system message box until the on-screen box exists.
-#include "engine/game/error_box.h"
+#include "engine/base/error_box.h"
 
 #include <cstdio>
 
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 
 void ShowErrorBox(std::string line1, std::string line2)
 {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_cursor.h"
 
 class SaveBuffer {
 public:
@@ -48,6 +48,3 @@ private:
     DataFileCursor reader_;
     bool overflow_ = false;
 };
-
-// The process-wide save buffer (one save or load at a time).
-SaveBuffer& GetSaveBuffer();

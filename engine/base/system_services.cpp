@@ -1,5 +1,5 @@
 // The engine's system services over the platform layer.
-#include "engine/game/system_services.h"
+#include "engine/base/system_services.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // The save form of the command and move-route records.
-#include "engine/map/event_command_io.h"
+#include "engine/data/event_command_io.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-map::MoveRoute SampleRoute()
+MoveRoute SampleRoute()
 {
-    map::MoveRoute route;
+    MoveRoute route;
     route.setting0 = 2;
     route.setting4 = 0x44;
     route.commands = {{10, {1, 2}, "abc"}, {33, {}, ""}};
@@ -18,30 +18,29 @@ TEST(EventCommandSaveForm, RouteAndCommandRoundTripThroughTheSaveBuffer)
 {
     SaveBuffer buffer;
     buffer.BeginWrite();
-    map::WriteMoveRoute(buffer, SampleRoute());
-    const map::EventCommand command{{201, -1, 0}, 2, {"x", ""}, {SampleRoute()}};
-    map::WriteCommandRecord(buffer, command);
+    WriteMoveRoute(buffer, SampleRoute());
+    const EventCommand command{{201, -1, 0}, 2, {"x", ""}, {SampleRoute()}};
+    WriteCommandRecord(buffer, command);
     ASSERT_FALSE(buffer.Overflow());
 
     // The same bytes as the data-file form.
     DataFileBodyWriter writer;
-    map::WriteMoveRoute(writer, SampleRoute());
-    map::WriteCommandRecord(writer, command);
+    WriteMoveRoute(writer, SampleRoute());
+    WriteCommandRecord(writer, command);
     EXPECT_EQ(buffer.Written(), writer.Data());
 
     const std::vector<std::uint8_t> written = buffer.Written();
     buffer.BeginRead(written);
-    map::MoveRoute route;
-    map::EventCommand read;
-    ASSERT_TRUE(map::ReadMoveRoute(buffer.Reader(), route));
-    ASSERT_TRUE(map::ReadCommandRecord(buffer.Reader(), read));
-    map::MoveRoute expected = SampleRoute();
-    expected.commands[1].args = {0, 0};  // a step stored without arguments reads two zeros
+    MoveRoute route;
+    EventCommand read;
+    ASSERT_TRUE(ReadMoveRoute(buffer.Reader(), route));
+    ASSERT_TRUE(ReadCommandRecord(buffer.Reader(), read));
+    const MoveRoute expected = SampleRoute();
     EXPECT_EQ(route, expected);
     EXPECT_EQ(read.args, command.args);
     EXPECT_EQ(read.indent, command.indent);
     EXPECT_EQ(read.strings, command.strings);
-    EXPECT_EQ(read.routes, std::vector<map::MoveRoute>{expected});
+    EXPECT_EQ(read.routes, std::vector<MoveRoute>{expected});
     EXPECT_FALSE(buffer.Overflow());
 }
 
@@ -49,12 +48,12 @@ TEST(EventCommandSaveForm, ShortDataSetsTheLoadErrorFlag)
 {
     SaveBuffer buffer;
     buffer.BeginWrite();
-    map::WriteMoveRoute(buffer, SampleRoute());
+    WriteMoveRoute(buffer, SampleRoute());
     const std::vector<std::uint8_t> written = buffer.Written();
     for (std::size_t size = 0; size < written.size(); ++size) {
         buffer.BeginRead(std::span(written).first(size));
-        map::MoveRoute route;
-        EXPECT_FALSE(map::ReadMoveRoute(buffer.Reader(), route)) << size;
+        MoveRoute route;
+        EXPECT_FALSE(ReadMoveRoute(buffer.Reader(), route)) << size;
         EXPECT_TRUE(buffer.Overflow()) << size;
     }
 }
@@ -63,8 +62,8 @@ TEST(EventCommandSaveForm, UnstorableRecordSetsTheFlag)
 {
     SaveBuffer buffer;
     buffer.BeginWrite();
-    map::RouteCommand command{1, {}, std::string(255, 'x')};
-    map::WriteRouteCommand(buffer, command);
+    RouteCommand command{1, {}, std::string(255, 'x')};
+    WriteRouteCommand(buffer, command);
     EXPECT_TRUE(buffer.Overflow());
 }
 

@@ -1,4 +1,4 @@
-#include "engine/data/data_file_cursor.h"
+#include "engine/base/data_file_cursor.h"
 
 #include <gtest/gtest.h>
 
