@@ -253,12 +253,19 @@ std::string DescribeVariableRef(std::int32_t id, const DatabaseNames& user,
                    : Format(LongCommonSelf(), (id % kFirstCommonSelf) / 10, slot, kind);
     } else if (InRange(id, kFirstNormal, kFirstSpare - 1)) {
         const std::int32_t n = id % 100000;
-        cell = {&systemDb, ShortSystemDb(), LongSystemDb()};
+        text = Format(LongNormal(), n, systemDb.DataName(kNormalNamesType, n).c_str());
+    } else if (InRange(id, kFirstSpare, kFirstString - 1)) {
+        const std::int32_t set = (id - kFirstNormal) / 100000;
+        const std::int32_t n = id % 100000;
+        text = Format(LongSpare(), set, n, systemDb.DataName(kNormalNamesType + set, n).c_str());
+    } else if (InRange(id, kFirstString, kFirstString + 999999)) {
+        const std::int32_t n = id % 1000000;
+        text = Format(LongString(), n, systemDb.DataName(kStringNamesType, n).c_str());
     } else if (InRange(id, kFirstRandom, kFirstRandom + 999999)) {
         text = Format(LongRandom(), id % kFirstRandom);
     } else if (InRange(id, kFirstSystem, kFirstEventProperty - 1)) {
         const std::int32_t n = id % 1000000;
-        cell = {&systemDb, ShortSystemDb(), LongSystemDb()};
+        text = Format(LongSystem(), n, systemDb.DataName(kSystemNamesType, n).c_str());
     } else if (InRange(id, kFirstEventProperty, kFirstHeroProperty - 1)) {
         const std::int32_t event = (id % kFirstEventProperty) / 10;
         if (property <= 3) {
@@ -283,7 +290,8 @@ std::string DescribeVariableRef(std::int32_t id, const DatabaseNames& user,
         }
     } else if (InRange(id, kFirstSystemString, kFirstSystemString + 99999)) {
         const std::int32_t n = id % 100000;
-        cell = {&systemDb, ShortSystemDb(), LongSystemDb()};
+        text = Format(LongSystemString(), n, systemDb.DataName(kSystemStringNamesType, n).c_str());
+    } else if (FindDatabaseCell(id, user, systemDb, changeable, cell)) {
         const DatabaseNames& names = *cell.names;
         text = Format(cell.longFormat, cell.type, names.TypeName(cell.type).c_str(), cell.data,
                       names.DataName(cell.type, cell.data).c_str(), cell.item,

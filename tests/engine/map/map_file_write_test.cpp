@@ -76,23 +76,23 @@ TEST_F(MapWriteTest, FailedWriteKeepsTheOldFile)
 
 TEST_F(MapWriteTest, TemporaryLeftByAKilledWriteIsGoneAfterTheNextWrite)
 {
-    ASSERT_TRUE(map::WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
+    ASSERT_TRUE(WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
     const std::vector<std::uint8_t> before = ReadBack("Kelvarin/Map001.mps");
     // A write killed before its rename leaves the start of a map beside the target.
     folder_.Write("Kelvarin/Map001.mps.writing",
                   std::string(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(before.size() / 2)));
 
-    ASSERT_TRUE(map::WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
+    ASSERT_TRUE(WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
     EXPECT_EQ(EntriesIn("Kelvarin"), 1u);
     std::vector<std::uint8_t> file = ReadBack("Kelvarin/Map001.mps");
-    map::MapData read;
-    ASSERT_TRUE(map::ParseMapFile(read, "Map001.mps", file));
+    MapData read;
+    ASSERT_TRUE(ParseMapFile(read, "Map001.mps", file).IsRead());
     EXPECT_EQ(read.tiles, toolkit::SampleMapData().tiles);
 
     // A temporary that cannot be taken away fails the write and leaves the old map as it was.
     const std::vector<std::uint8_t> written = ReadBack("Kelvarin/Map001.mps");
     folder_.Write("Kelvarin/Map001.mps.writing/held", "x");
-    EXPECT_FALSE(map::WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
+    EXPECT_FALSE(WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
     EXPECT_EQ(ReadBack("Kelvarin/Map001.mps"), written);
 }
 
