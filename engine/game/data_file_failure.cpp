@@ -109,7 +109,10 @@ bool ReportDataFileResult(const DataFileResult& result)
         break;
     }
     if (result.outcome == DataFileOutcome::kTampered) {
+        // Ended in order like every other end, so no library thread or open archive outlives
+        // the box.
         ShowErrorBox(WithFileName(TamperedText(), result.fileName), std::string());
+        EndLibrary();
         system_services::ExitProcess(1);
     }
     return result.IsRead();
