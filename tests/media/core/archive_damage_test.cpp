@@ -14,30 +14,6 @@ namespace {
 
 using namespace testing_support;
 
-// An unscrambled archive (fallback key) with a stored member A.DAT and a packed member B.DAT.
-std::string PlainImage()
-{
-    ArchiveSourceFolder root;
-    root.Add("A.DAT", "hello");
-    root.Add("B.DAT", std::string(4000, 'b'));
-    ArchiveWriteOptions options;
-    options.fallbackKey = true;
-    return BuildArchiveImage(root, options).value();
-}
-
-void PutU32(std::string& image, std::uint64_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        image[at + i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-ArchiveHeader HeaderOf(const std::string& image)
-{
-    unsigned char head[kArchiveHeaderBytes];
-    std::memcpy(head, image.data(), kArchiveHeaderBytes);
-    return ParseArchiveHeader(head);
-}
 
 std::uint64_t EntryAt(const std::string& image, int index)
 {
@@ -101,7 +77,7 @@ TEST(ArchiveDamage, EveryDamageIsRefusedWithoutCrashing)
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.label);
         TempFolder folder;
-        std::string image = PlainImage();
+        std::string image = TwoMemberPlainImage();
         damage.apply(image);
         folder.Write("Data.data", image);
         folder.Write("Data/A.DAT", "plain-a");
@@ -128,7 +104,7 @@ TEST(ArchiveDamage, EveryDamageIsRefusedWithoutCrashing)
 TEST(ArchiveDamage, UndamagedFixtureReadsBack)
 {
     TempFolder folder;
-    folder.Write("Data.data", PlainImage());
+    folder.Write("Data.data", TwoMemberPlainImage());
     ArchiveAwareScope scope;
     const std::string base = WindowsName(folder.Path()) + "\\Data\\";
     EXPECT_EQ(ReadThroughTable(base + "A.DAT"), "hello");
@@ -138,7 +114,7 @@ TEST(ArchiveDamage, UndamagedFixtureReadsBack)
 TEST(ArchiveDamage, AFileThatShrankAfterOpeningReadsOnlyWhatIsThere)
 {
     TempFolder folder;
-    folder.Write("Data.data", PlainImage());
+    folder.Write("Data.data", TwoMemberPlainImage());
     ArchiveAwareScope scope;
     const std::string base = WindowsName(folder.Path()) + "\\Data\\";
     const FileHandle file = FileOpen((base + "A.DAT").c_str(), 0, 1, 0);

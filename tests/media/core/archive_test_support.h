@@ -2,9 +2,12 @@
 // switches the archive-aware file set on and clears the reader afterwards.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "media/core/archive_file_access.h"
+#include "media/core/archive_format.h"
 #include "media/core/archive_reader.h"
 #include "media/core/file_access.h"
 #include "tests/media/core/file_test_support.h"
@@ -41,6 +44,33 @@ inline std::string PackArchive(const ArchiveSourceFolder& root, const char* key 
     options.version = version;
     options.compress = compress;
     return BuildArchiveImage(root, options).value();
+}
+
+// An unscrambled archive (fallback key) with a stored member A.DAT and a packed member B.DAT:
+// the image the damage tests break in one place each.
+inline std::string TwoMemberPlainImage()
+{
+    ArchiveSourceFolder root;
+    root.Add("A.DAT", "hello");
+    root.Add("B.DAT", std::string(4000, 'b'));
+    ArchiveWriteOptions options;
+    options.fallbackKey = true;
+    return BuildArchiveImage(root, options).value();
+}
+
+// Writes `value` little-endian over the four bytes at `at`.
+inline void PutU32(std::string& image, std::uint64_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        image[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+inline ArchiveHeader HeaderOf(const std::string& image)
+{
+    unsigned char head[kArchiveHeaderBytes];
+    std::memcpy(head, image.data(), kArchiveHeaderBytes);
+    return ParseArchiveHeader(head);
 }
 
 // Reads a whole file through the active table; "<open failed>" when it does not open.

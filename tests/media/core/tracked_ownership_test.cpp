@@ -19,30 +19,6 @@ namespace {
 
 using namespace testing_support;
 
-// A stored member A.DAT and a packed member B.DAT, unscrambled.
-std::string TwoMemberImage()
-{
-    ArchiveSourceFolder root;
-    root.Add("A.DAT", "hello");
-    root.Add("B.DAT", std::string(4000, 'b'));
-    ArchiveWriteOptions options;
-    options.fallbackKey = true;
-    return BuildArchiveImage(root, options).value();
-}
-
-void PutU32(std::string& image, std::uint64_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        image[at + i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-ArchiveHeader HeaderOf(const std::string& image)
-{
-    unsigned char head[kArchiveHeaderBytes];
-    std::memcpy(head, image.data(), kArchiveHeaderBytes);
-    return ParseArchiveHeader(head);
-}
 
 // The file-table entry of the second member (B.DAT).
 std::uint64_t PackedEntry(const std::string& image)
@@ -82,7 +58,7 @@ TEST(TrackedOwnership, AFailureMidwayThroughAnArchiveOrMemberOpenLeavesNoBlock)
     for (const MidOpenFailure& failure : failures) {
         SCOPED_TRACE(failure.label);
         TempFolder folder;
-        std::string image = TwoMemberImage();
+        std::string image = TwoMemberPlainImage();
         failure.damage(image);
         folder.Write("Data.data", image);
         const std::uint32_t before = GetTrackedLiveBlocks();
@@ -97,7 +73,7 @@ TEST(TrackedOwnership, AFailureMidwayThroughAnArchiveOrMemberOpenLeavesNoBlock)
 TEST(TrackedOwnership, AStreamReadThatFailsMidwayLeavesNoBlockOnceClosed)
 {
     TempFolder folder;
-    folder.Write("Data.data", TwoMemberImage());
+    folder.Write("Data.data", TwoMemberPlainImage());
     const std::uint32_t before = GetTrackedLiveBlocks();
     {
         ArchiveAwareScope scope;
@@ -161,7 +137,7 @@ TEST_F(TrackedLeakDump, NamesThePlaceThatAllocatedNotTheHelper)
 
     // The library's own blocks name their files: an open archive's table and a member's slot.
     TempFolder folder;
-    folder.Write("Data.data", TwoMemberImage());
+    folder.Write("Data.data", TwoMemberPlainImage());
     {
         ArchiveAwareScope scope;
         const FileHandle file = FileOpen((WindowsName(folder.Path()) + "\\Data\\B.DAT").c_str(), 0, 1, 0);
