@@ -15,13 +15,13 @@ namespace {
 
 const char kErrorText[] = "<<ERROR>>";
 
-// Formats a text with one number (the number is ASCII, so formatting before the conversion
-// to Shift-JIS is safe).
-std::string SjisWithNumber(const char* utf8Format, std::int32_t number)
+// Formats a Shift-JIS text with one number: no trail byte of a double-byte character is below
+// 0x40, so none is taken for the '%' of a conversion.
+std::string SjisWithNumber(const std::string& sjisFormat, std::int32_t number)
 {
     char text[256];
-    std::snprintf(text, sizeof text, utf8Format, number);
-    return system_services::SjisText(text);
+    std::snprintf(text, sizeof text, sjisFormat.c_str(), number);
+    return text;
 }
 
 void ReportError(const std::string& line1)
@@ -125,7 +125,7 @@ std::int32_t VariableStore::GetVariable(VariableRef id, const GameDatabase* chan
         return value != nullptr ? *value : 0;
     }
     case VariableRange::kStringVariable:
-        ShowErrorBox(SjisWithNumber("「変数」呼び出し時の呼び出しIDが不適切です => ID %d", id), std::string());
+        ShowErrorBox(SjisWithNumber(SJIS_TEXT("「変数」呼び出し時の呼び出しIDが不適切です => ID %d"), id), std::string());
         return -1;
     case VariableRange::kRandom:
         return static_cast<std::int32_t>(RandomNext(kRandomStep) % (static_cast<std::uint32_t>(ref.a) + 1u));
@@ -199,7 +199,7 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
         }
         return;
     default:
-        ShowErrorBox(SjisWithNumber("格納先 %d  変数処理:「変数」を格納すべき場所に", id),
+        ShowErrorBox(SjisWithNumber(SJIS_TEXT("格納先 %d  変数処理:「変数」を格納すべき場所に"), id),
                      SJIS_TEXT("「文字列変数」を代入しようとしたか、格納範囲外です"));
         return;
     }
@@ -267,8 +267,9 @@ std::string DescribeRunningPlace(const MainInterpreter& interpreter)
 {
     char text[128];
     if (interpreter.children.empty()) {
-        std::snprintf(text, sizeof text, "EvID %d 行%d", interpreter.mapEventId, interpreter.line);
-        return system_services::SjisText(text);
+        std::snprintf(text, sizeof text, SJIS_TEXT("EvID %d 行%d").c_str(), interpreter.mapEventId,
+                      interpreter.line);
+        return text;
     }
     const EventInterpreter* parent = &interpreter;
     const EventInterpreter* child = &interpreter.children.front();
@@ -276,6 +277,7 @@ std::string DescribeRunningPlace(const MainInterpreter& interpreter)
         parent = child;
         child = &child->children.front();
     }
-    std::snprintf(text, sizeof text, "コモンEv %d  行%d", parent->calledCommonEventId, child->line);
-    return system_services::SjisText(text);
+    std::snprintf(text, sizeof text, SJIS_TEXT("コモンEv %d  行%d").c_str(), parent->calledCommonEventId,
+                  child->line);
+    return text;
 }

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> MakeMapFile(const MapData& mapData, const DataFileSeed
 MapData SampleMapData()
 {
     MapData data;
-    data.header.name = platform::SjisLiteral("テスト");
+    data.header.name = SJIS_TEXT("テスト");
     data.header.tilesetNumber = 2;
     data.header.width = 5;
     data.header.height = 4;
@@ -37,7 +37,7 @@ MapData SampleMapData()
     route.setting4 = 0x5B;
     route.commands = {{10, {1, 2}, ""}, {12, {-7}, "se.wav"}, {51, {}, ""}};
 
-    EventCommand message{{101}, 0, {platform::SjisLiteral("こんにちは")}, {}};
+    EventCommand message{{101}, 0, {SJIS_TEXT("こんにちは")}, {}};
     EventCommand branch{{111, 2000005, 3, 1}, 1, {}, {}};
     EventCommand move{{201, -1, 0}, 1, {}, {route}};
     EventCommand choices{{102, 2}, 0, {"yes", "no", ""}, {}};
@@ -66,7 +66,7 @@ MapData SampleMapData()
     first.pageCount = 3;
 
     MapEventRecord last(1023);
-    last.name = platform::SjisLiteral("看板");
+    last.name = SJIS_TEXT("看板");
     last.x = 4;
     last.y = 3;
 
