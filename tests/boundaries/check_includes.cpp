@@ -145,6 +145,33 @@ struct Include {
     std::string name;
 };
 
+// True when the code of `line` from `at` on leaves a block comment open: a "/*" outside string
+// and character literals and before any "//", with no "*/" after it on the line.
+bool LeavesBlockCommentOpen(const std::string& line, std::size_t at) {
+    char quote = 0;
+    for (std::size_t i = at; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote != 0) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == quote) {
+                quote = 0;
+            }
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            return false;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+            const std::size_t end = line.find("*/", i + 2);
+            if (end == std::string::npos) return true;
+            i = end + 1;
+        }
+    }
+    return false;
+}
+
 // Every #include line of a file; a line inside a block comment does not count.
 std::vector<Include> ReadIncludes(const fs::path& file) {
     std::vector<Include> found;
@@ -171,10 +198,7 @@ std::vector<Include> ReadIncludes(const fs::path& file) {
             at = line.find_first_not_of(" \t", end + 2);
         }
         if (at == std::string::npos || line[at] != '#') {
-            if (line.find("/*", at == std::string::npos ? 0 : at) != std::string::npos &&
-                line.find("*/", line.find("/*")) == std::string::npos) {
-                inComment = true;
-            }
+            inComment = at != std::string::npos && LeavesBlockCommentOpen(line, at);
             continue;
         }
         at = line.find_first_not_of(" \t", at + 1);
@@ -233,7 +257,8 @@ private:
 
     // Returns why the include is refused, or nothing when it may stay.
     std::string Judge(const std::string& folder, const std::string& module, const Include& include) const {
-        const bool inTree = !include.angled && fs::is_regular_file(root_ / include.name);
+        // A file of the source tree counts as one whichever brackets name it.
+        const bool inTree = fs::is_regular_file(root_ / include.name);
         if (!inTree) {
             if (Allows(folder, module, kSystemToken)) return {};
             if (IsMachineHeader(include.name)) return "a system header outside platform/";
