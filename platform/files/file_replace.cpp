@@ -1,10 +1,13 @@
 // Whole-file replacement through a temporary file and rename.
 #include "platform/files/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,6 +33,46 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+std::string TemporaryOf(const std::string& target, long pid)
+{
+    return target + std::string(kReplacementSuffix) + std::to_string(pid);
+}
+
+// True while a process of that number runs (or may: one we may not signal still runs).
+bool ProcessRuns(long pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes the temporaries of `target` that writers killed half-way left behind: those of
+// processes that no longer run, and an old one under this process's own number (another of
+// this process's writes of the same target cannot be under way: the caller holds the lock).
+void RemoveLeftoverTemporaries(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kReplacementSuffix);
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) {
+        return;
+    }
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.size() - prefix.size() > 10 ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) {
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid == self || (pid > 0 && !ProcessRuns(pid))) {
+            ::unlink((folder + name).c_str());
+        }
+    }
+    ::closedir(directory);
+}
+
 }  // namespace
 
 bool ReplaceFileContents(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
@@ -38,17 +81,17 @@ bool ReplaceFileContents(std::string_view windowsPath, std::span<const std::uint
     if (!target) {
         return false;
     }
-    // Same folder as the target, so the rename never crosses file systems. One name per target:
-    // a write killed half-way leaves it behind, and the next write of the same file takes it
-    // away instead of adding another file the size of the target.
-    const std::string temporary = *target + std::string(kReplacementSuffix);
+    // Same folder as the target, so the rename never crosses file systems. One name per target
+    // and process: another process writing the same file at the same time never shares it, and
+    // a write killed half-way leaves one file that the next write of the target takes away
+    // instead of adding another the size of the target.
+    const std::string temporary = TemporaryOf(*target, static_cast<long>(::getpid()));
     // Two writes of the same file in this process must not share the temporary.
     static std::mutex writing;
     const std::lock_guard<std::mutex> lock(writing);
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-        return false;
-    }
-    // Not following a link: a leftover link must not send the new bytes elsewhere.
+    RemoveLeftoverTemporaries(*target);
+    // Created new and not through a link: a leftover that could not be removed fails the write
+    // rather than sending the new bytes elsewhere.
     int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0) {

@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// Appended to the target's name to name its temporary file; a program killed mid-write leaves
-// that one file, which the next write of the same target replaces.
+// With the writing process's number, appended to the target's name to name its temporary file
+// ("Map001.mps.writing1234"). A process killed mid-write leaves that one file; the next write of
+// the same target removes it once that process no longer runs.
 inline constexpr std::string_view kReplacementSuffix = ".writing";
 
 // Writes `bytes` as the file `windowsPath` (its folders must exist). True once the new file is

@@ -9,6 +9,8 @@
 
 #include "tests/support/temp_folder.h"
 
+#include <unistd.h>
+
 namespace {
 
 TEST(FileReplace, ReplacesWholeAndLeavesNoTemporaryFile)
@@ -46,15 +48,20 @@ std::vector<std::string> EntryNames(const std::filesystem::path& folder)
     return names;
 }
 
+// A process number no process can have (above the system's largest).
+constexpr const char* kGoneWriter = "999999999";
+
 TEST(FileReplace, TemporaryLeftByAKilledWriteIsReplacedByTheNextWrite)
 {
     testing_support::TempFolder folder;
     folder.Write("data/Map001.mps", "old");
     // What a write killed before its rename leaves: a part of the new bytes beside the target.
-    folder.Write("data/Map001.mps.writing", std::string(5000, 'x'));
+    folder.Write(std::string("data/Map001.mps.writing") + kGoneWriter, std::string(5000, 'x'));
+    // The temporary of a process that still runs (process 1 always does) is that writer's own.
+    folder.Write("data/Map001.mps.writing1", "busy");
     folder.Write("data/other.dat", "kept");
     std::filesystem::create_symlink(folder.Path() / "data" / "other.dat",
-                                    folder.Path() / "data" / "Save.dat.writing");
+                                    folder.Path() / "data" / (std::string("Save.dat.writing") + kGoneWriter));
     const std::vector<std::uint8_t> bytes = {7, 8, 9};
     ASSERT_TRUE(platform::ReplaceFileContents("Z:" + folder.Native() + "\\data\\Map001.mps", bytes));
     ASSERT_TRUE(platform::ReplaceFileContents("Z:" + folder.Native() + "\\data\\Save.dat", bytes));
@@ -62,15 +69,16 @@ TEST(FileReplace, TemporaryLeftByAKilledWriteIsReplacedByTheNextWrite)
     EXPECT_EQ(folder.Read("data/Save.dat"), "\x07\x08\x09");
     // A leftover link is removed, not written through.
     EXPECT_EQ(folder.Read("data/other.dat"), "kept");
+    EXPECT_EQ(folder.Read("data/Map001.mps.writing1"), "busy");
     EXPECT_EQ(EntryNames(folder.Path() / "data"),
-              (std::vector<std::string>{"Map001.mps", "Save.dat", "other.dat"}));
+              (std::vector<std::string>{"Map001.mps", "Map001.mps.writing1", "Save.dat", "other.dat"}));
 }
 
 TEST(FileReplace, TemporaryThatCannotBeRemovedFailsAndKeepsTheOldFile)
 {
     testing_support::TempFolder folder;
     folder.Write("data/Map001.mps", "old");
-    folder.Write("data/Map001.mps.writing/inside", "x");
+    folder.Write("data/Map001.mps.writing" + std::to_string(::getpid()) + "/inside", "x");
     const std::vector<std::uint8_t> bytes = {1, 2};
     EXPECT_FALSE(platform::ReplaceFileContents("Z:" + folder.Native() + "\\data\\Map001.mps", bytes));
     EXPECT_EQ(folder.Read("data/Map001.mps"), "old");

@@ -1,5 +1,6 @@
 // Writing map files to disk: complete files only, the old file kept when a write fails.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -79,7 +80,7 @@ TEST_F(MapWriteTest, TemporaryLeftByAKilledWriteIsGoneAfterTheNextWrite)
     ASSERT_TRUE(WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
     const std::vector<std::uint8_t> before = ReadBack("Kelvarin/Map001.mps");
     // A write killed before its rename leaves the start of a map beside the target.
-    folder_.Write("Kelvarin/Map001.mps.writing",
+    folder_.Write("Kelvarin/Map001.mps.writing999999999",
                   std::string(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(before.size() / 2)));
 
     ASSERT_TRUE(WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
@@ -91,7 +92,7 @@ TEST_F(MapWriteTest, TemporaryLeftByAKilledWriteIsGoneAfterTheNextWrite)
 
     // A temporary that cannot be taken away fails the write and leaves the old map as it was.
     const std::vector<std::uint8_t> written = ReadBack("Kelvarin/Map001.mps");
-    folder_.Write("Kelvarin/Map001.mps.writing/held", "x");
+    folder_.Write("Kelvarin/Map001.mps.writing" + std::to_string(::getpid()) + "/held", "x");
     EXPECT_FALSE(WriteMapFile(toolkit::SampleMapData(), "Map001.mps"));
     EXPECT_EQ(ReadBack("Kelvarin/Map001.mps"), written);
 }
