@@ -25,7 +25,8 @@ phase_done
 # The tests that run threads against each other: the API lock, the file-access thread, the
 # library's end and the sync primitives. The first race reported stops the run.
 threaded_tests="ApiLock.*:ManualResetEvent.*:ThreadIds.*:ThreadJoin.*:PlainFiles.*"
-threaded_tests+=":DataFileFunctions.*:LibraryLifecycle.*:NativeFiles.*"
+threaded_tests+=":DataFileFunctions.*:LibraryLifecycle.*:NativeFiles.*:PlainFileLog.*:*PlainFileModes.*"
+threaded_tests+=":ArchiveFiles.*:FileStreams.*:HeadlessLibrary.*"
 echo "== threaded tests (ThreadSanitizer)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARIN_TSAN=ON -DKELVARIN_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target platform_tests media_tests

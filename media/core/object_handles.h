@@ -74,8 +74,9 @@ public:
     bool IsFull() const { return count_ == Capacity(); }
 
     // Makes a new record and returns its handle; -1 when the table is full or the record cannot
-    // be allocated (the owner tells which by IsFull() and logs its own message).
-    ObjectHandle Add()
+    // be allocated (the owner tells which by IsFull() and logs its own message). The record's
+    // block is tagged with the caller's place for the leak dump.
+    ObjectHandle Add(TrackedSource where = {__builtin_FILE(), __builtin_LINE()})
     {
         if (IsFull()) {
             return -1;
@@ -84,7 +85,7 @@ public:
         if (slot >= Capacity() || slots_[slot].record != nullptr) {
             slot = FirstEmptySlot();
         }
-        Record* record = MakeRecord();
+        Record* record = MakeRecord(where);
         if (record == nullptr) {
             return -1;
         }
@@ -97,13 +98,13 @@ public:
     // Makes a record again in the place of `previous` (a handle of this kind whose object was
     // deleted): that place, its check count and the very handle are reused, and the counter does
     // not move. When the handle is not of this kind or its place is taken, as Add().
-    ObjectHandle AddAt(ObjectHandle previous)
+    ObjectHandle AddAt(ObjectHandle previous, TrackedSource where = {__builtin_FILE(), __builtin_LINE()})
     {
         if (previous < 0 || HandleKindBits(previous) != static_cast<std::uint32_t>(kind_) ||
             HandleSlotOf(previous) >= Capacity() || slots_[HandleSlotOf(previous)].record != nullptr) {
-            return Add();
+            return Add(where);
         }
-        Record* record = MakeRecord();
+        Record* record = MakeRecord(where);
         if (record == nullptr) {
             return -1;
         }
@@ -197,9 +198,9 @@ private:
         }
     }
 
-    static Record* MakeRecord()
+    static Record* MakeRecord(TrackedSource where)
     {
-        void* block = AllocTrackedZeroedFrom(sizeof(Record));
+        void* block = AllocTrackedZeroedFrom(sizeof(Record), where);
         return block == nullptr ? nullptr : new (block) Record();
     }
 

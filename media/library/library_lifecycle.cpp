@@ -50,6 +50,10 @@ void EndLibraryForFatalExit()
     EndLibraryImpl();
 }
 
+// A fatal end ends the library whenever it comes, before the first start as well, as soon as
+// the library's start and end are part of the program.
+[[maybe_unused]] const bool g_fatalExitEndsLibrary = (SetLibraryEndHook(EndLibraryForFatalExit), true);
+
 }  // namespace
 
 void SetLibraryServices(const LibraryServices* services)
@@ -87,11 +91,11 @@ int InitLibraryImpl()
     LibraryState& state = State();
     state.starting = true;
     state.ending = false;
-    SetLibraryEndHook(EndLibraryForFatalExit);
     const DriverChoice choice = g_services != nullptr ? DriverChoice{*g_services, {}} : ChooseDrivers();
     Install(&choice.services);
-    const WindowDriver& window = *choice.services.window;
-    const DisplayDriver& display = *choice.services.display;
+    // Through the installed drivers: a service left out of `choice` runs on its headless one.
+    const WindowDriver& window = ActiveWindowDriver();
+    const DisplayDriver& display = ActiveDisplayDriver();
 
     if (display.acceleratedDrawingForbidden() == 1) {
         display.useSoftwareDrawing();

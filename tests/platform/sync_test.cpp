@@ -67,6 +67,9 @@ TEST(ManualResetEvent, WakesEveryWaitingThread)
     for (const std::future<bool>& s : started) {
         allStarted = allStarted && ReadyWithinBound(s);
     }
+    if (!allStarted) {
+        JoinOrLeave(threads, false);  // no thread may be left joinable when the test returns
+    }
     ASSERT_TRUE(allStarted) << "a waiter thread never ran";
     for (const std::future<bool>& w : woke) {
         EXPECT_NE(w.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "woke before the set";

@@ -43,6 +43,8 @@ protected:
         for (std::size_t i = 0; i < saved_.size(); ++i) {
             if (saved_[i].has_value()) {
                 ::setenv(kVariables[i], saved_[i]->c_str(), 1);
+            } else {
+                ::unsetenv(kVariables[i]);
             }
         }
         SetDriverSetting(DriverService::Audio, nullptr);
