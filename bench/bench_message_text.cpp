@@ -130,6 +130,24 @@ void DoublingStringsOfSpeedCodes(benchmark::State& state)
 }
 BENCHMARK(DoublingStringsOfSpeedCodes)->Unit(benchmark::kMillisecond);
 
+void DatabaseCodesBeforeALongTail(benchmark::State& state)
+{
+    // A short message over a saved common-event string (expanded before the database codes) of
+    // system-database codes ahead of a long tail that holds none of the user or changeable
+    // openings: after each replacement only the new bytes may hold one, so the tail must not be
+    // searched again per code.
+    MapSource source;
+    std::string saved;
+    for (int i = 0; i < 4000; ++i) {
+        saved += "\\sdb[0:0:0]";
+    }
+    saved += std::string(static_cast<std::size_t>(state.range(0)), 'u');
+    source.strings[1600000 + 4 * 10 + 5] = saved;  // common-event self string 5 of event 4
+    source.strings[1300000000] = "ok";
+    Expand(state, "\\cself[5]", source);
+}
+BENCHMARK(DatabaseCodesBeforeALongTail)->Arg(100000)->Arg(800000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

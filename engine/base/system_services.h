@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/sjis_text.h"
+#include "platform/text/sjis_walk.h"
 
 namespace system_services {
 
-// The one walk over the characters of a Shift-JIS text (see platform/text/sjis_text.h).
+// The one walk over the characters of a Shift-JIS text (see platform/text/sjis_walk.h).
 using platform::SjisChar;
 using platform::SjisCharLength;
 using platform::SjisChars;

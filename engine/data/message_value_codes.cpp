@@ -83,18 +83,24 @@ private:
     // Expands every occurrence of `code`; false when the bounds stopped it.
     bool ExpandEvery(ValueCode code)
     {
-        // Per opening, a place before which that opening does not occur.
+        // Per opening, a place before which that opening does not occur, and whether it occurs
+        // nowhere (the database openings are taken in their order, so those before the one in
+        // hand are known to be absent until a replacement brings one in).
         std::array<std::size_t, 3> from = {0, 0, 0};
+        std::array<bool, 3> absent = {false, false, false};
         for (;;) {
             std::size_t at = std::string_view::npos;
             std::size_t which = 0;
             if (code == ValueCode::Database) {
                 for (which = 0; which < kDatabaseOpenings.size(); ++which) {
+                    if (absent[which]) {
+                        continue;
+                    }
                     at = text_.find(kDatabaseOpenings[which].text, from[which]);
                     if (at != std::string_view::npos) {
                         break;
                     }
-                    from[which] = text_.size();  // none left until a replacement
+                    absent[which] = true;
                 }
             } else {
                 at = Find(code, from[0]);
@@ -111,13 +117,27 @@ private:
             switch (ExpandAt(code, at, which)) {
             case Outcome::Replaced: {
                 const std::size_t resume = ResumeSearchAfterReplacement(at);
-                for (std::size_t& place : from) {
-                    place = std::min(place, resume);
+                for (std::size_t w = 0; w < from.size(); ++w) {
+                    if (!absent[w]) {
+                        from[w] = std::min(from[w], resume);
+                        continue;
+                    }
+                    // An opening that occurred nowhere can now occur only across the new bytes:
+                    // search just there, so a long text is not scanned again per replacement.
+                    const std::string_view opening = kDatabaseOpenings[w].text;
+                    const std::size_t end = std::min(text_.size(), at + lastInsertedBytes_ + opening.size() - 1);
+                    if (end > resume) {
+                        const std::size_t found = std::string_view(text_).substr(resume, end - resume).find(opening);
+                        if (found != std::string_view::npos) {
+                            absent[w] = false;
+                            from[w] = resume + found;
+                        }
+                    }
                 }
                 break;
             }
             case Outcome::LeftAsText:
-                from[0] = at + 1;
+                from[which] = at + 1;
                 break;
             case Outcome::OutOfRoom:
                 return false;
@@ -231,6 +251,7 @@ private:
             return Outcome::OutOfRoom;
         }
         text_.replace(at, removed, value);
+        lastInsertedBytes_ = value.size();
         --substitutionsLeft_;
         return Outcome::Replaced;
     }
@@ -240,6 +261,7 @@ private:
     const std::int32_t commonEventId_;
     MessageTextSource& source_;
     int substitutionsLeft_ = kMaxValueSubstitutions;
+    std::size_t lastInsertedBytes_ = 0;
 };
 
 }  // namespace

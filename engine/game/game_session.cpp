@@ -6,15 +6,31 @@
 #include "engine/data/game_state_link.h"
 #include "engine/game/live_game_state_link.h"
 
+namespace {
+
+// After a move, what pointed at the main interpreter of `from` points at the one of `to`. (The
+// interpreters it runs live in its vectors, whose elements keep their places through a move.)
+void RelinkMainInterpreter(GameCycle& to, const MainInterpreter* from)
+{
+    to.variables.LinkInterpreter(&to.mainInterpreter);
+    for (EventInterpreter** waiter : {&to.gameSystem.messageWaiter, &to.gameSystem.choiceWaiter}) {
+        if (*waiter == from) {
+            *waiter = &to.mainInterpreter;
+        }
+    }
+}
+
+}  // namespace
+
 GameCycle::GameCycle(GameCycle&& other) noexcept : GameCycleParts(std::move(other))
 {
-    variables.LinkInterpreter(&mainInterpreter);
+    RelinkMainInterpreter(*this, &other.mainInterpreter);
 }
 
 GameCycle& GameCycle::operator=(GameCycle&& other) noexcept
 {
     GameCycleParts::operator=(std::move(other));
-    variables.LinkInterpreter(&mainInterpreter);
+    RelinkMainInterpreter(*this, &other.mainInterpreter);
     return *this;
 }
 

@@ -50,3 +50,22 @@ TEST_F(GameSessionTest, NewCycleLeavesTheLoadedDataAndResetClearsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A cycle moved in whole (as a load will) keeps every link to its own main interpreter.
+TEST_F(GameSessionTest, ACycleMovedInKeepsItsLinksToItsOwnInterpreter)
+{
+    GameCycle loaded;
+    loaded.gameSystem.messageWaiter = &loaded.mainInterpreter;
+    loaded.gameSystem.choiceWaiter = &loaded.mainInterpreter;
+    loaded.mainInterpreter.messageSpeed = 21;
+    CurrentGameCycle() = std::move(loaded);
+
+    EXPECT_EQ(GetGameSystem().messageWaiter, &GetMainInterpreter());
+    EXPECT_EQ(GetGameSystem().choiceWaiter, &GetMainInterpreter());
+    EXPECT_EQ(&GetVariableStore().Interpreter(), &GetMainInterpreter());
+    EXPECT_EQ(GetVariableStore().GetSystemVariable(9), 21);
+}
+
+}  // namespace
