@@ -26,17 +26,22 @@ struct NetworkChoice {
     const NetworkDriver& (*driver)();
 };
 
+// The headless driver of each service: what an unknown name gets, whatever the default is.
+constexpr VideoDriver kHeadlessVideo{"headless", HeadlessWindowDriver, HeadlessDisplayDriver};
+constexpr AudioDriver kHeadlessAudio{"null", NullSoundDevice};
+constexpr NetworkChoice kHeadlessNetwork{"refuse", RefusingNetworkDriver};
+
 // Each list holds the program's default first, so a real driver becomes the default by being
-// named at the front. An unknown name falls back on the service's headless driver.
+// named at the front.
 constexpr std::array kVideoDrivers = {
-    VideoDriver{"headless", HeadlessWindowDriver, HeadlessDisplayDriver},
+    kHeadlessVideo,
 };
 constexpr std::array kAudioDrivers = {
-    AudioDriver{"null", NullSoundDevice},
+    kHeadlessAudio,
     AudioDriver{"memory", MemorySoundDevice},
 };
 constexpr std::array kNetworkDrivers = {
-    NetworkChoice{"refuse", RefusingNetworkDriver},
+    kHeadlessNetwork,
 };
 
 struct ServiceInfo {
@@ -131,11 +136,11 @@ DriverChoice ChooseDrivers()
 {
     DriverChoice choice{};
     const VideoDriver& video =
-        Pick(DriverService::Video, std::span<const VideoDriver>(kVideoDrivers), kVideoDrivers[0], choice.logLines);
+        Pick(DriverService::Video, std::span<const VideoDriver>(kVideoDrivers), kHeadlessVideo, choice.logLines);
     const AudioDriver& audio =
-        Pick(DriverService::Audio, std::span<const AudioDriver>(kAudioDrivers), kAudioDrivers[0], choice.logLines);
+        Pick(DriverService::Audio, std::span<const AudioDriver>(kAudioDrivers), kHeadlessAudio, choice.logLines);
     const NetworkChoice& network = Pick(DriverService::Network, std::span<const NetworkChoice>(kNetworkDrivers),
-                                        kNetworkDrivers[0], choice.logLines);
+                                        kHeadlessNetwork, choice.logLines);
     choice.services = {&video.window(), &video.display(), &audio.device(), &network.driver()};
     return choice;
 }
