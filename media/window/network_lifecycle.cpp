@@ -5,6 +5,10 @@
 
 void ClearHttpDownloadState() {}
 
+void RunNetworkPump() {}
+
+void StepAllHttpDownloads() {}
+
 void CloseAllHttpDownloads() {}
 
 void TermNetwork()

@@ -7,3 +7,7 @@ void ClearHttpDownloadState();
 // Ends every running download, then the network (library end); both tolerate nothing started.
 void CloseAllHttpDownloads();
 void TermNetwork();
+// The message pump's network share, once per pass: the socket events (with the close check) and
+// one step of every HTTP download in use. Nothing while no connection or download exists.
+void RunNetworkPump();
+void StepAllHttpDownloads();

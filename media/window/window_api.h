@@ -2,6 +2,7 @@
 // downloads and the waiting functions that loop over them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "media/core/core_api.h"
@@ -58,7 +59,9 @@ int DeleteKeyInputHandle(KeyInputHandle handle);
 int ActivateKeyInputHandle(KeyInputHandle handle);
 int GetKeyInputHandleState(KeyInputHandle handle);  // 0 editing, 1 entered, 2 cancelled
 int DrawKeyInputHandleText(int x, int y, KeyInputHandle handle);
-int CopyKeyInputHandleText(char* destination, KeyInputHandle handle);
+// Copies the line's text into destination (destinationSize bytes with the terminator), cut on
+// a character boundary when it does not fit.
+int CopyKeyInputHandleText(char* destination, std::size_t destinationSize, KeyInputHandle handle);
 
 // Keyboard and pads.
 int GetKeyboardStateAll(std::uint8_t state[256]);

@@ -1,0 +1,17 @@
+// What the message pump runs besides its messages for the services above the window (sound
+// and music): each pass calls these through one table, installed at the library start, so the
+// window needs no include of those services. Unset entries do nothing.
+#pragma once
+
+#include <cstdint>
+
+struct PumpUpkeep {
+    void (*updateStreamSounds)() = nullptr;
+    void (*updateMusicPlayState)() = nullptr;
+    // The music sequencer's end-of-play notice (MM_MCINOTIFY), forwarded by the window procedure.
+    void (*handleMciNotify)(std::uint64_t wParam, std::int64_t lParam) = nullptr;
+};
+
+// Installs the table (a copy is kept); InstallPumpUpkeep({}) removes every entry.
+void InstallPumpUpkeep(const PumpUpkeep& upkeep);
+const PumpUpkeep& ActivePumpUpkeep();
