@@ -20,6 +20,11 @@ using KeyInputHandle = ObjectHandle;
 // A handle to an open data file: opaque and non-zero; 0 means failure.
 using FileHandle = std::intptr_t;
 
+// A rectangle in pixels: right and bottom are exclusive.
+struct Rect {
+    std::int32_t left, top, right, bottom;
+};
+
 // Local date and time, as the file layer and the clock report them.
 struct DateTimeRecord {
     std::uint32_t year, month, day, hour, minute, second;

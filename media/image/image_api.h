@@ -3,12 +3,9 @@
 
 #include <cstdint>
 
-// ---- Pixel formats ------------------------------------------------------------------------
-// A rectangle in pixels: right and bottom are exclusive.
-struct Rect {
-    std::int32_t left, top, right, bottom;
-};
+#include "media/core/core_api.h"
 
+// ---- Pixel formats ------------------------------------------------------------------------
 // How the pixels of an image are laid out: the bit depth, and for red, green, blue and alpha
 // the channel's bits within a pixel value (mask 0 = channel absent). An 8-bit format is a
 // palette format: its masks describe a palette entry, and each entry reads 0x00RRGGBB.
