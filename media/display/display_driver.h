@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "media/display/graphics_records.h"
+
 struct ScreenMode {
     int width;
     int height;
@@ -20,6 +22,9 @@ struct DisplayFrame {
     std::int64_t pitch;  // bytes from one row to the next
     int bytesPerPixel;
 };
+
+// A draw target as the back ends see it: -4 front screen, -2 back screen, else a graphic.
+using DrawTargetValue = std::int32_t;
 
 struct DisplayDriver {
     const char* name;
@@ -41,6 +46,98 @@ struct DisplayDriver {
     int (*present)(const DisplayFrame& frame);
     // Ends the display; tolerates one never started.
     void (*end)();
+
+    // ---- Back-end entries of the graphics core -------------------------------------------
+    // The core calls every draw, query and piece operation through these, never by name. A
+    // null entry is a road not built: a draw entry counts as -1, a query as "absent" (0, or
+    // the stated default). Draw entries return 0 or -1.
+
+    // Display queries.
+    int (*isSoftwareRenderMode)();  // 1: every body is a software image, drawn in software
+    int (*isNoDirectDraw)();        // 1: the library runs without a DirectDraw object
+    int (*hasDirectDrawObject)();
+    int (*isDirect3DActive)();
+    int (*hasDirect3DDevice)();
+    int (*isDirectDrawUsed)();
+    int (*isWindowMode)();          // 1: window mode
+    int (*useTempPrimarySurface)();
+    int (*isFrontImageStale)();
+    void (*getScreenSize)(int* width, int* height);  // 0 x 0 while unset
+    int (*getScreenDepth)();        // 0 while unset
+    std::uint32_t (*getNearestColorValue)(int red, int green, int blue);
+    void (*getColourComponents)(std::uint32_t value, int* red, int* green, int* blue);
+    void (*setNoDirect3DOption)(int flag);
+
+    // Direct3D road.
+    int (*setDrawTargetD3D)(DrawTargetValue newTarget, DrawTargetValue oldTarget);
+    int (*renderGraphicD3D)(double x, double y, GraphicRecord* graphic, int transparent, int integer);
+    int (*renderGraphicStretchedD3D)(double x1, double y1, double x2, double y2, GraphicRecord* graphic,
+                                     int transparent, int integer);
+    int (*renderGraphicRotatedD3D)(float x, float y, double scale, double angle, GraphicRecord* graphic,
+                                   int transparent, int turn);
+    int (*renderGraphicQuadD3D)(const float corners[8], GraphicRecord* graphic, int transparent);
+    int (*renderGraphicDeformedD3D)(const SoftPolyVertex* triangles, int count, GraphicRecord* graphic,
+                                    int flag, int variant, int zFlag);
+    int (*renderLineD3D)(int x1, int y1, int x2, int y2, std::uint32_t colour);
+    int (*renderFilledBoxD3D)(int x1, int y1, int x2, int y2, std::uint32_t colour);
+    int (*renderBoxOutlineD3D)(int x1, int y1, int x2, int y2, std::uint32_t colour);
+    int (*drawCircleD3D)(int x, int y, int radius, std::uint32_t colour, int fill);
+    int (*clearDrawTargetD3D)();
+    int (*captureDrawTargetD3D)(int x1, int y1, int x2, int y2, GraphicRecord* graphic, int flag);
+    void (*endCurrentScene3D)();
+    void (*flushCurrentVertexBatch)();
+    void (*updateDrawDiffuseColour)();
+    void (*setTextureFilterD3D)(int filter);
+    void (*setBlendGraphicTextureD3D)(GraphicRecord* graphic, int parameter, int range);
+    int (*setViewportFromRect)(const Rect& area);
+    void (*setWorldTransformD3D)(const float matrix[16]);
+    void (*setViewTransformD3D)(const float matrix[16]);
+    void (*setProjectionTransformD3D)(const float matrix[16]);
+    // Texture pieces.
+    int (*divideImageToTextures)(GraphicRecord* graphic);
+    int (*deriveSurface3DData)(GraphicRecord* graphic, int x, int y, int width, int height,
+                               GraphicRecord* parent);
+    int (*deleteGraphicTextures)(GraphicRecord* graphic);
+    int (*restoreLostGraphicTextures)(GraphicRecord* graphic);
+    int (*fillGraphicTextures)(GraphicRecord* graphic, int red, int green, int blue, int alpha);
+
+    // DirectDraw and software road.
+    int (*setDrawTargetDD)(DrawTargetValue newTarget, DrawTargetValue oldTarget);
+    int (*renderGraphicDD)(double x, double y, GraphicRecord* graphic, int transparent, int integer);
+    int (*renderGraphicAtIntDD)(int x, int y, ObjectHandle surface2D, int transparent);
+    int (*renderStretchedSoft)(double x1, double y1, double x2, double y2, GraphicRecord* graphic,
+                               int transparent, int integer, ObjectHandle surface2D);
+    int (*renderRotatedSoft)(float x, float y, double scale, double angle, GraphicRecord* graphic,
+                             int transparent, int turn);
+    int (*renderCornersSoftF)(const float corners[8], GraphicRecord* graphic, int transparent);
+    int (*renderGraphicDeformedDD)(const SoftPolyVertex* triangles, int count, GraphicRecord* graphic,
+                                   int flag, int variant, int zFlag);
+    int (*renderLineSoft)(int x1, int y1, int x2, int y2, std::uint32_t colour);
+    int (*renderFilledBoxSoft)(int x1, int y1, int x2, int y2, std::uint32_t colour);
+    int (*renderFrameSoft)(int x1, int y1, int x2, int y2, std::uint32_t colour);
+    int (*renderCircleSoft)(int x, int y, int radius, std::uint32_t colour, int fill);
+    int (*clearDrawTargetDD)();
+    int (*captureDrawTargetDD)(int x1, int y1, int x2, int y2, GraphicRecord* graphic, int flag);
+    int (*beginMaskedDrawForTarget)(Rect area);
+    int (*endMaskedDrawForTarget)(Rect area);
+    void (*readWindowToFrontMemImg)();
+    void (*updateFrontScreenRect)(Rect area);
+    // The software image of the current blend graphic, null when there is none.
+    const MEMIMG* (*getBlendGraphicMemImg)();
+    int (*refreshDrawState)(int unused);
+
+    // Surface bodies other than software images, and the 2D pieces.
+    int (*createSurfaceObject)(SurfaceData* data);    // makes data->surface; 0 or -1
+    void (*releaseSurfaceObject)(SurfaceData* data);  // releases surface and Z surface
+    // 1 when the surface was lost (it has been restored, its contents are gone), else 0.
+    int (*restoreLostSurface)(SurfaceData* data);
+    int (*fillSurfaceObject)(SurfaceData* data, int red, int green, int blue, int alpha);
+    int (*restoreLostScreenSurfaces)();
+    int (*deleteGraphicSurfaces)(GraphicRecord* graphic);
+    int (*bltImageToGraphicSurfaces)(const GraphImage* image, const GraphImage* alpha, const Rect& source,
+                                     int x, int y, GraphicRecord* graphic);
+    int (*loadImageToGraphicSurfaces)(const GraphImage* image, const GraphImage* alpha, int x, int y,
+                                      GraphicRecord* graphic);
 };
 
 // The driver in use: the one the library start installed, the headless display before that.

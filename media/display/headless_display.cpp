@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "media/display/software_backend.h"
+#include "media/display/software_display.h"
+
 namespace {
 
 struct HeadlessDisplay {
@@ -81,10 +84,42 @@ void End()
 
 const DisplayDriver& HeadlessDisplayDriver()
 {
-    static const DisplayDriver driver = {
-        "headless", AcceleratedDrawingForbidden, UseSoftwareDrawing, ScreenColourDepth, SetUseTempPrimarySurface,
-        SetRestoreHandler, Start, SetFlipWaitVSync, Present, End,
-    };
+    static const DisplayDriver driver = [] {
+        DisplayDriver table{};
+        table.name = "headless";
+        table.acceleratedDrawingForbidden = AcceleratedDrawingForbidden;
+        table.useSoftwareDrawing = UseSoftwareDrawing;
+        table.screenColourDepth = ScreenColourDepth;
+        table.setUseTempPrimarySurface = SetUseTempPrimarySurface;
+        table.setRestoreHandler = SetRestoreHandler;
+        table.start = Start;
+        table.setFlipWaitVSync = SetFlipWaitVSync;
+        table.present = Present;
+        table.end = End;
+        // The software back end: every body a software image, every draw on the software road.
+        table.isSoftwareRenderMode = SoftwareIsSoftwareRenderMode;
+        table.isNoDirectDraw = SoftwareIsNoDirectDraw;
+        table.hasDirectDrawObject = SoftwareHasDirectDrawObject;
+        table.isDirect3DActive = SoftwareIsDirect3DActive;
+        table.isWindowMode = SoftwareIsWindowMode;
+        table.getScreenSize = SoftwareGetScreenSize;
+        table.getScreenDepth = SoftwareGetScreenDepth;
+        table.getNearestColorValue = SoftwareGetNearestColorValue;
+        table.getColourComponents = SoftwareGetColourComponents;
+        table.setDrawTargetDD = SetDrawTargetSoft;
+        table.renderGraphicDD = RenderGraphicSoft;
+        table.renderGraphicAtIntDD = RenderGraphicAtIntSoft;
+        table.renderStretchedSoft = RenderStretchedSoftImage;
+        table.clearDrawTargetDD = ClearDrawTargetSoft;
+        table.captureDrawTargetDD = CaptureDrawTargetSoft;
+        table.beginMaskedDrawForTarget = BeginMaskedDrawForTargetSoft;
+        table.endMaskedDrawForTarget = EndMaskedDrawForTargetSoft;
+        table.getBlendGraphicMemImg = GetBlendGraphicMemImg;
+        table.deleteGraphicSurfaces = DeleteGraphicSurfacesSoft;
+        table.bltImageToGraphicSurfaces = BltImageToGraphicSurfacesSoft;
+        table.loadImageToGraphicSurfaces = LoadImageToGraphicSurfacesSoft;
+        return table;
+    }();
     return driver;
 }
 

@@ -39,6 +39,8 @@ int SetBlendMode(int mode, int parameter);
 int SetBrightColour(int red, int green, int blue);
 int SetDrawTarget(DrawTarget target);
 int SetTextureGraphics(int enabled);
+// 1: graphics made from now on can be draw targets (and have no alpha channel); 0 ends that.
+int SetDrawableGraphicMode(int flag);
 int SetTransparentColour(int red, int green, int blue);
 int SetGraphicsRestoreHandler(void (*handler)());
 int CaptureDrawTarget(int x1, int y1, int x2, int y2, GraphicHandle graphic, int ownCoordinates);

@@ -1,70 +1,159 @@
-// Graphics start and end over the display driver.
+// Graphics start and end over the display back end.
 #include "media/graphics/graphics_system.h"
 
-#include <cstdint>
-#include <algorithm>
-#include <vector>
-
-#include "media/display/display_driver.h"
-#include "media/render/blend_tables.h"
+#include "media/core/log.h"
+#include "media/display/graphics_core_link.h"
+#include "media/display/software_display.h"
+#include "media/graphics/draw_state.h"
+#include "media/graphics/graphic_tables.h"
+#include "media/graphics/graphics_backend.h"
+#include "media/graphics/mask_screen.h"
+#include "platform/text/sjis_text.h"
 
 namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-struct GraphicsSystem {
-    bool started = false;
-    ScreenMode mode{kScreenWidth, kScreenHeight, 32};
-    std::vector<std::uint8_t> backScreen;
+void (*g_restoreHandler)() = nullptr;
+
+void RunDefaultRestore()
+{
+    RestoreGraphicsFromFiles();
+}
+
+void RunGraphicsRestoreThunk()
+{
+    RunGraphicsRestore();
+}
+
+const GraphicsCoreLink kLink = {
+    LookupGraphic,
+    LookupSurface2D,
+    LookupSurfaceData,
+    [] { return &TheDrawState(); },
+    DeleteSurface2D,
+    GetMaskImage,
+    BeginMaskedDraw,
+    EndMaskedDraw,
+    InitGraphicsManager,
+    TermGraphicsManager,
 };
-
-GraphicsSystem g_graphics;
-
-// Nothing holds surfaces that a lost device could take yet, so there is nothing to restore.
-void RestoreNothing() {}
 
 }  // namespace
 
+void InstallGraphicsCore()
+{
+    InstallGraphicsCoreLink(&kLink);
+}
+
 void SelectDefaultGraphicsRestoreHandler()
 {
-    ActiveDisplayDriver().setRestoreHandler(RestoreNothing);
+    InstallGraphicsCore();
+    SetGraphicsRestoreHandlerImpl(nullptr);
+}
+
+int SetGraphicsRestoreHandlerImpl(void (*handler)())
+{
+    g_restoreHandler = handler != nullptr ? handler : RunDefaultRestore;
+    if (Backend().setRestoreHandler != nullptr) {
+        Backend().setRestoreHandler(RunGraphicsRestoreThunk);
+    }
+    return 0;
+}
+
+int HasGraphicsRestoreHandler()
+{
+    return g_restoreHandler != nullptr ? 1 : 0;
 }
 
 int StartGraphicsSystem()
 {
-    // The software kernels read these tables from the first draw on; every start fills them
-    // again with the same contents, so a restart leaves drawing unchanged.
-    BuildBlendLookupTables();
+    InstallGraphicsCore();
     const DisplayDriver& display = ActiveDisplayDriver();
     const ScreenMode mode{kScreenWidth, kScreenHeight, display.screenColourDepth()};
-    if (display.start(mode) != 0) {
-        return -1;
+    if (InitDirectDraw(mode) != 0) {
+        if (SoftwareRenderMode() || display.useSoftwareDrawing == nullptr) {
+            return OutputLogText(SJIS_TEXT("DirectDraw の初期化に失敗しました\n"));
+        }
+        OutputLogText(SJIS_TEXT("ソフトウエアレンダリングモードに変更します\n"));
+        display.useSoftwareDrawing();
+        if (InitDirectDraw(mode) != 0) {
+            // The library start fails and ends what it began, rather than ending the process.
+            return OutputLogText(SJIS_TEXT("DirectDraw の初期化に失敗しました\n"));
+        }
     }
-    g_graphics.mode = mode;
-    g_graphics.backScreen.assign(static_cast<std::size_t>(mode.width) * static_cast<std::size_t>(mode.height) *
-                                     static_cast<std::size_t>(mode.colourDepth / 8),
-                                 0);
-    g_graphics.started = true;
+    TheDrawState().started = 1;
     return 0;
 }
 
 void EndGraphicsSystem()
 {
-    ActiveDisplayDriver().end();
-    g_graphics.started = false;
-    g_graphics.backScreen.clear();
-    g_graphics.backScreen.shrink_to_fit();
+    TermDirectDraw();
+    TheDrawState().started = 0;
+}
+
+int InitGraphicsManager()
+{
+    DrawState& state = TheDrawState();
+    if (state.started != 0) {
+        return 0;
+    }
+    OutputLogText(SJIS_TEXT("グラフィック管理系の初期化を行います\n"));
+    IncreaseLogIndent();
+    GraphicTable().Clear();
+    Surface2DTable().Clear();
+    SurfaceDataTable().Clear();
+    DeleteAllMasks();
+    ResetDrawState();
+    state.started = 1;
+    OutputLogText(Direct3DActive() ? SJIS_TEXT("３Ｄグラフィック描画機能を使用します\n")
+                                   : SJIS_TEXT("３Ｄグラフィック描画機能は使用しません\n"));
+    SetDrawTargetImpl(-4);
+    int width = 0, height = 0;
+    QueryGraphicSizeImpl(state.drawTarget, &width, &height);
+    SetClipArea(0, 0, width, height);
+    state.drawingSuppressed = 0;
+    DecreaseLogIndent();
+    OutputLogText(SJIS_TEXT("グラフィック管理系の初期化は正常に終了しました\n"));
+    return 0;
+}
+
+int TermGraphicsManager()
+{
+    DrawState& state = TheDrawState();
+    if (state.started == 0) {
+        return 0;
+    }
+    FreeMaskScreen();
+    DeleteAllMasks();
+    DeleteAllGraphicsImpl(0);
+    Surface2DTable().Clear();
+    SurfaceDataTable().Clear();
+    state.started = 0;
+    OutputLogText(SJIS_TEXT("グラフィック管理系の終了処理は正常に終了しました\n"));
+    return 0;
+}
+
+int RunGraphicsRestore()
+{
+    MarkAllGraphicsLost();
+    if (g_restoreHandler != nullptr) {
+        g_restoreHandler();
+    }
+    return 0;
 }
 
 void PrimeDrawingAndClearScreens()
 {
-    if (!g_graphics.started) {
+    if (TheDrawState().started == 0) {
         return;
     }
-    std::fill(g_graphics.backScreen.begin(), g_graphics.backScreen.end(), std::uint8_t{0});
-    const int bytesPerPixel = g_graphics.mode.colourDepth / 8;
-    const DisplayFrame frame{g_graphics.backScreen.data(), g_graphics.mode.width, g_graphics.mode.height,
-                             static_cast<std::int64_t>(g_graphics.mode.width) * bytesPerPixel, bytesPerPixel};
+    MEMIMG* back = SoftwareScreenImage(-2);
+    if (back == nullptr) {
+        return;
+    }
+    FillMemImgRect(back, nullptr, 0);
+    const DisplayFrame frame{back->pixels, back->width, back->height, back->pitch, back->format->bytesPerPixel};
     ActiveDisplayDriver().present(frame);
 }

@@ -1,16 +1,29 @@
 // The graphics core's share of the library start and end: the restore handler, the start and
-// end of drawing on the display, and the screens' first clearing. The display is reached only
-// through the installed display driver. Graphics, draw state and the screens' own surfaces are
-// not built yet: the back screen is a plain buffer of the screen mode's size.
+// end of the graphics system over the display back end, the graphics manager's start and end,
+// and the screens' first clearing.
 #pragma once
 
+// Installs the graphics core's link for the display back ends (the library start does it).
+void InstallGraphicsCore();
 // Selects the default handler that restores graphics after the device was lost.
 void SelectDefaultGraphicsRestoreHandler();
-// Starts drawing on the main window in the screen mode (640 x 480 at the display's colour
-// depth); a negative result makes the library start fail.
+// Registers the handler run after a lost device was rebuilt (null: the default). 0.
+int SetGraphicsRestoreHandlerImpl(void (*handler)());
+int HasGraphicsRestoreHandler();
+// Starts the display and the graphics manager (640 x 480 at the display's colour depth). When
+// the display cannot start, switches to software rendering and tries once more; -1 when that
+// fails too, which makes the library start fail.
 int StartGraphicsSystem();
-// Ends the graphics system; tolerates one never started.
+// Ends the graphics manager and the display; tolerates a system never started.
 void EndGraphicsSystem();
-// The last start step: clears the back and front screens to black (showing the cleared
-// screen once) and leaves the front screen as the draw target.
+// The graphics manager's start: tables cleared, draw state to its defaults, the front screen
+// as target. 0; nothing happens when it has started.
+int InitGraphicsManager();
+// Deletes every graphic and mask; nothing happens when the manager has not started. 0.
+int TermGraphicsManager();
+// After the display was rebuilt: marks every graphic lost and runs the restore handler. 0.
+int RunGraphicsRestore();
+// Reloads every lost graphic from its image file; built with the image decoders. 0.
+int RestoreGraphicsFromFiles();
+// The last start step: clears the back screen to black and shows it once.
 void PrimeDrawingAndClearScreens();
