@@ -1,0 +1,182 @@
+// The graphics tests' fixture: the graphics system started on the headless display (software
+// rendering onto software images), or on a recording back end that writes every back-end call
+// into a trace and can pretend to be a Direct3D display.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "media/core/log.h"
+#include "media/display/display_driver.h"
+#include "media/display/headless_display.h"
+#include "media/display/software_display.h"
+#include "media/graphics/draw_front_ends.h"
+#include "media/graphics/draw_state.h"
+#include "media/graphics/graphic_tables.h"
+#include "media/graphics/graphics_system.h"
+#include "media/graphics/mask_screen.h"
+
+namespace graphics_test {
+
+struct Recording {
+    std::vector<std::string> calls;
+    bool direct3D = false;          // answer as a Direct3D display, not in software mode
+    int drawTargetDDResult = 0;     // what setDrawTargetDD answers (0: the software back end's)
+    std::set<const SurfaceData*> lostOnce;  // surfaces that report lost at their next check
+};
+
+inline Recording* g_recording = nullptr;
+
+inline std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline std::string Text(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+inline void Note(const std::string& call)
+{
+    g_recording->calls.push_back(call);
+}
+
+inline std::string RectText(const Rect& r)
+{
+    return Text("(%d,%d,%d,%d)", r.left, r.top, r.right, r.bottom);
+}
+
+// The headless display with every road the core may take recorded.
+inline const DisplayDriver& RecordingDriver()
+{
+    static const DisplayDriver driver = [] {
+        DisplayDriver d = HeadlessDisplayDriver();
+        d.name = "recording";
+        d.isSoftwareRenderMode = [] { return g_recording->direct3D ? 0 : 1; };
+        d.isDirect3DActive = [] { return g_recording->direct3D ? 1 : 0; };
+        d.setDrawTargetD3D = [](DrawTargetValue n, DrawTargetValue o) {
+            Note(Text("setDrawTargetD3D %d %d", n, o));
+            return 0;
+        };
+        d.setDrawTargetDD = [](DrawTargetValue n, DrawTargetValue o) {
+            Note(Text("setDrawTargetDD %d %d", n, o));
+            const int result = HeadlessDisplayDriver().setDrawTargetDD(n, o);
+            return g_recording->drawTargetDDResult != 0 ? g_recording->drawTargetDDResult : result;
+        };
+        d.renderGraphicD3D = [](double x, double y, GraphicRecord*, int t, int i) {
+            Note(Text("renderGraphicD3D %g %g %d %d", x, y, t, i));
+            return 0;
+        };
+        d.renderGraphicDD = [](double x, double y, GraphicRecord* g, int t, int i) {
+            Note(Text("renderGraphicDD %g %g %d %d", x, y, t, i));
+            return HeadlessDisplayDriver().renderGraphicDD(x, y, g, t, i);
+        };
+        d.renderGraphicStretchedD3D = [](double x1, double y1, double x2, double y2, GraphicRecord*, int t, int i) {
+            Note(Text("renderGraphicStretchedD3D %g %g %g %g %d %d", x1, y1, x2, y2, t, i));
+            return 0;
+        };
+        d.renderStretchedSoft = [](double x1, double y1, double x2, double y2, GraphicRecord* g, int t, int i,
+                                   ObjectHandle s) {
+            Note(Text("renderStretchedSoft %g %g %g %g %d %d %d", x1, y1, x2, y2, t, i, s));
+            return HeadlessDisplayDriver().renderStretchedSoft(x1, y1, x2, y2, g, t, i, s);
+        };
+        d.renderGraphicDeformedDD = [](const SoftPolyVertex* v, int count, GraphicRecord*, int, int, int) {
+            std::string call = Text("renderGraphicDeformedDD %d", count);
+            for (int i = 0; i < count * 3; ++i) call += Text(" %g,%g", v[i].x, v[i].y);
+            Note(call);
+            return 0;
+        };
+        d.renderFilledBoxD3D = [](int x1, int y1, int x2, int y2, std::uint32_t c) {
+            Note(Text("renderFilledBoxD3D %d %d %d %d %06X", x1, y1, x2, y2, c));
+            return 0;
+        };
+        d.renderFilledBoxSoft = [](int x1, int y1, int x2, int y2, std::uint32_t c) {
+            Note(Text("renderFilledBoxSoft %d %d %d %d %06X", x1, y1, x2, y2, c));
+            return 0;
+        };
+        d.renderCircleSoft = [](int x, int y, int r, std::uint32_t, int) {
+            Note(Text("renderCircleSoft %d %d %d", x, y, r));
+            return 0;
+        };
+        d.updateDrawDiffuseColour = [] { Note("updateDrawDiffuseColour"); };
+        d.beginMaskedDrawForTarget = [](Rect r) {
+            Note("beginMasked " + RectText(r));
+            return HeadlessDisplayDriver().beginMaskedDrawForTarget(r);
+        };
+        d.endMaskedDrawForTarget = [](Rect r) {
+            Note("endMasked " + RectText(r));
+            return HeadlessDisplayDriver().endMaskedDrawForTarget(r);
+        };
+        d.updateFrontScreenRect = [](Rect r) { Note("updateFront " + RectText(r)); };
+        d.divideImageToTextures = [](GraphicRecord* g) {
+            g->pieceCount = 0;
+            return 0;
+        };
+        d.deleteGraphicTextures = [](GraphicRecord*) { return 0; };
+        // Surfaces of a non-software display: a token body; a surface in lostOnce reports lost
+        // at its next check only.
+        d.createSurfaceObject = [](SurfaceData* data) {
+            data->surface = data;
+            return 0;
+        };
+        d.releaseSurfaceObject = [](SurfaceData*) {};
+        d.restoreLostSurface = [](SurfaceData* data) { return g_recording->lostOnce.erase(data) != 0 ? 1 : 0; };
+        return d;
+    }();
+    return driver;
+}
+
+// The graphics system on a chosen display, with the log switched off.
+class GraphicsTest : public ::testing::Test {
+protected:
+    explicit GraphicsTest(bool recording = false)
+    {
+        g_recording = &recording_;
+        SetLogFileDisabled(true);
+        InstallDisplayDriver(recording ? &RecordingDriver() : nullptr);
+        ResetHeadlessDisplay();
+        started_ = StartGraphicsSystem() == 0;
+        recording_.calls.clear();
+    }
+    ~GraphicsTest() override
+    {
+        EndGraphicsSystem();
+        InstallDisplayDriver(nullptr);
+        SetLogFileDisabled(false);
+        g_recording = nullptr;
+    }
+
+    // A drawable graphic of the given size (a software image in the screen's layout).
+    static GraphicHandle Drawable(int width, int height)
+    {
+        SetDrawableGraphicModeImpl(1);
+        const GraphicHandle handle = CreateBlankGraphicImpl(width, height, 1);
+        SetDrawableGraphicModeImpl(0);
+        return handle;
+    }
+
+    static MEMIMG* ImageOf(GraphicHandle handle)
+    {
+        const GraphicRecord* graphic = LookupGraphic(handle);
+        const Surface2D* piece = graphic != nullptr ? LookupSurface2D(graphic->pieces[0]) : nullptr;
+        SurfaceData* data = piece != nullptr ? LookupSurfaceData(piece->surfaceData) : nullptr;
+        return data != nullptr ? &data->image : nullptr;
+    }
+
+    Recording recording_;
+    bool started_ = false;
+};
+
+class RecordingGraphicsTest : public GraphicsTest {
+protected:
+    RecordingGraphicsTest() : GraphicsTest(true) {}
+};
+
+}  // namespace graphics_test
