@@ -3,16 +3,9 @@
 
 #include "media/display/headless_display.h"
 
-namespace {
-const DisplayDriver* g_displayDriver = nullptr;
-}
-
-const DisplayDriver& ActiveDisplayDriver()
-{
-    return g_displayDriver != nullptr ? *g_displayDriver : HeadlessDisplayDriver();
-}
+const DisplayDriver* g_installedDisplayDriver = nullptr;
 
 void InstallDisplayDriver(const DisplayDriver* driver)
 {
-    g_displayDriver = driver;
+    g_installedDisplayDriver = driver;
 }

@@ -140,7 +140,14 @@ struct DisplayDriver {
                                       GraphicRecord* graphic);
 };
 
+const DisplayDriver& HeadlessDisplayDriver();
+// The installed driver, null for the headless display; read through ActiveDisplayDriver.
+extern const DisplayDriver* g_installedDisplayDriver;
 // The driver in use: the one the library start installed, the headless display before that.
-const DisplayDriver& ActiveDisplayDriver();
+// Inline: every draw asks for it several times.
+inline const DisplayDriver& ActiveDisplayDriver()
+{
+    return g_installedDisplayDriver != nullptr ? *g_installedDisplayDriver : HeadlessDisplayDriver();
+}
 // Installs `driver` (null: the headless display). The caller keeps it alive.
 void InstallDisplayDriver(const DisplayDriver* driver);

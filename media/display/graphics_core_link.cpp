@@ -3,15 +3,11 @@
 
 namespace {
 const GraphicsCoreLink kNoLink{};
-const GraphicsCoreLink* g_link = &kNoLink;
 }  // namespace
 
-const GraphicsCoreLink& CoreLink()
-{
-    return *g_link;
-}
+const GraphicsCoreLink* g_graphicsCoreLink = &kNoLink;
 
 void InstallGraphicsCoreLink(const GraphicsCoreLink* link)
 {
-    g_link = link != nullptr ? link : &kNoLink;
+    g_graphicsCoreLink = link != nullptr ? link : &kNoLink;
 }

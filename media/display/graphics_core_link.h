@@ -4,12 +4,15 @@
 #pragma once
 
 #include "media/display/graphics_records.h"
+#include "media/display/slot_table.h"
 
 struct GraphicsCoreLink {
-    GraphicRecord* (*lookupGraphic)(GraphicHandle handle);
-    Surface2D* (*lookupSurface2D)(ObjectHandle handle);
-    SurfaceData* (*lookupSurfaceData)(ObjectHandle handle);
-    DrawState* (*drawState)();
+    // The tables and the draw state themselves: every draw looks into them, so they are read
+    // directly rather than through calls.
+    SlotTable<GraphicRecord>* graphics;
+    SlotTable<Surface2D>* surfaces2D;
+    SlotTable<SurfaceData>* surfaceData;
+    DrawState* state;
     // Drops a 2D surface entry and its reference to its surface data (deleting the data with
     // the last reference); 0, also for an invalid handle.
     int (*deleteSurface2D)(ObjectHandle handle);
@@ -22,6 +25,29 @@ struct GraphicsCoreLink {
     int (*endGraphicsManager)();
 };
 
+extern const GraphicsCoreLink* g_graphicsCoreLink;
 // The installed link; every entry is null until the graphics core installs one.
-const GraphicsCoreLink& CoreLink();
+inline const GraphicsCoreLink& CoreLink()
+{
+    return *g_graphicsCoreLink;
+}
+
+// The look-ups the back ends make through the link; null when no core is installed or the
+// handle is not valid.
+inline GraphicRecord* LinkedGraphic(GraphicHandle handle)
+{
+    return CoreLink().graphics != nullptr ? CoreLink().graphics->Find(handle) : nullptr;
+}
+inline Surface2D* LinkedSurface2D(ObjectHandle handle)
+{
+    return CoreLink().surfaces2D != nullptr ? CoreLink().surfaces2D->Find(handle) : nullptr;
+}
+inline SurfaceData* LinkedSurfaceData(ObjectHandle handle)
+{
+    return CoreLink().surfaceData != nullptr ? CoreLink().surfaceData->Find(handle) : nullptr;
+}
+inline DrawState* LinkedDrawState()
+{
+    return CoreLink().state;
+}
 void InstallGraphicsCoreLink(const GraphicsCoreLink* link);

@@ -27,37 +27,41 @@ bool SoftwareRoad()
 // The guard every draw starts with: drawing suppressed or no display.
 bool DrawRefused()
 {
-    const DrawState* state = CoreLink().drawState != nullptr ? CoreLink().drawState() : nullptr;
+    const DrawState* state = LinkedDrawState();
     return state == nullptr || state->drawingSuppressed != 0 || !DisplayPathUp();
 }
 
 Surface2D* Piece(ObjectHandle handle)
 {
-    return CoreLink().lookupSurface2D != nullptr ? CoreLink().lookupSurface2D(handle) : nullptr;
+    return LinkedSurface2D(handle);
 }
 
 SurfaceData* DataOf(const Surface2D* piece)
 {
-    return piece != nullptr && CoreLink().lookupSurfaceData != nullptr ? CoreLink().lookupSurfaceData(piece->surfaceData)
-                                                                         : nullptr;
+    return piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
 }
 
-// The image a piece shows: its surface data's image, or a view of the piece's area of it.
-const MEMIMG* PieceImage(const Surface2D& piece, const SurfaceData& data, MEMIMG* view)
+// Calls draw with the image a piece shows: its surface data's image, or a view of the piece's
+// area of it (made only then: a software image record is large to set up).
+template <typename Draw>
+bool WithPieceImage(const Surface2D& piece, const SurfaceData& data, Draw draw)
 {
     if (data.softwareImage == 0 || !MemImgHasPixels(&data.image)) {
-        return nullptr;
+        return false;
     }
     if (piece.width == data.width && piece.height == data.height) {
-        return &data.image;
+        draw(&data.image);
+        return true;
     }
-    DeriveMemImg(view, &data.image, piece.x, piece.y, piece.width, piece.height);
-    return view;
+    MEMIMG view;
+    DeriveMemImg(&view, &data.image, piece.x, piece.y, piece.width, piece.height);
+    draw(&view);
+    return true;
 }
 
 MEMIMG* DrawTargetImage()
 {
-    const DrawState* state = CoreLink().drawState();
+    const DrawState* state = LinkedDrawState();
     if (state->maskApplies != 0 && CoreLink().maskImage != nullptr) {
         return CoreLink().maskImage();
     }
@@ -96,7 +100,7 @@ int SetDrawTargetSoft(DrawTargetValue newTarget, DrawTargetValue /*oldTarget*/)
         display.targetImage = SoftwareScreenImage(newTarget);
         display.secondImage = nullptr;
     } else {
-        GraphicRecord* graphic = CoreLink().lookupGraphic != nullptr ? CoreLink().lookupGraphic(newTarget) : nullptr;
+        GraphicRecord* graphic = LinkedGraphic(newTarget);
         if (graphic == nullptr || graphic->flags.texture != 0 || graphic->pieceCount < 1) {
             return -1;
         }
@@ -107,8 +111,8 @@ int SetDrawTargetSoft(DrawTargetValue newTarget, DrawTargetValue /*oldTarget*/)
         display.targetImage = &data->image;
         display.secondImage = MemImgHasPixels(&data->zImage) ? &data->zImage : nullptr;
     }
-    if (CoreLink().drawState != nullptr) {
-        CoreLink().drawState()->targetInVideoMemory = 0;
+    if (LinkedDrawState() != nullptr) {
+        LinkedDrawState()->targetInVideoMemory = 0;
     }
     return 0;
 }
@@ -126,23 +130,29 @@ int RenderGraphicSoft(double x, double y, GraphicRecord* graphic, int transparen
 
 int RenderGraphicAtIntSoft(int x, int y, ObjectHandle surface2D, int transparent)
 {
-    if (DrawRefused()) {
+    // The path of every sprite: the state is read once and the blend plane looked for only
+    // when a blend graphic is set.
+    const GraphicsCoreLink& link = CoreLink();
+    const DrawState* state = link.state;
+    const SoftwareDisplay& display = SoftwareDisplayState();
+    if (state == nullptr || state->drawingSuppressed != 0 || display.started == 0 || display.noDirectDraw == 0) {
         return -1;
     }
     Surface2D* piece = Piece(surface2D);
     SurfaceData* data = DataOf(piece);
-    if (data == nullptr || !SoftwareRoad()) {
+    if (data == nullptr || display.softwareRender == 0 || display.screenDepth == 8) {
         return -1;
     }
-    MEMIMG view;
-    const MEMIMG* source = PieceImage(*piece, *data, &view);
-    MEMIMG* target = DrawTargetImage();
-    if (source == nullptr || target == nullptr) {
+    MEMIMG* target = state->maskApplies != 0 && link.maskImage != nullptr ? link.maskImage() : display.targetImage;
+    if (target == nullptr) {
         return -1;
     }
-    BlitSoftImage(target, source, x, y, transparent, GetBlendGraphicMemImg(),
-                  SoftDrawInputsFromState(*CoreLink().drawState()));
-    return 0;
+    const MEMIMG* plane = state->blendGraphic == -1 ? nullptr : GetBlendGraphicMemImg();
+    const SoftDrawInputs inputs = SoftDrawInputsFromState(*state);
+    const bool drawn = WithPieceImage(*piece, *data, [&](const MEMIMG* source) {
+        BlitSoftImage(target, source, x, y, transparent, plane, inputs);
+    });
+    return drawn ? 0 : -1;
 }
 
 int RenderStretchedSoftImage(double x1, double y1, double x2, double y2, GraphicRecord* graphic, int transparent,
@@ -156,18 +166,18 @@ int RenderStretchedSoftImage(double x1, double y1, double x2, double y2, Graphic
     if (data == nullptr || !SoftwareRoad()) {
         return -1;
     }
-    MEMIMG view;
-    const MEMIMG* source = PieceImage(*piece, *data, &view);
     MEMIMG* target = DrawTargetImage();
-    if (source == nullptr || target == nullptr) {
+    if (target == nullptr) {
         return -1;
     }
     auto corner = [integer](double v) { return integer == 1 ? static_cast<std::int32_t>(v) : static_cast<std::int32_t>(std::trunc(v)); };
     // Unordered on purpose: corners given right to left or bottom to top mirror the image.
     const Rect destination{corner(x1), corner(y1), corner(x2), corner(y2)};
-    BlitSoftImageScaled(target, source, &destination, transparent, GetBlendGraphicMemImg(),
-                        SoftDrawInputsFromState(*CoreLink().drawState()));
-    return 0;
+    const bool drawn = WithPieceImage(*piece, *data, [&](const MEMIMG* source) {
+        BlitSoftImageScaled(target, source, &destination, transparent, GetBlendGraphicMemImg(),
+                            SoftDrawInputsFromState(*LinkedDrawState()));
+    });
+    return drawn ? 0 : -1;
 }
 
 int ClearDrawTargetSoft()
@@ -175,7 +185,7 @@ int ClearDrawTargetSoft()
     if (DrawRefused() || !SoftwareRoad()) {
         return -1;
     }
-    const DrawState& state = *CoreLink().drawState();
+    const DrawState& state = *LinkedDrawState();
     MEMIMG* target = SoftwareDisplayState().targetImage;
     if (target == nullptr) {
         return -1;
@@ -198,7 +208,7 @@ int CaptureDrawTargetSoft(int x1, int y1, int x2, int y2, GraphicRecord* graphic
     if (!DisplayPathUp() || graphic == nullptr || !SoftwareRoad()) {
         return -1;
     }
-    const DrawState& state = *CoreLink().drawState();
+    const DrawState& state = *LinkedDrawState();
     const std::int64_t width = static_cast<std::int64_t>(x2) - x1;
     const std::int64_t height = static_cast<std::int64_t>(y2) - y1;
     if (width <= 0 || height <= 0 || width != graphic->width || height != graphic->height || x1 < 0 || y1 < 0 ||
@@ -239,14 +249,14 @@ int EndMaskedDrawForTargetSoft(Rect area)
 
 const MEMIMG* GetBlendGraphicMemImg()
 {
-    if (CoreLink().drawState == nullptr || CoreLink().lookupGraphic == nullptr) {
+    if (LinkedDrawState() == nullptr || CoreLink().graphics == nullptr) {
         return nullptr;
     }
-    const DrawState& state = *CoreLink().drawState();
+    const DrawState& state = *LinkedDrawState();
     if (state.blendGraphic == -1) {
         return nullptr;
     }
-    const GraphicRecord* graphic = CoreLink().lookupGraphic(state.blendGraphic);
+    const GraphicRecord* graphic = LinkedGraphic(state.blendGraphic);
     if (graphic == nullptr || graphic->flags.texture != 0 || graphic->pieceCount < 1) {
         return nullptr;
     }
@@ -277,7 +287,7 @@ int BltImageToSurface2D(const GraphImage* image, const GraphImage* alpha, const 
     if (!DisplayPathUp()) {
         return -1;
     }
-    if (CoreLink().drawState()->drawingSuppressed != 0) {
+    if (LinkedDrawState()->drawingSuppressed != 0) {
         return 0;
     }
     SurfaceData* data = DataOf(Piece(surface2D));
@@ -289,7 +299,7 @@ int BltImageToSurface2D(const GraphImage* image, const GraphImage* alpha, const 
     if (data->image.paletteFlag != 0) {
         const PixelFormat* standard = GetCachedPixelFormat(data->flags.colourBitDepth == 16 ? kFormatRgb565 : kFormatXrgb8888,
                                                            data->flags.alphaChannel, 0);
-        const std::uint32_t key = CoreLink().drawState()->transparentColour;
+        const std::uint32_t key = LinkedDrawState()->transparentColour;
         const std::uint32_t packed = PackColourToPixel(standard, static_cast<std::uint8_t>(key >> 16),
                                                        static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key), 255);
         const bool wide = data->image.layout == kLayoutXrgb8888;

@@ -5,12 +5,14 @@
 #include "media/image/pixel_format.h"
 #include "media/render/blend_tables.h"
 
+SoftwareDisplay g_softwareDisplay;
+
 namespace {
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
-SoftwareDisplay g_display;
+SoftwareDisplay& g_display = g_softwareDisplay;
 
 std::int32_t ScreenLayout(int depth)
 {
@@ -18,11 +20,6 @@ std::int32_t ScreenLayout(int depth)
 }
 
 }  // namespace
-
-SoftwareDisplay& SoftwareDisplayState()
-{
-    return g_display;
-}
 
 int InitDirectDraw(const ScreenMode& mode)
 {

@@ -24,7 +24,11 @@ struct SoftwareDisplay {
     MEMIMG* secondImage = nullptr;
 };
 
-SoftwareDisplay& SoftwareDisplayState();
+extern SoftwareDisplay g_softwareDisplay;
+inline SoftwareDisplay& SoftwareDisplayState()
+{
+    return g_softwareDisplay;
+}
 
 // Starts the display in `mode` through the installed driver, sets the software mode, makes
 // the screens, fills the blend tables and starts the graphics manager. 0, or -1 when the

@@ -20,7 +20,7 @@ Rect Ordered(int x1, int y1, int x2, int y2)
 
 bool SoftwareFrontScreen()
 {
-    return SoftwareAbove8() && TheDrawState().drawTarget == -4;
+    return TheDrawState().drawTarget == -4 && SoftwareAbove8();
 }
 
 // Shapes take the Direct3D road when texture graphics are on, Direct3D is active and the

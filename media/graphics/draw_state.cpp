@@ -13,9 +13,11 @@
 #include "media/window/window_queries.h"
 #include "platform/text/sjis_text.h"
 
+DrawState g_drawState{};
+
 namespace {
 
-DrawState g_state{};
+DrawState& g_state = g_drawState;
 
 int Clamp255(int value)
 {
@@ -118,11 +120,6 @@ float Dot(const float a[3], const float b[3])
 }
 
 }  // namespace
-
-DrawState& TheDrawState()
-{
-    return g_state;
-}
 
 void ResetDrawState()
 {

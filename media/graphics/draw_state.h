@@ -5,7 +5,11 @@
 
 #include "media/display/graphics_records.h"
 
-DrawState& TheDrawState();
+extern DrawState g_drawState;
+inline DrawState& TheDrawState()
+{
+    return g_drawState;
+}
 // The start defaults of the graphics manager (the restore handler is kept elsewhere).
 void ResetDrawState();
 

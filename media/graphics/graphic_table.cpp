@@ -12,15 +12,11 @@
 #include "media/graphics/graphics_backend.h"
 #include "platform/text/sjis_text.h"
 
+SlotTable<GraphicRecord> g_graphicTable(HandleKind::Graphic, kGraphicSlots);
+
 SlotTable<GraphicRecord>& GraphicTable()
 {
-    static SlotTable<GraphicRecord> table(HandleKind::Graphic, kGraphicSlots);
-    return table;
-}
-
-GraphicRecord* LookupGraphic(GraphicHandle handle)
-{
-    return GraphicTable().Find(handle);
+    return g_graphicTable;
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "media/display/graphics_records.h"
-#include "media/graphics/slot_table.h"
+#include "media/display/slot_table.h"
 
 SlotTable<GraphicRecord>& GraphicTable();
 SlotTable<SurfaceData>& SurfaceDataTable();
@@ -51,7 +51,14 @@ GraphicHandle AddGraphicRecord(int width, int height, int textureRequest, Graphi
 GraphicHandle CreateGraphic(int width, int height, int textureRequest, int alpha, int imageOption);
 GraphicHandle CreateBlankGraphicImpl(int width, int height, int noTexture);
 GraphicHandle DeriveGraphicImpl(int x, int y, int width, int height, GraphicHandle parent);
-GraphicRecord* LookupGraphic(GraphicHandle handle);
+extern SlotTable<GraphicRecord> g_graphicTable;
+extern SlotTable<Surface2D> g_surface2DTable;
+extern SlotTable<SurfaceData> g_surfaceDataTable;
+// The record of a valid graphic handle, null for any other value.
+inline GraphicRecord* LookupGraphic(GraphicHandle handle)
+{
+    return g_graphicTable.Find(handle);
+}
 int GetGraphicCountImpl();
 int QueryGraphicSizeImpl(GraphicHandle handle, int* width, int* height);
 int SetGraphicLostFlagPointer(GraphicHandle handle, std::int32_t* flag);

@@ -28,10 +28,10 @@ void RunGraphicsRestoreThunk()
 }
 
 const GraphicsCoreLink kLink = {
-    LookupGraphic,
-    LookupSurface2D,
-    LookupSurfaceData,
-    [] { return &TheDrawState(); },
+    &g_graphicTable,
+    &g_surface2DTable,
+    &g_surfaceDataTable,
+    &g_drawState,
     DeleteSurface2D,
     GetMaskImage,
     BeginMaskedDraw,

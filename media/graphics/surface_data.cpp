@@ -9,10 +9,11 @@
 #include "media/image/pixel_format.h"
 #include "platform/text/sjis_text.h"
 
+SlotTable<SurfaceData> g_surfaceDataTable(HandleKind::SurfaceData, kSurfaceDataSlots);
+
 SlotTable<SurfaceData>& SurfaceDataTable()
 {
-    static SlotTable<SurfaceData> table(HandleKind::SurfaceData, kSurfaceDataSlots);
-    return table;
+    return g_surfaceDataTable;
 }
 
 SurfaceData* LookupSurfaceData(ObjectHandle handle)

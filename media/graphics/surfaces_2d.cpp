@@ -7,10 +7,11 @@
 #include "media/graphics/graphics_backend.h"
 #include "platform/text/sjis_text.h"
 
+SlotTable<Surface2D> g_surface2DTable(HandleKind::Surface2D, kSurface2DSlots);
+
 SlotTable<Surface2D>& Surface2DTable()
 {
-    static SlotTable<Surface2D> table(HandleKind::Surface2D, kSurface2DSlots);
-    return table;
+    return g_surface2DTable;
 }
 
 Surface2D* LookupSurface2D(ObjectHandle handle)
