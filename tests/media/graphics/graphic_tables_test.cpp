@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "media/image/pixel_format.h"
 #include "tests/media/graphics/graphics_test_support.h"
 
 namespace {
@@ -233,6 +234,77 @@ TEST_F(GraphicTables, DeletingTheDrawTargetStopsDrawingUntilANewTarget)
     EXPECT_EQ(RenderGraphicImpl(0, 0, sprite, 0), -1);
     ASSERT_EQ(SetDrawTargetImpl(-2), 0);
     EXPECT_EQ(RenderGraphicImpl(0, 0, sprite, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace graphics_test;
+
+int g_restoreRuns = 0;
+
+class RestoreAndUploads : public GraphicsTest {};
+
+TEST_F(RestoreAndUploads, TheRestoreMarksEveryGraphicLostThenRunsTheHandler)
+{
+    const GraphicHandle a = CreateBlankGraphicImpl(4, 4, 1);
+    const GraphicHandle b = CreateBlankGraphicImpl(4, 4, 1);
+    DeleteGraphicImpl(a, 0);
+    g_restoreRuns = 0;
+    SetGraphicsRestoreHandlerImpl([] { ++g_restoreRuns; });
+    EXPECT_EQ(HasGraphicsRestoreHandler(), 1);
+    EXPECT_EQ(RunGraphicsRestore(), 0);
+    EXPECT_EQ(g_restoreRuns, 1);
+    EXPECT_EQ(LookupGraphic(b)->lost, 1);
+    SetGraphicsRestoreHandlerImpl(nullptr);
+    EXPECT_EQ(HasGraphicsRestoreHandler(), 1) << "null selects the default";
+}
+
+TEST_F(RestoreAndUploads, APaletteImageTakesTheIndexOfTheTransparentColour)
+{
+    SetTransparentColourImpl(10, 20, 30);
+    struct Case {
+        std::uint32_t entry5;
+        std::uint32_t expectIndex;
+    };
+    const Case cases[] = {{0x0A141E, 5}, {0x0B141E, 0}};
+    for (const Case& c : cases) {
+        const GraphicHandle graphic = CreateGraphic(4, 2, 0, 0, 1);
+        ASSERT_GE(graphic, 0);
+        ASSERT_EQ(ImageOf(graphic)->paletteFlag, 1);
+        GraphImage image{};
+        BuildPalettePixelFormat(&image.format);
+        for (int i = 0; i < 256; ++i) image.format.palette[i] = 0x00FFFFFFu - static_cast<std::uint32_t>(i);
+        image.format.palette[5] = c.entry5;
+        std::uint8_t pixels[8] = {0, 1, 2, 3, 4, 5, 5, 5};
+        image.width = 4;
+        image.height = 2;
+        image.pitch = 4;
+        image.pixels = pixels;
+        ASSERT_EQ(BltImageToGraphic(&image, nullptr, Rect{0, 0, 4, 2}, 0, 0, nullptr, 0, graphic), 0);
+        EXPECT_EQ(ImageOf(graphic)->transparentColour, c.expectIndex) << std::hex << c.entry5;
+    }
+}
+
+TEST_F(RestoreAndUploads, UploadsAreCutToTheGraphic)
+{
+    const GraphicHandle graphic = CreateBlankGraphicImpl(8, 8, 1);
+    GraphImage image{};
+    BuildRgb24PixelFormat(&image.format);
+    std::vector<std::uint8_t> bytes(16 * 3 * 16, 0xAB);
+    image.width = image.height = 16;
+    image.pitch = 48;
+    image.pixels = bytes.data();
+    EXPECT_EQ(BltImageToGraphic(&image, nullptr, Rect{0, 0, 16, 16}, 4, 4, "pic.png", 3, graphic), 0);
+    EXPECT_EQ(LoadPixel32(MemImgPixelAddress(*ImageOf(graphic), 7, 7)) & 0xFFFFFF, 0xABABABu);
+    EXPECT_EQ(LoadPixel32(MemImgPixelAddress(*ImageOf(graphic), 3, 3)) & 0xFFFFFF, 0u);
+    EXPECT_STREQ(LookupGraphic(graphic)->fileName, "pic.png");
+    EXPECT_EQ(LookupGraphic(graphic)->loadOption, 3);
+    EXPECT_EQ(BltImageToGraphic(&image, nullptr, Rect{0, 0, 16, 16}, 9, 0, nullptr, 0, graphic), 0)
+        << "wholly outside: nothing written";
+    EXPECT_EQ(LoadImageToGraphic(nullptr, &image, nullptr, 12, 12, graphic, 0), 0) << "a corner of the image";
+    EXPECT_EQ(LookupGraphic(graphic)->xInParent, 12);
 }
 
 }  // namespace
