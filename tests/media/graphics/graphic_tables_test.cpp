@@ -202,6 +202,16 @@ TEST_F(GraphicTables, LockDepth)
     EXPECT_EQ(UnlockSurfaceData(data), 0);
     EXPECT_EQ(UnlockSurfaceData(data), 0);
     EXPECT_EQ(UnlockSurfaceData(data), -1);
+
+    // The Z image of a software body: 16-bit depth values of the same size, made and freed.
+    SurfaceData* record = LookupSurfaceData(data);
+    EXPECT_EQ(SetSurfaceDataZBuffer(data, 1), 0);
+    EXPECT_EQ(record->zImage.layout, kLayoutDepth16);
+    EXPECT_EQ(record->zImage.width, 4);
+    EXPECT_EQ(SetSurfaceDataZBuffer(data, 1), 0) << "already so";
+    EXPECT_EQ(SetSurfaceDataZBuffer(data, 0), 0);
+    EXPECT_EQ(record->zImage.magic, 0u);
+    EXPECT_EQ(SetSurfaceDataZBuffer(data + 0x10000, 1), -1);
 }
 
 class LostSurfaces : public RecordingGraphicsTest {};
