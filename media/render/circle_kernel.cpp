@@ -79,7 +79,13 @@ struct Disc {
         if (x + h < c.left || x - h > c.right) return;
         drawn[row - c.top] = 1;
         const std::int64_t from = std::max(x - h, c.left), to = std::min(x + h, c.right);
-        for (std::int64_t px = from; px <= to; ++px) PutPixel<L, Mode>(c, px, row);
+        if constexpr (Mode == 0) {
+            constexpr int kBytes = L == 1 ? 4 : 2;
+            std::uint8_t* p = c.target->pixels + row * c.target->pitch + from * kBytes;
+            for (std::int64_t i = 0; i <= to - from; ++i) std::memcpy(p + i * kBytes, &c.colour, kBytes);
+        } else {
+            for (std::int64_t px = from; px <= to; ++px) PutPixel<L, Mode>(c, px, row);
+        }
     }
 };
 

@@ -87,6 +87,19 @@ void DrawTexturedTriangle(const SoftTriangleWalk& walk, const TriangleContext& x
     });
 }
 
+// A copy of one colour along a span: the whole value in every pixel.
+template <int Bytes>
+inline void FillSpan(std::uint8_t* out, std::int32_t count, std::uint32_t colour)
+{
+    if constexpr (Bytes == 4) {
+        if ((reinterpret_cast<std::uintptr_t>(out) & 3) == 0) {
+            std::fill_n(reinterpret_cast<std::uint32_t*>(out), count, colour);
+            return;
+        }
+    }
+    for (std::int32_t i = 0; i < count; ++i) std::memcpy(out + std::int64_t{i} * Bytes, &colour, Bytes);
+}
+
 template <int L, int Mode>
 void DrawFlatTriangle(const SoftTriangleWalk& walk, const TriangleContext& x)
 {
@@ -96,9 +109,13 @@ void DrawFlatTriangle(const SoftTriangleWalk& walk, const TriangleContext& x)
                                std::uint32_t) {
         std::uint8_t* out =
             x.target->pixels + std::int64_t{row} * x.target->pitch + std::int64_t{x0} * kBytes;
-        for (std::int32_t i = 0; i < count; ++i, out += kBytes)
-            Store(out, ApplySoftRule<L>(Mode, x.param, Load(out, kBytes), colour, SoftPixelWeights{}, true),
-                  kBytes);
+        if constexpr (Mode == 0) {
+            FillSpan<kBytes>(out, count, colour);
+        } else {
+            for (std::int32_t i = 0; i < count; ++i, out += kBytes)
+                Store(out, ApplySoftRule<L>(Mode, x.param, Load(out, kBytes), colour, SoftPixelWeights{}, true),
+                      kBytes);
+        }
     });
 }
 

@@ -277,6 +277,10 @@ void SpanLoop(const SoftTriangleSetup& s)
             if constexpr (kColours)
                 for (int k = 0; k < 4; ++k) c[k] = start(rowC[k], s.colour[k].dx);
             if (q != 0) {
+                // With rhw constant along the row (the game's z 0, rhw 1 road) one division serves
+                // the whole row.
+                const bool sameQ = s.rhw.dx == 0;
+                const std::int32_t rowW8 = 536870912 / static_cast<std::int32_t>(q);
                 std::uint8_t* out = s.target->pixels + row * s.target->pitch + std::int64_t{span.first} * kTargetBytes;
                 std::uint16_t* depth =
                     s.depth != nullptr
@@ -295,7 +299,7 @@ void SpanLoop(const SoftTriangleSetup& s)
                             }
                         }
                         if (q == 0) return;   // rhw crossed zero inside the row
-                        const std::int32_t w8 = 536870912 / static_cast<std::int32_t>(q);
+                        const std::int32_t w8 = sameQ ? rowW8 : 536870912 / static_cast<std::int32_t>(q);
                         const std::uint32_t tx =
                             (static_cast<std::uint32_t>(static_cast<std::int32_t>(u) >> 10) *
                              static_cast<std::uint32_t>(w8) * width) >> 19;
