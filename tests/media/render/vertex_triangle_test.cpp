@@ -333,6 +333,70 @@ TEST_F(VertexTriangleTest, VertexColoursPastTheirRangeAreHeldTo255)
     EXPECT_EQ(Pixel(target, 3, 0), 0x00FEFEFEu);   // (255 * 255) >> 8 per byte, byte 3 kept
 }
 
+// One texel under constant planes over one target pixel: the pixel vectors of the span loops.
+struct PixelCase {
+    const char* what;
+    int layout;
+    bool palette, alpha, second;
+    int mode, param;
+    bool key, blend;
+    std::uint32_t texel, target, colour, expected;
+};
+
+TEST_F(VertexTriangleTest, PixelVectors)
+{
+    BuildMaskFactorTable(nullptr, 0, 255);   // every blend byte weighs 255
+    const PixelCase cases[] = {
+        {"16-bit copy, vertex colour 255", 0, false, false, true, 0, 0, false, false, 0xFFFF, 0, 0xFFFFFFFF, 0xF7DE},
+        {"16-bit alpha, vertex alpha 255", 0, false, false, true, 1, 0, false, false, 0xFFFF, 0, 0xFFFFFFFF, 0xEFBD},
+        {"16-bit multiply, vertex colour 255", 0, false, false, true, 4, 0, false, false, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xEFBD},
+        {"16-bit subtract, vertex alpha 0", 0, false, false, true, 3, 0, false, false, 0xFFFF, 0xFFFF, 0x00FFFFFF, 0xFFDF},
+        {"16-bit alpha P 128, white over black", 0, false, false, false, 1, 128, false, false, 0xFFFF, 0, 0, 0x7BEF},
+        {"16-bit alpha P 128, black over white", 0, false, false, false, 1, 128, false, false, 0, 0xFFFF, 0, 0x8410},
+        {"16-bit alpha texel 255 with key", 0, false, true, false, 0, 255, true, false, 0x00FFFFFF, 0, 0, 0xFFFF},
+        {"16-bit alpha texel 255 without key", 0, false, true, false, 0, 255, false, false, 0x00FFFFFF, 0, 0, 0xF7DE},
+        {"32-bit palette subtract at P 0", 1, true, false, false, 3, 0, false, false, 0x00FFFFFF, 0x12345678, 0, 0x00355778},
+        {"32-bit copy, vertex colours 200 100 255", 1, false, false, true, 0, 0, false, false, 0x00FFFFFF, 0xAB000000,
+         0x00FF64C8, 0xABFE63C7},
+        {"32-bit alpha, vertex colour and alpha 255", 1, false, false, true, 1, 0, false, false, 0x00FFFFFF, 0, 0xFFFFFFFF,
+         0x00FDFDFD},
+        {"32-bit add, four factors", 1, false, true, true, 2, 0, true, true, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0x00FCFCFC},
+        {"32-bit add, five factors", 1, false, true, true, 2, 0, false, true, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0x00FBFBFB},
+        {"32-bit add, vertex alpha 0", 1, false, false, true, 2, 0, false, false, 0, 0xFF806040, 0x00FFFFFF, 0x00806040},
+        {"32-bit subtract, vertex alpha 0", 1, false, false, true, 3, 0, false, false, 0, 0xFF806040, 0x00FFFFFF, 0x00816140},
+        {"32-bit multiply, alpha 0 with key", 1, false, true, false, 4, 255, true, false, 0x00FFFFFF, 0x00FFFFFF, 0, 0},
+    };
+    for (const PixelCase& c : cases) {
+        MEMIMG texture, target, blend;
+        SetupMemImg(&texture, 4, 4, -1, 0x7FFFFFFF, c.layout, c.palette, c.alpha, 0);
+        const int bytes = c.palette ? 1 : (c.layout == 1 || c.alpha ? 4 : 2);
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t raw = c.palette ? 7 : c.texel;
+            std::memcpy(texture.pixels + (i / 4) * texture.pitch + (i % 4) * bytes, &raw, bytes);
+        }
+        std::memcpy(texture.palette + 7 * (c.layout == 1 ? 4 : 2), &c.texel, c.layout == 1 ? 4 : 2);
+        SetupMemImg(&blend, 4, 4, -1, 0, kLayoutSingle8, 0, 0, 0);
+        SetupMemImg(&target, 1, 1, -1, 0, c.layout, 0, 0, 0);
+        std::memcpy(target.pixels, &c.target, c.layout == 1 ? 4 : 2);
+        SoftTriangleSetup s;
+        s.spans = {{0, 1}};
+        s.rhw = {1 << 26, 0, 0};
+        s.u = {1 << 24, 0, 0};
+        s.v = {1 << 24, 0, 0};
+        for (int k = 0; k < 4; ++k) s.colour[k] = {static_cast<std::int32_t>((c.colour >> (8 * k)) & 0xFF) * 16384, 0, 0};
+        s.target = &target;
+        s.texture = &texture;
+        s.blend = c.blend ? &blend : nullptr;
+        s.transparent = c.key;
+        s.vertexColour = c.second;
+        s.mode = c.mode;
+        s.param = static_cast<std::uint32_t>(c.param);
+        RunSoftSpanLoop(s);
+        EXPECT_EQ(Pixel(target, 0, 0), c.expected) << c.what;
+    }
+    BuildMaskFactorTable(nullptr, 100, 90);
+}
+
 TEST_F(VertexTriangleTest, BlendImagesSmallerThanTheTextureLeaveTheRestUndrawn)
 {
     MEMIMG texture, target, plane;
