@@ -193,6 +193,15 @@ TEST_F(TriangleKernelTest, RowsOfTheRightTriangleAtTheOrigin)
     EXPECT_EQ(rows[10], std::make_pair(-1, -1));
 }
 
+TEST_F(TriangleKernelTest, ATopAboveRowZeroStartsARowLower)
+{
+    // Rows round toward zero: a top at -3 starts at row -2, so the bottom vertex's row 7 is drawn.
+    const SoftTriVertex v[3] = {{0, -3, 0, 0}, {10, -3, 0, 0}, {0, 7, 0, 0}};
+    const auto rows = Rows(v, 16, 16);
+    EXPECT_NE(rows[7].first, -1);
+    EXPECT_EQ(rows[8].first, -1);
+}
+
 TEST_F(TriangleKernelTest, DegenerateTrianglesDrawNothing)
 {
     const SoftTriVertex cases[][3] = {
