@@ -125,7 +125,8 @@ bool SetupSoftVertexTriangle(MEMIMG* target, MEMIMG* depthImage, const MEMIMG* s
 {
     if (!HasPixels(target) || v == nullptr) return false;
     if (depthImage != nullptr &&
-        (!HasPixels(depthImage) || depthImage->width != target->width || depthImage->height != target->height))
+        (!HasPixels(depthImage) || depthImage->layout != kLayoutDepth16 || depthImage->width != target->width ||
+         depthImage->height != target->height))
         return false;
     const MEMIMG* texture = source != nullptr ? source : WhiteSoftTexture(target->layout);
     if (!HasPixels(texture)) return false;

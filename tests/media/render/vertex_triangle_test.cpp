@@ -224,6 +224,25 @@ TEST_F(VertexTriangleTest, DepthClipDrawsOnlyTheVisiblePart)
     }
 }
 
+TEST_F(VertexTriangleTest, DepthImagesOfAnotherSizeOrLayoutDrawNothing)
+{
+    struct Case {
+        int width, height, layout;
+        bool drawn;
+    };
+    for (const Case c : {Case{16, 16, kLayoutDepth16, true}, Case{16, 15, kLayoutDepth16, false},
+                         Case{16, 16, kLayoutSingle8, false}}) {
+        MEMIMG target, depth;
+        SetupMemImg(&target, 16, 16, -1, 0, 1, 0, 0, 0);
+        SetupMemImg(&depth, c.width, c.height, -1, 0, c.layout, 0, 0, 0);
+        std::memset(depth.pixels, 0xFF, static_cast<std::size_t>(depth.pitch) * c.height);
+        const SoftPolyVertex v[3] = {Vertex(0, 0), Vertex(16, 0), Vertex(0, 16)};
+        RasterSoftVertexTriangle(&target, &depth, nullptr, v, 0, nullptr, 1, 0, 0, 0,
+                                 Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 16, 16}));
+        EXPECT_EQ(Pixel(target, 2, 2) != 0, c.drawn) << c.width << "x" << c.height << " layout " << c.layout;
+    }
+}
+
 TEST_F(VertexTriangleTest, FarPlaneCutsOfCutsEnd)
 {
     MEMIMG target;
