@@ -1,0 +1,63 @@
+// The command table: every code of the vocabulary has one row with a name, the dispatch finds
+// it by code, short commands read zeros, and codes without a handler do nothing.
+#include <set>
+
+#include "engine/data/commands/command_table.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST(CommandTableTest, EveryCodeHasOneNamedRowFoundByItsCode)
+{
+    const std::set<std::int32_t> codes = {101, 102, 104, 111, 112, 121, 122, 123, 124, 130, 140, 150,
+                                          151, 160, 161, 162, 170, 171, 172, 173, 174, 175, 176, 177,
+                                          178, 180, 201, 202, 210, 211, 212, 213, 220, 221, 222, 230,
+                                          231, 240, 250, 260, 270, 280, 281, 401, 402, 420, 421, 498};
+    std::set<std::int32_t> seen;
+    for (const CommandEntry& entry : CommandTable()) {
+        SCOPED_TRACE(entry.code);
+        EXPECT_TRUE(seen.insert(entry.code).second);
+        EXPECT_NE(entry.handler, nullptr);
+        ASSERT_NE(entry.name, nullptr);
+        EXPECT_NE(std::string(entry.name), "");
+        EXPECT_EQ(FindCommand(entry.code), &entry);
+        EXPECT_GE(entry.minimumIntegers, 1);
+    }
+    EXPECT_EQ(seen, codes);
+    for (const std::int32_t code : {-1, 0, 103, 499, 500, 100000}) {
+        EXPECT_EQ(FindCommand(code), nullptr) << code;
+    }
+}
+
+using DispatchTest = ScriptTest;
+
+TEST_F(DispatchTest, CodesWithoutAHandlerAndEmptyCommandsDoNothing)
+{
+    Load({Cmd({103, NormalVar(0), 5}), Cmd({499}), Cmd({}), Cmd({0}), Add(1)});
+    Frames(1);
+    EXPECT_EQ(Var(0), 0);
+    EXPECT_EQ(Var(1), 1);
+    EXPECT_FALSE(IsInterpreterBusy(it));
+}
+
+TEST_F(DispatchTest, AShortCommandReadsZerosPastItsEnd)
+{
+    // Normal variable 0 = 0 (operand 1) + 0 (operand 2): no flags, both operands read as 0.
+    SetVar(0, 9);
+    Load({Cmd({121, NormalVar(0)}), Cmd({180}), Add(1)});
+    Frames(1);
+    EXPECT_EQ(Var(0), 0);
+    EXPECT_EQ(Var(1), 1);  // the short wait waited for no frame
+}
+
+TEST_F(DispatchTest, AListEndsOnThePassAfterItsLastCommand)
+{
+    Load({Add(0)});
+    Frames(1);
+    EXPECT_FALSE(IsInterpreterBusy(it));
+    EXPECT_EQ(it.line, 2);
+}
+
+}  // namespace
