@@ -153,3 +153,20 @@ const EventCommand& CurrentCommand(const EventInterpreter& interpreter)
 {
     return interpreter.commands[static_cast<std::size_t>(interpreter.line)];
 }
+
+void RewriteCurrentArg(EventInterpreter& interpreter, std::size_t index, std::int32_t value)
+{
+    const bool padded = interpreter.currentArgs.view.data() == interpreter.paddedArgs.data();
+    EventCommand& command = interpreter.commands.MutableAt(static_cast<std::size_t>(interpreter.line));
+    if (index < command.args.size()) {
+        command.args[index] = value;
+    }
+    if (padded) {
+        if (index < interpreter.currentArgs.view.size()) {
+            interpreter.paddedArgs[index] = value;
+        }
+    } else {
+        // The copy moved the arguments: view them where they are now.
+        interpreter.currentArgs.view = command.args;
+    }
+}

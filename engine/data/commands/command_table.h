@@ -44,3 +44,8 @@ const std::string& StringArg(const EventInterpreter& interpreter, std::size_t in
 std::size_t StoredArgCount(const EventInterpreter& interpreter);
 // The current command.
 const EventCommand& CurrentCommand(const EventInterpreter& interpreter);
+// Rewrites integer argument `index` of the current command in this interpreter's own copy of
+// the list (the shared list is copied first when others hold it) and in the arguments being
+// dispatched; an index past what the command stores changes only the latter. For the call
+// commands that make a relative reference absolute.
+void RewriteCurrentArg(EventInterpreter& interpreter, std::size_t index, std::int32_t value);

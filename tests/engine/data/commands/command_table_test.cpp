@@ -60,4 +60,32 @@ TEST_F(DispatchTest, AListEndsOnThePassAfterItsLastCommand)
     EXPECT_EQ(it.line, 2);
 }
 
+// The copy on write a call makes when it rewrites its own command: the shared list and its
+// other holders keep the old value.
+TEST_F(DispatchTest, ARewrittenArgumentChangesOnlyThisInterpretersList)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> args;  // the 180 command as stored
+    };
+    const Case cases[] = {{"long command", {180, 600100, 9}}, {"short, padded command", {180}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedCommands shared = ShareCommands({Cmd(c.args)});
+        EventInterpreter other;
+        LoadInterpreterCommands(other, shared, -1, -1);
+        LoadInterpreterCommands(it, shared, -1, -1);
+        ASSERT_TRUE(DispatchCommand(it));
+        RewriteCurrentArg(it, 1, 500007);
+        EXPECT_EQ(Arg(it, 1), 500007);
+        EXPECT_EQ(it.commands[0].args.size(), c.args.size());
+        if (c.args.size() > 1) {
+            EXPECT_EQ(it.commands[0].args[1], 500007);
+            EXPECT_EQ(Arg(it, 2), 9);
+        }
+        EXPECT_EQ((*shared)[0].args, c.args);
+        EXPECT_EQ(other.commands[0].args, c.args);
+    }
+}
+
 }  // namespace
