@@ -18,11 +18,9 @@ CommonEventStart StartKind(const CommonEvent& record)
     return static_cast<CommonEventStart>(record.trigger & 0x0F);
 }
 
-bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& getVariable)
+bool CompareStartCondition(std::uint8_t trigger, std::int32_t v, std::int32_t c)
 {
-    const std::int32_t v = getVariable(record.conditionVariable);
-    const std::int32_t c = record.conditionValue;
-    switch (record.trigger >> 4) {
+    switch (trigger >> 4) {
     case 0: return v > c;
     case 1: return v >= c;
     case 2: return v == c;
@@ -31,6 +29,11 @@ bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& 
     case 5: return (v & c) != 0;
     default: return false;
     }
+}
+
+bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& getVariable)
+{
+    return CompareStartCondition(record.trigger, getVariable(record.conditionVariable), record.conditionValue);
 }
 
 bool CheckCommonEventCondition(const CommonEvent& record)

@@ -49,6 +49,9 @@ CommonEventStart StartKind(const CommonEvent& record);
 // Reads the value of a variable id (the variable store's GetVariable).
 using VariableReader = std::function<std::int32_t(std::int32_t id)>;
 
+// The comparison of a start condition: `v` against `c` by the trigger's high four bits.
+bool CompareStartCondition(std::uint8_t trigger, std::int32_t v, std::int32_t c);
+
 // Whether the start condition holds: the condition variable v against the condition value c
 // by the comparison in the trigger's high four bits (0 v > c, 1 v >= c, 2 v = c, 3 v <= c,
 // 4 v < c, 5 v AND c not 0; others never).

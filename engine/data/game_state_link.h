@@ -1,7 +1,7 @@
 // What the variable store reads and writes beyond the script state: the system variables and
 // strings kept by the game layer (the game system, the input, the downloads, the hero) and the
 // properties of the hero and the map characters. The game layer installs the link, as the
-// current map installs its MapEventView, so the data layer never reaches above itself.
+// current map answers through the script host, so the data layer never reaches above itself.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/data/game_state_link.h"
-#include "engine/data/main_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "engine/data/game_database.h"
 #include "engine/data/game_state_link.h"
-#include "engine/data/main_interpreter.h"
-#include "engine/data/map_event_view.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/interpreter/script_host.h"
 #include "engine/data/random_next.h"
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
@@ -48,8 +48,7 @@ const T* At(const std::vector<T>& list, std::int64_t index)
 
 std::int32_t CurrentMapNumber()
 {
-    MapEventView* view = GetMapEventView();
-    return view != nullptr ? view->CurrentMapNumber() : -1;
+    return GetScriptHost().Words().mapNumber;
 }
 
 std::int32_t ReadCharacterProperty(std::int32_t character, int property)

@@ -4,6 +4,7 @@
 #include "engine/data/common_event.h"
 #include "engine/data/common_event_file.h"
 #include "engine/data/database_loader.h"
+#include "engine/data/interpreter/event_interpreter.h"
 #include "engine/game/data_file_failure.h"
 #include "engine/game/game_session.h"
 
@@ -14,4 +15,6 @@ void LoadAllDatabases()
     ReportDataFileResult(LoadDatabaseFile(GetUserDatabase(), "BasicData\\DataBase"));
     ReportDataFileResult(LoadDatabaseFile(GetChangeableDatabase(), "BasicData\\CDataBase"));
     ReportDataFileResult(LoadCommonEvents(GlobalCommonEvents(), "BasicData\\CommonEvent.dat"));
+    // The interpreters run the freshly loaded scripts from now on.
+    ShareCommonEventScripts();
 }

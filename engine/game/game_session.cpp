@@ -4,9 +4,22 @@
 #include <utility>
 
 #include "engine/data/game_state_link.h"
+#include "engine/data/interpreter/interpreter_waiters.h"
+#include "engine/game/game_script_host.h"
 #include "engine/game/live_game_state_link.h"
 
 namespace {
+
+// The live cycle once it is made, null while it is made or after it is gone: interpreters that
+// go away while it exists stop being its windows' waiters.
+GameCycle* g_liveCycle = nullptr;
+
+void ReleaseLiveWaiter(const EventInterpreter* interpreter)
+{
+    if (g_liveCycle != nullptr) {
+        ForgetWaiter(g_liveCycle->gameSystem, interpreter);
+    }
+}
 
 // After a move, what pointed at the main interpreter of `from` points at the one of `to`. (The
 // interpreters it runs live in its vectors, whose elements keep their places through a move.)
@@ -27,6 +40,13 @@ GameCycle::GameCycle(GameCycle&& other) noexcept : GameCycleParts(std::move(othe
     RelinkMainInterpreter(*this, &other.mainInterpreter);
 }
 
+GameCycle::~GameCycle()
+{
+    if (g_liveCycle == this) {
+        g_liveCycle = nullptr;
+    }
+}
+
 GameCycle& GameCycle::operator=(GameCycle&& other) noexcept
 {
     GameCycleParts::operator=(std::move(other));
@@ -38,7 +58,10 @@ GameCycle& CurrentGameCycle()
 {
     static GameCycle& cycle = []() -> GameCycle& {
         SetGameStateLink(&LiveGameStateLink());
+        SetScriptHost(&GameScriptHost());
         static GameCycle live;
+        g_liveCycle = &live;
+        SetWaiterRelease(ReleaseLiveWaiter);
         return live;
     }();
     return cycle;

@@ -6,7 +6,7 @@
 #include "engine/base/save_buffer.h"
 #include "engine/data/common_event.h"
 #include "engine/data/game_database.h"
-#include "engine/data/main_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/download_state.h"
 #include "engine/game/game_system.h"
@@ -30,6 +30,7 @@ class GameCycle : public GameCycleParts {
 public:
     GameCycle() = default;
     GameCycle(GameCycle&& other) noexcept;
+    ~GameCycle();
     GameCycle& operator=(GameCycle&& other) noexcept;
     GameCycle(const GameCycle&) = delete;
     GameCycle& operator=(const GameCycle&) = delete;

@@ -14,3 +14,13 @@ void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter)
     game.messageWaitMode = value;
     game.messageWaiter = interpreter;
 }
+
+void ForgetWaiter(GameSystem& game, const EventInterpreter* interpreter)
+{
+    if (game.messageWaiter == interpreter) {
+        game.messageWaiter = nullptr;
+    }
+    if (game.choiceWaiter == interpreter) {
+        game.choiceWaiter = nullptr;
+    }
+}

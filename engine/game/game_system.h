@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/data/interpreter/script_words.h"
 #include "media/media.h"
 
 class EventInterpreter;
 
-class GameSystem {
+// The words every interpreter tests on every pass (the game state, the pause, the transition
+// and scroll waits, ...) are its ScriptWords part, which the script host hands out.
+class GameSystem : public ScriptWords {
 public:
-    std::int32_t state = 1;  // 1 running, 0 back to the title, -1 end the program
     std::string unusedText;
     std::string pendingMessage;
     std::string messageCommandText;
@@ -24,7 +26,6 @@ public:
     std::int32_t choiceValues[5] = {-1, 99, 0, 0, 0};
     std::uint8_t windowBytes[5] = {0, 0, 0, 0, 0};
     std::uint8_t mapChangeRequested = 0;
-    std::uint8_t transitionActive = 0;
     std::uint8_t transitionBytes[2] = {0, 0};
     std::int32_t targetMap = 0, targetX = 0, targetY = 0;
     std::int32_t commandValues[4] = {0, 0, 0, 0};
@@ -34,12 +35,10 @@ public:
     std::uint8_t messageHasChoice = 0;
     std::uint8_t choiceClosed = 0;
     std::uint8_t drawSuppress = 0;
-    std::uint8_t transitionStarted = 0;
     std::uint8_t fadePlain = 1;
     std::int32_t transitionCounter = 20, transitionTotal = 20;
     std::int32_t ruleGraphic = 0;
     GraphicHandle snapshotGraphic = -1;  // a 640x480 blank graphic once the scene makes it
-    std::uint8_t afterLoad = 0;
     GraphicHandle frozenGraphic = -1;
     std::int32_t messageWindowOpen = 0;  // system variable 12
     std::uint8_t messageComplete = 0;
@@ -71,6 +70,9 @@ GameSystem& GetGameSystem();
 
 // Record in the game system the value a waiting interpreter gets from the choice window (its
 // choiceWaitIndex) or the message window (its messageWaitMode), with the interpreter that
-// waits; -1 and null when nobody waits.
+// waits; -1 and null when nobody waits. An interpreter that is reset, emptied or destroyed
+// is forgotten as a waiter (ForgetWaiter), so a window closing later writes into nobody.
 void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter);
 void SetMessageWaiter(std::int32_t value, EventInterpreter* interpreter);
+// Clears every waiter of `game` that is `interpreter`.
+void ForgetWaiter(GameSystem& game, const EventInterpreter* interpreter);

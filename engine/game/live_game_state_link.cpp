@@ -1,7 +1,7 @@
 // System variables, system strings and character properties kept by the game layer.
 #include "engine/game/live_game_state_link.h"
 
-#include "engine/data/map_event_view.h"
+#include "engine/data/interpreter/script_host.h"
 #include "engine/game/download_state.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
@@ -31,8 +31,8 @@ std::int32_t ReadProperty(const MapCharacter& character, int property, std::int3
     case 2: return character.cellX;
     case 3: return character.cellY;
     case 4: return character.height;
-    case 5: return isHero ? 0 : GetMapEventView()->TouchCounter(eventId);
-    case 6: return isHero ? 0 : GetMapEventView()->UpdateMovingFlag(eventId);
+    case 5: return isHero ? 0 : GetScriptHost().TouchCounter(eventId);
+    case 6: return isHero ? 0 : GetScriptHost().UpdateMovingFlag(eventId);
     default: return 0;
     }
 }
@@ -56,8 +56,7 @@ MapCharacter* FindCharacter(std::int32_t character)
     if (character == kHeroCharacter) {
         return &GetHero();
     }
-    MapEventView* view = GetMapEventView();
-    return view != nullptr ? view->FindMapEvent(character) : nullptr;
+    return GetScriptHost().FindMapEvent(character);
 }
 
 class LiveLink : public GameStateLink {
@@ -80,8 +79,7 @@ public:
                 value = game.targetMap;
                 return true;
             }
-            MapEventView* view = GetMapEventView();
-            value = view != nullptr ? view->CurrentMapNumber() : -1;
+            value = game.mapNumber;
             return true;
         }
         case 43: value = download.received; return true;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/common_event.h"
-#include "engine/data/event_interpreter.h"
+#include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_system.h"
 #include "engine/map/page_conditions.h"

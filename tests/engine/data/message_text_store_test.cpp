@@ -6,7 +6,7 @@
 
 #include "engine/data/game_database.h"
 #include "engine/data/game_database_names.h"
-#include "engine/data/main_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/message_text_store.h"
 #include "engine/data/variable_store.h"
 #include "platform/text/sjis_text.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/data/main_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/download_state.h"
 #include "engine/game/game_system.h"

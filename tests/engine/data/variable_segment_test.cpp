@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/data/main_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
 #include "engine/base/save_buffer.h"

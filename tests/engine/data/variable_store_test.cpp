@@ -5,29 +5,22 @@
 #include <map>
 
 #include "engine/data/game_database.h"
-#include "engine/data/main_interpreter.h"
-#include "engine/data/map_event_view.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/random_next.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
 #include "engine/map/hero.h"
+#include "tests/engine/support/fake_script_host.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 
 namespace {
 
-class FakeMap : public MapEventView {
+// The current map is number 3 unless a test changes `number`.
+class FakeMap : public testing_support::FakeScriptHost {
 public:
-    std::int32_t number = 3;
-    std::map<std::int32_t, MapCharacter> events;
-    std::int32_t CurrentMapNumber() const override { return number; }
-    MapCharacter* FindMapEvent(std::int32_t id) override
-    {
-        auto it = events.find(id);
-        return it == events.end() ? nullptr : &it->second;
-    }
-    std::int32_t TouchCounter(std::int32_t id) override { return id + 40; }
-    std::int32_t UpdateMovingFlag(std::int32_t id) override { return events[id].moving; }
+    FakeMap() { number = 3; }
+    std::int32_t& number = words.mapNumber;
 };
 
 class VariableStoreTest : public testing::Test {
@@ -37,9 +30,7 @@ protected:
         testing_support::ResetGameState();
         GetChangeableDatabase() = GameDatabase();
         GetUserDatabase() = GameDatabase();
-        SetMapEventView(&map);
     }
-    void TearDown() override { SetMapEventView(nullptr); }
 
     FakeMap map;
     VariableStore store;

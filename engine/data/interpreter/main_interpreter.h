@@ -1,16 +1,20 @@
 // The main interpreter: the interpreter that runs the player's and the auto-started events,
 // followed by the engine-wide values that commands, windows, drawing, input and system
-// variables share. Made anew each game cycle; part of every saved game state.
+// variables share. Made anew each game cycle; a fixed list of its values is the interpreter
+// segment of every saved game state.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "engine/data/event_interpreter.h"
+#include "engine/data/interpreter/event_interpreter.h"
+
+class SaveBuffer;
 
 class MainInterpreter : public EventInterpreter {
 public:
     // `tileSize` is the engine's tile size; four window sizes and the default font size follow it.
+    // Starts as the main interpreter at level 0, collecting the auto-run common events.
     explicit MainInterpreter(int tileSize = 16);
 
     std::uint8_t flagA = 0, flagB = 0;
@@ -78,3 +82,11 @@ public:
 
 // The one live main interpreter of the running game cycle.
 MainInterpreter& GetMainInterpreter();
+
+// The interpreter segment of a save: 187 bytes of the values above, never the running script.
+// Save appends it (false when the buffer is full). Load reads it at the buffer's read cursor,
+// testing before each field that it fits; when one does not, it sets the buffer's overflow
+// flag and returns false, the fields read so far kept.
+inline constexpr int kInterpreterSegmentBytes = 187;
+bool SaveInterpreter(const MainInterpreter& interpreter, SaveBuffer& buffer);
+bool LoadInterpreter(MainInterpreter& interpreter, SaveBuffer& buffer);

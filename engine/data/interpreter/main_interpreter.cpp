@@ -1,9 +1,9 @@
 // The main interpreter's construction.
-#include "engine/data/main_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
 
 MainInterpreter::MainInterpreter(int tileSize)
 {
-    isMain = 1;
+    StartInterpreter(*this, 0, true);
     defaultFontSize = tileSize == 32 ? 22 : 12;
     messageCursorX = static_cast<std::uint16_t>(tileSize * 10);
     windowSize6 = static_cast<std::uint16_t>(tileSize * 43 / 10);

@@ -1,0 +1,65 @@
+// What the interpreters and the variable store need of the game above them: the shared words,
+// the current map with its characters, the key-input lines and the sound manager. The game
+// session installs its host; without one there is no map and no input line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/data/interpreter/command_list.h"
+#include "engine/data/interpreter/script_words.h"
+
+class EventInterpreter;
+class MapCharacter;
+
+// The map event the main interpreter takes up when it is idle.
+struct RequestedMapEvent {
+    std::int32_t eventId = -1;
+    SharedCommands commands;  // its active page's commands
+};
+
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+
+    // The words every pass tests; the reference stays valid while the host is installed.
+    virtual ScriptWords& Words() = 0;
+
+    // The map event with this id on the current map, or null.
+    virtual MapCharacter* FindMapEvent(std::int32_t eventId) = 0;
+    // The event's time of contact with the hero; 0 without such an event.
+    virtual std::int32_t TouchCounter(std::int32_t eventId) = 0;
+    // Refreshes the event's moving flag and returns 1 while it moves, else 0.
+    virtual std::int32_t UpdateMovingFlag(std::int32_t eventId) = 0;
+    // The hero, and follower `index` (0 the first) or null.
+    virtual MapCharacter* Hero() = 0;
+    virtual MapCharacter* Follower(std::int32_t index) = 0;
+    // True while the hero or a map event of the current map runs a forced move route.
+    virtual bool AnyForcedRoute() = 0;
+    virtual bool IsMapScrolling() = 0;
+    // Re-chooses the active page of every map event.
+    virtual void RefreshEventPages() = 0;
+    // The first map event, in list order, whose start was requested: its request cleared and
+    // its character halted unless it starts by itself. False when none asks to start.
+    virtual bool TakeRequestedMapEvent(RequestedMapEvent& out) = 0;
+    // Starts the erase countdown of a map event (0 erases at once); nothing without the event.
+    virtual void SetEventCountdown(std::int32_t eventId, std::int32_t frames) = 0;
+    // Lets the map event move again once its script has ended; nothing without the event.
+    virtual void ResumeCharacterAfterEvent(std::int32_t eventId) = 0;
+
+    // The state of a key-input line: 0 editing, 1 entered, 2 cancelled, -1 no such line.
+    virtual int KeyInputState(std::int32_t handle) = 0;
+    // The text of a key-input line (empty for no such line).
+    virtual std::string KeyInputText(std::int32_t handle) = 0;
+    virtual void DeleteKeyInput(std::int32_t handle) = 0;
+    // One poll of a waiting key-input command of `interpreter`.
+    virtual void StepKeyInputWait(EventInterpreter& interpreter) = 0;
+
+    // Deletes every sound and resets the sound manager in place.
+    virtual void ResetSoundManager() = 0;
+};
+
+// Installs the host (null: the host with no map); the caller keeps it alive while installed.
+// Returns the host installed before.
+ScriptHost* SetScriptHost(ScriptHost* host);
+ScriptHost& GetScriptHost();
