@@ -1,0 +1,123 @@
+// The JPEG reader: colour, grey, progressive and CMYK files against libjpeg's own decode, the
+// unpadded pitch of odd widths, streams cut short, and the streams it refuses.
+#include <gtest/gtest.h>
+
+#include "tests/media/image/image_test_support.h"
+#include "tests/media/image/jpeg_test_writer.h"
+
+namespace {
+
+using imagetest::Decode;
+using imagetest::Decoded;
+using imagetest::JpegSpec;
+
+JpegSpec Spec(int width, int height, J_COLOR_SPACE space = JCS_RGB, bool progressive = false)
+{
+    JpegSpec s;
+    s.width = width;
+    s.height = height;
+    s.space = space;
+    s.progressive = progressive;
+    return s;
+}
+
+class JpegFiles : public testing::TestWithParam<JpegSpec> {};
+
+TEST_P(JpegFiles, MatchLibjpegsOwnDecodeAsBlueGreenRed)
+{
+    const JpegSpec& s = GetParam();
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(s);
+    int components = 0;
+    const std::vector<std::uint8_t> reference = imagetest::ReferenceJpeg(file, components);
+    Decoded d;
+    Decode(d, file);
+    ASSERT_EQ(d.result, 0);
+    ASSERT_EQ(d.image.width, s.width);
+    ASSERT_EQ(d.image.height, s.height);
+    const bool grey = components == 1;
+    EXPECT_EQ(d.image.format.depth, grey ? 8 : 24);
+    EXPECT_EQ(d.image.pitch, s.width * (grey ? 1 : 3));  // not padded to 4
+    if (grey) EXPECT_EQ(d.image.format.palette[200], 0xC8C8C8u);
+    for (int y = 0; y < s.height; ++y) {
+        const std::uint8_t* ours = d.image.pixels + static_cast<std::size_t>(y) * d.image.pitch;
+        const std::uint8_t* ref = reference.data() + static_cast<std::size_t>(y) * s.width * components;
+        for (int x = 0; x < s.width; ++x) {
+            if (grey) {
+                ASSERT_EQ(ours[x], ref[x]) << x << "," << y;
+            } else {
+                ASSERT_EQ(ours[3 * x], ref[3 * x + 2]) << x << "," << y;
+                ASSERT_EQ(ours[3 * x + 1], ref[3 * x + 1]) << x << "," << y;
+                ASSERT_EQ(ours[3 * x + 2], ref[3 * x]) << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg, JpegFiles,
+                         testing::Values(Spec(3, 5), Spec(3, 5, JCS_GRAYSCALE), Spec(33, 17),
+                                         Spec(40, 24, JCS_RGB, true), Spec(21, 9, JCS_GRAYSCALE, true),
+                                         Spec(1, 1)));
+
+// Four inks stored inverted (the Adobe marker libjpeg writes with them) become blue, green and
+// red as ink times black.
+TEST(JpegReader, CmykBecomesRgb24)
+{
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(10, 6, JCS_CMYK));
+    int components = 0;
+    const std::vector<std::uint8_t> reference = imagetest::ReferenceJpeg(file, components);
+    ASSERT_EQ(components, 4);
+    Decoded d;
+    Decode(d, file);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(d.image.format.depth, 24);
+    EXPECT_EQ(d.image.pitch, 30);
+    for (int i = 0; i < 60; ++i) {
+        const std::uint8_t* cmyk = &reference[static_cast<std::size_t>(i) * 4];
+        const std::uint8_t* bgr = d.image.pixels + static_cast<std::size_t>(i) * 3;
+        ASSERT_EQ(bgr[0], cmyk[2] * cmyk[3] / 255) << i;
+        ASSERT_EQ(bgr[1], cmyk[1] * cmyk[3] / 255) << i;
+        ASSERT_EQ(bgr[2], cmyk[0] * cmyk[3] / 255) << i;
+    }
+}
+
+TEST(JpegReader, StreamCutInsideTheImageDataStillLoads)
+{
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(64, 64));
+    for (std::size_t keep : {file.size() - 2, file.size() * 2 / 3, file.size() / 2}) {
+        Decoded d;
+        Decode(d, std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(keep)));
+        ASSERT_EQ(d.result, 0) << keep;
+        EXPECT_EQ(d.image.width, 64);
+        EXPECT_EQ(d.image.height, 64);
+    }
+}
+
+TEST(JpegReader, RefusesEmptyHeaderOnlyAndHugeStreams)
+{
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(8, 8));
+    // The frame header's height and width (after FF C0, length, precision) set to 32767 x 32767.
+    std::vector<std::uint8_t> huge = file;
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = 0x7F, huge[i + 6] = 0xFF, huge[i + 7] = 0x7F, huge[i + 8] = 0xFF;
+            break;
+        }
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"start marker only", {0xFF, 0xD8}},
+        {"cut inside the headers", std::vector<std::uint8_t>(file.begin(), file.begin() + 40)},
+        {"area past the bound", huge},
+        {"not a JPEG", {'B', 'M', 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Decoded d;
+        Decode(d, c.bytes, LoadJpegImage);
+        EXPECT_EQ(d.result, -1) << c.name;
+    }
+}
+
+}  // namespace
