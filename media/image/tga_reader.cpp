@@ -119,7 +119,8 @@ int LoadTgaImage(ImageStream* stream, GraphImage* image)
             if (!in.Read(decoded, pixelCount)) return -1;
         } else {
             const std::int64_t end = std::max(in.Position(), in.Size() - (footer ? kFooterBytes : 0));
-            const std::int64_t size = std::min(end - in.Position(), kMaxImagePixelBytes);
+            // No packet stream needs more than a header byte per value.
+            const std::int64_t size = std::min(end - in.Position(), pixelCount * (valueBytes + 1));
             ImagePixels data(std::max<std::int64_t>(size, 1));
             if (!data || !in.Read(data.get(), size)) return -1;
             DecodePackets(data.get(), size, valueBytes, decoded, pixelCount);

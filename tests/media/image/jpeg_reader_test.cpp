@@ -92,6 +92,38 @@ TEST(JpegReader, StreamCutInsideTheImageDataStillLoads)
     }
 }
 
+// A stream whose reads fail from some byte on, while its length says there is more.
+struct FailingStream {
+    static inline std::int64_t failFrom = 0;
+    static std::int64_t Read(void* buffer, std::int64_t size, std::int64_t count, StreamHandle s)
+    {
+        if (MemoryStreamTell(s) >= failFrom) return 0;
+        const std::int64_t room = failFrom - MemoryStreamTell(s);
+        return MemoryStreamRead(buffer, 1, std::min(size * count, room), s) > 0 ? 1 : 0;
+    }
+};
+
+// A read that fails is the end of the data: the picture is what the bytes before it hold,
+// as if the file ended there, never an old buffer decoded a second time.
+TEST(JpegReader, FailedReadCountsAsTheEnd)
+{
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(64, 64));
+    FailingStream::failFrom = static_cast<std::int64_t>(file.size() / 2);
+    DataStreamTable table = MemoryStreamTable();
+    table.read = FailingStream::Read;
+    MemoryStreamRecord* record = OpenMemoryStream(file.data(), file.size());
+    ImageStream stream{table, reinterpret_cast<StreamHandle>(record)};
+    Decoded failing;
+    failing.result = LoadJpegImage(&stream, &failing.image);
+    CloseMemoryStream(stream.handle);
+    Decoded cut;
+    Decode(cut, std::vector<std::uint8_t>(file.begin(), file.begin() + FailingStream::failFrom), LoadJpegImage);
+    ASSERT_EQ(failing.result, 0);
+    ASSERT_EQ(cut.result, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(failing.image.pixels, failing.image.pixels + 64 * 64 * 3),
+              std::vector<std::uint8_t>(cut.image.pixels, cut.image.pixels + 64 * 64 * 3));
+}
+
 TEST(JpegReader, RefusesEmptyHeaderOnlyAndHugeStreams)
 {
     const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(8, 8));
