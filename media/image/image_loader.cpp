@@ -12,11 +12,12 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height, std::int64_t pitc
     return pitch * height <= kMaxImagePixelBytes;
 }
 
-std::uint8_t* AllocateImagePixels(std::int64_t bytes)
+std::uint8_t* AllocateImagePixels(std::int64_t bytes, bool zeroed)
 {
     if (bytes < 1 || bytes > kMaxImagePixelBytes) return nullptr;
-    return static_cast<std::uint8_t*>(
-        AllocTrackedZeroed(static_cast<std::size_t>(bytes), "image pixels", 0));
+    const auto size = static_cast<std::size_t>(bytes);
+    return static_cast<std::uint8_t*>(zeroed ? AllocTrackedZeroed(size, "image pixels", 0)
+                                             : AllocTracked(size, "image pixels", 0));
 }
 
 ImageStreamReader::ImageStreamReader(ImageStream* stream) : stream_(stream)

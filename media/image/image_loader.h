@@ -31,8 +31,9 @@ constexpr std::int64_t kMaxImageSide = 32767;
 bool ImageSizeAllowed(std::int64_t width, std::int64_t height, std::int64_t pitch);
 
 // A pixel buffer of `bytes` from the tracked heap, zeroed so that no pixel is left
-// uninitialised; null above the bound or when the heap refuses.
-std::uint8_t* AllocateImagePixels(std::int64_t bytes);
+// uninitialised; null above the bound or when the heap refuses. Decoders that write every
+// byte themselves (libpng and libjpeg fill whole rows) may ask for it unzeroed.
+std::uint8_t* AllocateImagePixels(std::int64_t bytes, bool zeroed = true);
 
 // Reads a stream with the length measured once: every read is checked against what is left,
 // so a short stream never leaves bytes unset, and nothing is read past the end.

@@ -157,7 +157,8 @@ int DecodeJpeg(JpegDecode* d)
         return -1;
 
     const std::int64_t pitch = width * outBytes;
-    d->pixels = AllocateImagePixels(pitch * height);
+    // Every row is written below, or the decode fails.
+    d->pixels = AllocateImagePixels(pitch * height, false);
     if (d->pixels == nullptr) return -1;
     if (cmyk) {
         d->cmykRow = AllocateImagePixels(4 * width);

@@ -96,7 +96,8 @@ int DecodePng(PngDecode* d)
 
     const png_size_t rowBytes = png_get_rowbytes(d->png, d->info);
     if (!ImageSizeAllowed(width, height, static_cast<std::int64_t>(rowBytes))) return -1;
-    d->pixels = AllocateImagePixels(static_cast<std::int64_t>(rowBytes) * height);
+    // png_read_image writes every row (all passes of an interlaced image), or fails.
+    d->pixels = AllocateImagePixels(static_cast<std::int64_t>(rowBytes) * height, false);
     d->rows = static_cast<png_bytep*>(AllocTracked(sizeof(png_bytep) * height, "png rows", 0));
     if (d->pixels == nullptr || d->rows == nullptr) return -1;
     for (png_uint_32 y = 0; y < height; ++y) d->rows[y] = d->pixels + rowBytes * y;
