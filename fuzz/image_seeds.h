@@ -103,7 +103,7 @@ inline Files PngSeeds()
                  {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false}, {PNG_COLOR_TYPE_RGB, 8, false, true},
                  {PNG_COLOR_TYPE_RGB, 16, true, false},     {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}};
     for (const Kind& k : kinds) {
-        imagetest::PngSpec s;
+        imagetest::PngFixture s;
         s.width = 5;
         s.height = 4;
         s.colourType = k.colourType;
@@ -120,7 +120,7 @@ inline Files JpegSeeds()
     Files files;
     for (J_COLOR_SPACE space : {JCS_RGB, JCS_GRAYSCALE, JCS_CMYK}) {
         for (bool progressive : {false, true}) {
-            imagetest::JpegSpec s;
+            imagetest::JpegFixture s;
             s.width = 19;
             s.height = 11;
             s.space = space;

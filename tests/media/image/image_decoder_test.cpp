@@ -23,8 +23,8 @@ TEST(DecodeImageStream, FindsEveryBuiltInFormat)
         int depth;
     } cases[] = {
         {"BMP", toolkit::WriteBmp(picture, bmp), 24},
-        {"JPEG", imagetest::WriteJpeg(imagetest::JpegSpec{}), 24},
-        {"PNG", imagetest::WritePng(imagetest::PngSpec{}), 24},
+        {"JPEG", imagetest::WriteJpeg(imagetest::JpegFixture{}), 24},
+        {"PNG", imagetest::WritePng(imagetest::PngFixture{}), 24},
         {"raw BGRA", toolkit::WriteRawBgra(picture, false), 32},
         {"TGA", toolkit::WriteTga(picture, tga), 32},
         {"DDS", toolkit::WriteDds(picture, toolkit::DdsOptions{}), 32},

@@ -9,11 +9,11 @@ namespace {
 
 using imagetest::Decode;
 using imagetest::Decoded;
-using imagetest::JpegSpec;
+using imagetest::JpegFixture;
 
-JpegSpec Spec(int width, int height, J_COLOR_SPACE space = JCS_RGB, bool progressive = false)
+JpegFixture Fixture(int width, int height, J_COLOR_SPACE space = JCS_RGB, bool progressive = false)
 {
-    JpegSpec s;
+    JpegFixture s;
     s.width = width;
     s.height = height;
     s.space = space;
@@ -21,11 +21,11 @@ JpegSpec Spec(int width, int height, J_COLOR_SPACE space = JCS_RGB, bool progres
     return s;
 }
 
-class JpegFiles : public testing::TestWithParam<JpegSpec> {};
+class JpegFiles : public testing::TestWithParam<JpegFixture> {};
 
 TEST_P(JpegFiles, MatchLibjpegsOwnDecodeAsBlueGreenRed)
 {
-    const JpegSpec& s = GetParam();
+    const JpegFixture& s = GetParam();
     const std::vector<std::uint8_t> file = imagetest::WriteJpeg(s);
     int components = 0;
     const std::vector<std::uint8_t> reference = imagetest::ReferenceJpeg(file, components);
@@ -54,15 +54,15 @@ TEST_P(JpegFiles, MatchLibjpegsOwnDecodeAsBlueGreenRed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jpeg, JpegFiles,
-                         testing::Values(Spec(3, 5), Spec(3, 5, JCS_GRAYSCALE), Spec(33, 17),
-                                         Spec(40, 24, JCS_RGB, true), Spec(21, 9, JCS_GRAYSCALE, true),
-                                         Spec(1, 1)));
+                         testing::Values(Fixture(3, 5), Fixture(3, 5, JCS_GRAYSCALE), Fixture(33, 17),
+                                         Fixture(40, 24, JCS_RGB, true), Fixture(21, 9, JCS_GRAYSCALE, true),
+                                         Fixture(1, 1)));
 
 // Four inks stored inverted (the Adobe marker libjpeg writes with them) become blue, green and
 // red as ink times black.
 TEST(JpegReader, CmykBecomesRgb24)
 {
-    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(10, 6, JCS_CMYK));
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Fixture(10, 6, JCS_CMYK));
     int components = 0;
     const std::vector<std::uint8_t> reference = imagetest::ReferenceJpeg(file, components);
     ASSERT_EQ(components, 4);
@@ -82,7 +82,7 @@ TEST(JpegReader, CmykBecomesRgb24)
 
 TEST(JpegReader, StreamCutInsideTheImageDataStillLoads)
 {
-    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(64, 64));
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Fixture(64, 64));
     for (std::size_t keep : {file.size() - 2, file.size() * 2 / 3, file.size() / 2}) {
         Decoded d;
         Decode(d, std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(keep)));
@@ -107,7 +107,7 @@ struct FailingStream {
 // as if the file ended there, never an old buffer decoded a second time.
 TEST(JpegReader, FailedReadCountsAsTheEnd)
 {
-    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(64, 64));
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Fixture(64, 64));
     FailingStream::failFrom = static_cast<std::int64_t>(file.size() / 2);
     DataStreamTable table = MemoryStreamTable();
     table.read = FailingStream::Read;
@@ -126,7 +126,7 @@ TEST(JpegReader, FailedReadCountsAsTheEnd)
 
 TEST(JpegReader, RefusesEmptyHeaderOnlyAndHugeStreams)
 {
-    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Spec(8, 8));
+    const std::vector<std::uint8_t> file = imagetest::WriteJpeg(Fixture(8, 8));
     // The frame header's height and width (after FF C0, length, precision) set to 32767 x 32767.
     std::vector<std::uint8_t> huge = file;
     for (std::size_t i = 0; i + 8 < huge.size(); ++i) {

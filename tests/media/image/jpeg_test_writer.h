@@ -11,7 +11,7 @@
 
 namespace imagetest {
 
-struct JpegSpec {
+struct JpegFixture {
     int width = 8;
     int height = 8;
     J_COLOR_SPACE space = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK input
@@ -19,8 +19,8 @@ struct JpegSpec {
     int quality = 90;
 };
 
-// A picture of smooth gradients and a few edges, in the spec's colour space.
-inline std::vector<std::uint8_t> WriteJpeg(const JpegSpec& s)
+// A picture of smooth gradients and a few edges, in the fixture's colour space.
+inline std::vector<std::uint8_t> WriteJpeg(const JpegFixture& s)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr error{};

@@ -9,7 +9,7 @@
 
 namespace imagetest {
 
-struct PngSpec {
+struct PngFixture {
     int width = 4;
     int height = 3;
     int colourType = PNG_COLOR_TYPE_RGB;
@@ -19,8 +19,8 @@ struct PngSpec {
     int paletteSize = 0;        // entries written for palette images (0: 2^depth, at most 256)
 };
 
-// Sample values that cover each depth's range; palette entries and tRNS derived from the spec.
-inline std::vector<std::uint8_t> WritePng(const PngSpec& s)
+// Sample values that cover each depth's range; palette entries and tRNS derived from the fixture.
+inline std::vector<std::uint8_t> WritePng(const PngFixture& s)
 {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
