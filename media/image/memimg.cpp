@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "media/image/image_loader.h"
 #include "media/image/pixel_format.h"
 
 namespace {
@@ -80,6 +81,8 @@ int SetupMemImg(MEMIMG* image, std::int32_t width, std::int32_t height, std::int
     } else if (pitch < rowBytes || pitch > kMaxPitch) {
         return -1;
     }
+    // Each side may be legal while the area is not: no plane is asked for beyond the bound.
+    if (usedPitch * height > kMaxImagePixelBytes) return -1;
 
     image->width = width;
     image->height = height;

@@ -85,7 +85,8 @@ inline std::uint8_t* MemImgPixelAddress(const MEMIMG& image, std::int64_t x, std
 // is kept and marked not owned. withPlanes adds the premultiplied plane (alpha images) and
 // the run-length plane (layouts other than 2). Palette and alpha flags are forced to 0 where
 // the layout cannot have them. Returns -1, leaving the record without magic and owning
-// nothing, for a record already set up, a width or height outside 1..32767, a layout
+// nothing, for a record already set up, a width or height outside 1..32767, a pixel plane
+// (pitch x height) above the decoded-image bound of 256 MiB, a layout
 // outside 0..3, a given pitch that cannot hold a row, or a failed allocation.
 int SetupMemImg(MEMIMG* image, std::int32_t width, std::int32_t height, std::int32_t pitch,
                 std::uint32_t transparentColour, std::int32_t layout, std::int32_t paletteFlag,

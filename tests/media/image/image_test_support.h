@@ -1,0 +1,103 @@
+// Helpers of the image reader tests: decoding bytes through a memory stream, reading decoded
+// pixels as colours, and pictures to write with our own writers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "media/core/data_streams.h"
+#include "media/image/graph_image_ops.h"
+#include "media/image/image_decoder.h"
+#include "media/image/pixel_access.h"
+#include "tools/lib/image_file_writer.h"
+
+namespace imagetest {
+
+// The result of one decode; the image is released with the record.
+struct Decoded {
+    int result = -1;
+    GraphImage image{};
+
+    Decoded() = default;
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    ~Decoded() { ReleaseGraphImage(&image); }
+};
+
+// Decodes the bytes with one loader, or through DecodeImageStream when none is given. The bytes
+// are copied into a buffer of their exact size, so that a read past them shows.
+inline void Decode(Decoded& out, const std::vector<std::uint8_t>& bytes, ImageLoader loader = nullptr)
+{
+    std::vector<std::uint8_t> exact(bytes);
+    MemoryStreamRecord* record = OpenMemoryStream(exact.empty() ? nullptr : exact.data(), exact.size());
+    ImageStream stream{MemoryStreamTable(), reinterpret_cast<StreamHandle>(record)};
+    out.result = loader != nullptr ? loader(&stream, &out.image) : DecodeImageStream(&stream, &out.image);
+    CloseMemoryStream(stream.handle);
+}
+
+// A decoded pixel as the colour it stands for: 0x00RRGGBB through the palette of an 8-bit
+// image, the value of a 24-bit one, 0xAARRGGBB of a 32-bit one, the raw value of a 16-bit one.
+inline std::uint32_t Colour(const GraphImage& image, int x, int y)
+{
+    const int bytes = image.format.bytesPerPixel;
+    const std::uint32_t v = LoadPixelBytes(image.pixels + static_cast<std::int64_t>(y) * image.pitch + x * bytes, bytes);
+    return bytes == 1 ? image.format.palette[v] : v;
+}
+
+// A picture with a little of everything: gradients, edges and a few repeated runs.
+inline toolkit::ToolImage Pattern(int width, int height, bool alpha = false)
+{
+    toolkit::ToolImage image{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t r = (x * 37 + y * 11) & 0xFF;
+            const std::uint32_t g = x < width / 3 ? 0x40 : (y * 53) & 0xFF;
+            const std::uint32_t b = ((x / 4) * 29) & 0xFF;
+            const std::uint32_t a = alpha ? (x * 13 + y * 7) & 0xFF : 0xFF;
+            image.pixels.push_back(a << 24 | r << 16 | g << 8 | b);
+        }
+    }
+    return image;
+}
+
+// A picture of palette indices below `colours`, with runs of equal indices.
+inline toolkit::ToolImage IndexPattern(int width, int height, int colours)
+{
+    toolkit::ToolImage image{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.pixels.push_back(static_cast<std::uint32_t>(((x / 3) + y * 5 + (x % 7 == 0 ? 2 : 0)) % colours));
+    return image;
+}
+
+inline std::vector<std::uint32_t> GreyRamp(int colours)
+{
+    std::vector<std::uint32_t> palette;
+    for (int i = 0; i < colours; ++i) {
+        const std::uint32_t v = static_cast<std::uint32_t>(i * 255 / (colours > 1 ? colours - 1 : 1));
+        palette.push_back((v << 16) | ((255 - v) << 8) | (v ^ 0x5A));
+    }
+    return palette;
+}
+
+// Runs a command and returns its standard output; nullopt-like empty with ok false on failure.
+inline bool RunCommand(const std::string& command, std::vector<std::uint8_t>& output)
+{
+    output.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    std::uint8_t chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) output.insert(output.end(), chunk, chunk + n);
+    return pclose(pipe) == 0;
+}
+
+inline bool HaveImageMagick()
+{
+    std::vector<std::uint8_t> out;
+    return RunCommand("convert -version 2>/dev/null", out) && !out.empty();
+}
+
+}  // namespace imagetest
