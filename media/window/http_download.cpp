@@ -91,6 +91,8 @@ void FreeMemoryTarget(HttpDownloadSlot& download)
         FreeTracked(*download.memoryTarget);
         *download.memoryTarget = nullptr;
     }
+    // The caller's pointer is not touched again: it may be gone by the time the slot closes.
+    download.memoryTarget = nullptr;
     download.memoryCapacity = 0;
 }
 

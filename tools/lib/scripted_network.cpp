@@ -2,6 +2,7 @@
 #include "tools/lib/scripted_network.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -33,9 +34,41 @@ Peer* PeerOf(int socket)
     return world.peers[static_cast<std::size_t>(socket)].get();
 }
 
+// A peer that waits for the request answers once its head and the body its length names are in.
+bool RequestComplete(const Peer& peer)
+{
+    const std::string& sent = peer.sent;
+    std::size_t headEnd = sent.find("\r\n\r\n");
+    if (headEnd != std::string::npos) {
+        headEnd += 4;
+    } else if ((headEnd = sent.find("\n\n")) != std::string::npos) {
+        headEnd += 2;
+    } else {
+        return false;
+    }
+    const std::string head = sent.substr(0, headEnd);
+    const std::size_t length = head.find("Content-Length: ");
+    std::size_t body = 0;
+    if (length != std::string::npos) {
+        body = static_cast<std::size_t>(std::strtoul(head.c_str() + length + 16, nullptr, 10));
+    }
+    return sent.size() >= headEnd + body;
+}
+
+// The whole reply has arrived (and the peer's close with it, when it closes).
+bool AllArrived(const Peer& peer)
+{
+    return peer.arrived == peer.reply.size() && !(peer.waitForRequest && !RequestComplete(peer));
+}
+
+bool Drained(const Peer& peer)
+{
+    return peer.arrived == peer.reply.size() && peer.taken == peer.reply.size();
+}
+
 void Deliver(Peer& peer)
 {
-    if (peer.arrived >= peer.reply.size()) {
+    if (peer.arrived >= peer.reply.size() || (peer.waitForRequest && !RequestComplete(peer))) {
         return;
     }
     std::size_t size = peer.reply.size();
@@ -44,11 +77,6 @@ void Deliver(Peer& peer)
         peer.piece += 1;
     }
     peer.arrived = std::min(peer.reply.size(), peer.arrived + std::max<std::size_t>(size, 1));
-}
-
-bool Drained(const Peer& peer)
-{
-    return peer.arrived == peer.reply.size() && peer.taken == peer.reply.size();
 }
 
 int LookUp(const char* host, NetworkAddress* address)
@@ -107,7 +135,7 @@ int Connect(int socket, const NetworkAddress& address)
 std::int64_t Send(int socket, const void* bytes, std::int64_t size)
 {
     Peer* peer = PeerOf(socket);
-    if (peer == nullptr || !peer->open || peer->breakAfterReply && Drained(*peer)) {
+    if (peer == nullptr || !peer->open || (peer->breakAfterReply && Drained(*peer))) {
         return kNetworkBroken;
     }
     std::int64_t take = size;
@@ -129,10 +157,10 @@ std::int64_t Receive(int socket, void* bytes, std::int64_t size, bool peek)
     }
     const std::size_t ready = peer->arrived - peer->taken;
     if (ready == 0) {
-        if (peer->arrived == peer->reply.size() && peer->breakAfterReply) {
+        if (AllArrived(*peer) && peer->breakAfterReply) {
             return kNetworkBroken;
         }
-        if (peer->arrived == peer->reply.size() && peer->closeAfterReply) {
+        if (AllArrived(*peer) && peer->closeAfterReply) {
             return 0;
         }
         return kNetworkWouldBlock;
@@ -175,7 +203,7 @@ int Poll(NetworkPoll* sockets, int count, int timeoutMilliseconds)
             if ((entry.wanted & kNetworkWritable) != 0 && peer->sendLimit != 0) {
                 entry.ready |= kNetworkWritable;
             }
-            if (peer->arrived == peer->reply.size() && (peer->closeAfterReply || peer->breakAfterReply)) {
+            if (AllArrived(*peer) && (peer->closeAfterReply || peer->breakAfterReply)) {
                 entry.ready |= kNetworkHangUp;
             }
         }

@@ -31,6 +31,7 @@ struct Peer {
     bool closeAfterReply = true;        // close once the whole reply was taken
     bool breakAfterReply = false;       // the connection breaks instead of closing
     std::int64_t sendLimit = -1;        // most bytes one send takes (0: the socket takes none)
+    bool waitForRequest = false;        // nothing arrives before a whole HTTP request was sent
 
     // Filled while the program runs.
     std::string sent;
