@@ -639,6 +639,14 @@ NetworkHandle InstallListeningSocket(int socket)
     return HandleOf(record->check, kListeningSlot);
 }
 
+NetworkHandle NetworkHandleAtSlot(int slot)
+{
+    if (slot < 0 || static_cast<std::uint32_t>(slot) > kListeningSlot || State().records[static_cast<std::uint32_t>(slot)] == nullptr) {
+        return -1;
+    }
+    return HandleOf(State().records[static_cast<std::uint32_t>(slot)]->check, static_cast<std::uint32_t>(slot));
+}
+
 int CloseNetWork(NetworkHandle handle)
 {
     if (!State().started) {

@@ -62,3 +62,5 @@ void SetCloseMessagePostedQuery(int (*isCloseMessagePosted)());
 // step accepts connections. Its handle, or -1 (the network could not start, or the slot is
 // taken).
 NetworkHandle InstallListeningSocket(int socket);
+// Tests only: the handle of the connection in a slot (0 to 4096), -1 when the slot is empty.
+NetworkHandle NetworkHandleAtSlot(int slot);
