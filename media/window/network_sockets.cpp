@@ -56,6 +56,8 @@ struct SocketRecord {
 
 struct NetworkState {
     std::array<SocketRecord*, kConnectionSlots + 1> records{};
+    // The slots in use, newest first, so that the event step visits only open records.
+    std::vector<std::uint32_t> open;
     bool started = false;
     int raw = 0;
     int noAutoClose = 0;
@@ -177,6 +179,7 @@ SocketRecord* MakeRecord(std::uint32_t slot)
     record->check = state.checkCounter;
     state.checkCounter = (state.checkCounter + 1) % kHandleCheckLimit;
     state.records[slot] = record;
+    state.open.insert(state.open.begin(), slot);
     return record;
 }
 
@@ -193,7 +196,9 @@ void DestroyRecord(std::uint32_t slot)
     FreeRingBuffer(&record->sendRing);
     record->~SocketRecord();
     FreeTracked(record);
-    State().records[slot] = nullptr;
+    NetworkState& state = State();
+    state.records[slot] = nullptr;
+    std::erase(state.open, slot);
 }
 
 int FirstFreeSlot()
@@ -415,6 +420,7 @@ int InitNetwork()
     OutputLogText(SJIS_TEXT("ネットワーク関連を初期化します\n"));
     IncreaseLogIndent();
     state.records.fill(nullptr);
+    state.open.clear();
     state.started = true;
     DecreaseLogIndent();
     OutputLogText(SJIS_TEXT("初期化を完了しました \n"));
@@ -426,14 +432,15 @@ int EndNetworkConnections()
     NetworkState& state = State();
     if (state.started) {
         OutputLogText(SJIS_TEXT("ネットワーク関連の終了処理を行います \n"));
-        for (std::uint32_t slot = 0; slot <= kListeningSlot; ++slot) {
+        const std::vector<std::uint32_t> open = state.open;
+        for (const std::uint32_t slot : open) {
             if (SocketRecord* record = state.records[slot]) {
                 CloseNetWork(HandleOf(record->check, slot));
             }
         }
         // Whatever the close could not take (a record left invalid) goes too.
-        for (std::uint32_t slot = 0; slot <= kListeningSlot; ++slot) {
-            DestroyRecord(slot);
+        while (!state.open.empty()) {
+            DestroyRecord(state.open.front());
         }
     }
     const bool wasStarted = state.started;
@@ -460,7 +467,8 @@ int ProcessNetworkMessages(int closeCheck)
         return 0;
     }
     if (closeCheck == 1) {
-        for (std::uint32_t slot = 0; slot <= kListeningSlot; ++slot) {
+        const std::vector<std::uint32_t> open = state.open;
+        for (const std::uint32_t slot : open) {
             SocketRecord* record = state.records[slot];
             if (record != nullptr && record->valid != 0 &&
                 (record->error != 0 || (record->connected == 0 && record->closeNoticed != 0 && record->autoClose != 0))) {
@@ -470,7 +478,7 @@ int ProcessNetworkMessages(int closeCheck)
     }
     std::vector<NetworkPoll> entries;
     std::vector<NetworkHandle> handles;
-    for (std::uint32_t slot = 0; slot <= kListeningSlot; ++slot) {
+    for (const std::uint32_t slot : state.open) {
         const SocketRecord* record = state.records[slot];
         if (record == nullptr || record->valid == 0 || record->error != 0 || record->socket < 0) {
             continue;
@@ -531,9 +539,9 @@ NetworkHandle ConnectNetWork(std::uint32_t address, int port)
     // A framed connection is one conversation with its peer and is shared; a raw one is one
     // request's own stream, never handed to another caller.
     if (state.raw == 0) {
-        for (std::uint32_t slot = 0; slot < kConnectionSlots; ++slot) {
+        for (const std::uint32_t slot : state.open) {
             const SocketRecord* record = state.records[slot];
-            if (record != nullptr && record->valid != 0 && record->connected != 0 && record->framed != 0 &&
+            if (slot < kConnectionSlots && record->valid != 0 && record->connected != 0 && record->framed != 0 &&
                 record->peer.port == portNumber &&
                 record->peer.ipv4[0] == where.ipv4[0] && record->peer.ipv4[1] == where.ipv4[1] &&
                 record->peer.ipv4[2] == where.ipv4[2] && record->peer.ipv4[3] == where.ipv4[3]) {
