@@ -435,8 +435,9 @@ int StepHttpDownload(int slot)
     const int accept = GetNetWorkAcceptState(download->network);
     const int waiting = GetNetWorkDataLength(download->network);
     if (accept != 1 && waiting <= 0) {
-        // Down with nothing left: only a body whose end nobody can tell is complete so.
-        if (download->phase == kBody && download->total < 0) {
+        // Down with nothing left: only a body whose end nobody can tell is complete so, and
+        // only after an orderly close (a broken connection may have cut it).
+        if (download->phase == kBody && download->total < 0 && waiting == 0) {
             FinishHttpDownload(*download, kDone, kNoError);
         } else {
             FinishHttpDownload(*download, kFailed, kConnectionLost);

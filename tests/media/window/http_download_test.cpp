@@ -128,6 +128,15 @@ TEST_F(HttpDownloads, RepliesEndDoneOrFailedWithTheirError)
     EXPECT_TRUE(LogHas("接続に失敗しました (戻り値:500)"));
 }
 
+TEST_F(HttpDownloads, ABrokenConnectionFailsABodyWithoutALength)
+{
+    const int slot = Start("http://example.test/a", Peer{.reply = "HTTP/1.0 200 OK\r\n\r\nhel", .pieces = {5},
+                                                       .closeAfterReply = false, .breakAfterReply = true});
+    EXPECT_EQ(Run(slot), 2);
+    EXPECT_EQ(GetHttpDownloadErrorImpl(slot), 3);
+    EXPECT_EQ(GetHttpDownloadReceivedSizeImpl(slot), 3);
+}
+
 TEST_F(HttpDownloads, ASilentServerFailsAfterAMinuteAndASlowOneFinishes)
 {
     const int silent = Start("http://example.test/a", Peer{.reply = "HTTP/1.0 200 OK\r\n", .closeAfterReply = false});
