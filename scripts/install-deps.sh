@@ -12,6 +12,7 @@ packages=(
   libmpg123-dev libfluidsynth-dev timgm6mb-soundfont
   liblua5.4-dev
   imagemagick
+  libcurl4-openssl-dev
 )
 
 missing=()

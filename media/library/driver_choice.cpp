@@ -41,6 +41,7 @@ constexpr std::array kAudioDrivers = {
     AudioDriver{"memory", MemorySoundDevice},
 };
 constexpr std::array kNetworkDrivers = {
+    NetworkChoice{"sockets", SocketNetworkDriver},
     kHeadlessNetwork,
 };
 

@@ -5,36 +5,31 @@ namespace {
 
 const NetworkDriver* g_networkDriver = nullptr;
 
-int RefuseLookUp(const char* /*host*/, NetworkAddress* /*address*/)
-{
-    return -1;
-}
-
-int RefuseConnect(const NetworkAddress& /*address*/)
-{
-    return -1;
-}
-
-std::int64_t RefuseSend(int /*connection*/, const void* /*bytes*/, std::int64_t /*size*/)
-{
-    return -1;
-}
-
-std::int64_t RefuseReceive(int /*connection*/, void* /*bytes*/, std::int64_t /*size*/)
-{
-    return -1;
-}
-
-void CloseNothing(int /*connection*/) {}
-
-void EndNothing() {}
+// WSAENETDOWN: what the log shows for a refused operation.
+constexpr int kNetworkDown = 10050;
 
 }  // namespace
 
 const NetworkDriver& RefusingNetworkDriver()
 {
     static const NetworkDriver driver = {
-        "refuse", RefuseLookUp, RefuseConnect, RefuseSend, RefuseReceive, CloseNothing, EndNothing,
+        "refuse",
+        [](const char*, NetworkAddress*) { return -1; },
+        [] { return -1; },
+        [](int, const NetworkAddress&) { return -1; },
+        [](int, const void*, std::int64_t) { return kNetworkBroken; },
+        [](int, void*, std::int64_t, bool) { return kNetworkBroken; },
+        [](int, NetworkAddress*) { return -1; },
+        [](NetworkPoll* sockets, int count, int) {
+            for (int i = 0; i < count; ++i) {
+                sockets[i].ready = kNetworkError;
+            }
+            return count;
+        },
+        [](int) { return kNetworkDown; },
+        [](int) {},
+        [] { return kNetworkDown; },
+        [] {},
     };
     return driver;
 }

@@ -1,17 +1,30 @@
-// Network start and end: no download slots exist yet; the sockets end through the driver.
+// The network's share of the library's start, end and message pump.
 #include "media/window/network_lifecycle.h"
 
-#include "media/window/network_driver.h"
+#include "media/window/http_download.h"
+#include "media/window/network_sockets.h"
 
-void ClearHttpDownloadState() {}
+void ClearHttpDownloadState()
+{
+    ClearHttpDownloadSlots();
+}
 
-void RunNetworkPump() {}
+void RunNetworkPump()
+{
+    ProcessNetworkMessages(1);
+}
 
-void StepAllHttpDownloads() {}
+void StepAllHttpDownloads()
+{
+    StepEveryHttpDownload();
+}
 
-void CloseAllHttpDownloads() {}
+void CloseAllHttpDownloads()
+{
+    CloseEveryHttpDownload();
+}
 
 void TermNetwork()
 {
-    ActiveNetworkDriver().end();
+    EndNetworkConnections();
 }

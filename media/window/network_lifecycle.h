@@ -1,5 +1,5 @@
-// The network's share of the library start and end. The download slots are not built yet, so
-// there is nothing to clear or close; the socket layer is ended through the network driver.
+// The network's share of the library start and end and of every message-pump pass: the HTTP
+// download slots and the connections under them.
 #pragma once
 
 // Clears the HTTP download slots (library start).

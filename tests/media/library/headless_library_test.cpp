@@ -35,6 +35,8 @@ protected:
             ::unsetenv(name);
         }
         SetLibraryServices(nullptr);
+        // The machine's sockets are the program's default; this library runs on the refusing one.
+        SetDriverSetting(DriverService::Network, "refuse");
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
     }
@@ -48,6 +50,7 @@ protected:
             }
         }
         SetDriverSetting(DriverService::Audio, nullptr);
+        SetDriverSetting(DriverService::Network, nullptr);
         SetLibraryServices(nullptr);
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
@@ -126,7 +129,8 @@ TEST_F(HeadlessLibrary, StartsAndEndsWithEachSoundDeviceAndTheServicesAgree)
         // The network refuses everything.
         NetworkAddress address{{127, 0, 0, 1}, 80};
         EXPECT_EQ(installed.network->lookUpHost("localhost", &address), -1);
-        EXPECT_EQ(installed.network->connect(address), -1);
+        EXPECT_EQ(installed.network->openSocket(), -1);
+        EXPECT_EQ(installed.network->connect(0, address), -1);
 
         // A close request destroys the window: every answer turns at once, and waiting ends.
         Queue(Kind::CloseRequest);

@@ -94,10 +94,15 @@ const SoundDevice kTracingSound = {
 const NetworkDriver kTracingNetwork = {
     "tracing",
     [](const char*, NetworkAddress*) { return Record("network.lookUpHost", -1); },
-    [](const NetworkAddress&) { return Record("network.connect", -1); },
+    [] { return Record("network.openSocket", -1); },
+    [](int, const NetworkAddress&) { return Record("network.connect", -1); },
     [](int, const void*, std::int64_t) -> std::int64_t { return Record("network.send", -1); },
-    [](int, void*, std::int64_t) -> std::int64_t { return Record("network.receive", -1); },
+    [](int, void*, std::int64_t, bool) -> std::int64_t { return Record("network.receive", -1); },
+    [](int, NetworkAddress*) { return Record("network.accept", -1); },
+    [](NetworkPoll*, int, int) { return Record("network.poll", -1); },
+    [](int) { return Record("network.pendingError", -1); },
     [](int) { Record("network.close"); },
+    [] { return 0; },
     [] { Record("network.end"); },
 };
 

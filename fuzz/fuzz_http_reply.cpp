@@ -1,0 +1,86 @@
+// Fuzzes the HTTP reply reader (status line, header lines, body) with server replies that arrive
+// in fuzzer-chosen pieces through the scripted network driver, no socket involved: every reply
+// must end the download done or failed within a bounded number of pump passes, with sizes that
+// agree with what was kept, and leave no block behind.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/http_fuzz_input.h"
+#include "media/core/log.h"
+#include "media/core/tracked_memory.h"
+#include "media/window/http_download.h"
+#include "media/window/network_lifecycle.h"
+#include "media/window/network_sockets.h"
+#include "platform/clock/clock.h"
+#include "platform/paths/windows_paths.h"
+#include "tools/lib/scripted_network.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static platform::VirtualClock clock(1000000);
+    static const bool ready = [] {
+        platform::InstallClock(&clock);
+        SetLogFileDisabled(true);
+        InstallNetworkDriver(&scripted_network::Driver());
+        return true;
+    }();
+    (void)ready;
+    const http_fuzz_input::Layout input = http_fuzz_input::Read(data, size);
+    if (input.pieces.empty()) {
+        return 0;
+    }
+    scripted_network::Reset();
+    scripted_network::Peer peer;
+    peer.reply = input.reply;
+    peer.pieces = input.pieces;
+    peer.closeAfterReply = (input.flags & 1) == 0;
+    peer.breakAfterReply = (input.flags & 2) != 0;
+    peer.waitForRequest = true;
+    scripted_network::QueuePeer(peer);
+    const bool toMemory = (input.flags & 4) == 0;
+    SetHttpHeadRequests((input.flags & 8) != 0 ? 1 : 0);
+    const char* const post[] = {"a=b c", nullptr};
+    // A file target is saved in the temporary folder; libFuzzer's own paths are relative to the
+    // directory it started in, which is put back before returning.
+    const std::string startedIn = platform::GetCurrentDirectoryPath().value_or("");
+    if (!toMemory) {
+        platform::SetCurrentDirectoryPath(platform::GetTempFolderPath());
+    }
+    void* block = nullptr;
+    const int slot = StartHttpDownloadImpl("http://fuzz.test/fuzz.bin", toMemory ? nullptr : "", toMemory ? &block : nullptr,
+                                           (input.flags & 16) != 0 ? post : nullptr);
+    if (slot < 0) {
+        __builtin_trap();
+    }
+    // Each pass lets one more piece arrive and a second pass; silence ends on the minute.
+    const int passes = static_cast<int>(input.reply.size()) + 200;
+    for (int i = 0; i < passes && GetHttpDownloadStateImpl(slot) == -1; ++i) {
+        RunNetworkPump();
+        StepAllHttpDownloads();
+        clock.AdvanceMilliseconds(1000);
+    }
+    const int state = GetHttpDownloadStateImpl(slot);
+    const int total = GetHttpDownloadTotalSizeImpl(slot);
+    const int received = GetHttpDownloadReceivedSizeImpl(slot);
+    if (state == -1 || received < 0 || static_cast<std::size_t>(received) > input.reply.size() ||
+        (total >= 0 && received > total && (input.flags & 8) == 0)) {
+        __builtin_trap();
+    }
+    if (toMemory && (state == 0) != (block != nullptr) && (input.flags & 8) == 0) {
+        __builtin_trap();  // a done memory download has its block, a failed one none
+    }
+    if (block != nullptr && received > 0) {
+        // The kept body is bytes the server sent, in order.
+        const std::string_view body(static_cast<const char*>(block), static_cast<std::size_t>(received));
+        if (std::string_view(input.reply).find(body) == std::string_view::npos) {
+            __builtin_trap();
+        }
+    }
+    CloseHttpDownloadImpl(slot);
+    FreeTracked(block);
+    TermNetwork();
+    platform::SetCurrentDirectoryPath(startedIn);
+    return 0;
+}
