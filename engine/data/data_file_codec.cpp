@@ -6,7 +6,39 @@
 
 namespace {
 
+constexpr std::uint32_t kMultiplier = 214013u;
+constexpr std::uint32_t kIncrement = 2531011u;
+
 std::uint32_t g_crtState = 1;
+
+// One or more generator steps as one affine map, state * multiply + add (mod 2^32).
+struct GeneratorJump {
+    std::uint32_t multiply = 1;
+    std::uint32_t add = 0;
+
+    std::uint32_t Apply(std::uint32_t state) const { return state * multiply + add; }
+};
+
+// The map of `steps` draws, by squaring: the same state the serial generator reaches.
+GeneratorJump JumpOf(std::uint64_t steps)
+{
+    GeneratorJump result;
+    GeneratorJump power{kMultiplier, kIncrement};
+    while (steps != 0) {
+        if ((steps & 1) != 0) {
+            result = {result.multiply * power.multiply, result.add * power.multiply + power.add};
+        }
+        power = {power.multiply * power.multiply, power.add * power.multiply + power.add};
+        steps >>= 1;
+    }
+    return result;
+}
+
+// Only bits 12 to 14 of the 15-bit draw survive, bits 28 to 30 of the state: 0 to 7.
+inline std::uint8_t XorValue(std::uint32_t state)
+{
+    return static_cast<std::uint8_t>((state >> 28) & 7);
+}
 
 std::uint8_t ByteSum(std::span<const std::uint8_t> data, std::int64_t start, std::int64_t end)
 {
@@ -17,13 +49,36 @@ std::uint8_t ByteSum(std::span<const std::uint8_t> data, std::int64_t start, std
     return sum;
 }
 
+// The generator is a chain of dependent multiplies; sixteen chains, each sixteen draws ahead
+// of the one before, give the same draws in the same order and let the work overlap.
+constexpr int kLanes = 16;
+
 void XorPass(std::span<std::uint8_t> data, std::int64_t start, std::int64_t end, std::uint8_t seed,
              std::int64_t stride)
 {
-    CRuntimeSrand(seed);
-    for (std::int64_t i = start; i < end; i += stride) {
-        // Only bits 12 to 14 of the 15-bit draw survive: the XOR value is 0 to 7.
-        data[static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>((CRuntimeRand() & 0xFF000) >> 12);
+    const std::int64_t draws = end > start ? (end - start + stride - 1) / stride : 0;
+    const std::int64_t groups = draws / kLanes;
+    std::uint8_t* const bytes = data.data() + start;
+    if (groups > 0) {
+        std::uint32_t lanes[kLanes];
+        std::uint32_t state = seed;
+        for (int j = 0; j < kLanes; ++j) {
+            state = state * kMultiplier + kIncrement;
+            lanes[j] = state;
+        }
+        const GeneratorJump step = JumpOf(kLanes);
+        for (std::int64_t g = 0; g < groups; ++g) {
+            std::uint8_t* const at = bytes + g * kLanes * stride;
+            for (int j = 0; j < kLanes; ++j) {
+                at[j * stride] ^= XorValue(lanes[j]);
+                lanes[j] = step.Apply(lanes[j]);
+            }
+        }
+    }
+    // The rest one draw at a time, which also leaves the generator where the serial walk would.
+    CRuntimeSrand(JumpOf(static_cast<std::uint64_t>(groups) * kLanes).Apply(seed));
+    for (std::int64_t k = groups * kLanes; k < draws; ++k) {
+        bytes[k * stride] ^= static_cast<std::uint8_t>((CRuntimeRand() & 0xFF000) >> 12);
     }
 }
 
@@ -36,10 +91,9 @@ void CRuntimeSrand(std::uint32_t seed)
 
 int CRuntimeRand()
 {
-    g_crtState = g_crtState * 214013u + 2531011u;
+    g_crtState = g_crtState * kMultiplier + kIncrement;
     return static_cast<int>((g_crtState >> 16) & 0x7FFF);
 }
-
 bool DataFileCodec(std::span<std::uint8_t> data, std::int64_t start, std::int64_t end, int seedCount,
                    const std::uint8_t* seeds, int mode, std::uint8_t* checkByte)
 {
