@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace {
 
@@ -53,6 +57,65 @@ std::uint8_t ByteSum(std::span<const std::uint8_t> data, std::int64_t start, std
 // of the one before, give the same draws in the same order and let the work overlap.
 constexpr int kLanes = 16;
 
+#if defined(__SSE2__)
+// Four 32-bit lanes times one constant, modulo 2^32.
+inline __m128i MultiplyLanes(__m128i lanes, __m128i factor)
+{
+    const __m128i even = _mm_mul_epu32(lanes, factor);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(lanes, 32), factor);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+#endif
+
+// Applies `groups` groups of sixteen draws to bytes `stride` apart; `lanes` holds the states of
+// the group's draws and is left at the next group's.
+void XorGroups(std::uint8_t* bytes, std::int64_t groups, std::int64_t stride, std::uint32_t (&lanes)[kLanes])
+{
+    const GeneratorJump step = JumpOf(kLanes);
+#if defined(__SSE2__)
+    __m128i v[4];
+    for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 * k));
+    const __m128i multiply = _mm_set1_epi32(static_cast<int>(step.multiply));
+    const __m128i add = _mm_set1_epi32(static_cast<int>(step.add));
+    const __m128i three = _mm_set1_epi32(7);
+    for (std::int64_t g = 0; g < groups; ++g) {
+        __m128i x[4];
+        for (int k = 0; k < 4; ++k) {
+            x[k] = _mm_and_si128(_mm_srli_epi32(v[k], 28), three);
+            v[k] = _mm_add_epi32(MultiplyLanes(v[k], multiply), add);
+        }
+        const __m128i values = _mm_packus_epi16(_mm_packs_epi32(x[0], x[1]), _mm_packs_epi32(x[2], x[3]));
+        std::uint8_t* const at = bytes + g * kLanes * stride;
+        if (stride == 1) {
+            const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_xor_si128(data, values));
+        } else if (stride == 2) {
+            const __m128i zero = _mm_setzero_si128();
+            // The last byte of the second block lies one past the group: it stays as it was.
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_xor_si128(low, _mm_unpacklo_epi8(values, zero)));
+            std::uint8_t high[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(high), _mm_unpackhi_epi8(values, zero));
+            for (int j = 0; j < 15; ++j) at[16 + j] ^= high[j];
+        } else {
+            std::uint8_t each[kLanes];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(each), values);
+            for (int j = 0; j < kLanes; ++j) at[j * stride] ^= each[j];
+        }
+    }
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 4 * k), v[k]);
+#else
+    for (std::int64_t g = 0; g < groups; ++g) {
+        std::uint8_t* const at = bytes + g * kLanes * stride;
+        for (int j = 0; j < kLanes; ++j) {
+            at[j * stride] ^= XorValue(lanes[j]);
+            lanes[j] = step.Apply(lanes[j]);
+        }
+    }
+#endif
+}
+
 void XorPass(std::span<std::uint8_t> data, std::int64_t start, std::int64_t end, std::uint8_t seed,
              std::int64_t stride)
 {
@@ -66,14 +129,7 @@ void XorPass(std::span<std::uint8_t> data, std::int64_t start, std::int64_t end,
             state = state * kMultiplier + kIncrement;
             lanes[j] = state;
         }
-        const GeneratorJump step = JumpOf(kLanes);
-        for (std::int64_t g = 0; g < groups; ++g) {
-            std::uint8_t* const at = bytes + g * kLanes * stride;
-            for (int j = 0; j < kLanes; ++j) {
-                at[j * stride] ^= XorValue(lanes[j]);
-                lanes[j] = step.Apply(lanes[j]);
-            }
-        }
+        XorGroups(bytes, groups, stride, lanes);
     }
     // The rest one draw at a time, which also leaves the generator where the serial walk would.
     CRuntimeSrand(JumpOf(static_cast<std::uint64_t>(groups) * kLanes).Apply(seed));

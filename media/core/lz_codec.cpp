@@ -71,8 +71,23 @@ inline void CopyMatch(unsigned char* to, std::uint64_t distance, std::uint64_t l
         } while (to < end);
         return;
     }
+    if (distance >= 8 && room - length >= 8) {
+        unsigned char* const end = to + length;
+        do {
+            std::memcpy(to, from, 8);
+            to += 8;
+            from += 8;
+        } while (to < end);
+        return;
+    }
     if (distance >= length) {
         std::memcpy(to, from, length);
+        return;
+    }
+    if (length <= 32) {
+        for (std::uint64_t i = 0; i < length; ++i) {
+            to[i] = from[i];
+        }
         return;
     }
     // A repeating pattern: each copy doubles the span already laid down, never overlapping.
@@ -102,7 +117,14 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
         if (literals > outSize - out) {
             return -1;
         }
-        if constexpr (kWrite) std::memcpy(destination + out, in, literals);
+        if constexpr (kWrite) {
+            // A short run goes as one 16-byte block where both sides have room for it.
+            if (literals <= 16 && outSize - out >= 16 && inEnd - in >= 16) {
+                std::memcpy(destination + out, in, 16);
+            } else {
+                std::memcpy(destination + out, in, literals);
+            }
+        }
         out += literals;
         in += literals;
         if (in == inEnd) {
