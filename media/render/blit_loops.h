@@ -262,7 +262,7 @@ void WalkScaled(const BlitJob& job)
         const std::uint8_t* s = job.source + row * job.sourcePitch;
         const std::uint8_t* p = C.plane ? job.plane + row * job.planePitch : nullptr;
         std::int64_t i = 0;
-        if constexpr (HasFastScaledRow<C>()) i = FastScaledRow<C>(d, s, at, job.width);
+        if constexpr (HasFastScaledRow<C>()) i = FastScaledRow<C>(d, s, at, job.width, job.key);
         for (; i < job.width; ++i)
             DrawOne<C>(d + i * Dst::kBytes, s + std::int64_t{at[i]} * Src::kBytes,
                        C.plane ? p + at[i] : nullptr, job);

@@ -228,14 +228,14 @@ inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::i
 #endif
 }
 
-// A scaled row of plain copied pixels without a key: the row's source pixels picked by column
-// and stored four (32-bit) or eight (16-bit) at a time.
+// A scaled row of plain copied pixels: the row's source pixels picked by column and stored
+// four (32-bit, key pixels keeping the target) or eight (16-bit, without a key) at a time.
 template <BlitConfig C>
 constexpr bool HasFastScaledRow()
 {
 #if defined(__SSE2__)
-    return C.walk == BlitWalk::kScaled && C.mode == 0 && !C.plane && !C.bright && !C.transparent &&
-           C.source == BlitSource::kDirect;
+    return C.walk == BlitWalk::kScaled && C.mode == 0 && !C.plane && !C.bright &&
+           C.source == BlitSource::kDirect && (!C.transparent || C.layout == 1);
 #else
     return false;
 #endif
@@ -243,7 +243,7 @@ constexpr bool HasFastScaledRow()
 
 template <BlitConfig C>
 inline std::int64_t FastScaledRow(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* at,
-                                  std::int64_t width)
+                                  std::int64_t width, std::uint32_t key)
 {
 #if defined(__SSE2__)
     // An image scaled onto its own row reads pixels this row has just written: one at a time.
@@ -261,7 +261,13 @@ inline std::int64_t FastScaledRow(std::uint8_t* d, const std::uint8_t* s, const 
                                              static_cast<int>(LoadPixel32(s + std::int64_t{at[i + 1]} * 4)),
                                              static_cast<int>(LoadPixel32(s + std::int64_t{at[i + 2]} * 4)),
                                              static_cast<int>(LoadPixel32(s + std::int64_t{at[i + 3]} * 4)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), v);
+            auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+            if constexpr (C.transparent) {
+                const __m128i skip = _mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(key)));
+                _mm_storeu_si128(dp, fast::Select(skip, _mm_loadu_si128(dp), v));
+            } else {
+                _mm_storeu_si128(dp, v);
+            }
         }
     } else {
         for (; i + 8 <= width; i += 8) {
@@ -275,7 +281,7 @@ inline std::int64_t FastScaledRow(std::uint8_t* d, const std::uint8_t* s, const 
     }
     return i;
 #else
-    (void)d, (void)s, (void)at, (void)width;
+    (void)d, (void)s, (void)at, (void)width, (void)key;
     return 0;
 #endif
 }
@@ -293,7 +299,7 @@ constexpr bool HasFastWeightedRun()
 #endif
 }
 
-// Draws the first pixels of the run, a multiple of four, and returns how many.
+// Draws the whole run and returns its length.
 inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std::int64_t count)
 {
 #if defined(__SSE2__)
@@ -302,6 +308,21 @@ inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std:
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
         _mm_storeu_si128(dp, fast::Weighted4(sv, _mm_loadu_si128(dp)));
+    }
+    // The last one to three pixels through the same form, loading and storing only them.
+    if (count - i >= 2) {
+        auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+        const __m128i sv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i * 4));
+        _mm_storel_epi64(dp, fast::Weighted4(sv, _mm_loadl_epi64(dp)));
+        i += 2;
+    }
+    if (i < count) {
+        std::int32_t sw, dw;
+        std::memcpy(&sw, s + i * 4, 4);
+        std::memcpy(&dw, d + i * 4, 4);
+        dw = _mm_cvtsi128_si32(fast::Weighted4(_mm_cvtsi32_si128(sw), _mm_cvtsi32_si128(dw)));
+        std::memcpy(d + i * 4, &dw, 4);
+        ++i;
     }
     return i;
 #else
