@@ -60,6 +60,10 @@ inline void CopyMatch(unsigned char* to, std::uint64_t distance, std::uint64_t l
         std::memset(to, *from, length);
         return;
     }
+    if (distance >= length && length > 64) {
+        std::memcpy(to, from, length);  // the C library's copy wins on long blocks
+        return;
+    }
     if (distance >= 16 && room - length >= 16) {
         // Away from the end a copy may run up to 15 bytes past the match: later output or the
         // rest of this buffer takes them, and every block read lies before what it writes.
@@ -84,7 +88,7 @@ inline void CopyMatch(unsigned char* to, std::uint64_t distance, std::uint64_t l
         std::memcpy(to, from, length);
         return;
     }
-    if (length <= 32) {
+    if (length <= 16) {
         for (std::uint64_t i = 0; i < length; ++i) {
             to[i] = from[i];
         }
