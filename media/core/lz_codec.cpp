@@ -117,22 +117,24 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
     const unsigned char escape = head.escape;
 
     while (in < inEnd) {
-        const std::uint64_t literals = LiteralRun(in, static_cast<std::uint64_t>(inEnd - in), escape);
-        if (literals > outSize - out) {
-            return -1;
-        }
-        if constexpr (kWrite) {
-            // A short run goes as one 16-byte block where both sides have room for it.
-            if (literals <= 16 && outSize - out >= 16 && inEnd - in >= 16) {
-                std::memcpy(destination + out, in, 16);
-            } else {
-                std::memcpy(destination + out, in, literals);
+        if (*in != escape) {
+            const std::uint64_t literals = LiteralRun(in, static_cast<std::uint64_t>(inEnd - in), escape);
+            if (literals > outSize - out) {
+                return -1;
             }
-        }
-        out += literals;
-        in += literals;
-        if (in == inEnd) {
-            break;
+            if constexpr (kWrite) {
+                // A short run goes as one 16-byte block where both sides have room for it.
+                if (literals <= 16 && outSize - out >= 16 && inEnd - in >= 16) {
+                    std::memcpy(destination + out, in, 16);
+                } else {
+                    std::memcpy(destination + out, in, literals);
+                }
+            }
+            out += literals;
+            in += literals;
+            if (in == inEnd) {
+                break;
+            }
         }
         ++in;  // the escape
         if (in == inEnd) {
@@ -147,9 +149,7 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
             ++out;
             continue;
         }
-        if (c > escape) {
-            --c;
-        }
+        c -= c > escape ? 1u : 0u;
         std::uint64_t length = c >> 3;
         if ((c & 4) != 0) {
             if (in == inEnd) {
@@ -165,12 +165,18 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
         if (static_cast<std::uint64_t>(inEnd - in) < distanceBytes) {
             return -1;
         }
-        std::uint64_t distance = in[0];
-        if (distanceBytes >= 2) {
-            distance |= static_cast<std::uint64_t>(in[1]) << 8;
-        }
-        if (distanceBytes == 3) {
-            distance |= static_cast<std::uint64_t>(in[2]) << 16;
+        std::uint64_t distance = 0;
+        if (inEnd - in >= 4) {
+            // One load masked to the code's width: no branch on a width that varies per code.
+            distance = ReadU32(in) & (0xFFFFFFu >> (8 * (3 - distanceBytes)));
+        } else {
+            distance = in[0];
+            if (distanceBytes >= 2) {
+                distance |= static_cast<std::uint64_t>(in[1]) << 8;
+            }
+            if (distanceBytes == 3) {
+                distance |= static_cast<std::uint64_t>(in[2]) << 16;
+            }
         }
         in += distanceBytes;
         distance += 1;
