@@ -193,12 +193,16 @@ constexpr bool HasFastOpaqueRun()
 #endif
 }
 
-// Draws the whole run and returns its length.
+// Draws the whole run and returns its length (0 when the run must go one pixel at a time).
 template <BlitConfig C>
 inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::int64_t count,
                                   const BlendContext& x)
 {
 #if defined(__SSE2__)
+    // A run drawn onto its own image just behind its source would read pixels it has just
+    // written: one at a time then.
+    const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+    if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
     std::int64_t i = 0;
     for (; i + 4 <= count; i += 4) {
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
@@ -299,10 +303,14 @@ constexpr bool HasFastWeightedRun()
 #endif
 }
 
-// Draws the whole run and returns its length.
+// Draws the whole run and returns its length (0 when the run must go one pixel at a time).
 inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std::int64_t count)
 {
 #if defined(__SSE2__)
+    // A run drawn onto its own image just behind its source would read pixels it has just
+    // written: one at a time then.
+    const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+    if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
     std::int64_t i = 0;
     for (; i + 4 <= count; i += 4) {
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
