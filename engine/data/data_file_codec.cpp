@@ -92,12 +92,18 @@ void XorGroups(std::uint8_t* bytes, std::int64_t groups, std::int64_t stride, st
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_xor_si128(data, values));
         } else if (stride == 2) {
             const __m128i zero = _mm_setzero_si128();
-            // The last byte of the second block lies one past the group: it stays as it was.
+            // The bytes between the drawn ones take 0. The second block's last byte lies one
+            // past the group: inside the data unless this is the last group.
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_xor_si128(low, _mm_unpacklo_epi8(values, zero)));
-            std::uint8_t high[16];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(high), _mm_unpackhi_epi8(values, zero));
-            for (int j = 0; j < 15; ++j) at[16 + j] ^= high[j];
+            if (g + 1 < groups) {
+                auto* second = reinterpret_cast<__m128i*>(at + 16);
+                _mm_storeu_si128(second, _mm_xor_si128(_mm_loadu_si128(second), _mm_unpackhi_epi8(values, zero)));
+            } else {
+                std::uint8_t high[16];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(high), _mm_unpackhi_epi8(values, zero));
+                for (int j = 0; j < 15; ++j) at[16 + j] ^= high[j];
+            }
         } else {
             std::uint8_t each[kLanes];
             _mm_storeu_si128(reinterpret_cast<__m128i*>(each), values);
