@@ -1,18 +1,21 @@
-// Draws onto a 640x480 32-bit software image with the plain and scaled blit kernels, the way a
-// frame of the game does (full-screen pictures, a grid of 32x32 sprites with a transparent
-// colour, blends, scaled pictures), and reports megapixels per second with the ratio to
-// pixman doing the nearest operation on the same buffers in the same run.
+// Draws onto a 640x480 software image with the plain and scaled blit kernels the way a frame of
+// the game does: grids of keyed 16x16 and 32x32 sprites (whole, with and without the run-length
+// plane, and clipped at the screen's edges) at several opacities, per-pixel alpha sprites,
+// full-screen blends, scaled pictures and sprites, and the 16-bit layout. Each case runs
+// interleaved with pixman's equal operation (where it has one) and with memcpy of the drawn
+// bytes, best turn each; rates are megapixels of the screen per second.
+// Opacity 128 on the general walk is the halving form; on the run-length walk it is the blend.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench/interleaved.h"
 #include "media/image/memimg.h"
 #include "media/image/pixel_access.h"
 #include "media/render/blend_tables.h"
@@ -23,33 +26,66 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kSprite = 32;
 constexpr std::uint32_t kKey = 0x00FF00FF;
+constexpr std::uint32_t kKey16 = 0xF81F;
 
-enum CaseId {
-    kCopy, kKeySprites, kAlpha128, kPixelAlphaOpaque, kPixelAlphaTranslucent, kPixelAlphaRandom,
-    kAdd, kSubtract, kMultiply, kScale2x, kScaleHalf,
-};
-const char* const kCaseNames[] = {
-    "copy", "key_sprites", "alpha128", "pixel_alpha_opaque", "pixel_alpha_translucent",
-    "pixel_alpha_random", "add", "subtract", "multiply", "scale_2x", "scale_half",
+enum class Shape { kScreen, kSprites, kScaled, kScaledSprites };
+enum class SpriteKind { kKeyRuns, kKeyNoRuns, kKeyClipped, kAlphaDisc, kAlphaHalf, kAlphaRandom };
+
+struct Case {
+    std::string name;
+    Shape shape;
+    int layout;       // 1: 32-bit, 0: 16-bit
+    int mode;         // blend mode
+    int param;        // opacity or strength
+    int side = 32;    // sprite side
+    SpriteKind kind = SpriteKind::kKeyRuns;
+    double scale = 1; // scaled cases: destination size over source size
+    bool alphaSource = false;
 };
 
-// Fills a 32-bit image: colour random, alpha by `alpha` (-1 random, else that value); with
-// keyShape, pixels outside a disc take the key and alpha 0.
-void Fill(MEMIMG* image, std::mt19937& rng, int alpha, bool keyShape)
+std::vector<Case> MakeCases()
 {
-    for (int y = 0; y < image->height; ++y) {
-        for (int x = 0; x < image->width; ++x) {
-            std::uint32_t a = alpha < 0 ? rng() & 0xFF : static_cast<std::uint32_t>(alpha);
-            std::uint32_t v = (rng() & 0xFFFFFF) | a << 24;
-            if (keyShape) {
-                const int dx = x - kSprite / 2, dy = y - kSprite / 2;
-                v = dx * dx + dy * dy < 15 * 15 ? (v | 0xFF000000u) : kKey;
-            }
-            StorePixel32(image->pixels + y * image->pitch + x * 4, v);
-        }
-    }
+    std::vector<Case> cases;
+    const char* const kinds[] = {"key_runs", "key_noruns", "key_clipped"};
+    for (int side : {16, 32})
+        for (int k = 0; k < 3; ++k)
+            for (int opacity : {255, 64, 100, 128, 200})
+                cases.push_back({"sprite" + std::to_string(side) + "_" + kinds[k] + "_o" + std::to_string(opacity),
+                                 Shape::kSprites, 1, opacity == 255 ? 0 : 1, opacity, side,
+                                 static_cast<SpriteKind>(k)});
+    const char* const alphaKinds[] = {"alpha_disc", "alpha_half", "alpha_random"};
+    for (int side : {16, 32})
+        for (int k = 0; k < 3; ++k)
+            cases.push_back({"sprite" + std::to_string(side) + "_" + alphaKinds[k], Shape::kSprites, 1, 0, 255, side,
+                             static_cast<SpriteKind>(3 + k)});
+    cases.push_back({"screen_copy", Shape::kScreen, 1, 0, 255});
+    for (int opacity : {64, 100, 128, 200})
+        cases.push_back({"screen_o" + std::to_string(opacity), Shape::kScreen, 1, 1, opacity});
+    cases.push_back({"screen_alpha_random", Shape::kScreen, 1, 0, 255, 0, SpriteKind::kAlphaRandom, 1, true});
+    cases.push_back({"screen_add", Shape::kScreen, 1, 2, 255});
+    cases.push_back({"screen_subtract", Shape::kScreen, 1, 3, 255});
+    cases.push_back({"screen_multiply", Shape::kScreen, 1, 4, 255});
+    for (double scale : {2.0, 0.5, 0.667, 0.9375})
+        cases.push_back({"scaled_" + std::to_string(scale).substr(0, 6), Shape::kScaled, 1, 0, 255, 0,
+                         SpriteKind::kKeyRuns, scale});
+    cases.push_back({"scaled_sprites32_x1.5", Shape::kScaledSprites, 1, 0, 255, 32, SpriteKind::kKeyRuns, 1.5});
+    cases.push_back({"rgb565_copy", Shape::kScreen, 0, 0, 255});
+    cases.push_back({"rgb565_o100", Shape::kScreen, 0, 1, 100});
+    cases.push_back({"rgb565_add", Shape::kScreen, 0, 2, 255});
+    cases.push_back({"rgb565_sprite32_key_runs", Shape::kSprites, 0, 0, 255, 32, SpriteKind::kKeyRuns});
+    return cases;
+}
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = MakeCases();
+    return cases;
+}
+
+std::uint32_t To565(std::uint32_t v)
+{
+    return ((v >> 8) & 0xF800) | ((v >> 5) & 0x7E0) | ((v >> 3) & 0x1F);
 }
 
 // The run-length plane a loaded graphic carries: runs of transparent, opaque and partly
@@ -57,18 +93,19 @@ void Fill(MEMIMG* image, std::mt19937& rng, int alpha, bool keyShape)
 void BuildRuns(MEMIMG* image)
 {
     std::uint8_t* out = image->runLengthPlane;
+    const int bytes = image->layout == 1 ? 4 : 2;
     for (int y = 0; y < image->height; ++y) {
         const std::uint8_t* row = image->pixels + y * image->pitch;
+        auto kindAt = [&](int at) {
+            const std::uint32_t v = bytes == 4 ? LoadPixel32(row + at * 4) : LoadPixel16(row + at * 2);
+            if (!image->alphaFlag) return v == image->transparentColour ? 0 : 1;
+            return (v >> 24) == 0 ? 0 : (v >> 24) == 255 ? 1 : 2;
+        };
         int x = 0;
         while (x < image->width) {
-            auto kind = [&](int at) {
-                const std::uint32_t v = LoadPixel32(row + at * 4);
-                if (!image->alphaFlag) return v == image->transparentColour ? 0 : 1;
-                return (v >> 24) == 0 ? 0 : (v >> 24) == 255 ? 1 : 2;
-            };
-            const int k = kind(x);
+            const int k = kindAt(x);
             int n = 0;
-            while (x < image->width && n < 64 && kind(x) == k) ++x, ++n;
+            while (x < image->width && n < 64 && kindAt(x) == k) ++x, ++n;
             *out++ = static_cast<std::uint8_t>(k << 6 | (n - 1));
         }
         *out++ = 0xC0;
@@ -76,49 +113,89 @@ void BuildRuns(MEMIMG* image)
     image->wholeImageFlag = 1;
 }
 
-pixman_image_t* PixmanView(const MEMIMG& image, pixman_format_code_t format)
+pixman_format_code_t PixmanFormat(const MEMIMG& image, bool alpha)
 {
-    return pixman_image_create_bits(format, image.width, image.height,
-                                    reinterpret_cast<std::uint32_t*>(image.pixels), image.pitch);
+    if (image.layout == 0) return PIXMAN_r5g6b5;
+    return alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
 }
 
 struct Scene {
-    MEMIMG target, source, sprite, spriteAlpha;
+    const Case& c;
+    MEMIMG target, source, pixmanSource;
     SoftDrawInputs inputs;
-    std::function<void()> ours;
-    std::function<void()> pixman;  // empty when pixman has no such operation
+    std::vector<unsigned char> copyFrom, copyTo;
+    std::function<void()> ours, pixman, pixmanBlt, memcpyLimit;
     std::vector<pixman_image_t*> owned;
 
-    explicit Scene(int id)
+    explicit Scene(const Case& chosen) : c(chosen)
     {
-        std::mt19937 rng(static_cast<unsigned>(id) + 1);
+        std::mt19937 rng(7);
         BuildBlendLookupTables();
-        SetupMemImg(&target, kWidth, kHeight, -1, 0, kLayoutXrgb8888, 0, 0, 0);
-        Fill(&target, rng, 0, false);
-        const bool alphaSource = id >= kPixelAlphaOpaque && id <= kPixelAlphaRandom;
-        const int side = id == kScale2x ? 2 : id == kScaleHalf ? 8 : 4;  // quarter units
-        SetupMemImg(&source, kWidth * side / 4, kHeight * side / 4, -1, kKey, kLayoutXrgb8888, 0,
-                    alphaSource, 1);
-        Fill(&source, rng, id == kPixelAlphaOpaque ? 255 : id == kPixelAlphaTranslucent ? 128 : -1,
-             false);
-        if (alphaSource) BuildRuns(&source);
-        SetupMemImg(&sprite, kSprite, kSprite, -1, kKey, kLayoutXrgb8888, 0, 0, 1);
-        Fill(&sprite, rng, 255, true);
-        BuildRuns(&sprite);
-        SetupMemImg(&spriteAlpha, kSprite, kSprite, -1, 0, kLayoutXrgb8888, 0, 1, 0);
-        for (int y = 0; y < kSprite; ++y)
-            for (int x = 0; x < kSprite; ++x) {
-                const std::uint32_t v = LoadPixel32(sprite.pixels + y * sprite.pitch + x * 4);
-                StorePixel32(spriteAlpha.pixels + y * spriteAlpha.pitch + x * 4,
-                             v == kKey ? 0 : v | 0xFF000000u);
+        const int bytes = c.layout == 1 ? 4 : 2;
+        SetupMemImg(&target, kWidth, kHeight, -1, 0, c.layout, 0, 0, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) Store(&target, x, y, rng() & 0xFFFFFF);
+
+        int sw = kWidth, sh = kHeight;
+        if (c.shape == Shape::kSprites || c.shape == Shape::kScaledSprites) sw = sh = c.side;
+        if (c.shape == Shape::kScaled) {
+            sw = static_cast<int>(kWidth / c.scale);
+            sh = static_cast<int>(kHeight / c.scale);
+        }
+        const bool alpha = c.alphaSource || c.kind >= SpriteKind::kAlphaDisc;
+        const bool keyed = c.shape != Shape::kScreen && c.shape != Shape::kScaled && !alpha;
+        const std::uint32_t key = c.layout == 1 ? kKey : kKey16;
+        SetupMemImg(&source, sw, sh, -1, key, c.layout, 0, alpha, 1);
+        // pixman's source: the same colours with alpha 0 where ours has the key.
+        SetupMemImg(&pixmanSource, sw, sh, -1, 0, kLayoutXrgb8888, 0, 1, 0);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                const int dx = x - sw / 2, dy = y - sh / 2;
+                const bool inside = 4 * (dx * dx + dy * dy) < (sw - 2) * (sw - 2);
+                std::uint32_t a = 255;
+                if (c.kind == SpriteKind::kAlphaDisc) a = inside ? 255 : 0;
+                if (c.kind == SpriteKind::kAlphaHalf) a = 128;
+                if (c.kind == SpriteKind::kAlphaRandom) a = rng() & 0xFF;
+                std::uint32_t colour = rng() & 0xFFFFFF;
+                if (c.layout == 0) colour = To565(colour);
+                const bool transparent = keyed && !inside;
+                Store(&source, x, y, transparent ? key : (alpha ? colour | a << 24 : colour));
+                const std::uint32_t full = c.layout == 1 ? colour : Expand565(colour);
+                StorePixel32(pixmanSource.pixels + y * pixmanSource.pitch + x * 4,
+                             transparent ? 0 : full | (alpha ? a : 255) << 24);
             }
+        if (c.kind != SpriteKind::kKeyNoRuns && source.runLengthPlane != nullptr) BuildRuns(&source);
+        if (c.kind == SpriteKind::kKeyNoRuns) source.wholeImageFlag = 0;
+
         inputs.drawArea = Rect{0, 0, kWidth, kHeight};
         inputs.packedByteLoops = 1;
-        Choose(id);
+        inputs.blendMode = c.mode;
+        inputs.blendParam = c.param;
+        Choose();
+
+        const std::size_t limitBytes = static_cast<std::size_t>(kWidth) * kHeight * bytes;
+        copyFrom.assign(limitBytes, 1);
+        copyTo.assign(limitBytes, 2);
+        memcpyLimit = [this] {
+            std::memcpy(copyTo.data(), copyFrom.data(), copyTo.size());
+            benchmark::ClobberMemory();
+        };
     }
     ~Scene()
     {
         for (pixman_image_t* image : owned) pixman_image_unref(image);
+    }
+
+    static std::uint32_t Expand565(std::uint32_t v)
+    {
+        const std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+        return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    }
+
+    static void Store(MEMIMG* image, int x, int y, std::uint32_t v)
+    {
+        if (image->layout == 1) StorePixel32(image->pixels + y * image->pitch + x * 4, v);
+        else StorePixel16(image->pixels + y * image->pitch + x * 2, v & 0xFFFF);
     }
 
     pixman_image_t* Keep(pixman_image_t* image)
@@ -127,129 +204,136 @@ struct Scene {
         return image;
     }
 
-    void Choose(int id)
+    pixman_image_t* View(MEMIMG& image, pixman_format_code_t format)
     {
-        pixman_image_t* dst = Keep(PixmanView(target, PIXMAN_a8r8g8b8));
-        pixman_image_t* srcX = Keep(PixmanView(source, PIXMAN_x8r8g8b8));
-        pixman_image_t* srcA = Keep(PixmanView(source, PIXMAN_a8r8g8b8));
-        auto composite = [dst](pixman_op_t op, pixman_image_t* src, pixman_image_t* mask) {
-            return [=] { pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight); };
-        };
-        auto plain = [this](int mode, int param) {
-            inputs.blendMode = mode;
-            inputs.blendParam = param;
-            return [this] { BlitSoftImage(&target, &source, 0, 0, 0, nullptr, inputs); };
-        };
-        switch (id) {
-        case kCopy:
-            ours = plain(0, 255);
-            pixman = composite(PIXMAN_OP_SRC, srcX, nullptr);
-            break;
-        case kKeySprites: {
-            ours = [this] {
-                for (int y = 0; y < kHeight; y += kSprite)
-                    for (int x = 0; x < kWidth; x += kSprite)
-                        BlitSoftImage(&target, &sprite, x, y, 1, nullptr, inputs);
-            };
-            pixman_image_t* spr = Keep(PixmanView(spriteAlpha, PIXMAN_a8r8g8b8));
-            pixman = [dst, spr] {
-                for (int y = 0; y < kHeight; y += kSprite)
-                    for (int x = 0; x < kWidth; x += kSprite)
-                        pixman_image_composite32(PIXMAN_OP_OVER, spr, nullptr, dst, 0, 0, 0, 0, x,
-                                                 y, kSprite, kSprite);
-            };
-            break;
+        return Keep(pixman_image_create_bits(format, image.width, image.height,
+                                             reinterpret_cast<std::uint32_t*>(image.pixels), image.pitch));
+    }
+
+    // The grid of sprite positions: tiles of the screen, shifted by half a sprite when clipped.
+    std::vector<std::pair<int, int>> Grid(int side) const
+    {
+        std::vector<std::pair<int, int>> at;
+        const int shift = c.kind == SpriteKind::kKeyClipped ? side / 2 : 0;
+        for (int y = -shift; y < kHeight; y += side)
+            for (int x = -shift; x < kWidth; x += side) at.emplace_back(x, y);
+        return at;
+    }
+
+    void Choose()
+    {
+        pixman_image_t* dst = View(target, c.layout == 1 ? PIXMAN_a8r8g8b8 : PIXMAN_r5g6b5);
+        const bool alpha = c.alphaSource || c.kind >= SpriteKind::kAlphaDisc;
+        pixman_image_t* src = c.layout == 1 && !alpha && c.shape != Shape::kSprites &&
+                                      c.shape != Shape::kScaledSprites
+                                  ? View(source, PIXMAN_x8r8g8b8)
+                              : c.layout == 0 && c.shape == Shape::kScreen ? View(source, PIXMAN_r5g6b5)
+                                                                           : View(pixmanSource, PIXMAN_a8r8g8b8);
+        pixman_image_t* mask = nullptr;
+        if (c.mode == 1) {
+            const pixman_color_t opacity{0, 0, 0, static_cast<std::uint16_t>(c.param * 257)};
+            mask = Keep(pixman_image_create_solid_fill(&opacity));
         }
-        case kAlpha128: {
-            ours = plain(1, 128);
-            const pixman_color_t half{0, 0, 0, 0x8080};
-            pixman = composite(PIXMAN_OP_OVER, srcX, Keep(pixman_image_create_solid_fill(&half)));
-            break;
+        const int transparent = c.shape == Shape::kScreen && !alpha ? 0 : 1;
+        switch (c.shape) {
+        case Shape::kScreen: {
+            ours = [this, transparent] { BlitSoftImage(&target, &source, 0, 0, transparent, nullptr, inputs); };
+            pixman_op_t op = PIXMAN_OP_OVER;
+            if (c.mode == 0 && !alpha) op = PIXMAN_OP_SRC;
+            if (c.mode == 2) op = PIXMAN_OP_ADD;
+            if (c.mode == 3) return;  // pixman has no saturating subtract
+            if (c.mode == 4) {
+                // Multiply as pixman's component-alpha IN_REVERSE: white through the source.
+                const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+                pixman_image_t* solid = Keep(pixman_image_create_solid_fill(&white));
+                pixman_image_set_component_alpha(src, 1);
+                pixman = [dst, solid, src] {
+                    pixman_image_composite32(PIXMAN_OP_IN_REVERSE, solid, src, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+                };
+                return;
+            }
+            pixman = [dst, src, mask, op] {
+                pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+            };
+            if (op == PIXMAN_OP_SRC) {
+                const int bpp = c.layout == 1 ? 32 : 16;
+                pixmanBlt = [this, bpp] {
+                    pixman_blt(reinterpret_cast<std::uint32_t*>(source.pixels),
+                               reinterpret_cast<std::uint32_t*>(target.pixels), source.pitch / 4, target.pitch / 4,
+                               bpp, bpp, 0, 0, 0, 0, kWidth, kHeight);
+                };
+            }
+            return;
         }
-        case kPixelAlphaOpaque:
-        case kPixelAlphaTranslucent:
-        case kPixelAlphaRandom:
-            ours = [this] { BlitSoftImage(&target, &source, 0, 0, 1, nullptr, inputs); };
-            pixman = composite(PIXMAN_OP_OVER, srcA, nullptr);
-            break;
-        case kAdd:
-            ours = plain(2, 255);
-            pixman = composite(PIXMAN_OP_ADD, srcA, nullptr);
-            break;
-        case kSubtract:
-            ours = plain(3, 255);
-            break;
-        case kMultiply:
-            ours = plain(4, 255);
-            pixman = composite(PIXMAN_OP_MULTIPLY, srcA, nullptr);
-            break;
-        case kScale2x:
-        case kScaleHalf: {
-            ours = [this] {
-                const Rect r{0, 0, kWidth, kHeight};
-                BlitSoftImageScaled(&target, &source, &r, 0, nullptr, inputs);
+        case Shape::kSprites: {
+            const auto grid = Grid(c.side);
+            ours = [this, grid] {
+                for (const auto& [x, y] : grid) BlitSoftImage(&target, &source, x, y, 1, nullptr, inputs);
+            };
+            const int side = c.side;
+            pixman = [dst, src, mask, grid, side] {
+                for (const auto& [x, y] : grid)
+                    pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, x, y, side, side);
+            };
+            return;
+        }
+        case Shape::kScaled:
+        case Shape::kScaledSprites: {
+            const int side = c.shape == Shape::kScaled ? 0 : static_cast<int>(c.side * c.scale);
+            std::vector<std::pair<int, int>> grid;
+            if (side == 0) grid.emplace_back(0, 0);
+            else
+                for (int y = 0; y < kHeight; y += side)
+                    for (int x = 0; x < kWidth; x += side) grid.emplace_back(x, y);
+            const int w = side == 0 ? kWidth : side, h = side == 0 ? kHeight : side;
+            const int key = c.shape == Shape::kScaled ? 0 : 1;
+            ours = [this, grid, w, h, key] {
+                for (const auto& [x, y] : grid) {
+                    const Rect r{x, y, x + w, y + h};
+                    BlitSoftImageScaled(&target, &source, &r, key, nullptr, inputs);
+                }
             };
             pixman_transform_t t;
-            const pixman_fixed_t step = pixman_double_to_fixed(id == kScale2x ? 0.5 : 2.0);
-            pixman_transform_init_scale(&t, step, step);
-            pixman_image_set_transform(srcX, &t);
-            pixman_image_set_filter(srcX, PIXMAN_FILTER_NEAREST, nullptr, 0);
-            pixman = composite(PIXMAN_OP_SRC, srcX, nullptr);
-            break;
+            const pixman_fixed_t sx = pixman_double_to_fixed(static_cast<double>(source.width) / w);
+            const pixman_fixed_t sy = pixman_double_to_fixed(static_cast<double>(source.height) / h);
+            pixman_transform_init_scale(&t, sx, sy);
+            pixman_image_set_transform(src, &t);
+            pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            const pixman_op_t op = key ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+            pixman = [dst, src, grid, w, h, op] {
+                for (const auto& [x, y] : grid)
+                    pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, x, y, w, h);
+            };
+            return;
         }
         }
     }
 };
 
-// Megapixels per second of `draw` over about 20 ms.
-double Rate(const std::function<void()>& draw)
+void Blit(benchmark::State& state)
 {
-    const auto start = std::chrono::steady_clock::now();
-    int rounds = 0;
-    double seconds = 0;
-    do {
-        draw();
-        ++rounds;
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    } while (seconds < 0.02);
-    return rounds * double{kWidth} * kHeight / 1e6 / seconds;
-}
-
-// The best rates of ours and theirs over interleaved turns, so that load from other work on
-// the machine and the order of measuring weigh on both alike.
-void BestRates(const std::function<void()>& ours, const std::function<void()>& theirs,
-               double* oursBest, double* theirsBest)
-{
-    ours();
-    theirs();
-    *oursBest = *theirsBest = 0;
-    for (int turn = 0; turn < 10; ++turn) {
-        *oursBest = std::max(*oursBest, Rate(ours));
-        *theirsBest = std::max(*theirsBest, Rate(theirs));
-    }
-}
-
-void BM_Blit(benchmark::State& state)
-{
-    const int id = static_cast<int>(state.range(0));
-    Scene scene(id);
-    state.SetLabel(kCaseNames[id]);
-    for (auto _ : state) {
-        scene.ours();
-        benchmark::ClobberMemory();
-    }
-    state.counters["Mpx/s"] = benchmark::Counter(double{kWidth} * kHeight * state.iterations() / 1e6,
-                                                 benchmark::Counter::kIsRate);
+    const Case& c = Cases()[static_cast<std::size_t>(state.range(0))];
+    Scene scene(c);
+    std::vector<std::function<void()>> candidates = {scene.ours, scene.memcpyLimit};
+    if (scene.pixman) candidates.push_back(scene.pixman);
+    if (scene.pixmanBlt) candidates.push_back(scene.pixmanBlt);
+    std::vector<double> seconds;
+    for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
+    const double mpx = double{kWidth} * kHeight / 1e6;
+    state.SetLabel(c.name);
+    state.counters["Mpx/s"] = mpx / seconds[0];
+    state.counters["memcpy_Mpx/s"] = mpx / seconds[1];
+    state.counters["vs_memcpy"] = seconds[1] / seconds[0];
     if (scene.pixman) {
-        double ours, theirs;
-        BestRates(scene.ours, scene.pixman, &ours, &theirs);
-        state.counters["pixman_Mpx/s"] = theirs;
-        state.counters["vs_pixman"] = ours / theirs;
+        state.counters["pixman_Mpx/s"] = mpx / seconds[2];
+        state.counters["vs_pixman"] = seconds[2] / seconds[0];
     }
+    if (scene.pixmanBlt) state.counters["vs_pixman_blt"] = seconds[3] / seconds[0];
 }
 
-} // namespace
+}  // namespace
 
-BENCHMARK(BM_Blit)->ArgName("case")->DenseRange(kCopy, kScaleHalf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Blit)->ArgName("case")->DenseRange(0, static_cast<int>(Cases().size()) - 1)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

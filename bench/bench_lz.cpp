@@ -1,20 +1,22 @@
-// The archive LZ encoder and decoder on three kinds of data the packer meets (generated script
-// text, a bitmap-like image, our own source files), next to zlib at level 6 on the same bytes.
-// Each benchmark reports MB/s of input, the packed size as a fraction of the input ("ratio")
-// and zlib's figures measured in the same run ("zlib_ratio", and "vs_zlib": our speed divided
-// by zlib's).
+// The archive LZ decoder on the shared game-like corpus, next to zlib (level 6), lz4 (HC 9) and
+// zstd (19) decoding the same bytes and memcpy of the output, all interleaved in one process
+// (best turn each). "decode" is the decoder alone; "check+decode" is the archive reader's real
+// path: the whole-stream check where the claimed output is large against the packed bytes,
+// then the decode. Rates are MB/s of unpacked output. The
+// packer's default parse packs our side; its encode is timed against zlib's level 6 too.
 #include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <lz4hc.h>
 #include <zlib.h>
+#include <zstd.h>
 
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <random>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/game_like_corpus.h"
+#include "bench/interleaved.h"
 #include "media/core/lz_codec.h"
 #include "tools/lib/lz_encoder.h"
 
@@ -22,169 +24,107 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes ScriptText()
-{
-    static const char* const words[] = {"hero", "moves", "to", "the", "castle", "gate", "and", "opens",
-                                        "door", "variable", "picture", "shows", "message", "choice", "wait"};
-    std::mt19937 random(11);
-    std::string text;
-    while (text.size() < (1u << 20)) {
-        text += '@';
-        text += std::to_string(random() % 400);
-        text += ' ';
-        const int count = 4 + static_cast<int>(random() % 8);
-        for (int i = 0; i < count; ++i) {
-            text += words[random() % (sizeof(words) / sizeof(words[0]))];
-            text += ' ';
-        }
-        text += "= " + std::to_string(random() % 1000) + ";\r\n";
-    }
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes BitmapLike()
-{
-    // 640x480 BGRA: a sky gradient, flat ground, and tiled 16x16 sprites with noise.
-    const int width = 640, height = 480;
-    Bytes image(static_cast<std::size_t>(width) * height * 4);
-    std::mt19937 random(5);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char* p = &image[(static_cast<std::size_t>(y) * width + x) * 4];
-            if (y < 200) {
-                p[0] = 255;
-                p[1] = static_cast<unsigned char>(120 + y / 4);
-                p[2] = static_cast<unsigned char>(60 + y / 5);
-            } else if ((x / 16 + y / 16) % 5 == 0) {
-                p[0] = static_cast<unsigned char>((x * 7) & 0xF0);
-                p[1] = static_cast<unsigned char>((y * 3) & 0xE0);
-                p[2] = static_cast<unsigned char>(random() % 4 + 100);
-            } else {
-                p[0] = 40;
-                p[1] = 140;
-                p[2] = 60;
-            }
-            p[3] = 255;
-        }
-    }
-    return image;
-}
-
-Bytes OwnSources()
-{
-    Bytes bytes;
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
-    for (const char* folder : {"media", "platform", "engine", "tools"}) {
-        if (!std::filesystem::exists(root / folder)) {
-            continue;
-        }
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
-            const auto extension = entry.path().extension();
-            if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h")) {
-                std::ifstream in(entry.path(), std::ios::binary);
-                bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-        }
-    }
-    return bytes;
-}
-
-const Bytes& Data(int kind)
-{
-    static const Bytes sets[] = {ScriptText(), BitmapLike(), OwnSources()};
-    return sets[kind];
-}
-
-const char* const kKindNames[] = {"text", "bitmap", "sources"};
-
-struct ZlibFigures {
-    double ratio;
-    double encodeMBs;
-    double decodeMBs;
-};
-
-// zlib at level 6 on the same data, timed once per data set.
-const ZlibFigures& Zlib(int kind)
-{
-    static std::map<int, ZlibFigures> cache;
-    auto found = cache.find(kind);
-    if (found != cache.end()) {
-        return found->second;
-    }
-    const Bytes& input = Data(kind);
-    Bytes packed(compressBound(input.size()));
-    uLongf packedSize = packed.size();
-    const int rounds = 5;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        packedSize = packed.size();
-        compress2(packed.data(), &packedSize, input.data(), input.size(), 6);
-    }
-    const double encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Bytes out(input.size());
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds * 4; ++i) {
-        uLongf outSize = out.size();
-        uncompress(out.data(), &outSize, packed.data(), packedSize);
-    }
-    const double decodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double megabytes = static_cast<double>(input.size()) / 1e6;
-    return cache[kind] = ZlibFigures{static_cast<double>(packedSize) / static_cast<double>(input.size()),
-                                     megabytes * rounds / encodeSeconds, megabytes * rounds * 4 / decodeSeconds};
-}
-
-// range(1): 0 the packer's default (optimal parse), 1 the lazy parse.
-void Encode(benchmark::State& state)
-{
-    const int kind = static_cast<int>(state.range(0));
-    const Bytes& input = Data(kind);
-    LzEncodeOptions options;
-    if (state.range(1) == 1) {
-        options.parse = LzParse::Lazy;
-    }
-    std::size_t packedSize = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto packed = CompressArchiveData(input.data(), input.size(), options);
-        packedSize = packed->size();
-        benchmark::DoNotOptimize(packed->data());
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double rate = static_cast<double>(input.size()) * state.iterations() / 1e6 / seconds;
-    std::string label = kKindNames[kind];
-    label += state.range(1) == 1 ? " lazy" : " optimal";
-    state.SetLabel(label);
-    state.counters["MB/s"] = rate;
-    state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(input.size());
-    state.counters["zlib_ratio"] = Zlib(kind).ratio;
-    state.counters["vs_zlib"] = rate / Zlib(kind).encodeMBs;
-}
-
 void Decode(benchmark::State& state)
 {
-    const int kind = static_cast<int>(state.range(0));
-    const Bytes& input = Data(kind);
-    const auto packed = CompressArchiveData(input.data(), input.size());
-    Bytes out(input.size());
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const std::int64_t n = DecompressArchiveData(packed->data(), packed->size(), out.data(), out.size());
-        benchmark::DoNotOptimize(n);
+    const auto& set = bench::GameLikeCorpus()[static_cast<std::size_t>(state.range(0))];
+    const Bytes& input = set.bytes;
+    const auto ours = CompressArchiveData(input.data(), input.size());
+
+    Bytes zlibPacked(compressBound(input.size()));
+    uLongf zlibSize = zlibPacked.size();
+    compress2(zlibPacked.data(), &zlibSize, input.data(), input.size(), 6);
+    Bytes lz4Packed(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(input.size()))));
+    const int lz4Size = LZ4_compress_HC(reinterpret_cast<const char*>(input.data()),
+                                        reinterpret_cast<char*>(lz4Packed.data()), static_cast<int>(input.size()),
+                                        static_cast<int>(lz4Packed.size()), 9);
+    Bytes zstdPacked(ZSTD_compressBound(input.size()));
+    const std::size_t zstdSize = ZSTD_compress(zstdPacked.data(), zstdPacked.size(), input.data(), input.size(), 19);
+    ZSTD_DCtx* zstd = ZSTD_createDCtx();
+
+    Bytes out(input.size() + 16);
+    bool allRight = true;
+    const std::vector<std::function<void()>> candidates = {
+        [&] {
+            allRight &= DecompressArchiveData(ours->data(), ours->size(), out.data(), input.size()) ==
+                        static_cast<std::int64_t>(input.size());
+        },
+        [&] {
+            // The archive reader's path: the check first only where the claimed output is large.
+            allRight &= (!LzOutputNeedsCheckFirst(input.size(), ours->size()) ||
+                         CheckArchiveData(ours->data(), ours->size()) == static_cast<std::int64_t>(input.size())) &&
+                        DecompressArchiveData(ours->data(), ours->size(), out.data(), input.size()) ==
+                            static_cast<std::int64_t>(input.size());
+        },
+        [&] {
+            uLongf size = input.size();
+            allRight &= uncompress(out.data(), &size, zlibPacked.data(), zlibSize) == Z_OK;
+        },
+        [&] {
+            allRight &= LZ4_decompress_safe(reinterpret_cast<const char*>(lz4Packed.data()),
+                                            reinterpret_cast<char*>(out.data()), lz4Size,
+                                            static_cast<int>(input.size())) == static_cast<int>(input.size());
+        },
+        [&] {
+            allRight &= ZSTD_decompressDCtx(zstd, out.data(), input.size(), zstdPacked.data(), zstdSize) == input.size();
+        },
+        [&] { std::memcpy(out.data(), input.data(), input.size()); benchmark::ClobberMemory(); },
+    };
+    std::vector<double> seconds;
+    for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
+    ZSTD_freeDCtx(zstd);
+    DecompressArchiveData(ours->data(), ours->size(), out.data(), input.size());
+    if (!allRight || std::memcmp(out.data(), input.data(), input.size()) != 0) {
+        state.SkipWithError("a round trip differs");
+        return;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double rate = static_cast<double>(input.size()) * state.iterations() / 1e6 / seconds;
-    if (out != input) {
-        state.SkipWithError("round trip differs");
-    }
-    state.SetLabel(kKindNames[kind]);
-    state.counters["MB/s"] = rate;
-    state.counters["ratio"] = static_cast<double>(packed->size()) / static_cast<double>(input.size());
-    state.counters["zlib_ratio"] = Zlib(kind).ratio;
-    state.counters["vs_zlib"] = rate / Zlib(kind).decodeMBs;
+    const double mb = static_cast<double>(input.size()) / 1e6;
+    state.SetLabel(set.name + " " + std::to_string(input.size() / 1024) + " KiB");
+    state.counters["ratio"] = static_cast<double>(ours->size()) / static_cast<double>(input.size());
+    state.counters["dec_MBs"] = mb / seconds[0];
+    state.counters["chk+dec_MBs"] = mb / seconds[1];
+    state.counters["zlib_MBs"] = mb / seconds[2];
+    state.counters["lz4_MBs"] = mb / seconds[3];
+    state.counters["zstd_MBs"] = mb / seconds[4];
+    state.counters["memcpy_MBs"] = mb / seconds[5];
+    state.counters["chk+dec/zlib"] = seconds[2] / seconds[1];
+    state.counters["chk+dec/lz4"] = seconds[3] / seconds[1];
+    state.counters["chk+dec/zstd"] = seconds[4] / seconds[1];
+    state.counters["dec/memcpy"] = seconds[5] / seconds[0];
+}
+
+void Encode(benchmark::State& state)
+{
+    const auto& set = bench::GameLikeCorpus()[static_cast<std::size_t>(state.range(0))];
+    const Bytes& input = set.bytes;
+    Bytes zlibPacked(compressBound(input.size()));
+    std::size_t oursSize = 0;
+    uLongf zlibSize = 0;
+    const std::vector<std::function<void()>> candidates = {
+        [&] { oursSize = CompressArchiveData(input.data(), input.size())->size(); },
+        [&] {
+            zlibSize = zlibPacked.size();
+            compress2(zlibPacked.data(), &zlibSize, input.data(), input.size(), 6);
+        },
+    };
+    std::vector<double> seconds;
+    for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
+    const double mb = static_cast<double>(input.size()) / 1e6;
+    state.SetLabel(set.name);
+    state.counters["ratio"] = static_cast<double>(oursSize) / static_cast<double>(input.size());
+    state.counters["zlib_ratio"] = static_cast<double>(zlibSize) / static_cast<double>(input.size());
+    state.counters["MBs"] = mb / seconds[0];
+    state.counters["zlib_MBs"] = mb / seconds[1];
+    state.counters["vs_zlib"] = seconds[1] / seconds[0];
+}
+
+void AllSets(benchmark::internal::Benchmark* b)
+{
+    for (std::size_t i = 0; i < bench::GameLikeCorpus().size(); ++i) b->Arg(static_cast<int>(i));
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-BENCHMARK(Encode)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Decode)->Apply(AllSets);
+BENCHMARK(Encode)->Apply(AllSets);
 BENCHMARK_MAIN();

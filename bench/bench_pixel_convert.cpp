@@ -1,14 +1,16 @@
 // Converts a 640x480 image between the pixel formats the game moves every frame and reports
-// megapixels per second, with the ratio to pixman doing the same conversion in the same run
-// where pixman has the pair.
+// megapixels per second, interleaved (best turn each) with memcpy of the written bytes and with
+// pixman doing the same conversion where it has the pair.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "bench/interleaved.h"
 #include "media/image/memimg.h"
 #include "media/image/pixel_converter.h"
 #include "media/image/pixel_format.h"
@@ -90,46 +92,44 @@ struct Images {
     }
 };
 
-// Megapixels per second of pixman converting the same buffers with a plain source copy.
-double PixmanRate(const Pair& pair, Images& images)
-{
-    pixman_image_t* src = pixman_image_create_bits(pair.pixmanSrc, kWidth, kHeight,
-                                                   reinterpret_cast<std::uint32_t*>(images.src.data()),
-                                                   images.srcPitch);
-    pixman_image_t* dst = pixman_image_create_bits(pair.pixmanDst, kWidth, kHeight,
-                                                   reinterpret_cast<std::uint32_t*>(images.dst.data()),
-                                                   images.dstPitch);
-    constexpr int kRounds = 20;
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i)
-        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
-    return kRounds * kPixels / 1e6 / seconds;
-}
-
 void BM_ConvertImageFormat(benchmark::State& state)
 {
     const Pair pair = MakePair(static_cast<int>(state.range(0)));
     state.SetLabel(PairName(static_cast<int>(state.range(0))));
     Images images(pair);
     const Rect rect{0, 0, kWidth, kHeight};
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        ConvertImageFormat(images.dst.data(), images.dstPitch, &pair.dst, images.src.data(),
-                           images.srcPitch, &pair.src, nullptr, 0, nullptr, 0, 0, &rect,
-                           pair.mirror, pair.keyToAlpha, 0x00FE00FF, pair.dither, 0, 0, 0);
-        benchmark::DoNotOptimize(images.dst.data());
-        benchmark::ClobberMemory();
+    std::vector<std::uint8_t> copy(images.dst.size());
+    std::vector<std::function<void()>> candidates = {
+        [&] {
+            ConvertImageFormat(images.dst.data(), images.dstPitch, &pair.dst, images.src.data(),
+                               images.srcPitch, &pair.src, nullptr, 0, nullptr, 0, 0, &rect,
+                               pair.mirror, pair.keyToAlpha, 0x00FE00FF, pair.dither, 0, 0, 0);
+            benchmark::ClobberMemory();
+        },
+        // The limit: memcpy of the bytes the conversion writes.
+        [&] {
+            std::memcpy(copy.data(), images.dst.data(), copy.size());
+            benchmark::ClobberMemory();
+        },
+    };
+    pixman_image_t* src = nullptr;
+    pixman_image_t* dst = nullptr;
+    if (pair.pixmanSrc != 0) {
+        src = pixman_image_create_bits(pair.pixmanSrc, kWidth, kHeight,
+                                       reinterpret_cast<std::uint32_t*>(images.src.data()), images.srcPitch);
+        dst = pixman_image_create_bits(pair.pixmanDst, kWidth, kHeight,
+                                       reinterpret_cast<std::uint32_t*>(images.dst.data()), images.dstPitch);
+        candidates.push_back(
+            [&] { pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight); });
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["Mpx/s"] = benchmark::Counter(kPixels * state.iterations() / 1e6,
-                                                 benchmark::Counter::kIsRate);
-    if (pair.pixmanSrc != 0 && seconds > 0) {
-        const double ours = kPixels * state.iterations() / 1e6 / seconds;
-        state.counters["vs_pixman"] = ours / PixmanRate(pair, images);
+    std::vector<double> seconds;
+    for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
+    state.counters["Mpx/s"] = kPixels / 1e6 / seconds[0];
+    state.counters["vs_memcpy"] = seconds[1] / seconds[0];
+    if (src != nullptr) {
+        state.counters["vs_pixman"] = seconds[2] / seconds[0];
+        pixman_image_unref(src);
+        pixman_image_unref(dst);
     }
 }
 
@@ -162,7 +162,8 @@ void BM_DecodedImageToMemImg(benchmark::State& state)
 BENCHMARK(BM_ConvertImageFormat)
     ->ArgName("pair")
     ->DenseRange(kRgb24ToX888, kRgb565ToX888Mirror)
-    ->Unit(benchmark::kMicrosecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodedImageToMemImg)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

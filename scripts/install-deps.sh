@@ -13,6 +13,7 @@ packages=(
   liblua5.4-dev
   imagemagick
   libcurl4-openssl-dev
+  liblz4-dev libzstd-dev
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/data/message_code_scan.h"
+#include "engine/data/message_gap_text.h"
 #include "engine/data/message_text.h"
 #include "engine/base/system_services.h"
 
@@ -65,7 +66,8 @@ class ValueCodeExpander {
 public:
     ValueCodeExpander(std::string& text, std::int32_t mapEventId, std::int32_t commonEventId,
                       MessageTextSource& source)
-        : text_(text), mapEventId_(mapEventId), commonEventId_(commonEventId), source_(source)
+        : result_(text), text_(std::move(text)), mapEventId_(mapEventId), commonEventId_(commonEventId),
+          source_(source)
     {
     }
 
@@ -74,9 +76,10 @@ public:
         for (ValueCode code : {ValueCode::Normal, ValueCode::Spare, ValueCode::Self,
                                ValueCode::CommonSelf, ValueCode::Database, ValueCode::String}) {
             if (!ExpandEvery(code)) {
-                return;  // out of room: every code left stays plain text
+                break;  // out of room: every code left stays plain text
             }
         }
+        result_ = text_.Take();
     }
 
 private:
@@ -96,7 +99,7 @@ private:
                     if (absent[which]) {
                         continue;
                     }
-                    at = text_.find(kDatabaseOpenings[which].text, from[which]);
+                    at = text_.Find(kDatabaseOpenings[which].text, from[which]);
                     if (at != std::string_view::npos) {
                         break;
                     }
@@ -127,10 +130,10 @@ private:
                     const std::string_view opening = kDatabaseOpenings[w].text;
                     const std::size_t end = std::min(text_.size(), at + lastInsertedBytes_ + opening.size() - 1);
                     if (end > resume) {
-                        const std::size_t found = std::string_view(text_).substr(resume, end - resume).find(opening);
+                        const std::size_t found = text_.Find(opening, resume, end);
                         if (found != std::string_view::npos) {
                             absent[w] = false;
-                            from[w] = resume + found;
+                            from[w] = found;
                         }
                     }
                 }
@@ -149,21 +152,21 @@ private:
     {
         switch (code) {
         case ValueCode::Normal:
-            return text_.find(kNormalOpening, from);
+            return text_.Find(kNormalOpening, from);
         case ValueCode::Spare:
-            for (std::size_t at = text_.find("\\v", from); at != std::string::npos;
-                 at = text_.find("\\v", at + 1)) {
-                if (at + 3 < text_.size() && IsDigit(text_[at + 2]) && text_[at + 3] == '[') {
+            for (std::size_t at = text_.Find("\\v", from); at != std::string::npos;
+                 at = text_.Find("\\v", at + 1)) {
+                if (at + 3 < text_.size() && IsDigit(text_.At(at + 2)) && text_.At(at + 3) == '[') {
                     return at;
                 }
             }
             return std::string::npos;
         case ValueCode::Self:
-            return text_.find(kSelfOpening, from);
+            return text_.Find(kSelfOpening, from);
         case ValueCode::CommonSelf:
-            return text_.find(kCommonSelfOpening, from);
+            return text_.Find(kCommonSelfOpening, from);
         case ValueCode::String:
-            return text_.find(kStringOpening, from);
+            return text_.Find(kStringOpening, from);
         case ValueCode::Database:
             break;
         }
@@ -175,22 +178,22 @@ private:
         switch (code) {
         case ValueCode::Normal: {
             const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\v[の「]」が見つかりません"));
-            const std::int32_t n = ReadCodeNumber(text_, at + kNormalOpening.size());
+            const std::int32_t n = Number(at + kNormalOpening.size());
             return ReplaceWithNumber(at, last, kNormalVariableBase + n);
         }
         case ValueCode::Spare: {
-            const std::int64_t set = text_[at + 2] - '0';
+            const std::int64_t set = text_.At(at + 2) - '0';
             const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\v?の「]」が見つかりません"));
-            const std::int32_t n = ReadCodeNumber(text_, at + 4);
+            const std::int32_t n = Number(at + 4);
             return ReplaceWithNumber(at, last, kNormalVariableBase + set * kSpareSetStride + n);
         }
         case ValueCode::Self: {
             const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\selfの「]」が見つかりません"));
-            const std::int32_t n = ReadCodeNumber(text_, at + kSelfOpening.size());
+            const std::int32_t n = Number(at + kSelfOpening.size());
             return ReplaceWithNumber(at, last, kThisEventSelfBase + std::int64_t{mapEventId_} * 10 + n);
         }
         case ValueCode::CommonSelf: {
-            const std::int32_t n = ReadCodeNumber(text_, at + kCommonSelfOpening.size());
+            const std::int32_t n = Number(at + kCommonSelfOpening.size());
             if (n >= kCommonSelfSlots) {
                 return Outcome::LeftAsText;
             }
@@ -205,7 +208,7 @@ private:
             return ExpandDatabaseAt(at, kDatabaseOpenings[databaseIndex]);
         case ValueCode::String: {
             const std::size_t last = CloseOf(at, SJIS_TEXT("エラー：\\sの「]」が見つかりません"));
-            const std::int32_t n = ReadCodeNumber(text_, at + kStringOpening.size());
+            const std::int32_t n = Number(at + kStringOpening.size());
             return Replace(at, last, source_.GetStringVariable(WrapVariableRef(kStringVariableBase + n)));
         }
         }
@@ -214,16 +217,13 @@ private:
 
     Outcome ExpandDatabaseAt(std::size_t at, const DatabaseOpening& opening)
     {
-        const std::size_t firstColon =
-            FindCodeSeparator(text_, ':', at, at + 1, MissingDatabaseColon(), source_);
-        const std::size_t secondColon =
-            FindCodeSeparator(text_, ':', firstColon + 1, firstColon + 1, MissingDatabaseColon(), source_);
+        const std::size_t firstColon = Separator(':', at, at + 1, MissingDatabaseColon());
+        const std::size_t secondColon = Separator(':', firstColon + 1, firstColon + 1, MissingDatabaseColon());
         const std::size_t last =
-            FindCodeSeparator(text_, ']', secondColon + 1, secondColon + 1,
-                              SJIS_TEXT("エラー：\\?dbの「]」が見つかりません"), source_);
-        const std::int64_t type = ReadCodeNumber(text_, at + opening.text.size());
-        const std::int64_t data = ReadCodeNumber(text_, firstColon + 1);
-        const std::int64_t item = ReadCodeNumber(text_, secondColon + 1);
+            Separator(']', secondColon + 1, secondColon + 1, SJIS_TEXT("エラー：\\?dbの「]」が見つかりません"));
+        const std::int64_t type = Number(at + opening.text.size());
+        const std::int64_t data = Number(firstColon + 1);
+        const std::int64_t item = Number(secondColon + 1);
         const std::int32_t id = WrapVariableRef(opening.base + type * kDatabaseTypeStride +
                                                 data * kDatabaseDataStride + item);
         std::string value = source_.GetStringVariable(id);
@@ -235,7 +235,20 @@ private:
 
     std::size_t CloseOf(std::size_t at, const std::string& message)
     {
-        return FindCodeSeparator(text_, ']', at, at + 1, message, source_);
+        return Separator(']', at, at + 1, message);
+    }
+
+    // FindCodeSeparator over the text from the nearer of the two places on.
+    std::size_t Separator(char separator, std::size_t searchFrom, std::size_t fallback, const std::string& message)
+    {
+        const std::size_t base = std::min(searchFrom, fallback);
+        return base + FindCodeSeparator(text_.From(base), separator, searchFrom - base, fallback - base, message,
+                                        source_);
+    }
+
+    std::int32_t Number(std::size_t at)
+    {
+        return ReadCodeNumber(text_.From(std::min(at, text_.size())), 0);
     }
 
     Outcome ReplaceWithNumber(std::size_t at, std::size_t last, std::int64_t id)
@@ -250,13 +263,14 @@ private:
         if (text_.size() - removed + value.size() > kMaxExpandedTextBytes) {
             return Outcome::OutOfRoom;
         }
-        text_.replace(at, removed, value);
+        text_.Replace(at, removed, value);
         lastInsertedBytes_ = value.size();
         --substitutionsLeft_;
         return Outcome::Replaced;
     }
 
-    std::string& text_;
+    std::string& result_;
+    MessageGapText text_;
     const std::int32_t mapEventId_;
     const std::int32_t commonEventId_;
     MessageTextSource& source_;

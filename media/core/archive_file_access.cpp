@@ -88,10 +88,12 @@ bool OpenMember(ArchiveRecord& archive, const std::string& inside, MemberStream*
         return false;
     }
     LzPackedHead head{};
-    // The whole code stream is checked before the output is allocated, so a damaged member
-    // claiming a size its stream does not make costs no more than its packed bytes.
+    // A member claiming far more than its packed bytes has its whole code stream checked before
+    // the output is allocated, so a damaged member claiming a size its stream does not make
+    // costs no more than a few times its packed bytes; the decode refuses the rest alike.
     if (!ReadLzPackedHead(packedBytes.data(), entry.packedSize, &head) || head.unpackedSize != entry.size ||
-        CheckArchiveData(packedBytes.data(), entry.packedSize) != static_cast<std::int64_t>(entry.size)) {
+        (LzOutputNeedsCheckFirst(entry.size, entry.packedSize) &&
+         CheckArchiveData(packedBytes.data(), entry.packedSize) != static_cast<std::int64_t>(entry.size))) {
         return false;
     }
     TrackedBuffer unpacked = TrackedBuffer::Allocate(entry.size == 0 ? 1 : entry.size);

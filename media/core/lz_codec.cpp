@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::uint32_t ReadU32(const unsigned char* p)
@@ -26,6 +30,81 @@ bool ReadLzPackedHead(const unsigned char* packed, std::uint64_t available, LzPa
 
 namespace {
 
+// How many bytes from `in` (at most `limit`) come before the first escape byte.
+inline std::uint64_t LiteralRun(const unsigned char* in, std::uint64_t limit, unsigned char escape)
+{
+    std::uint64_t n = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(escape));
+    while (limit - n >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+        if (mask != 0) {
+            return n + static_cast<unsigned>(__builtin_ctz(mask));
+        }
+        n += 16;
+    }
+#endif
+    while (n < limit && in[n] != escape) {
+        ++n;
+    }
+    return n;
+}
+
+// Copies `length` bytes from `distance` bytes back; `room` is what the output holds from `to`
+// on (at least `length`). Each byte may be one this copy has just written: runs rely on it.
+inline void CopyMatch(unsigned char* to, std::uint64_t distance, std::uint64_t length, std::uint64_t room)
+{
+    const unsigned char* from = to - distance;
+    if (distance == 1) {
+        std::memset(to, *from, length);
+        return;
+    }
+    if (distance >= length && length > 64) {
+        std::memcpy(to, from, length);  // the C library's copy wins on long blocks
+        return;
+    }
+    if (distance >= 16 && room - length >= 16) {
+        // Away from the end a copy may run up to 15 bytes past the match: later output or the
+        // rest of this buffer takes them, and every block read lies before what it writes.
+        unsigned char* const end = to + length;
+        do {
+            std::memcpy(to, from, 16);
+            to += 16;
+            from += 16;
+        } while (to < end);
+        return;
+    }
+    if (distance >= 8 && room - length >= 8) {
+        unsigned char* const end = to + length;
+        do {
+            std::memcpy(to, from, 8);
+            to += 8;
+            from += 8;
+        } while (to < end);
+        return;
+    }
+    if (distance >= length) {
+        std::memcpy(to, from, length);
+        return;
+    }
+    if (length <= 16) {
+        for (std::uint64_t i = 0; i < length; ++i) {
+            to[i] = from[i];
+        }
+        return;
+    }
+    // A repeating pattern: each copy doubles the span already laid down, never overlapping.
+    std::uint64_t span = distance;
+    while (length > 0) {
+        const std::uint64_t n = length < span ? length : span;
+        std::memcpy(to, to - span, n);
+        to += n;
+        length -= n;
+        span += n;
+    }
+}
+
 // The one walk of a code stream. With kWrite it writes the output to `destination`; without, it
 // only follows the output's length, which checks a stream without holding its output.
 template <bool kWrite>
@@ -38,15 +117,26 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
     const unsigned char escape = head.escape;
 
     while (in < inEnd) {
-        const unsigned char b = *in++;
-        if (b != escape) {
-            if (out == outSize) {
+        if (*in != escape) {
+            const std::uint64_t literals = LiteralRun(in, static_cast<std::uint64_t>(inEnd - in), escape);
+            if (literals > outSize - out) {
                 return -1;
             }
-            if constexpr (kWrite) destination[out] = b;
-            ++out;
-            continue;
+            if constexpr (kWrite) {
+                // A short run goes as one 16-byte block where both sides have room for it.
+                if (literals <= 16 && outSize - out >= 16 && inEnd - in >= 16) {
+                    std::memcpy(destination + out, in, 16);
+                } else {
+                    std::memcpy(destination + out, in, literals);
+                }
+            }
+            out += literals;
+            in += literals;
+            if (in == inEnd) {
+                break;
+            }
         }
+        ++in;  // the escape
         if (in == inEnd) {
             return -1;  // an escape with nothing after it
         }
@@ -59,9 +149,7 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
             ++out;
             continue;
         }
-        if (c > escape) {
-            --c;
-        }
+        c -= c > escape ? 1u : 0u;
         std::uint64_t length = c >> 3;
         if ((c & 4) != 0) {
             if (in == inEnd) {
@@ -77,30 +165,25 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
         if (static_cast<std::uint64_t>(inEnd - in) < distanceBytes) {
             return -1;
         }
-        std::uint64_t distance = in[0];
-        if (distanceBytes >= 2) {
-            distance |= static_cast<std::uint64_t>(in[1]) << 8;
-        }
-        if (distanceBytes == 3) {
-            distance |= static_cast<std::uint64_t>(in[2]) << 16;
+        std::uint64_t distance = 0;
+        if (inEnd - in >= 4) {
+            // One load masked to the code's width: no branch on a width that varies per code.
+            distance = ReadU32(in) & (0xFFFFFFu >> (8 * (3 - distanceBytes)));
+        } else {
+            distance = in[0];
+            if (distanceBytes >= 2) {
+                distance |= static_cast<std::uint64_t>(in[1]) << 8;
+            }
+            if (distanceBytes == 3) {
+                distance |= static_cast<std::uint64_t>(in[2]) << 16;
+            }
         }
         in += distanceBytes;
         distance += 1;
         if (distance > out || length > outSize - out) {
             return -1;
         }
-        if constexpr (kWrite) {
-            unsigned char* to = destination + out;
-            const unsigned char* from = to - distance;
-            if (distance >= length) {
-                std::memcpy(to, from, length);
-            } else {
-                // Overlapping: each byte may be one this copy has just written (runs rely on it).
-                for (std::uint64_t i = 0; i < length; ++i) {
-                    *to++ = *from++;
-                }
-            }
-        }
+        if constexpr (kWrite) CopyMatch(destination + out, distance, length, outSize - out);
         out += length;
     }
     if (out != outSize) {

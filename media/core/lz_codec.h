@@ -34,3 +34,12 @@ std::int64_t DecompressArchiveData(const unsigned char* packed, std::uint64_t av
 // size when the block would decode whole, -1 for every damage that decoding refuses. Lets a
 // reader refuse a damaged block before it allocates what the head claims.
 std::int64_t CheckArchiveData(const unsigned char* packed, std::uint64_t available);
+// Whether a reader should walk a block with CheckArchiveData before it allocates the output
+// the head claims: true when that output is more than kLzDirectExpansion times the packed
+// bytes. Below it a damaged block costs at most that many times what the reader already holds,
+// and decoding straight away refuses it just the same.
+inline constexpr std::uint64_t kLzDirectExpansion = 8;
+inline bool LzOutputNeedsCheckFirst(std::uint64_t unpackedSize, std::uint64_t packedSize)
+{
+    return unpackedSize / kLzDirectExpansion >= packedSize;
+}

@@ -4,6 +4,10 @@
 // shifts instead of rescaling).
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/image/pixel_converter_internal.h"
 
 namespace {
@@ -61,6 +65,35 @@ void Repack16(const ConvertJob& job)
     }
 }
 
+// x888 to 565 rows, eight pixels per step where the machine has SSE2, the rest by the formula.
+void X888To565(const ConvertJob& job)
+{
+    for (std::int64_t row = 0; row < job.height; ++row) {
+        const std::uint8_t* s = job.SourceRow(row);
+        std::uint8_t* d = job.DestRow(row);
+        std::int64_t x = 0;
+#if defined(__SSE2__)
+        const __m128i blue = _mm_set1_epi32(0xF8), green = _mm_set1_epi32(0xFC00), red = _mm_set1_epi32(0xF80000);
+        auto pack4 = [&](const std::uint8_t* at) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(_mm_and_si128(c, blue), 3),
+                                                        _mm_srli_epi32(_mm_and_si128(c, green), 5)),
+                                           _mm_srli_epi32(_mm_and_si128(c, red), 8));
+            // Sign-extend the 16-bit value so that the signed pack keeps it exactly.
+            return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+        };
+        for (; x + 8 <= job.width; x += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2),
+                             _mm_packs_epi32(pack4(s + x * 4), pack4(s + x * 4 + 16)));
+        }
+#endif
+        for (; x < job.width; ++x) {
+            const std::uint32_t c = LoadPixel32(s + x * 4);
+            StorePixel16(d + x * 2, ((c & 0xF8) >> 3) | ((c & 0xFC00) >> 5) | ((c & 0xF80000) >> 8));
+        }
+    }
+}
+
 std::uint32_t Pack888To555(std::uint32_t c)
 {
     return ((c >> 19) & 0x1F) << 10 | ((c >> 11) & 0x1F) << 5 | ((c >> 3) & 0x1F);
@@ -113,9 +146,7 @@ bool RunWithoutKey(const ConvertJob& job)
     }
     if (job.alphaOut || src.maskA != 0 || !dstPlain) return false;
     if (IsX888(src) && Is565(dst)) {
-        ConvertEachPixel<4, 2>(job, [](std::uint32_t c) {
-            return ((c & 0xF8) >> 3) | ((c & 0xFC00) >> 5) | ((c & 0xF80000) >> 8);
-        });
+        X888To565(job);
         return true;
     }
     if (Is565(src)) {

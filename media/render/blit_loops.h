@@ -124,6 +124,7 @@ inline void DrawRun(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* 
     } else {
         std::int64_t i = 0;
         if constexpr (HasFastWeightedRun<C, Weighted>()) i = FastWeightedRun(d, s, count);
+        if constexpr (HasFastOpaqueRun<C, Weighted>()) i = FastOpaqueRun<C>(d, s, count, job.blend);
         for (; i < count; ++i) {
             const std::uint32_t raw = Src::Raw(s + i * Src::kBytes);
             const std::uint32_t f = C.plane ? job.blend.factors[plane[i]] : 0;
@@ -232,12 +233,20 @@ void WalkScaled(const BlitJob& job)
 {
     using Src = SourcePixel<C>;
     using Dst = TargetPixel<C.layout>;
-    // Every row visits the same source columns: step through them once per call.
-    std::vector<std::int32_t> columns(static_cast<std::size_t>(job.width));
+    // Every row visits the same source columns: step through them once per call, on the stack
+    // for any width a screen has.
+    constexpr std::int64_t kStackColumns = 4096;
+    std::int32_t stackColumns[kStackColumns];
+    std::vector<std::int32_t> heapColumns;
+    std::int32_t* columns = stackColumns;
+    if (job.width > kStackColumns) {
+        heapColumns.resize(static_cast<std::size_t>(job.width));
+        columns = heapColumns.data();
+    }
     std::int64_t column = job.column0;
     std::int64_t columnError = job.firstColumnError;
     for (std::int64_t i = 0;;) {
-        columns[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(column);
+        columns[i] = static_cast<std::int32_t>(column);
         if (++i == job.width) break;
         columnError -= 65536;
         while (columnError <= 0) {
@@ -245,14 +254,16 @@ void WalkScaled(const BlitJob& job)
             columnError += job.ratioX;
         }
     }
-    const std::int32_t* const at = columns.data();
+    const std::int32_t* const at = columns;
     std::int64_t row = job.row0;
     std::int64_t rowError = job.firstRowError;
     for (std::int64_t y = 0; y < job.height; ++y) {
         std::uint8_t* d = job.target + y * job.targetPitch;
         const std::uint8_t* s = job.source + row * job.sourcePitch;
         const std::uint8_t* p = C.plane ? job.plane + row * job.planePitch : nullptr;
-        for (std::int64_t i = 0; i < job.width; ++i)
+        std::int64_t i = 0;
+        if constexpr (HasFastScaledRow<C>()) i = FastScaledRow<C>(d, s, at, job.width, job.key);
+        for (; i < job.width; ++i)
             DrawOne<C>(d + i * Dst::kBytes, s + std::int64_t{at[i]} * Src::kBytes,
                        C.plane ? p + at[i] : nullptr, job);
         rowError -= 65536;

@@ -4,6 +4,7 @@
 // every row on a machine without SSE2, takes that form.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "media/image/pixel_access.h"
 #include "media/render/soft_blend.h"
 
 namespace blit_loops {
@@ -140,30 +142,9 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
     if constexpr (IsBlockCopy<C>()) {
         constexpr int kBytes = C.layout == 1 ? 4 : 2;
         const std::size_t bytes = static_cast<std::size_t>(width) * kBytes;
-#if defined(__SSE2__)
-        // A source drawn onto its own image can overlap the row ahead of it: the library's
-        // overlapping copy then. Otherwise 64-byte steps, which need no call per row.
-        const auto to = reinterpret_cast<std::uintptr_t>(d);
-        const auto from = reinterpret_cast<std::uintptr_t>(s);
-        if (to > from && to < from + bytes) {
-            std::memmove(d, s, bytes);
-            return width;
-        }
-        std::size_t i = 0;
-        for (; i + 64 <= bytes; i += 64) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
-            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
-        }
-        std::memmove(d + i, s + i, bytes - i);
-#else
+        // The C library's copy beats a hand-written loop at every row length measured; it also
+        // takes the overlap of a source drawn onto its own image.
         std::memmove(d, s, bytes);
-#endif
         return width;
     }
 #if defined(__SSE2__)
@@ -198,6 +179,117 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
 #endif
 }
 
+// An opaque run of the whole-image walk under an alpha blend or multiply: the same four-pixel
+// forms as the general walk's rows (both take the plain form there), with a masked tail.
+template <BlitConfig C, bool Weighted>
+constexpr bool HasFastOpaqueRun()
+{
+#if defined(__SSE2__)
+    return !Weighted && C.walk == BlitWalk::kWholeImage && C.layout == 1 && !C.plane && !C.bright &&
+           (C.source == BlitSource::kDirect || C.source == BlitSource::kAlpha) &&
+           C.form == BlitForm::kPlain && (C.mode == 1 || C.mode == 4);
+#else
+    return false;
+#endif
+}
+
+// Draws the whole run and returns its length (0 when the run must go one pixel at a time).
+template <BlitConfig C>
+inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::int64_t count,
+                                  const BlendContext& x)
+{
+#if defined(__SSE2__)
+    // A run drawn onto its own image just behind its source would read pixels it has just
+    // written: one at a time then.
+    const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+    if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
+    std::int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        _mm_storeu_si128(dp, fast::Direct4<C>(sv, _mm_loadu_si128(dp), x));
+    }
+    // The last one to three pixels through the same form, loading and storing only them.
+    if (count - i >= 2) {
+        auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+        const __m128i sv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i * 4));
+        _mm_storel_epi64(dp, fast::Direct4<C>(sv, _mm_loadl_epi64(dp), x));
+        i += 2;
+    }
+    if (i < count) {
+        std::int32_t sw, dw;
+        std::memcpy(&sw, s + i * 4, 4);
+        std::memcpy(&dw, d + i * 4, 4);
+        const __m128i out = fast::Direct4<C>(_mm_cvtsi32_si128(sw), _mm_cvtsi32_si128(dw), x);
+        dw = _mm_cvtsi128_si32(out);
+        std::memcpy(d + i * 4, &dw, 4);
+        ++i;
+    }
+    return i;
+#else
+    (void)d, (void)s, (void)count, (void)x;
+    return 0;
+#endif
+}
+
+// A scaled row of plain copied pixels: the row's source pixels picked by column and stored
+// four (32-bit, key pixels keeping the target) or eight (16-bit, without a key) at a time.
+template <BlitConfig C>
+constexpr bool HasFastScaledRow()
+{
+#if defined(__SSE2__)
+    return C.walk == BlitWalk::kScaled && C.mode == 0 && !C.plane && !C.bright &&
+           C.source == BlitSource::kDirect && (!C.transparent || C.layout == 1);
+#else
+    return false;
+#endif
+}
+
+template <BlitConfig C>
+inline std::int64_t FastScaledRow(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* at,
+                                  std::int64_t width, std::uint32_t key)
+{
+#if defined(__SSE2__)
+    // An image scaled onto its own row reads pixels this row has just written: one at a time.
+    constexpr int kBytes = C.layout == 1 ? 4 : 2;
+    const std::int64_t first = std::min(at[0], at[width - 1]), last = std::max(at[0], at[width - 1]);
+    const auto rowStart = reinterpret_cast<std::uintptr_t>(d);
+    const auto rowEnd = rowStart + static_cast<std::uintptr_t>(width * kBytes);
+    const auto readStart = reinterpret_cast<std::uintptr_t>(s + first * kBytes);
+    const auto readEnd = reinterpret_cast<std::uintptr_t>(s + (last + 1) * kBytes);
+    if (readStart < rowEnd && rowStart < readEnd) return 0;
+    std::int64_t i = 0;
+    if constexpr (C.layout == 1) {
+        for (; i + 4 <= width; i += 4) {
+            const __m128i v = _mm_setr_epi32(static_cast<int>(LoadPixel32(s + std::int64_t{at[i]} * 4)),
+                                             static_cast<int>(LoadPixel32(s + std::int64_t{at[i + 1]} * 4)),
+                                             static_cast<int>(LoadPixel32(s + std::int64_t{at[i + 2]} * 4)),
+                                             static_cast<int>(LoadPixel32(s + std::int64_t{at[i + 3]} * 4)));
+            auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+            if constexpr (C.transparent) {
+                const __m128i skip = _mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(key)));
+                _mm_storeu_si128(dp, fast::Select(skip, _mm_loadu_si128(dp), v));
+            } else {
+                _mm_storeu_si128(dp, v);
+            }
+        }
+    } else {
+        for (; i + 8 <= width; i += 8) {
+            short v[8];
+            for (int k = 0; k < 8; ++k) {
+                v[k] = static_cast<short>(LoadPixel16(s + std::int64_t{at[i + k]} * 2));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
+        }
+    }
+    return i;
+#else
+    (void)d, (void)s, (void)at, (void)width, (void)key;
+    return 0;
+#endif
+}
+
 // A run of 32-bit alpha pixels that the run-length plane marks as partly transparent, copied
 // under the transparent flag: each blended by its own alpha.
 template <BlitConfig C, bool Weighted>
@@ -211,15 +303,34 @@ constexpr bool HasFastWeightedRun()
 #endif
 }
 
-// Draws the first pixels of the run, a multiple of four, and returns how many.
+// Draws the whole run and returns its length (0 when the run must go one pixel at a time).
 inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std::int64_t count)
 {
 #if defined(__SSE2__)
+    // A run drawn onto its own image just behind its source would read pixels it has just
+    // written: one at a time then.
+    const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+    if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
     std::int64_t i = 0;
     for (; i + 4 <= count; i += 4) {
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
         _mm_storeu_si128(dp, fast::Weighted4(sv, _mm_loadu_si128(dp)));
+    }
+    // The last one to three pixels through the same form, loading and storing only them.
+    if (count - i >= 2) {
+        auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+        const __m128i sv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i * 4));
+        _mm_storel_epi64(dp, fast::Weighted4(sv, _mm_loadl_epi64(dp)));
+        i += 2;
+    }
+    if (i < count) {
+        std::int32_t sw, dw;
+        std::memcpy(&sw, s + i * 4, 4);
+        std::memcpy(&dw, d + i * 4, 4);
+        dw = _mm_cvtsi128_si32(fast::Weighted4(_mm_cvtsi32_si128(sw), _mm_cvtsi32_si128(dw)));
+        std::memcpy(d + i * 4, &dw, 4);
+        ++i;
     }
     return i;
 #else

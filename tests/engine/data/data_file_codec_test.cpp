@@ -136,3 +136,28 @@ TEST(DataFileCodecDeathTest, CheckMismatchEndsTheProcessWithCodeOneAfterTheMessa
 }
 
 }  // namespace
+
+// The codec draws its streams many at a time; every range length and start, with one to three
+// seeds, gives the bytes of the one-draw-at-a-time reference and leaves the generator where
+// the serial walk leaves it.
+TEST(DataFileCodec, EveryLengthMatchesTheSerialReference)
+{
+    const std::uint8_t seeds[3] = {0xA7, 0x01, 0xFE};
+    for (std::size_t start : {0u, 3u, 17u}) {
+        for (std::size_t size = start; size < start + 300; ++size) {
+            std::vector<std::uint8_t> data = SampleBody(size);
+            std::vector<std::uint8_t> reference = data;
+            ReferenceScramble(reference, start, seeds);
+            DataFileCodec(data, static_cast<std::int64_t>(start), static_cast<std::int64_t>(size), 3, seeds,
+                          kCodecScramble, nullptr);
+            ASSERT_EQ(data, reference) << "start " << start << " size " << size;
+
+            // After the last pass (stride 5, seed 0xFE) the generator has made its draws.
+            const int afterCodec = CRuntimeRand();
+            std::uint32_t state = seeds[2];
+            for (std::size_t i = start; i < size; i += 5) state = state * 214013u + 2531011u;
+            state = state * 214013u + 2531011u;
+            ASSERT_EQ(afterCodec, static_cast<int>((state >> 16) & 0x7FFF)) << "size " << size;
+        }
+    }
+}

@@ -104,3 +104,38 @@ TEST(LzDecode, UnpackedSizeAboveTheCapacityIsRefusedBeforeWriting)
 }
 
 }  // namespace
+
+// Every distance from 1 to 40 with lengths around the 16-byte block size, both at the very end
+// of the output and followed by literals, decodes to what a byte-by-byte copy gives.
+TEST(LzDecode, MatchesOfEveryShortDistanceEqualAByteByByteCopy)
+{
+    const unsigned char escape = 0xFF;
+    for (std::uint32_t distance = 1; distance <= 40; ++distance) {
+        for (std::uint32_t length : {4u, 5u, 15u, 16u, 17u, 31u, 33u, 100u, 1000u}) {
+            for (std::uint32_t trailing : {0u, 40u}) {
+                std::vector<unsigned char> code;
+                std::string expected;
+                for (int i = 0; i < 48; ++i) {
+                    const unsigned char b = static_cast<unsigned char>(i * 7 % 251);
+                    code.push_back(b);
+                    expected.push_back(static_cast<char>(b));
+                }
+                const std::uint32_t stored = length - 4;
+                code.push_back(escape);
+                code.push_back(static_cast<unsigned char>((stored & 31) << 3 | (stored > 31 ? 4 : 0)));
+                if (stored > 31) code.push_back(static_cast<unsigned char>(stored >> 5));
+                code.push_back(static_cast<unsigned char>(distance - 1));
+                for (std::uint32_t i = 0; i < length; ++i) {
+                    expected.push_back(expected[expected.size() - distance]);
+                }
+                for (std::uint32_t i = 0; i < trailing; ++i) {
+                    code.push_back(static_cast<unsigned char>(i + 1));
+                    expected.push_back(static_cast<char>(i + 1));
+                }
+                const auto block = Block(static_cast<std::uint32_t>(expected.size()), escape, code);
+                EXPECT_EQ(Decode(block, expected.size()), expected)
+                    << "distance " << distance << " length " << length << " trailing " << trailing;
+            }
+        }
+    }
+}
