@@ -1,0 +1,707 @@
+// Stream sounds: entries, the buffer claim, the refill, play, stop, positions and loop starts.
+#include "media/sound/stream_sounds.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/core/data_streams.h"
+#include "media/core/file_access.h"
+#include "media/core/log.h"
+#include "media/sound/buffer_mixer.h"
+#include "media/sound/sound_record.h"
+#include "media/sound/sound_system.h"
+#include "media/window/message_pump.h"
+#include "platform/clock/clock.h"
+#include "platform/text/sjis_text.h"
+
+namespace {
+
+constexpr std::int64_t kFirstFillDue = -800;
+
+BufferMixer& Mixer()
+{
+    return TheBufferMixer();
+}
+
+SoundStream MemoryStreamOver(const void* image, std::uint64_t size)
+{
+    SoundStream stream;
+    MemoryStreamRecord* record = OpenMemoryStream(image, size);
+    if (record != nullptr) {
+        stream.table = InstalledMemoryStreams();
+        stream.handle = reinterpret_cast<StreamHandle>(record);
+    }
+    return stream;
+}
+
+void CloseStream(SoundStream* stream)
+{
+    if (stream->handle != 0) {
+        stream->table.close(stream->handle);
+        stream->handle = 0;
+    }
+}
+
+// The record whose buffer `record` plays through (itself, or its source).
+SoundRecord* BufferOwner(SoundRecord* record)
+{
+    return record->source >= 0 ? FindSound(record->source) : record;
+}
+
+int BufferOf(SoundRecord* record)
+{
+    SoundRecord* owner = BufferOwner(record);
+    return owner != nullptr ? owner->buffers[0] : -1;
+}
+
+// A free buffer, or one this sound holds, is claimed at once; another sound's only by a play.
+bool Claim(SoundHandle handle, SoundRecord* record, bool takeOver)
+{
+    SoundRecord* owner = BufferOwner(record);
+    if (owner == nullptr || owner->buffers[0] < 0) {
+        return false;
+    }
+    const SoundHandle user = owner->currentUser;
+    if (user != -1 && user != handle && FindSound(user) != nullptr) {
+        if (!takeOver) {
+            return false;
+        }
+        Mixer().Stop(owner->buffers[0]);
+        FindSound(user)->prepared = false;  // its data in the buffer is about to be overwritten
+    }
+    owner->currentUser = handle;
+    return true;
+}
+
+std::uint32_t PlayCursor(SoundRecord* record)
+{
+    std::uint32_t cursor = 0;
+    Mixer().GetPosition(BufferOf(record), &cursor);
+    return cursor;
+}
+
+void UpdatePosition(SoundRecord* record, std::int64_t cursor = -1)
+{
+    const std::uint32_t p = cursor < 0 ? PlayCursor(record) : static_cast<std::uint32_t>(cursor);
+    const std::uint32_t last = record->lastPlayCursor;
+    const std::uint32_t size = record->bufferSize;
+    if (p == last) {
+        return;
+    }
+    if (record->wrapPending) {
+        const std::uint32_t wrap = record->wrapPoint;
+        bool restarted = true;
+        if (p > last && last < wrap && wrap <= p) {
+            record->playedBytes = p - wrap;
+        } else if (p < last && wrap > last) {
+            record->playedBytes = size - wrap + p;
+        } else if (p < last && wrap < p) {
+            record->playedBytes = p - wrap;
+        } else {
+            restarted = false;
+        }
+        if (restarted) {
+            record->wrapPending = false;
+            record->lastPlayCursor = p;
+            return;
+        }
+    }
+    record->playedBytes += p > last ? p - last : size - last + p;
+    record->lastPlayCursor = p;
+}
+
+std::uint8_t SilenceByte(const SoundRecord& record)
+{
+    return record.format.bitsPerSample == 8 ? 128 : 0;
+}
+
+struct LockedParts {
+    std::uint8_t* part[2] = {nullptr, nullptr};
+    std::uint32_t size[2] = {0, 0};
+    std::uint32_t Total() const { return size[0] + size[1]; }
+    // The writable run at `offset` bytes into the locked region.
+    std::uint8_t* At(std::uint32_t offset, std::uint32_t* room) const
+    {
+        if (offset < size[0]) {
+            *room = size[0] - offset;
+            return part[0] + offset;
+        }
+        *room = size[0] + size[1] - offset;
+        return part[1] + (offset - size[0]);
+    }
+    void Fill(std::uint32_t from, std::uint8_t value) const
+    {
+        while (from < Total()) {
+            std::uint32_t room = 0;
+            std::uint8_t* at = At(from, &room);
+            std::memset(at, value, room);
+            from += room;
+        }
+    }
+};
+
+// An entry ran dry while writing at `written` bytes into the region that starts at `start`.
+// Returns false when the data has ended.
+bool EndEntry(SoundRecord* record, std::uint32_t start, std::uint32_t written, bool firstFill, bool gaveNothing,
+              const LockedParts& parts)
+{
+    StreamSoundEntry& ended = record->entries[record->currentEntry];
+    record->plays += 1;
+    bool newEntry = false;
+    // An entry that gives nothing is not repeated: a repeat would give nothing again.
+    if (gaveNothing || (ended.repeat != -1 && record->plays > static_cast<std::uint32_t>(static_cast<int>(ended.repeat)))) {
+        record->currentEntry += 1;
+        record->plays = 0;
+        newEntry = true;
+    }
+    record->emptyEnds = gaveNothing ? record->emptyEnds + 1 : 0;
+    if (record->currentEntry >= record->entryCount) {
+        record->lastEntryReached = true;
+        // A looping play wraps, unless a whole round of entries gave nothing.
+        if (record->playType != 3 || record->emptyEnds >= record->entryCount) {
+            record->dataEnded = true;
+            record->currentEntry = record->entryCount - 1;
+            record->endMark = (start + written) % record->bufferSize;
+            record->cursorAtEnd = firstFill ? 0 : PlayCursor(record);
+            parts.Fill(written, SilenceByte(*record));
+            return false;
+        }
+        record->wrapPending = true;
+        record->currentEntry = 0;
+        record->wrapPoint = (start + written) % record->bufferSize;
+    }
+    StreamSoundEntry& next = record->entries[record->currentEntry];
+    const std::uint32_t blockAlign = record->format.blockAlign;
+    record->entryPosition = newEntry ? 0 : next.loopStart * blockAlign;
+    SeekSoundDecoder(&next.decoder, record->entryPosition / blockAlign);
+    return true;
+}
+
+void WriteData(SoundRecord* record, std::uint32_t start, const LockedParts& parts, bool silence, bool firstFill)
+{
+    if (silence) {
+        parts.Fill(0, SilenceByte(*record));
+        return;
+    }
+    std::uint32_t written = 0;
+    std::uint32_t thisPlay = 0;
+    while (written < parts.Total() && !record->dataEnded) {
+        std::uint32_t room = 0;
+        std::uint8_t* at = parts.At(written, &room);
+        StreamSoundEntry& entry = record->entries[record->currentEntry];
+        const std::int64_t read = ReadSoundDecoder(&entry.decoder, at, room);
+        if (read > 0) {
+            written += static_cast<std::uint32_t>(read);
+            thisPlay += static_cast<std::uint32_t>(read);
+            record->entryPosition += static_cast<std::uint32_t>(read);
+            record->emptyEnds = 0;
+            continue;
+        }
+        // The decoder gives whole blocks, so an entry that ends did so on a block boundary.
+        const bool gaveNothing = thisPlay == 0 && record->entryPosition == (record->plays == 0 ? 0 : entry.loopStart * record->format.blockAlign);
+        thisPlay = 0;
+        if (!EndEntry(record, start, written, firstFill, gaveNothing, parts)) {
+            return;
+        }
+    }
+}
+
+bool InCyclicRange(std::int64_t p, std::int64_t from, std::int64_t to)
+{
+    return from <= to ? (p >= from && p < to) : (p >= from || p < to);
+}
+
+int Refill(SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr || record->kind != SoundKind::Stream || !record->prepared || !Claim(handle, record, false)) {
+        return -1;
+    }
+    const int buffer = BufferOf(record);
+    UpdatePosition(record);
+    const std::uint32_t a = record->format.avgBytesPerSec;
+    const std::uint32_t b = record->format.blockAlign;
+    const std::uint32_t size = record->bufferSize;
+    const bool playing = (Mixer().Status(buffer) & static_cast<int>(kMixBufferPlaying)) != 0;
+    bool silence = false;
+    if (record->dataEnded) {
+        const std::uint32_t p = PlayCursor(record);
+        const std::uint32_t e = record->endMark;
+        const std::uint32_t p0 = record->cursorAtEnd;
+        // An end mark on the very cursor that was noted would never be passed: stop now.
+        if ((e < p && p0 < e) || (e < p && p < p0 && p0 > e) || e == p0) {
+            Mixer().Stop(buffer);
+            record->dataEnded = false;
+            return 0;
+        }
+        if (!playing) {
+            return 0;
+        }
+        silence = true;
+    }
+    std::uint32_t chunk = 0;
+    std::uint32_t start = 0;
+    const bool firstFill = !playing && record->writeCursor == kFirstFillDue;
+    if (!playing) {
+        if (!firstFill) {
+            return 0;
+        }
+        chunk = (4 * a / b) * b;
+    } else {
+        if (record->writeCursor < 0) {
+            return -1;
+        }
+        chunk = (a / 8 / b) * b;
+        const std::uint32_t p = PlayCursor(record);
+        if (!InCyclicRange(p, record->refillMark, record->writeCursor)) {
+            return -1;
+        }
+        if (!silence) {
+            const std::uint64_t ahead = (static_cast<std::uint64_t>(record->writeCursor) + size - p) % size;
+            const std::uint64_t q = ahead * 128 / a;
+            if (q < 384) {
+                chunk = static_cast<std::uint32_t>(((384 - q) * a / 128 / b) * b);
+            }
+        }
+        start = static_cast<std::uint32_t>(record->writeCursor);
+    }
+    chunk = std::min(chunk, size);
+    if (chunk == 0) {
+        return -1;
+    }
+    LockedParts parts;
+    if (Mixer().Lock(buffer, start, chunk, &parts.part[0], &parts.size[0], &parts.part[1], &parts.size[1]) != 0) {
+        return -1;
+    }
+    WriteData(record, start, parts, silence, firstFill);
+    Mixer().Unlock(buffer);
+    if (firstFill) {
+        record->writeCursor = (4 * a / b) * b % size;
+        record->refillMark = 0;
+    } else {
+        record->writeCursor = (record->writeCursor + chunk) % size;
+        record->refillMark = record->writeCursor - 4 * static_cast<std::int64_t>(a);
+        if (record->refillMark < 0) {
+            record->refillMark += size;
+        }
+    }
+    return 0;
+}
+
+void CloseEntry(StreamSoundEntry* entry)
+{
+    CloseSoundDecoder(&entry->decoder);
+    CloseStream(&entry->ownStream);
+    entry->hasOwnStream = false;
+    if (entry->ownsCallerStream) {
+        CloseStream(&entry->callerStream);
+        entry->ownsCallerStream = false;
+    }
+    entry->data.clear();
+    entry->data.shrink_to_fit();
+}
+
+bool ReadWholeStream(const SoundStream& stream, std::vector<std::uint8_t>* bytes)
+{
+    const std::int64_t length = StreamLength(stream);
+    if (length < 0 || length > static_cast<std::int64_t>(kMaxWholeDecodeBytes)) {
+        OutputLogText(SJIS_TEXT("ストリームの読み込みに必要なメモリの確保に失敗しました"));
+        return false;
+    }
+    bytes->assign(static_cast<std::size_t>(length), 0);
+    bytes->resize(static_cast<std::size_t>(StreamRead(stream, bytes->data(), bytes->size())));
+    return true;
+}
+
+bool OpenOwnStream(StreamSoundEntry* entry)
+{
+    entry->ownStream = MemoryStreamOver(entry->data.data(), entry->data.size());
+    entry->hasOwnStream = entry->ownStream.handle != 0;
+    return entry->hasOwnStream && OpenSoundDecoder(entry->ownStream, &entry->decoder) == 0;
+}
+
+void RecomputeTotal(SoundRecord* record)
+{
+    std::uint64_t total = 0;
+    for (int i = 0; i < record->entryCount; ++i) {
+        total += GetSoundDecoderPcmSize(record->entries[i].decoder) / record->format.blockAlign;
+    }
+    record->totalSamples = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0xFFFFFFFFu));
+}
+
+}  // namespace
+
+int AddSreamSound(const SoundStream& stream, int repeat, SoundHandle handle, int dataKind, int* streamKept,
+                  SoundHandle source)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr) {
+        return -1;
+    }
+    if (record->entryCount > 0) {
+        if (record->kind != SoundKind::Stream) {
+            return OutputLogText(SJIS_TEXT("ストリーム風サウンドではないサウンドデータが渡されました in AddSreamSound\n"));
+        }
+        if (Claim(handle, record, false) && (Mixer().Status(BufferOf(record)) & static_cast<int>(kMixBufferPlaying)) != 0) {
+            return OutputLogText(SJIS_TEXT("既に再生中のストリームサウンドデータにデータを追加しようとしました\n"));
+        }
+        if (record->entryCount >= kMaxStreamEntries) {
+            return OutputLogText(SJIS_TEXT("ストリーム風サウンドの制御データ領域がいっぱいです\n"));
+        }
+    }
+    // Kind 1 has no settled meaning of its own and would open no decoder: it keeps the image, as 2.
+    if (dataKind == 1) {
+        dataKind = 2;
+    }
+    if (dataKind != 0 && dataKind != 2 && dataKind != 3) {
+        return -1;
+    }
+    StreamSoundEntry& entry = record->entries[record->entryCount];
+    CloseEntry(&entry);
+    entry.repeat = 0;
+    entry.loopStart = 0;
+    entry.ownStream = SoundStream{};
+    entry.callerStream = SoundStream{};
+    entry.kind = static_cast<EntryData>(dataKind);
+    StreamSeek(stream, 0);
+    bool opened = false;
+    if (entry.kind == EntryData::Decoded) {
+        std::vector<std::uint8_t> image;
+        if (!ReadWholeStream(stream, &image)) {
+            OutputLogText(SJIS_TEXT("音声データの読み込みに失敗しました"));
+            return -1;
+        }
+        WaveFormat format;
+        std::vector<std::uint8_t> pcm;
+        SoundStream over = MemoryStreamOver(image.data(), image.size());
+        bool decoded = false;
+        if (over.handle != 0) {
+            SoundDecoder temporary;
+            decoded = OpenSoundDecoder(over, &temporary) == 0 && DecodeWholeSound(&temporary, &format, &pcm) == 0;
+            CloseSoundDecoder(&temporary);
+            CloseStream(&over);
+        }
+        if (!decoded) {
+            OutputLogText(SJIS_TEXT("音声データの変換に失敗しました"));
+            return -1;
+        }
+        std::uint8_t formatBytes[kWaveFormatBytes];
+        WriteWaveFormat(format, formatBytes);
+        entry.data = BuildRiffWaveImage(formatBytes, kWaveFormatBytes, pcm.data(), static_cast<std::uint32_t>(pcm.size()));
+        opened = OpenOwnStream(&entry);
+        *streamKept = 1;
+    } else if (entry.kind == EntryData::Image) {
+        if (!ReadWholeStream(stream, &entry.data)) {
+            OutputLogText(SJIS_TEXT("音声データの読み込みに失敗しました"));
+            return -1;
+        }
+        opened = OpenOwnStream(&entry);
+        *streamKept = 1;
+    } else {
+        opened = OpenSoundDecoder(stream, &entry.decoder) == 0;
+        *streamKept = 0;
+    }
+    if (!opened) {
+        CloseEntry(&entry);
+        return OutputLogText(SJIS_TEXT("音声データのオープンに失敗しました"));
+    }
+    const WaveFormat format = entry.decoder.output;
+    if (record->entryCount > 0) {
+        if (!(format == record->format)) {
+            CloseEntry(&entry);
+            return OutputLogText(SJIS_TEXT("フォーマットの違う音声データは同時に使うことは出来ません"));
+        }
+    } else {
+        record->format = format;
+        SoundRecord* shared = source >= 0 && source != handle ? FindSound(source) : nullptr;
+        if (shared != nullptr && shared->kind == SoundKind::Stream && shared->source < 0 && shared->format == format) {
+            record->kind = SoundKind::Stream;
+            record->bufferCount = 1;
+            record->source = source;
+            shared->referenceCount += 1;
+            record->bufferSize = shared->bufferSize;
+            TheSoundSystem().streamList.insert(TheSoundSystem().streamList.begin(), handle);
+        } else {
+            if (MakePlayBuffers(format, format.avgBytesPerSec * 6, SoundKind::Stream, 1, handle) != 0) {
+                CloseEntry(&entry);
+                return -1;
+            }
+            record->source = -1;
+            record->bufferSize = Mixer().SizeOf(record->buffers[0]);
+        }
+        record->referenceCount = 0;
+        record->currentUser = -1;
+        record->deletionPending = false;
+    }
+    entry.repeat = static_cast<std::int8_t>(repeat);
+    record->entryCount += 1;
+    RecomputeTotal(record);
+    return 0;
+}
+
+int AddStreamSoundFromFile(const char* name, int repeat, SoundHandle handle, int storageMode, SoundHandle source)
+{
+    const FileHandle file = FileOpen(name, 0, 1, 0);
+    if (file == 0) {
+        return AddLogFormat(SJIS_TEXT("右記のＷＡＶファイルのロードに失敗しました：%s \n").c_str(), name);
+    }
+    SoundStream stream;
+    stream.table = InstalledFileStreams();
+    stream.handle = static_cast<StreamHandle>(file);
+    int kept = 0;
+    if (AddSreamSound(stream, repeat, handle, storageMode, &kept, source) != 0) {
+        FileClose(file);
+        return AddLogFormat(SJIS_TEXT("右記のＷＡＶファイルのセットアップに失敗しました：%s \n").c_str(), name);
+    }
+    SoundRecord* record = FindSound(handle);
+    if (kept == 1) {
+        FileClose(file);
+    } else {
+        StreamSoundEntry& entry = record->entries[record->entryCount - 1];
+        entry.callerStream = stream;
+        entry.ownsCallerStream = true;
+    }
+    return 0;
+}
+
+int AddStreamSoundFromMemory(const void* image, std::uint64_t size, int repeat, SoundHandle handle, int storageMode,
+                             SoundHandle source)
+{
+    SoundStream stream = MemoryStreamOver(image, size);
+    if (stream.handle == 0) {
+        return OutputLogText(SJIS_TEXT("ＷＡＶファイルのストリームイメージハンドルの作成に失敗しました \n"));
+    }
+    int kept = 0;
+    // The caller's image may go at once: a memory image is always copied.
+    const int kind = storageMode == 3 ? 2 : storageMode;
+    const int result = AddSreamSound(stream, repeat, handle, kind, &kept, source);
+    CloseStream(&stream);
+    if (result != 0) {
+        return OutputLogText(SJIS_TEXT("ＷＡＶファイルのストリームイメージのセットアップに失敗しました \n"));
+    }
+    return 0;
+}
+
+int PrepareStreamPlayback(SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr || record->kind != SoundKind::Stream || record->entryCount == 0 || record->prepared ||
+        !Claim(handle, record, false)) {
+        return -1;
+    }
+    const int buffer = BufferOf(record);
+    if ((Mixer().Status(buffer) & static_cast<int>(kMixBufferPlaying)) != 0) {
+        return -1;
+    }
+    Mixer().SetPosition(buffer, 0);
+    record->lastPlayCursor = 0;  // the cursor was just moved to 0: positions count from there
+    record->writeCursor = kFirstFillDue;
+    record->refillMark = -1;
+    record->dataEnded = false;
+    StreamSoundEntry& entry = record->entries[record->currentEntry];
+    SeekSoundDecoder(&entry.decoder, record->entryPosition / record->format.blockAlign);
+    record->prepared = true;
+    Refill(handle);
+    return 0;
+}
+
+int PlayStreamSound(SoundHandle handle, int playType, int fromTop)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr || !Claim(handle, record, true)) {
+        return -1;
+    }
+    const int buffer = BufferOf(record);
+    if (fromTop == 0 && (Mixer().Status(buffer) & static_cast<int>(kMixBufferPlaying)) != 0) {
+        return 0;
+    }
+    Mixer().Stop(buffer);
+    // A sound whose data has run out starts again from the top whatever the flag says.
+    const bool restart = fromTop == 1 || (record->lastEntryReached && (((record->playType ^ playType) & 2) != 0 || record->playType != 3));
+    if (restart) {
+        record->lastEntryReached = false;
+        record->entryPosition = 0;
+        record->playedBytes = 0;
+        record->wrapPending = false;
+        record->plays = 0;
+        record->currentEntry = 0;
+        record->emptyEnds = 0;
+        record->prepared = false;
+    }
+    record->playType = playType;
+    PrepareStreamPlayback(handle);
+    if (Mixer().Play(buffer, true) != 0) {
+        return -1;
+    }
+    if (playType != 0) {
+        return 0;
+    }
+    while (ProcessMessageImpl() == 0 && StreamSoundPlaying(handle) == 1) {
+        platform::SleepMilliseconds(1);
+    }
+    return 0;
+}
+
+int StopStreamSound(SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr) {
+        return -1;
+    }
+    if (!Claim(handle, record, false)) {
+        return 0;
+    }
+    UpdatePosition(record);
+    SoundRecord* owner = BufferOwner(record);
+    if (record->source >= 0 && owner != nullptr) {
+        owner->currentUser = -1;
+    }
+    const int status = Mixer().Status(BufferOf(record));
+    if (status < 0) {
+        return -1;
+    }
+    if ((status & static_cast<int>(kMixBufferPlaying)) != 0) {
+        Mixer().Stop(BufferOf(record));
+    }
+    return 0;
+}
+
+int StreamSoundPlaying(SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr) {
+        return -1;
+    }
+    if (!Claim(handle, record, false)) {
+        return 0;
+    }
+    return (Mixer().Status(BufferOf(record)) & static_cast<int>(kMixBufferPlaying)) != 0 ? 1 : 0;
+}
+
+int StreamSoundPositionMs(SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr) {
+        return -1;
+    }
+    if (Claim(handle, record, false)) {
+        UpdatePosition(record);
+    }
+    const int position = static_cast<int>(static_cast<double>(record->playedBytes) / record->format.avgBytesPerSec * 1000.0);
+    const int length = static_cast<int>(static_cast<double>(record->totalSamples) * 1000.0 / record->format.samplesPerSec);
+    return std::min(position, length);
+}
+
+int SeekStreamSoundMs(int milliseconds, SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr || milliseconds < 0) {
+        return -1;
+    }
+    const std::uint64_t rate = record->format.samplesPerSec;
+    const std::uint32_t blockAlign = record->format.blockAlign;
+    std::uint64_t remaining = static_cast<std::uint64_t>(milliseconds);
+    for (int i = 0; i < record->entryCount; ++i) {
+        const std::uint64_t length = static_cast<std::uint64_t>(GetSoundDecoderPcmSize(record->entries[i].decoder)) * 1000 /
+                                     (static_cast<std::uint64_t>(blockAlign) * rate);
+        if (length > remaining) {
+            record->plays = 0;
+            record->wrapPending = false;
+            record->lastEntryReached = false;
+            record->dataEnded = false;
+            record->currentEntry = i;
+            // Whole blocks: samples first, then their bytes.
+            record->playedBytes = static_cast<std::uint32_t>(rate * static_cast<std::uint64_t>(milliseconds) / 1000 * blockAlign);
+            record->entryPosition = static_cast<std::uint32_t>(rate * remaining / 1000 * blockAlign);
+            record->prepared = false;
+            return 0;
+        }
+        remaining -= length;
+    }
+    return -1;
+}
+
+int SetLoopPositionSamples(std::uint32_t samples, SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr) {
+        return -1;
+    }
+    const std::uint32_t blockAlign = record->format.blockAlign;
+    const std::uint64_t total = record->kind == SoundKind::Stream ? record->totalSamples : record->pcm.size() / blockAlign;
+    if (samples >= total) {
+        return -1;
+    }
+    if (record->kind == SoundKind::Memory) {
+        std::uint8_t formatBytes[kWaveFormatBytes];
+        WriteWaveFormat(record->format, formatBytes);
+        std::vector<std::uint8_t> image =
+            BuildRiffWaveImage(formatBytes, kWaveFormatBytes, record->pcm.data(), static_cast<std::uint32_t>(record->pcm.size()));
+        DeleteSoundHandleImpl(handle);
+        int kept = 0;
+        SoundStream stream = MemoryStreamOver(image.data(), image.size());
+        const bool made = stream.handle != 0 && AddSoundData(handle) == handle &&
+                          AddSreamSound(stream, 0, handle, 0, &kept, -1) == 0;
+        CloseStream(&stream);
+        if (!made) {
+            // No half-made sound stays behind under the handle.
+            DeleteSoundHandleImpl(handle);
+            return OutputLogText(SJIS_TEXT("ストリームサウンドハンドルの作成に失敗しました\n"));
+        }
+        record = FindSound(handle);
+    }
+    if (record->entryCount >= 2) {
+        return OutputLogText(
+            SJIS_TEXT("二つ以上の音声ファイルから作成されたサウンドハンドルにループポイントを指定する事は出来ません\n"));
+    }
+    StreamSoundEntry& entry = record->entries[0];
+    entry.loopStart = samples;
+    entry.repeat = -1;
+    entry.decoder.lookAheadTarget = samples * blockAlign;
+    return 0;
+}
+
+int ReleaseStreamSound(SoundHandle handle)
+{
+    SoundRecord* record = FindSound(handle);
+    if (record == nullptr) {
+        return 0;
+    }
+    StopStreamSound(handle);
+    if (record->source >= 0) {
+        SoundRecord* source = FindSound(record->source);
+        const SoundHandle sourceHandle = record->source;
+        record->source = -1;
+        if (source != nullptr) {
+            source->referenceCount -= 1;
+            if (source->currentUser == handle) {
+                source->currentUser = -1;
+            }
+            if (source->deletionPending && source->referenceCount <= 0) {
+                DeleteSoundHandleImpl(sourceHandle);
+            }
+        }
+    }
+    if (record->referenceCount > 0) {
+        record->deletionPending = true;
+        return 1;
+    }
+    std::erase(TheSoundSystem().streamList, handle);
+    for (StreamSoundEntry& entry : record->entries) {
+        CloseEntry(&entry);
+    }
+    record->entryCount = 0;
+    return 0;
+}
+
+int UpdateStreamSounds()
+{
+    if (!SoundStarted()) {
+        return -1;
+    }
+    const std::vector<SoundHandle> list = TheSoundSystem().streamList;
+    for (SoundHandle handle : list) {
+        Refill(handle);
+    }
+    return 0;
+}
