@@ -34,7 +34,8 @@ inline std::int32_t SampleAt(const std::uint8_t* data, const WaveFormat& format,
 
 inline std::int32_t Interpolate(std::int32_t s0, std::int32_t s1, std::uint32_t fraction16)
 {
-    return s0 + (((s1 - s0) * static_cast<std::int32_t>(fraction16)) >> 16);
+    // The difference spans 17 bits and the fraction 16: the product needs 64.
+    return s0 + static_cast<std::int32_t>((static_cast<std::int64_t>(s1 - s0) * fraction16) >> 16);
 }
 
 }  // namespace
