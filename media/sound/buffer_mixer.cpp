@@ -148,6 +148,7 @@ int BufferMixer::Stop(int id)
 
 int BufferMixer::Status(int id)
 {
+    CatchUp();
     std::lock_guard<std::mutex> hold(guard_);
     const Voice* voice = Find(id);
     if (voice == nullptr) {

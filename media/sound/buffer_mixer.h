@@ -36,7 +36,8 @@ public:
     int Release(int id);
     int Play(int id, bool looping);
     int Stop(int id);
-    // kMixBufferPlaying / kMixBufferLooping bits, or -1 for an unknown id.
+    // kMixBufferPlaying / kMixBufferLooping bits (after the output has caught up with the
+    // time that passed), or -1 for an unknown id.
     int Status(int id);
     // Writable parts for `bytes` bytes from `offset` (wrapping at the end): 0 or -1. The
     // parts stay valid until Unlock; the mixer never reads what lies ahead of its cursor.
