@@ -95,7 +95,7 @@ void UpdatePosition(SoundRecord* record, std::int64_t cursor = -1)
             record->playedBytes = p - wrap;
         } else if (p < last && wrap > last) {
             record->playedBytes = size - wrap + p;
-        } else if (p < last && wrap < p) {
+        } else if (p < last && wrap <= p) {  // a wrap point the cursor lands on counts as passed
             record->playedBytes = p - wrap;
         } else {
             restarted = false;
