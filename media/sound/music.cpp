@@ -175,8 +175,8 @@ int PlayMusicHandle(MusicHandle handle, int playType)
             return -1;
         }
     } else {
-        // The sequencer opens standard MIDI files only; each open is a new device.
-        if (!IsStandardMidiFile(record->midi.data(), record->midi.size())) {
+        // The sequencer opens standard MIDI files only, with the soundfont; each open is a new device.
+        if (!IsStandardMidiFile(record->midi.data(), record->midi.size()) || !StartMusicSynth(MusicSoundFontPath())) {
             return -1;
         }
         state.deviceId = state.nextDeviceId++;

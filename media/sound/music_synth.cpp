@@ -18,8 +18,10 @@ struct Synth {
     std::string soundFont;
     fluid_player_t* player = nullptr;
     void (*onEnd)(int) = nullptr;
+    bool looping = false;
     int token = 0;
-    bool ended = false;
+    bool ended = false;     // the last event has played (the notice went)
+    bool finished = false;  // the player is done, release tails included
     double gain = 1.0;
     std::vector<float> left;
     std::vector<float> right;
@@ -101,7 +103,7 @@ bool TrackHolds(const std::uint8_t* bytes, std::size_t at, std::size_t end)
 void RenderMusic(void* /*context*/, std::int32_t* sum, int frameCount)
 {
     Synth& synth = TheSynth();
-    if (synth.player == nullptr || synth.ended) {
+    if (synth.player == nullptr || synth.finished) {
         return;
     }
     synth.left.resize(static_cast<std::size_t>(frameCount));
@@ -112,7 +114,13 @@ void RenderMusic(void* /*context*/, std::int32_t* sum, int frameCount)
         sum[2 * f] += static_cast<std::int32_t>(std::lrint(synth.left[static_cast<std::size_t>(f)] * scale));
         sum[2 * f + 1] += static_cast<std::int32_t>(std::lrint(synth.right[static_cast<std::size_t>(f)] * scale));
     }
-    if (fluid_player_get_status(synth.player) == FLUID_PLAYER_DONE) {
+    // The end is the last event, not the player's own finish some seconds later; the notes'
+    // release still sounds after it.
+    const bool done = fluid_player_get_status(synth.player) == FLUID_PLAYER_DONE;
+    const int total = fluid_player_get_total_ticks(synth.player);
+    const bool lastEventPlayed = !synth.looping && total > 0 && fluid_player_get_current_tick(synth.player) >= total;
+    synth.finished = done;
+    if (!synth.ended && (done || lastEventPlayed)) {
         synth.ended = true;
         if (synth.onEnd != nullptr) {
             synth.onEnd(synth.token);
@@ -131,6 +139,7 @@ void DropPlayer(Synth& synth)
         fluid_synth_system_reset(synth.synth);
     }
     synth.ended = false;
+    synth.finished = false;
 }
 
 }  // namespace
@@ -222,6 +231,7 @@ bool PlayMusicSynth(const std::vector<std::uint8_t>& midi, bool loop, void (*onE
         return false;
     }
     fluid_player_set_loop(synth.player, loop ? -1 : 1);
+    synth.looping = loop;
     synth.onEnd = onEnd;
     synth.token = token;
     synth.ended = false;

@@ -102,6 +102,11 @@ void SetMusicSoundFontPath(const char* path)
     g_soundFontPath = path != nullptr ? path : kDefaultSoundFont;
 }
 
+const char* MusicSoundFontPath()
+{
+    return g_soundFontPath.c_str();
+}
+
 int InitDirectSound()
 {
     SoundSystemState& state = TheSoundSystem();

@@ -34,3 +34,4 @@ int SetMidiPlayModeImpl(int mode);
 int StopCurrentMusicImpl();
 // Where the music soundfont is read from (tests point it elsewhere); null: the default.
 void SetMusicSoundFontPath(const char* path);
+const char* MusicSoundFontPath();
