@@ -23,7 +23,8 @@ TEST(SdlSoundDevice, ItsThreadMixesWhileTheLibraryChangesBuffers)
     const SoundHandle sound = CreateSoundFromMemory(image.data(), static_cast<std::int64_t>(image.size()), 2, -1);
     ASSERT_GE(sound, 0);
     ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
-    const int buffer = SoundTable().Find(sound)->buffers[0];
+    const SoundRecord* record = SoundTable().Find(sound);
+    const int buffer = record->buffers[record->currentBuffer];
     std::uint32_t cursor = 0;
     // The device thread moves the cursor; a generous bound only guards against a hang.
     for (int pass = 0; pass < 20000 && cursor == 0; ++pass) {
