@@ -310,22 +310,32 @@ int DecodeWholeSound(SoundDecoder* decoder, WaveFormat* format, std::vector<std:
     if (size >= kMaxWholeDecodeBytes) {
         return -1;
     }
-    try {
-        pcm->assign(size, 0);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    SeekSoundDecoder(decoder, 0);
     if (decoder->outputPosition != 0) {
-        // A decoder that has read less than 16 bytes in stays: start from the top regardless.
+        // Back to the top even from a place under 16 bytes in, which a seek would leave alone.
         decoder->outputPosition = 16;
         SeekSoundDecoder(decoder, 0);
     }
-    const std::int64_t delivered = ReadSoundDecoder(decoder, pcm->data(), size);
+    // The block grows with what the decoder really gives, up to the size it expects: a header
+    // that promises much and holds little costs no large allocation.
+    constexpr std::uint32_t kStep = 1u << 20;
+    pcm->clear();
+    try {
+        while (pcm->size() < size) {
+            const std::size_t at = pcm->size();
+            const std::uint32_t want = std::min<std::uint32_t>(kStep, size - static_cast<std::uint32_t>(at));
+            pcm->resize(at + want);
+            const std::int64_t got = ReadSoundDecoder(decoder, pcm->data() + at, want);
+            pcm->resize(at + static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+            if (got < static_cast<std::int64_t>(want)) {
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        pcm->clear();
+        return -1;
+    }
     const std::uint32_t blockAlign = decoder->output.blockAlign;
-    std::uint64_t kept = delivered > 0 ? static_cast<std::uint64_t>(delivered) : 0;
-    kept -= kept % blockAlign;
-    pcm->resize(static_cast<std::size_t>(kept));
+    pcm->resize(pcm->size() - pcm->size() % blockAlign);
     *format = decoder->output;
     return 0;
 }

@@ -437,7 +437,8 @@ int SetSoundLoopStartMsImpl(int milliseconds, SoundHandle handle)
     }
     const std::int64_t samples = static_cast<std::int64_t>(record->format.samplesPerSec) * std::max(milliseconds, 0) / 1000;
     SetLoopPositionSamples(static_cast<std::uint32_t>(std::min<std::int64_t>(samples, 0xFFFFFFFF)), handle);
-    return 0;
+    // A memory sound whose turn into a stream sound failed is gone: say so.
+    return FindSound(handle) != nullptr ? 0 : -1;
 }
 
 int SetSoundStorageModeImpl(int mode)
