@@ -516,8 +516,9 @@ int PlayStreamSound(SoundHandle handle, int playType, int fromTop)
         return 0;
     }
     Mixer().Stop(buffer);
-    // A sound whose data has run out starts again from the top whatever the flag says.
-    const bool restart = fromTop == 1 || (record->lastEntryReached && (((record->playType ^ playType) & 2) != 0 || record->playType != 3));
+    // A play that ran to its end has nothing left to resume: it starts again from the top.
+    const bool finished = record->lastEntryReached && !record->dataEnded && record->playType != 3;
+    const bool restart = fromTop == 1 || finished || (record->lastEntryReached && ((record->playType ^ playType) & 2) != 0);
     if (restart) {
         record->lastEntryReached = false;
         record->entryPosition = 0;

@@ -185,6 +185,23 @@ TEST_F(StreamSounds, StopAndResumeOrStartAgain)
     EXPECT_NEAR(GetSoundPlayPositionMs(sound), 3100, 15);
 }
 
+TEST_F(StreamSounds, AShortSoundResumesAndOnceEndedStartsAgain)
+{
+    const SoundHandle sound = Load(Ramp(kRate));  // all of it lies in the first fill
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    Run(500);
+    StopSoundHandle(sound);
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);
+    Run(200);
+    EXPECT_NEAR(GetSoundPlayPositionMs(sound), 700, 15);
+    Run(600);
+    EXPECT_EQ(CheckSoundPlaying(sound), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);
+    Run(100);
+    EXPECT_NEAR(GetSoundPlayPositionMs(sound), 100, 15) << "from the top";
+    EXPECT_EQ(CheckSoundPlaying(sound), 1);
+}
+
 TEST_F(StreamSounds, Refusals)
 {
     const SoundHandle sound = Load(Ramp(kRate));
