@@ -51,3 +51,21 @@ TEST(SoundFixtures, CheckedInFilesDecodeAsTheirMakersDo)
         EXPECT_EQ(decoded.pcm, reference);
     }
 }
+
+TEST(SoundFixtures, DamagedOggPagesEndOrSkipButNeverCountAsBytes)
+{
+    const Bytes ogg = Fixture("tone.ogg");
+    ASSERT_FALSE(ogg.empty());
+    const std::size_t whole = DecodeBytes(ogg).pcm.size();
+    int opened = 0;
+    for (std::size_t at : {ogg.size() / 2, ogg.size() * 3 / 4, ogg.size() - 10}) {
+        Bytes damaged = ogg;
+        damaged[at] ^= 0x5A;  // a page whose checksum fails: a hole, read on past it
+        const Decoded decoded = DecodeBytes(damaged);
+        if (!decoded.opened) continue;  // a damaged last page leaves no length: refused
+        ++opened;
+        EXPECT_LE(decoded.pcm.size(), whole) << at;
+        EXPECT_EQ(decoded.pcm.size() % 4, 0u);
+    }
+    EXPECT_GE(opened, 1);
+}
