@@ -143,7 +143,7 @@ private:
     {
         const int channels = layout_.format.channels;
         const std::size_t pairs = layout_.coefficients.size() / 2;
-        std::int32_t coef1[2], coef2[2], delta[2], sample1[2], sample2[2];
+        std::int64_t coef1[2], coef2[2], delta[2], sample1[2], sample2[2];
         for (int c = 0; c < channels; ++c) {
             std::size_t predictor = in[c];
             if (predictor >= pairs) {
@@ -171,12 +171,13 @@ private:
             const std::uint8_t byte = nibbles[i / 2];
             const std::int32_t code = (i % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
             const std::int32_t signedCode = code >= 8 ? code - 16 : code;
-            const std::int32_t predicted = (sample1[c] * coef1[c] + sample2[c] * coef2[c]) >> 8;
-            const std::int32_t value = Clamp16(predicted + signedCode * delta[c]);
+            // 64 bits throughout: a hostile block's step grows without bound.
+            const std::int64_t predicted = (sample1[c] * coef1[c] + sample2[c] * coef2[c]) >> 8;
+            const std::int64_t value = std::clamp<std::int64_t>(predicted + signedCode * delta[c], -32768, 32767);
             sample2[c] = sample1[c];
             sample1[c] = value;
-            delta[c] = std::max<std::int32_t>(16, (kMsAdaptation[code] * delta[c]) >> 8);
-            Put16(write, value);
+            delta[c] = std::clamp<std::int64_t>((kMsAdaptation[code] * delta[c]) >> 8, 16, std::int64_t{1} << 40);
+            Put16(write, static_cast<std::int32_t>(value));
         }
     }
 
@@ -300,6 +301,9 @@ private:
     std::uint32_t Drain(std::uint8_t* destination, std::uint32_t room)
     {
         const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(room, pending_.size()));
+        if (count == 0) {
+            return 0;
+        }
         std::memcpy(destination, pending_.data(), count);
         pending_.erase(pending_.begin(), pending_.begin() + count);
         return count;

@@ -3,6 +3,7 @@
 
 #include "media/sound/fluidsynth_headers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -55,14 +56,22 @@ bool ReadVarLength(const std::uint8_t* bytes, std::size_t end, std::size_t* at, 
     return false;
 }
 
-bool TrackHolds(const std::uint8_t* bytes, std::size_t at, std::size_t end)
+// One track's events: every length inside the track, data bytes below 0x80, and an end-of-track
+// event last. `ticks` receives the track's length.
+bool TrackHolds(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::uint64_t* ticks)
 {
     std::uint8_t running = 0;
+    *ticks = 0;
+    bool ended = false;
     while (at < end) {
+        if (ended) {
+            return false;  // events after the end of the track
+        }
         std::uint32_t delta = 0;
         if (!ReadVarLength(bytes, end, &at, &delta) || at >= end) {
             return false;
         }
+        *ticks += delta;
         std::uint8_t status = bytes[at];
         if (status < 0x80) {
             if (running == 0) {
@@ -75,6 +84,7 @@ bool TrackHolds(const std::uint8_t* bytes, std::size_t at, std::size_t end)
         if (status == 0xFF || status == 0xF0 || status == 0xF7) {
             if (status == 0xFF) {
                 if (at >= end) return false;
+                ended = bytes[at] == 0x2F;
                 ++at;  // meta type
             }
             std::uint32_t length = 0;
@@ -97,7 +107,40 @@ bool TrackHolds(const std::uint8_t* bytes, std::size_t at, std::size_t end)
         }
         running = status;
     }
-    return true;
+    return ended;
+}
+
+// The longest track in ticks, or -1 when the file does not hold together.
+std::int64_t MidiLengthTicks(const std::uint8_t* bytes, std::size_t size)
+{
+    if (bytes == nullptr || size < 14 || std::memcmp(bytes, "MThd", 4) != 0) {
+        return -1;
+    }
+    const std::uint32_t headerLength = Be32(bytes + 4);
+    if (headerLength < 6 || headerLength > size - 8) {
+        return -1;
+    }
+    const std::uint32_t format = static_cast<std::uint32_t>(bytes[8] << 8 | bytes[9]);
+    const std::uint32_t tracks = static_cast<std::uint32_t>(bytes[10] << 8 | bytes[11]);
+    const std::uint32_t division = static_cast<std::uint32_t>(bytes[12] << 8 | bytes[13]);
+    if (format > 2 || tracks == 0 || division == 0) {
+        return -1;
+    }
+    std::size_t at = 8 + static_cast<std::size_t>(headerLength);
+    std::uint32_t found = 0;
+    std::uint64_t longest = 0;
+    while (at + 8 <= size && found < tracks) {
+        const std::uint32_t length = Be32(bytes + at + 4);
+        std::uint64_t ticks = 0;
+        if (length > size - at - 8 || std::memcmp(bytes + at, "MTrk", 4) != 0 ||
+            !TrackHolds(bytes, at + 8, at + 8 + length, &ticks)) {
+            return -1;
+        }
+        longest = std::max(longest, ticks);
+        ++found;
+        at += 8 + static_cast<std::size_t>(length);
+    }
+    return found == tracks ? static_cast<std::int64_t>(std::min<std::uint64_t>(longest, 1ull << 40)) : -1;
 }
 
 void RenderMusic(void* /*context*/, std::int32_t* sum, int frameCount)
@@ -146,33 +189,7 @@ void DropPlayer(Synth& synth)
 
 bool IsStandardMidiFile(const std::uint8_t* bytes, std::size_t size)
 {
-    if (bytes == nullptr || size < 14 || std::memcmp(bytes, "MThd", 4) != 0) {
-        return false;
-    }
-    const std::uint32_t headerLength = Be32(bytes + 4);
-    if (headerLength < 6 || headerLength > size - 8) {
-        return false;
-    }
-    const std::uint32_t format = static_cast<std::uint32_t>(bytes[8] << 8 | bytes[9]);
-    const std::uint32_t tracks = static_cast<std::uint32_t>(bytes[10] << 8 | bytes[11]);
-    const std::uint32_t division = static_cast<std::uint32_t>(bytes[12] << 8 | bytes[13]);
-    if (format > 2 || tracks == 0 || division == 0) {
-        return false;
-    }
-    std::size_t at = 8 + static_cast<std::size_t>(headerLength);
-    std::uint32_t found = 0;
-    while (at + 8 <= size && found < tracks) {
-        const std::uint32_t length = Be32(bytes + at + 4);
-        if (length > size - at - 8) {
-            return false;
-        }
-        if (std::memcmp(bytes + at, "MTrk", 4) != 0 || !TrackHolds(bytes, at + 8, at + 8 + length)) {
-            return false;
-        }
-        ++found;
-        at += 8 + static_cast<std::size_t>(length);
-    }
-    return found == tracks;
+    return MidiLengthTicks(bytes, size) >= 0;
 }
 
 bool StartMusicSynth(const char* soundFontPath)
@@ -219,9 +236,12 @@ bool PlayMusicSynth(const std::vector<std::uint8_t>& midi, bool loop, void (*onE
     Synth& synth = TheSynth();
     std::lock_guard<std::mutex> hold(TheBufferMixer().Guard());
     DropPlayer(synth);
-    if (synth.synth == nullptr || !IsStandardMidiFile(midi.data(), midi.size())) {
+    const std::int64_t ticks = MidiLengthTicks(midi.data(), midi.size());
+    if (synth.synth == nullptr || ticks < 0) {
         return false;
     }
+    // A piece of no length played for ever would loop without end inside one render.
+    loop = loop && ticks > 0;
     synth.player = new_fluid_player(synth.synth);
     if (synth.player == nullptr) {
         return false;

@@ -1,6 +1,8 @@
 // MIDI music on FluidSynth in both play modes, the sequencer's end notice, the music table's
 // limit, volumes, and PlayMusicFile's fall-back to a stream sound.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "media/sound/music.h"
 #include "tests/media/core/file_test_support.h"
@@ -155,4 +157,24 @@ TEST_F(Music, PlayMusicFileFallsBackToAStreamSoundForOgg)
     EXPECT_EQ(PlayMusicFile("missing.mid", 1), -1);
     EXPECT_EQ(StopCurrentMusic(), 0);
     EXPECT_EQ(StopCurrentMusic(), 0);
+}
+
+TEST_F(Music, AFileTheFuzzerFoundIsRefusedOrPlaysWithoutEndlessLoops)
+{
+    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "found" / "midi_empty_loop.mid";
+    std::ifstream in(path, std::ios::binary);
+    const Bytes midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(midi.empty());
+    const MusicHandle music = LoadMusicFromMemory(midi.data(), midi.size());
+    if (music >= 0 && PlayMusicHandle(music, 3) == 0) {
+        Energy(100);
+    }
+    // A track with no end-of-track event is not a standard MIDI file; a piece of no length
+    // is never looped.
+    EXPECT_FALSE(IsStandardMidiFile(midi.data(), midi.size()));
+    Bytes empty = toolkit::WriteMidiFile(0);
+    ASSERT_TRUE(IsStandardMidiFile(empty.data(), empty.size()));
+    ASSERT_TRUE(PlayMusicSynth(empty, true, nullptr, 0));
+    Energy(100);
+    StopMusicSynth();
 }

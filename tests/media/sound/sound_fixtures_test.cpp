@@ -69,3 +69,15 @@ TEST(SoundFixtures, DamagedOggPagesEndOrSkipButNeverCountAsBytes)
     }
     EXPECT_GE(opened, 1);
 }
+
+TEST(SoundFixtures, InputsTheFuzzersFoundDecodeSafely)
+{
+    for (const char* name : {"found/ms_adpcm_step_overflow.wav", "found/mp3_empty_pending.bin"}) {
+        const Bytes bytes = Fixture(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        const Decoded decoded = DecodeBytes(bytes);
+        if (decoded.opened) {
+            EXPECT_EQ(decoded.pcm.size() % decoded.format.blockAlign, 0u) << name;
+        }
+    }
+}
