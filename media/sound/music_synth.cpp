@@ -82,14 +82,25 @@ bool TrackHolds(const std::uint8_t* bytes, std::size_t at, std::size_t end, std:
             ++at;
         }
         if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+            int metaType = -1;
             if (status == 0xFF) {
                 if (at >= end) return false;
-                ended = bytes[at] == 0x2F;
-                ++at;  // meta type
+                metaType = bytes[at];
+                ended = metaType == 0x2F;
+                ++at;
             }
             std::uint32_t length = 0;
             if (!ReadVarLength(bytes, end, &at, &length) || length > end - at) {
                 return false;
+            }
+            // Meta events of a fixed size must have it (the synthesizer gives up on the file
+            // otherwise, and a looping play would retry it without end).
+            const struct {
+                int type;
+                std::uint32_t length;
+            } fixed[] = {{0x2F, 0}, {0x51, 3}, {0x54, 5}, {0x58, 4}, {0x59, 2}, {0x20, 1}, {0x21, 1}};
+            for (const auto& f : fixed) {
+                if (metaType == f.type && length != f.length) return false;
             }
             at += length;
             running = 0;
@@ -123,7 +134,8 @@ std::int64_t MidiLengthTicks(const std::uint8_t* bytes, std::size_t size)
     const std::uint32_t format = static_cast<std::uint32_t>(bytes[8] << 8 | bytes[9]);
     const std::uint32_t tracks = static_cast<std::uint32_t>(bytes[10] << 8 | bytes[11]);
     const std::uint32_t division = static_cast<std::uint32_t>(bytes[12] << 8 | bytes[13]);
-    if (format > 2 || tracks == 0 || division == 0) {
+    // Time-code divisions (top bit set) are not played.
+    if (format > 2 || tracks == 0 || division == 0 || (division & 0x8000) != 0) {
         return -1;
     }
     std::size_t at = 8 + static_cast<std::size_t>(headerLength);
@@ -161,7 +173,16 @@ void RenderMusic(void* /*context*/, std::int32_t* sum, int frameCount)
     // release still sounds after it.
     const bool done = fluid_player_get_status(synth.player) == FLUID_PLAYER_DONE;
     const int total = fluid_player_get_total_ticks(synth.player);
-    const bool lastEventPlayed = !synth.looping && total > 0 && fluid_player_get_current_tick(synth.player) >= total;
+    const bool atEnd = total > 0 && fluid_player_get_current_tick(synth.player) >= total;
+    if (synth.looping && !done) {
+        // Looping is ours: back to the start after the last event, never a retry of a file
+        // the synthesizer could not take.
+        if (atEnd) {
+            fluid_player_seek(synth.player, 0);
+        }
+        return;
+    }
+    const bool lastEventPlayed = atEnd;
     synth.finished = done;
     if (!synth.ended && (done || lastEventPlayed)) {
         synth.ended = true;
@@ -250,7 +271,7 @@ bool PlayMusicSynth(const std::vector<std::uint8_t>& midi, bool loop, void (*onE
         DropPlayer(synth);
         return false;
     }
-    fluid_player_set_loop(synth.player, loop ? -1 : 1);
+    fluid_player_set_loop(synth.player, 1);
     synth.looping = loop;
     synth.onEnd = onEnd;
     synth.token = token;

@@ -161,20 +161,32 @@ TEST_F(Music, PlayMusicFileFallsBackToAStreamSoundForOgg)
 
 TEST_F(Music, AFileTheFuzzerFoundIsRefusedOrPlaysWithoutEndlessLoops)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "found" / "midi_empty_loop.mid";
-    std::ifstream in(path, std::ios::binary);
-    const Bytes midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(midi.empty());
-    const MusicHandle music = LoadMusicFromMemory(midi.data(), midi.size());
-    if (music >= 0 && PlayMusicHandle(music, 3) == 0) {
-        Energy(100);
+    // A track with no end-of-track event, a tempo event of 11 bytes: not standard MIDI files.
+    for (const char* name : {"midi_empty_loop.mid", "midi_long_tempo.mid"}) {
+        const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "found" / name;
+        std::ifstream in(path, std::ios::binary);
+        const Bytes midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(midi.empty());
+        EXPECT_FALSE(IsStandardMidiFile(midi.data(), midi.size())) << name;
+        const MusicHandle music = LoadMusicFromMemory(midi.data(), midi.size());
+        EXPECT_EQ(PlayMusicHandle(music, 3), -1) << name;
     }
-    // A track with no end-of-track event is not a standard MIDI file; a piece of no length
-    // is never looped.
-    EXPECT_FALSE(IsStandardMidiFile(midi.data(), midi.size()));
+    // A piece of no length plays, but is never looped.
     Bytes empty = toolkit::WriteMidiFile(0);
     ASSERT_TRUE(IsStandardMidiFile(empty.data(), empty.size()));
     ASSERT_TRUE(PlayMusicSynth(empty, true, nullptr, 0));
     Energy(100);
     StopMusicSynth();
+}
+
+TEST_F(Music, ALoopingPerformancePlayStartsAgainAfterItsLastEvent)
+{
+    ASSERT_EQ(SetMidiPlayModeImpl(1), 0);
+    const MusicHandle music = LoadNotes(1);  // half a second
+    ASSERT_EQ(PlayMusicHandle(music, 3), 0);
+    UpdateMusicPlayState();
+    Energy(3000);
+    EXPECT_GT(Energy(500), 0) << "still sounding, from the start again";
+    UpdateMusicPlayState();
+    EXPECT_EQ(MusicPlayState(music), 1);
 }
