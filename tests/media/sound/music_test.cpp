@@ -174,6 +174,7 @@ TEST_F(Music, AFileTheFuzzerFoundIsRefusedOrPlaysWithoutEndlessLoops)
     // A piece of no length plays, but is never looped.
     Bytes empty = toolkit::WriteMidiFile(0);
     ASSERT_TRUE(IsStandardMidiFile(empty.data(), empty.size()));
+    ASSERT_TRUE(StartMusicSynth(MusicSoundFontPath()));
     ASSERT_TRUE(PlayMusicSynth(empty, true, nullptr, 0));
     Energy(100);
     StopMusicSynth();
