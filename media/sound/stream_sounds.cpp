@@ -291,6 +291,9 @@ int PlayStreamSound(SoundHandle handle, int playType, int fromTop)
         return 0;
     }
     while (ProcessMessageImpl() == 0 && StreamSoundPlaying(handle) == 1) {
+        // The pump refills too; a refill that is not due does nothing, so the wait never
+        // depends on which pump runs.
+        UpdateStreamSounds();
         platform::SleepMilliseconds(1);
     }
     return 0;

@@ -202,6 +202,16 @@ TEST_F(StreamSounds, AShortSoundResumesAndOnceEndedStartsAgain)
     EXPECT_EQ(CheckSoundPlaying(sound), 1);
 }
 
+TEST_F(StreamSounds, PlayTypeZeroWaitsOnTheClockUntilTheEnd)
+{
+    const SoundHandle sound = Load(Ramp(kRate / 2));
+    const std::uint64_t start = clock_.NowMicroseconds();
+    ASSERT_EQ(PlaySoundHandle(sound, 0, 1), 0);
+    EXPECT_EQ(CheckSoundPlaying(sound), 0);
+    EXPECT_GE(clock_.NowMicroseconds() - start, 500000u);
+    EXPECT_LE(clock_.NowMicroseconds() - start, 700000u);
+}
+
 TEST_F(StreamSounds, Refusals)
 {
     const SoundHandle sound = Load(Ramp(kRate));
