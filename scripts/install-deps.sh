@@ -14,6 +14,7 @@ packages=(
   imagemagick
   libcurl4-openssl-dev
   liblz4-dev libzstd-dev
+  sox vorbis-tools lame
 )
 
 missing=()

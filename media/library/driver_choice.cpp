@@ -7,6 +7,7 @@
 
 #include "media/display/headless_display.h"
 #include "media/sound/headless_sound_devices.h"
+#include "media/sound/sdl_sound_device.h"
 #include "media/window/headless_window.h"
 #include "platform/system/environment.h"
 
@@ -37,6 +38,7 @@ constexpr std::array kVideoDrivers = {
     kHeadlessVideo,
 };
 constexpr std::array kAudioDrivers = {
+    AudioDriver{"sdl", SdlSoundDevice},
     kHeadlessAudio,
     AudioDriver{"memory", MemorySoundDevice},
 };

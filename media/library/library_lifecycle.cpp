@@ -16,6 +16,7 @@
 #include "media/graphics/screen_log.h"
 #include "media/library/library_api.h"
 #include "media/sound/sound_system.h"
+#include "media/sound/sound_upkeep.h"
 #include "media/window/input_devices.h"
 #include "media/window/network_lifecycle.h"
 #include "platform/text/sjis_text.h"
@@ -132,6 +133,7 @@ int InitLibraryImpl()
         return FailStart();
     }
     InitDirectSound();  // the library runs without sound when the device cannot be opened
+    InstallPumpUpkeep(SoundPumpUpkeep());
     if (StartGraphicsSystem() < 0) {
         return FailStart();
     }

@@ -21,6 +21,9 @@ struct SoundDevice {
     int (*open)(const SoundFormat& format, SoundMixer mixer, void* context);
     // Closes the output; tolerates one never opened.
     void (*close)();
+    // Renders the time that passed since the last call, for a device that mixes only when
+    // asked (the memory device on the program's clock); null for a device with its own thread.
+    void (*catchUp)() = nullptr;
 };
 
 // The device in use: the one the library start installed, the null device before that.

@@ -51,7 +51,7 @@ TEST_F(DriverChoiceTest, WithNothingSetEachServiceGetsItsDefault)
     EXPECT_EQ(choice.services.sound->name, DriverNames(DriverService::Audio).front());
     EXPECT_EQ(choice.services.network->name, DriverNames(DriverService::Network).front());
     EXPECT_STREQ(choice.services.window->name, "headless");
-    EXPECT_STREQ(choice.services.sound->name, "null");
+    EXPECT_STREQ(choice.services.sound->name, "sdl");
     EXPECT_STREQ(choice.services.network->name, "sockets");
     EXPECT_TRUE(choice.logLines.empty());
 }
