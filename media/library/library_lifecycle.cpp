@@ -17,6 +17,7 @@
 #include "media/library/library_api.h"
 #include "media/sound/sound_system.h"
 #include "media/window/input_devices.h"
+#include "media/window/main_window.h"
 #include "media/window/network_lifecycle.h"
 #include "platform/text/sjis_text.h"
 
@@ -137,6 +138,7 @@ int InitLibraryImpl()
     }
     InitCharCodeBuffer();
     state.started = true;
+    SetLibraryStartedForWindow(true);
     display.setFlipWaitVSync(1);
     if (window.isWindowedMode() == 0) {
         window.forceForeground();
@@ -165,6 +167,7 @@ int EndLibraryImpl()
         state.comStarted = false;
     }
     state.started = false;
+    SetLibraryStartedForWindow(false);
     while (window.pumpOnce() == 0 && !window.isDestroyed()) {
     }
     if (!state.startDirectory.empty()) {

@@ -35,6 +35,8 @@ protected:
             ::unsetenv(name);
         }
         SetLibraryServices(nullptr);
+        // The program's default window is the machine's; these cases run on the headless one.
+        SetDriverSetting(DriverService::Video, "headless");
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
     }
@@ -48,6 +50,7 @@ protected:
             }
         }
         SetDriverSetting(DriverService::Audio, nullptr);
+        SetDriverSetting(DriverService::Video, nullptr);
         SetLibraryServices(nullptr);
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
