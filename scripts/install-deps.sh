@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libmpg123-dev libfluidsynth-dev timgm6mb-soundfont
+  xvfb xdotool libx11-dev
 )
 
 missing=()
