@@ -27,6 +27,7 @@ phase_done
 threaded_tests="ApiLock.*:ManualResetEvent.*:ThreadIds.*:ThreadJoin.*:PlainFiles.*"
 threaded_tests+=":DataFileFunctions.*:LibraryLifecycle.*:NativeFiles.*:PlainFileLog.*:*PlainFileModes.*"
 threaded_tests+=":ArchiveFiles.*:FileStreams.*:HeadlessLibrary.*"
+threaded_tests+=":ApiLockPump.*:MainWindowTest.*:SdlLibrary.*"
 echo "== threaded tests (ThreadSanitizer)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARIN_TSAN=ON -DKELVARIN_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target platform_tests media_tests

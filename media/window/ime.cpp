@@ -179,7 +179,8 @@ int EnableKeyInputIme(int on)
 
 void RunImeReopenSequence()
 {
-    if (ime.reopenStep == 0) {
+    // The pump thread's passes leave the sequence to the window thread's next pass.
+    if (ime.reopenStep == 0 || (context.callableHere != nullptr && !context.callableHere())) {
         return;
     }
     if (ime.reopenStep <= 1) {

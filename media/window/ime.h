@@ -58,6 +58,9 @@ struct ImeInputContext {
     void (*setCandidatePage)(int pageSize, int pageStart) = nullptr;
     // Where the composition is drawn, so the machine's own candidate window can sit beside it.
     void (*setCursorRect)(int x, int y, int width, int height) = nullptr;
+    // Whether the calling thread may reach the input method (the window thread only); unset:
+    // any thread.
+    bool (*callableHere)() = nullptr;
 };
 
 void InstallImeInputContext(const ImeInputContext& context);

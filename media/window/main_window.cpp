@@ -304,7 +304,7 @@ int SetWindowCaptionImpl(const char* text)
     const std::string sjis = text != nullptr ? text : "";
     // The kept copy holds at most 255 bytes, cut on a character boundary.
     state.caption = sjis.substr(0, SjisPrefixFitting(sjis.data(), sjis.size(), kCaptionLimit));
-    if (state.windowId != 0) {
+    if (state.windowId != 0 && platform::IsWindowThread()) {
         platform::SetNativeWindowTitle(CaptionUtf8(state.caption));
     }
     return 0;
@@ -328,7 +328,7 @@ int SetMouseCursorVisibleImpl(int visible)
     state.requestedCursor = visible != 0 ? 1 : 0;
     if (state.currentCursor != state.requestedCursor) {
         state.currentCursor = state.requestedCursor;
-        if (state.windowId != 0) {
+        if (state.windowId != 0 && platform::IsWindowThread()) {
             ApplyCursor();
         }
     }

@@ -80,6 +80,7 @@ const ImeInputContext& SdlImeInputContext()
         c.cancelComposition = CancelComposition;
         c.enable = Enable;
         c.setCursorRect = SetCursorRect;
+        c.callableHere = platform::IsWindowThread;
         return c;
     }();
     return context;
