@@ -97,6 +97,8 @@ int DrawImeComposition(int x, int y, int perPage)
     const Rect area = window_services::ClipArea();
     const int length = static_cast<int>(strnlen(ime.composition, kImeTextBytes - 1));
     if (length == 0) {
+        // The machine's own candidate window opens at the field's cursor.
+        ImeInputContextSetCursorRect(std::max(x, area.left), std::max(y, area.top), 2, s);
         return 0;
     }
     const int w = Width(ime.composition, length, font);

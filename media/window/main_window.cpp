@@ -66,7 +66,7 @@ void TestTimers()
     int millisecondChanges = 0;
     int microsecondChanges = 0;
     while (platform::NowMilliseconds() - start < 1000 && millisecondChanges < 60 && microsecondChanges < 60) {
-        if (ProcessMessageImpl() != 0) {
+        if (PumpMainWindow() != 0) {
             break;
         }
         const std::uint32_t milliseconds = platform::NowMilliseconds();
@@ -187,7 +187,7 @@ int CreateMainWindow()
     platform::RaiseNativeWindow();
     const std::uint32_t start = platform::NowMilliseconds();
     while (platform::NowMilliseconds() - start < 200) {
-        if (ProcessMessageImpl() != 0) {
+        if (PumpMainWindow() != 0) {
             break;
         }
         platform::SleepMilliseconds(1);
@@ -217,7 +217,7 @@ int TermMainWindow()
     EnableKeyInputIme(0);
     if (state.windowId != 0 && !state.ended) {
         PostWindowMessage(WM_CLOSE, 0, 0);
-        while (ProcessMessageImpl() == 0) {
+        while (PumpMainWindow() == 0) {
         }
     }
     state.ended = true;

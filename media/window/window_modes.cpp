@@ -72,7 +72,7 @@ int ChangeWindowModeImpl(int mode)
                       static_cast<std::int64_t>((height << 16) | (width & 0xFFFF)));
     const std::uint32_t start = platform::NowMilliseconds();
     while (!s.displayChangeSeen && platform::NowMilliseconds() - start < kDisplayChangeWaitMilliseconds) {
-        if (ProcessMessageImpl() != 0) {
+        if (PumpMainWindow() != 0) {
             break;
         }
         if (!s.displayChangeSeen) {
