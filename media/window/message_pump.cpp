@@ -39,8 +39,8 @@ bool KeepsPassingWhileInactive(const WindowSystemState& s)
     return !s.active && s.runInBackground == 0 && !s.closePosted;
 }
 
-// Takes the machine's events into the queue, then dispatches up to five: true when the fifth
-// was dispatched (the pass ends with its idle flag as it was).
+// Takes the machine's events into the queue, then dispatches up to five; `leave` is set when
+// the window had already ended. A message dispatched before the fifth clears `idle`.
 void DispatchPass(WindowSystemState& s, bool& idle, bool& leave)
 {
     static std::vector<platform::NativeEvent> events;

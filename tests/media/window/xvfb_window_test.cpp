@@ -29,6 +29,13 @@
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
 
+// SDL's x11 video asks the session bus about input methods and the screen saver; libdbus keeps
+// a buffer of that for the life of the process, which the leak checker would report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 using namespace testing_support;
