@@ -15,6 +15,7 @@ packages=(
   libcurl4-openssl-dev
   liblz4-dev libzstd-dev
   sox vorbis-tools lame
+  xvfb xdotool libx11-dev
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // instructions; threads that must wait for the lock sleep on their thread's event.
 #include "media/core/api_lock.h"
 
+#include <chrono>
+
 #include "platform/sync/sync.h"
 
 namespace {
@@ -16,26 +18,33 @@ platform::ManualResetEvent& ThisThreadsEvent()
 
 }  // namespace
 
+bool ApiLock::Take(std::uint32_t self, bool queued)
+{
+    bool take = false;
+    if (!locked_ && queue_.empty()) {
+        take = true;
+    } else if (!locked_ && queued && queue_.front().threadId == self) {
+        queue_.pop_front();
+        placeFreed_.notify_one();
+        take = true;
+    } else if (locked_ && owner_ == self) {
+        take = true;  // recursion
+    }
+    if (take) {
+        depth_ += 1;
+        locked_ = true;
+        owner_ = self;
+    }
+    return take;
+}
+
 void ApiLock::Acquire()
 {
     const std::uint32_t self = platform::CurrentThreadId();
     bool queued = false;
     std::unique_lock<std::mutex> guard(guard_);
     for (;;) {
-        bool take = false;
-        if (!locked_ && queue_.empty()) {
-            take = true;
-        } else if (!locked_ && queued && queue_.front().threadId == self) {
-            queue_.pop_front();
-            placeFreed_.notify_one();
-            take = true;
-        } else if (locked_ && owner_ == self) {
-            take = true;  // recursion
-        }
-        if (take) {
-            depth_ += 1;
-            locked_ = true;
-            owner_ = self;
+        if (Take(self, queued)) {
             return;
         }
         if (!queued) {
@@ -53,9 +62,65 @@ void ApiLock::Acquire()
     }
 }
 
+bool ApiLock::AcquireUnlessStopped(const std::atomic<bool>& stop)
+{
+    const std::uint32_t self = platform::CurrentThreadId();
+    bool queued = false;
+    std::unique_lock<std::mutex> guard(guard_);
+    for (;;) {
+        if (Take(self, queued)) {
+            return true;
+        }
+        if (!queued) {
+            if (queue_.size() >= capacity_) {
+                placeFreed_.wait_for(guard, std::chrono::milliseconds(1));
+                if (stop.load()) {
+                    return false;
+                }
+                continue;
+            }
+            queue_.push_back({self, &ThisThreadsEvent()});
+            queued = true;
+        }
+        guard.unlock();
+        ThisThreadsEvent().WaitFor(1000);
+        ThisThreadsEvent().Reset();
+        guard.lock();
+        if (stop.load()) {
+            LeaveQueue(self);
+            return false;
+        }
+    }
+}
+
+void ApiLock::LeaveQueue(std::uint32_t self)
+{
+    for (auto place = queue_.begin(); place != queue_.end(); ++place) {
+        if (place->threadId == self) {
+            const bool wasFirst = place == queue_.begin();
+            queue_.erase(place);
+            placeFreed_.notify_one();
+            if (wasFirst && !queue_.empty() && !locked_) {
+                queue_.front().event->Set();
+            }
+            return;
+        }
+    }
+}
+
 void ApiLock::Release()
 {
-    platform::ManualResetEvent* wake = nullptr;
+    ReleaseLevel(true);
+}
+
+void ApiLock::ReleaseWithoutYield()
+{
+    ReleaseLevel(false);
+}
+
+void ApiLock::ReleaseLevel(bool yield)
+{
+    bool woke = false;
     {
         std::lock_guard<std::mutex> guard(guard_);
         if (depth_ == 0) {
@@ -66,12 +131,14 @@ void ApiLock::Release()
             locked_ = false;
             owner_ = kNoOwner;
             if (!queue_.empty()) {
-                wake = queue_.front().event;
+                // Set under the guard: a waiter that gives up (the pump thread at the end)
+                // leaves the queue under it too, so its event is never set after it is gone.
+                queue_.front().event->Set();
+                woke = true;
             }
         }
     }
-    if (wake != nullptr) {
-        wake->Set();
+    if (woke && yield) {
         // Let the woken thread run before this one can come back for the lock.
         platform::YieldThread();
     }

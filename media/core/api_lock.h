@@ -4,6 +4,7 @@
 // momentarily free. Waiters sleep on their own event; nothing spins.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,13 @@ public:
     // Gives up one level; the last one wakes the first waiter.
     void Release();
 
+    // The message-pump thread's variant: as Acquire, but a wait wakes every 1000 ms and gives
+    // up once `stop` is set, leaving its place in the queue (and waking the next thread when it
+    // was first). True when the lock is held.
+    bool AcquireUnlessStopped(const std::atomic<bool>& stop);
+    // As Release, without yielding to the woken thread.
+    void ReleaseWithoutYield();
+
     // For tests and diagnostics: nesting depth, holder and number of queued threads.
     std::uint32_t Depth() const;
     std::uint32_t Owner() const;
@@ -40,6 +48,11 @@ private:
         std::uint32_t threadId;
         platform::ManualResetEvent* event;
     };
+
+    bool Take(std::uint32_t self, bool queued);
+    void ReleaseLevel(bool yield);
+    // Removes this thread's place; the next thread is woken when this one was first.
+    void LeaveQueue(std::uint32_t self);
 
     const std::size_t capacity_;
     mutable std::mutex guard_;

@@ -9,6 +9,7 @@
 #include "media/sound/headless_sound_devices.h"
 #include "media/sound/sdl_sound_device.h"
 #include "media/window/headless_window.h"
+#include "media/window/sdl_window.h"
 #include "platform/system/environment.h"
 
 namespace {
@@ -35,6 +36,7 @@ constexpr NetworkChoice kHeadlessNetwork{"refuse", RefusingNetworkDriver};
 // Each list holds the program's default first, so a real driver becomes the default by being
 // named at the front.
 constexpr std::array kVideoDrivers = {
+    VideoDriver{"sdl", SdlWindowDriver, HeadlessDisplayDriver},
     kHeadlessVideo,
 };
 constexpr std::array kAudioDrivers = {

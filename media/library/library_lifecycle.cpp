@@ -18,6 +18,7 @@
 #include "media/sound/sound_system.h"
 #include "media/sound/sound_upkeep.h"
 #include "media/window/input_devices.h"
+#include "media/window/main_window.h"
 #include "media/window/network_lifecycle.h"
 #include "platform/text/sjis_text.h"
 
@@ -139,6 +140,7 @@ int InitLibraryImpl()
     }
     InitCharCodeBuffer();
     state.started = true;
+    SetLibraryStartedForWindow(true);
     display.setFlipWaitVSync(1);
     if (window.isWindowedMode() == 0) {
         window.forceForeground();
@@ -167,6 +169,7 @@ int EndLibraryImpl()
         state.comStarted = false;
     }
     state.started = false;
+    SetLibraryStartedForWindow(false);
     while (window.pumpOnce() == 0 && !window.isDestroyed()) {
     }
     if (!state.startDirectory.empty()) {

@@ -52,7 +52,12 @@ int CheckAnyInput(int checkFlags)
     return CallLocked(CheckAnyInputImpl, checkFlags);
 }
 
-int InitCharCodeBuffer()
-{
-    return 0;
-}
+void NoteWindowInputEvent(const platform::NativeEvent& /*event*/) {}
+
+void ReacquireInputDevices() {}
+
+void ApplyJoypadVibration() {}
+
+void UpdateJoypadVibration() {}
+
+void SetHookKeyHeld(int /*held*/) {}

@@ -9,3 +9,17 @@ int CheckAnyInputImpl(int checkFlags);
 
 // Clears the typed-character buffer and the key-input lines. 0.
 int InitCharCodeBuffer();
+
+namespace platform {
+struct NativeEvent;
+}
+
+// The window's calls into the input devices (their own issue builds them; until then they do
+// nothing): each event the window thread takes from the machine, re-acquiring the devices on
+// activation, pad vibration while inactive and per pump pass, and the outside-input mark of
+// window message 0x46F.
+void NoteWindowInputEvent(const platform::NativeEvent& event);
+void ReacquireInputDevices();
+void ApplyJoypadVibration();
+void UpdateJoypadVibration();
+void SetHookKeyHeld(int held);

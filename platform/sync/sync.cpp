@@ -2,6 +2,7 @@
 #include "platform/sync/sync.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace platform {
@@ -25,6 +26,12 @@ void ManualResetEvent::Wait()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return set_; });
+}
+
+bool ManualResetEvent::WaitFor(std::uint32_t milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return set_; });
 }
 
 bool ManualResetEvent::IsSet() const

@@ -20,6 +20,8 @@ public:
     void Reset();
     // Returns once the event is set (at once when it already is); does not reset it.
     void Wait();
+    // As Wait, but gives up after `milliseconds` of real time: true when the event is set.
+    bool WaitFor(std::uint32_t milliseconds);
     bool IsSet() const;
 
 private:

@@ -47,10 +47,12 @@ TEST_F(DriverChoiceTest, WithNothingSetEachServiceGetsItsDefault)
 {
     const DriverChoice choice = ChooseDrivers();
     EXPECT_EQ(choice.services.window->name, DriverNames(DriverService::Video).front());
-    EXPECT_EQ(choice.services.display->name, DriverNames(DriverService::Video).front());
+    // The machine's window is the program's default; its display back end is still the
+    // headless one until the real one joins it.
+    EXPECT_STREQ(choice.services.display->name, "headless");
     EXPECT_EQ(choice.services.sound->name, DriverNames(DriverService::Audio).front());
     EXPECT_EQ(choice.services.network->name, DriverNames(DriverService::Network).front());
-    EXPECT_STREQ(choice.services.window->name, "headless");
+    EXPECT_STREQ(choice.services.window->name, "sdl");
     EXPECT_STREQ(choice.services.sound->name, "sdl");
     EXPECT_STREQ(choice.services.network->name, "sockets");
     EXPECT_TRUE(choice.logLines.empty());

@@ -37,6 +37,8 @@ protected:
         SetLibraryServices(nullptr);
         // The machine's sockets are the program's default; this library runs on the refusing one.
         SetDriverSetting(DriverService::Network, "refuse");
+        // The program's default window is the machine's; these cases run on the headless one.
+        SetDriverSetting(DriverService::Video, "headless");
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
     }
@@ -51,6 +53,7 @@ protected:
         }
         SetDriverSetting(DriverService::Audio, nullptr);
         SetDriverSetting(DriverService::Network, nullptr);
+        SetDriverSetting(DriverService::Video, nullptr);
         SetLibraryServices(nullptr);
         ResetHeadlessWindow();
         ResetHeadlessDisplay();

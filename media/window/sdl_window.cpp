@@ -1,0 +1,100 @@
+// The real window driver: the main window, its pump and its accessors behind the driver table.
+#include "media/window/sdl_window.h"
+
+#include <cstring>
+
+#include "media/window/ime.h"
+#include "media/window/main_window.h"
+#include "media/window/message_pump.h"
+#include "platform/window/native_window.h"
+
+namespace {
+
+int Create()
+{
+    InstallImeInputContext(SdlImeInputContext());
+    return CreateMainWindow();
+}
+
+void End()
+{
+    TermMainWindow();
+    InstallImeInputContext({});
+    if (platform::IsWindowThread()) {
+        platform::EndVideo();
+    }
+}
+
+bool IsDestroyed()
+{
+    return IsMainWindowDestroyed() != 0;
+}
+
+bool IsActive()
+{
+    return IsMainWindowActiveImpl() != 0 && IsMainWindowDestroyed() == 0;
+}
+
+// Asked before the window exists (the start refuses a 24-bit desktop), so read it directly.
+int DesktopColourBits()
+{
+    if (!platform::StartVideo()) {
+        return 32;
+    }
+    return platform::ReadDesktop().bits;
+}
+
+void SetCaption(const char* text)
+{
+    SetWindowCaptionImpl(text);
+}
+
+void ForceForeground()
+{
+    ForceWindowForeground(QueryMainWindowHandleImpl(), 1);
+}
+
+// The input devices are their own service; until it exists the window reads nothing held.
+int StartInput()
+{
+    return 0;
+}
+
+void EndInput() {}
+
+void ReadKeyboard(std::uint8_t state[256])
+{
+    std::memset(state, 0, 256);
+}
+
+void ReadMousePosition(int* x, int* y)
+{
+    ReadMousePositionImpl(x, y);
+}
+
+int MouseButtons()
+{
+    return 0;
+}
+
+int TakeWheelCount()
+{
+    return TakeMouseWheelCountImpl();
+}
+
+int PadBits(int /*pad*/)
+{
+    return 0;
+}
+
+}  // namespace
+
+const WindowDriver& SdlWindowDriver()
+{
+    static const WindowDriver driver = {
+        "sdl",        Create,       End,        PumpMainWindow,    IsDestroyed, IsActive,     IsWindowedMode,
+        DesktopColourBits, SetCaption, ForceForeground, StartInput, EndInput, ReadKeyboard,
+        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits,
+    };
+    return driver;
+}

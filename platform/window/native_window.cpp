@@ -1,0 +1,543 @@
+// The main window on SDL2's video.
+#include "platform/window/native_window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cstdio>
+#include <thread>
+
+#include "platform/system/environment.h"
+#include "platform/text/sjis_text.h"
+
+namespace platform {
+namespace {
+
+struct Video {
+    bool started = false;
+    std::thread::id thread;
+    SDL_Window* window = nullptr;
+    std::uint32_t windowId = 0;
+    bool composing = false;
+};
+
+Video video;
+
+void AssertWindowThread()
+{
+    assert(!video.started || std::this_thread::get_id() == video.thread);
+}
+
+bool DriverHasNoGl(const std::string& driver)
+{
+    return driver == "dummy" || driver == "offscreen" || driver == "evdev";
+}
+
+NativeEvent Make(NativeEvent::Kind kind, int value = 0, int x = 0, int y = 0, bool down = false)
+{
+    NativeEvent event;
+    event.kind = kind;
+    event.value = value;
+    event.x = x;
+    event.y = y;
+    event.down = down;
+    return event;
+}
+
+bool ForThisWindow(std::uint32_t windowId)
+{
+    return windowId == 0 || windowId == video.windowId;
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<NativeEvent>& out)
+{
+    if (!ForThisWindow(event.windowID)) {
+        return;
+    }
+    using Kind = NativeEvent::Kind;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        out.push_back(Make(Kind::FocusGained));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        out.push_back(Make(Kind::FocusLost));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        out.push_back(Make(Kind::Minimized));
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        out.push_back(Make(Kind::Restored));
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        out.push_back(Make(Kind::Close));
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        out.push_back(Make(Kind::Moved, 0, event.data1, event.data2));
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        out.push_back(Make(Kind::Resized, 0, event.data1, event.data2));
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        out.push_back(Make(Kind::Exposed));
+        break;
+    default:
+        break;
+    }
+}
+
+void TranslateKeyDown(const SDL_KeyboardEvent& event, std::vector<NativeEvent>& out)
+{
+    using Kind = NativeEvent::Kind;
+    out.push_back(Make(Kind::Key, static_cast<int>(event.keysym.scancode), 0, 0, true));
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_F4 && (event.keysym.mod & KMOD_ALT) != 0) {
+        out.push_back(Make(Kind::Close));  // a bare X server has no window manager to do it
+        return;
+    }
+    if (video.composing) {
+        return;  // the input method owns the editing keys while it composes
+    }
+    switch (key) {
+    case SDLK_DELETE:
+        out.push_back(Make(Kind::KeyDown, 0x2E));
+        break;
+    case SDLK_LEFT:
+        out.push_back(Make(Kind::KeyDown, 0x25));
+        break;
+    case SDLK_UP:
+        out.push_back(Make(Kind::KeyDown, 0x26));
+        break;
+    case SDLK_RIGHT:
+        out.push_back(Make(Kind::KeyDown, 0x27));
+        break;
+    case SDLK_DOWN:
+        out.push_back(Make(Kind::KeyDown, 0x28));
+        break;
+    case SDLK_BACKSPACE:
+        out.push_back(Make(Kind::Char, 8));
+        break;
+    case SDLK_TAB:
+        out.push_back(Make(Kind::Char, 9));
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        out.push_back(Make(Kind::Char, 13));
+        break;
+    case SDLK_ESCAPE:
+        out.push_back(Make(Kind::Char, 27));
+        break;
+    default:
+        break;
+    }
+}
+
+std::size_t Utf8Length(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Each character in code page 932 on its own, so one that has no code there drops alone.
+void TranslateText(const char* utf8, std::vector<NativeEvent>& out)
+{
+    const std::string text(utf8);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::optional<std::string> sjis = Utf8ToSjis(std::string_view(text).substr(i, length));
+        if (sjis.has_value()) {
+            for (char byte : *sjis) {
+                out.push_back(Make(NativeEvent::Kind::Char, static_cast<unsigned char>(byte)));
+            }
+        }
+        i += length;
+    }
+}
+
+// The composition with its cursor (SDL counts characters; the library counts bytes).
+void TranslateEditing(const char* utf8, int start, std::vector<NativeEvent>& out)
+{
+    const std::string text(utf8);
+    NativeEvent event = Make(NativeEvent::Kind::Editing);
+    int characters = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::optional<std::string> sjis = Utf8ToSjis(std::string_view(text).substr(i, length));
+        if (characters == start) {
+            event.value = static_cast<int>(event.text.size());
+        }
+        if (sjis.has_value()) {
+            event.text += *sjis;
+        }
+        ++characters;
+        i += length;
+    }
+    if (start >= characters) {
+        event.value = static_cast<int>(event.text.size());
+    }
+    video.composing = !event.text.empty();
+    out.push_back(std::move(event));
+}
+
+void Translate(const SDL_Event& event, std::vector<NativeEvent>& out)
+{
+    using Kind = NativeEvent::Kind;
+    switch (event.type) {
+    case SDL_QUIT:
+        out.push_back(Make(Kind::Close));
+        break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(event.window, out);
+        break;
+    case SDL_KEYDOWN:
+        if (ForThisWindow(event.key.windowID)) {
+            TranslateKeyDown(event.key, out);
+        }
+        break;
+    case SDL_KEYUP:
+        if (ForThisWindow(event.key.windowID)) {
+            out.push_back(Make(Kind::Key, static_cast<int>(event.key.keysym.scancode), 0, 0, false));
+        }
+        break;
+    case SDL_TEXTINPUT:
+        if (ForThisWindow(event.text.windowID)) {
+            video.composing = false;
+            TranslateText(event.text.text, out);
+        }
+        break;
+    case SDL_TEXTEDITING:
+        if (ForThisWindow(event.edit.windowID)) {
+            TranslateEditing(event.edit.text, event.edit.start, out);
+        }
+        break;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    case SDL_TEXTEDITING_EXT:
+        if (ForThisWindow(event.editExt.windowID) && event.editExt.text != nullptr) {
+            TranslateEditing(event.editExt.text, event.editExt.start, out);
+            SDL_free(event.editExt.text);
+        }
+        break;
+#endif
+    case SDL_MOUSEWHEEL:
+        if (ForThisWindow(event.wheel.windowID) && event.wheel.y != 0) {
+            const int y = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            out.push_back(Make(Kind::Wheel, y > 0 ? 1 : -1));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (ForThisWindow(event.motion.windowID)) {
+            if (!out.empty() && out.back().kind == Kind::MouseMove) {
+                out.back().x = event.motion.x;
+                out.back().y = event.motion.y;
+            } else {
+                out.push_back(Make(Kind::MouseMove, 0, event.motion.x, event.motion.y));
+            }
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (ForThisWindow(event.button.windowID)) {
+            out.push_back(Make(Kind::MouseButton, event.button.button, 0, 0, event.type == SDL_MOUSEBUTTONDOWN));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint64_t HashName(const std::string& name)
+{
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char byte : name) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+bool StartVideo()
+{
+    if (video.started) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    video.started = true;
+    video.thread = std::this_thread::get_id();
+    return true;
+}
+
+void EndVideo()
+{
+    AssertWindowThread();
+    if (!video.started) {
+        return;
+    }
+    CloseNativeWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video = Video{};
+}
+
+std::string VideoDriverName()
+{
+    const char* name = video.started ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name != nullptr ? name : "";
+}
+
+bool IsWindowThread()
+{
+    return video.started && std::this_thread::get_id() == video.thread;
+}
+
+DesktopInfo ReadDesktop()
+{
+    AssertWindowThread();
+    SDL_DisplayMode mode{};
+    if (!video.started || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        return {640, 480, 32};
+    }
+    // Bytes, not bits: a 32-bit desktop reports 24 bits of colour in a 4-byte pixel.
+    return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
+}
+
+std::uint32_t OpenNativeWindow(const NativeWindowSpec& spec)
+{
+    AssertWindowThread();
+    if (!video.started || video.window != nullptr) {
+        return 0;
+    }
+    Uint32 flags = spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (!DriverHasNoGl(VideoDriverName())) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    if (spec.fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    video.window = SDL_CreateWindow(spec.titleUtf8.c_str(), spec.x, spec.y, spec.width, spec.height, flags);
+    if (video.window == nullptr) {
+        return 0;
+    }
+    video.windowId = SDL_GetWindowID(video.window);
+    return video.windowId;
+}
+
+void CloseNativeWindow()
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_DestroyWindow(video.window);
+        video.window = nullptr;
+        video.windowId = 0;
+    }
+    video.composing = false;
+}
+
+std::uint32_t NativeWindowId()
+{
+    return video.windowId;
+}
+
+void SetNativeWindowTitle(const std::string& utf8)
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_SetWindowTitle(video.window, utf8.c_str());
+    }
+}
+
+std::string NativeWindowTitle()
+{
+    AssertWindowThread();
+    return video.window != nullptr ? SDL_GetWindowTitle(video.window) : "";
+}
+
+void SetNativeWindowFrame(int x, int y, int width, int height)
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_SetWindowSize(video.window, std::max(width, 1), std::max(height, 1));
+        SDL_SetWindowPosition(video.window, x, y);
+    }
+}
+
+void ReadNativeWindowFrame(int* x, int* y, int* width, int* height)
+{
+    AssertWindowThread();
+    int px = 0, py = 0, w = 0, h = 0;
+    if (video.window != nullptr) {
+        SDL_GetWindowPosition(video.window, &px, &py);
+        SDL_GetWindowSize(video.window, &w, &h);
+    }
+    *x = px;
+    *y = py;
+    *width = w;
+    *height = h;
+}
+
+void SetNativeFullScreen(bool on)
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_SetWindowFullscreen(video.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+}
+
+void ShowNativeWindow()
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_ShowWindow(video.window);
+    }
+}
+
+void MinimizeNativeWindow()
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_MinimizeWindow(video.window);
+    }
+}
+
+void RaiseNativeWindow()
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_RaiseWindow(video.window);
+    }
+}
+
+void SetNativeCursorShown(bool shown)
+{
+    AssertWindowThread();
+    if (video.started) {
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+void WarpNativeMouse(int x, int y)
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_WarpMouseInWindow(video.window, x, y);
+    }
+}
+
+void ReadNativeMouse(int* x, int* y)
+{
+    AssertWindowThread();
+    int px = 0, py = 0;
+    if (video.started) {
+        SDL_GetMouseState(&px, &py);
+    }
+    *x = px;
+    *y = py;
+}
+
+void SetScreenSaverEnabled(bool enabled)
+{
+    AssertWindowThread();
+    if (video.started) {
+        if (enabled) {
+            SDL_EnableScreenSaver();
+        } else {
+            SDL_DisableScreenSaver();
+        }
+    }
+}
+
+bool IsScreenSaverEnabled()
+{
+    return video.started && SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
+
+void StartNativeTextInput()
+{
+    AssertWindowThread();
+    if (video.started) {
+        SDL_StartTextInput();
+    }
+}
+
+void StopNativeTextInput()
+{
+    AssertWindowThread();
+    if (video.started) {
+        SDL_StopTextInput();
+        video.composing = false;
+    }
+}
+
+bool IsNativeTextInputActive()
+{
+    return video.started && SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+void SetNativeTextInputRect(int x, int y, int width, int height)
+{
+    AssertWindowThread();
+    if (video.started) {
+        SDL_Rect rect{x, y, width, height};
+        SDL_SetTextInputRect(&rect);
+    }
+}
+
+int DrainNativeEvents(std::vector<NativeEvent>& out)
+{
+    AssertWindowThread();
+    if (!video.started) {
+        return 0;
+    }
+    const std::size_t before = out.size();
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        Translate(event, out);
+    }
+    return static_cast<int>(out.size() - before);
+}
+
+int LockSingleInstance(const std::string& className)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(HashName(className)));
+    std::string path;
+    const std::optional<std::string> runtime = ReadEnvironment("XDG_RUNTIME_DIR");
+    if (runtime.has_value() && !runtime->empty()) {
+        path = *runtime + "/kelvarin-" + name;
+    } else {
+        path = "/tmp/kelvarin-" + std::to_string(::getuid()) + "-" + name;
+    }
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return -2;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+void ReleaseSingleInstance(int descriptor)
+{
+    if (descriptor >= 0) {
+        ::flock(descriptor, LOCK_UN);
+        ::close(descriptor);
+    }
+}
+
+PhysicalMemory ReadPhysicalMemory()
+{
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0) {
+        return {0, 0};
+    }
+    return {static_cast<std::uint64_t>(info.totalram) * info.mem_unit,
+            static_cast<std::uint64_t>(info.freeram) * info.mem_unit};
+}
+
+}  // namespace platform

@@ -1,0 +1,272 @@
+// The window as a player meets it, on a real X server (Xvfb) with SDL's x11 video: the caption
+// in Japanese, keys and text typed by xdotool reaching a key-input line, and the window
+// manager's close request ending the library in order. Skipped where Xvfb cannot start.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "media/core/api_lock.h"
+#include "media/core/log.h"
+#include "media/core/start_directory.h"
+#include "media/library/library_lifecycle.h"
+#include "media/media.h"
+#include "media/window/main_window.h"
+#include "platform/text/sjis_text.h"
+#include "platform/window/native_window.h"
+#include "tests/media/core/file_test_support.h"
+
+// SDL's x11 video asks the session bus about input methods and the screen saver; libdbus keeps
+// a buffer of that for the life of the process, which the leak checker would report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+using namespace testing_support;
+
+// An X server of our own for the test's life.
+class XServer {
+public:
+    XServer()
+    {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0) {
+            return;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                    "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        pollfd wait{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
+            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+        ::close(fds[0]);
+    }
+    ~XServer()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::optional<std::string>& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<std::string> display_;
+};
+
+// Sets an environment variable for a scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        if (old != nullptr) {
+            old_ = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_.has_value()) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+int Xdotool(const std::string& display, const std::string& arguments)
+{
+    return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+::Window NativeX11Window()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window = SDL_GetWindowFromID(platform::NativeWindowId());
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return info.info.x11.window;
+}
+
+std::string NetWmName(Display* display, ::Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    std::string result;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        result.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return result;
+}
+
+// The close request a window manager sends when the player clicks the close button.
+void SendDeleteWindow(Display* display, ::Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Gives a spare key code the keysym of one character for good: xdotool would bind one only
+// for the moment of its key press, and the window could read the key after the binding is gone.
+bool BindSpareKey(Display* display, KeySym keysym)
+{
+    int low = 0;
+    int high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    if (map == nullptr) {
+        return false;
+    }
+    int spare = 0;
+    for (int code = high; code >= low && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) {
+            empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+        }
+        spare = empty ? code : 0;
+    }
+    XFree(map);
+    if (spare == 0) {
+        return false;
+    }
+    KeySym bound[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display, spare, 2, bound, 1);
+    XSync(display, False);
+    return true;
+}
+
+// Pumps until `done` holds, for at most about five seconds of real time.
+template <typename Done>
+bool PumpUntil(Done done)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done()) {
+            return true;
+        }
+        if (ProcessMessage() != 0) {
+            return done();
+        }
+        SDL_Delay(10);
+    }
+    return done();
+}
+
+TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
+{
+    XServer server;
+    if (!server.Display().has_value()) {
+        GTEST_SKIP() << "Xvfb could not start here";
+    }
+    const std::string& displayName = *server.Display();
+    ScopedVariable display("DISPLAY", displayName);
+    ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    // SDL's X11 text input reads the locale: a UTF-8 one gives typed Japanese text.
+    ScopedVariable locale("LC_ALL", "C.UTF-8");
+    TempFolder folder;
+    CurrentDirectoryScope inFolder(folder.Path());
+    SetLibraryServices(nullptr);
+    SetDriverSetting(DriverService::Video, "sdl");
+    ResetMainWindowSettings();
+    SetLogFileDisabled(false);
+    const std::string caption = SJIS_TEXT("窓の試験 ") + std::to_string(::getpid());
+
+    Display* x = XOpenDisplay(displayName.c_str());
+    ASSERT_NE(x, nullptr);
+    // Bound before the window opens, so the window's key map has it from the start.
+    ASSERT_TRUE(BindSpareKey(x, 0x1003042));  // あ
+    SetWindowCaption(caption.c_str());
+    ASSERT_EQ(InitLibrary(), 0);
+    ::Window window = 0;
+    {
+        ApiLockGuard lock;
+        window = NativeX11Window();
+    }
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(NetWmName(x, window), platform::SjisToUtf8ForDisplay(caption));
+
+    const KeyInputHandle line = CreateKeyInputHandle(20, 1, 0, 0);
+    ASSERT_GE(line, 0);
+    ASSERT_EQ(ActivateKeyInputHandle(line), 0);
+    Xdotool(displayName, "windowfocus " + std::to_string(window));
+    ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
+    Xdotool(displayName, "type --delay 30 ab");
+    Xdotool(displayName, "key --delay 30 BackSpace");
+    Xdotool(displayName, "key --delay 30 U3042");
+    Xdotool(displayName, "key --delay 30 Return");
+    EXPECT_TRUE(PumpUntil([&] { return GetKeyInputHandleState(line) == 1; }));
+    char text[32] = {};
+    EXPECT_EQ(CopyKeyInputHandleText(text, sizeof text, line), 0);
+    EXPECT_EQ(std::string(text), "a" + SJIS_TEXT("あ"));
+
+    SendDeleteWindow(x, window);
+    EXPECT_TRUE(PumpUntil([] { return ProcessMessage() == -1; }));
+    ASSERT_EQ(EndLibrary(), 0);
+    XCloseDisplay(x);
+
+    std::ifstream logFile(folder.Path() / "Log.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    const std::size_t closing = log.find(SJIS_TEXT("ウインドウを閉じようとしています"));
+    const std::size_t destroyed = log.find(SJIS_TEXT("ウインドウが破棄されようとしています"));
+    const std::size_t com = log.find(SJIS_TEXT("ＣＯＭを終了"));
+    EXPECT_NE(closing, std::string::npos);
+    EXPECT_LT(closing, destroyed);
+    EXPECT_LT(destroyed, com) << "the window closed before the library ended";
+
+    SetDriverSetting(DriverService::Video, nullptr);
+    SetLibraryServices(nullptr);
+    ResetMainWindowSettings();
+    SetStartDirectory("");
+}
+
+}  // namespace
