@@ -16,6 +16,7 @@
 #include "media/graphics/screen_log.h"
 #include "media/library/library_api.h"
 #include "media/sound/sound_system.h"
+#include "media/library/service_wiring.h"
 #include "media/sound/sound_upkeep.h"
 #include "media/window/input_devices.h"
 #include "media/window/main_window.h"
@@ -126,6 +127,7 @@ int InitLibraryImpl()
     }
     InstallDataStreamTables();
     SelectDefaultGraphicsRestoreHandler();
+    WireServicesTogether();
     if (InitComLibrary() == -1 || window.create() == -1) {
         return FailStart();
     }

@@ -1,4 +1,9 @@
-// Nothing to reset yet: see the header.
+// The sound manager's reset, as far as it goes until the sound manager exists.
 #include "engine/game/pending/sound_manager_reset.h"
 
-void ResetSoundManager() {}
+#include "media/media.h"
+
+void ResetSoundManager()
+{
+    DeleteAllSoundHandles(0);
+}
