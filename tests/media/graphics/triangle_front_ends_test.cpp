@@ -12,6 +12,7 @@
 #include "media/display/software_triangles.h"
 #include "media/graphics/graphics_api.h"
 #include "media/image/pixel_format.h"
+#include "media/render/blend_tables.h"
 #include "media/render/circle_kernel.h"
 #include "media/render/triangle_kernel.h"
 #include "tests/media/graphics/graphics_test_support.h"
@@ -62,6 +63,8 @@ protected:
     GraphicHandle target_ = -1;
 };
 
+GraphicHandle g_blend = -1;  // the blend graphic of the case that draws through one
+
 constexpr float kTurned[8] = {5, 3, 40, 8, 2, 30, 38, 40};
 
 void TurnedQuadByKernel(MEMIMG* expected, const MEMIMG* sprite, const SoftDrawInputs& inputs, int transparent)
@@ -99,6 +102,11 @@ void FanByKernel(MEMIMG* expected, const MEMIMG* sprite, const SoftDrawInputs& i
 TEST_F(TriangleFrontEnds, DrawsGiveTheKernelsPixels)
 {
     ASSERT_TRUE(started_);
+    TheDrawState().blendImageRequest = 1;
+    g_blend = CreateBlankGraphicImpl(kSpriteWidth, kSpriteHeight, 1);
+    TheDrawState().blendImageRequest = 0;
+    PatternImage grey(kSpriteWidth, kSpriteHeight, 90);
+    ASSERT_EQ(BltImageToGraphic(&grey.image, nullptr, Rect{0, 0, kSpriteWidth, kSpriteHeight}, 0, 0, nullptr, 0, g_blend), 0);
     struct Case {
         const char* name;
         int mode, parameter, red, green, blue;
@@ -118,6 +126,21 @@ TEST_F(TriangleFrontEnds, DrawsGiveTheKernelsPixels)
         {"bright subtracted quad", 3, 200, 128, 200, 255,
          [](GraphicHandle g) { return RenderGraphicCornersImpl(kTurned, g, 0); },
          [](MEMIMG* e, const MEMIMG* s, const SoftDrawInputs& in) { TurnedQuadByKernel(e, s, in, 0); }},
+        {"quad through a blend graphic", 1, 200, 255, 255, 255,
+         [](GraphicHandle g) {
+             SetBlendGraphic(g_blend, 60, 90);
+             const int result = RenderGraphicCornersImpl(kTurned, g, 1);
+             SetBlendGraphic(-1, 0, 0);
+             return result;
+         },
+         [](MEMIMG* e, const MEMIMG* s, const SoftDrawInputs& in) {
+             const SoftTriVertex v[4] = {{5, 3, 0, 0}, {40, 8, kSpriteWidth, 0}, {2, 30, 0, kSpriteHeight},
+                                         {38, 40, kSpriteWidth, kSpriteHeight}};
+             BuildMaskFactorTable(nullptr, 60, 90);
+             const MEMIMG* plane = ImageOf(g_blend);
+             RasterSoftTriangle(e, s, &v[0], 1, plane, 0, in);
+             RasterSoftTriangle(e, s, &v[1], 1, plane, 0, in);
+         }},
         {"polygon fan", 0, 255, 255, 255, 255, [](GraphicHandle g) { return RenderVerticesImpl(kFan, 4, 6, g, 1); },
          FanByKernel},
     };
@@ -144,13 +167,13 @@ TEST_F(TriangleFrontEnds, AxisAlignedCornersReproduceTheImage)
     };
     const MEMIMG& sprite = *ImageOf(sprite_);
     for (const auto& corners : cases) {
+        SCOPED_TRACE(corners[0]);
         FillGraphic(target_, 40, 80, 120, 255);
         const std::uint32_t background = Pixel(0, 0);
         EXPECT_EQ(RenderGraphicCornersImpl(corners, sprite_, 0), 0);
         for (int y = 0; y < kSpriteHeight; ++y) {
             for (int x = 0; x < kSpriteWidth; ++x) {
-                ASSERT_EQ(Pixel(10 + x, 20 + y), LoadPixel32(MemImgPixelAddress(sprite, x, y)) & 0xFFFFFF)
-                    << x << "," << y << " of corners " << corners[0];
+                ASSERT_EQ(Pixel(10 + x, 20 + y), LoadPixel32(MemImgPixelAddress(sprite, x, y)) & 0xFFFFFF) << x << "," << y;
             }
         }
         for (int y = 19; y <= 32; ++y) {
@@ -160,6 +183,21 @@ TEST_F(TriangleFrontEnds, AxisAlignedCornersReproduceTheImage)
         for (int x = 9; x <= 26; ++x) {
             EXPECT_EQ(Pixel(x, 19), background);
             EXPECT_EQ(Pixel(x, 32), background);
+        }
+    }
+}
+
+TEST_F(TriangleFrontEnds, ADerivedGraphicDrawsOnlyItsPart)
+{
+    const GraphicHandle part = DeriveGraphicImpl(4, 2, 8, 6, sprite_);
+    ASSERT_GE(part, 0);
+    const float corners[8] = {10, 20, 18, 20, 10, 26, 18, 26};
+    EXPECT_EQ(RenderGraphicCornersImpl(corners, part, 0), 0);
+    const MEMIMG& sprite = *ImageOf(sprite_);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(Pixel(10 + x, 20 + y), LoadPixel32(MemImgPixelAddress(sprite, 4 + x, 2 + y)) & 0xFFFFFF)
+                << x << "," << y;
         }
     }
 }
