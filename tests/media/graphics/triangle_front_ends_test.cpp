@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "media/display/soft_vertex_bridge.h"
@@ -199,6 +200,42 @@ TEST_F(TriangleFrontEnds, ADerivedGraphicDrawsOnlyItsPart)
             ASSERT_EQ(Pixel(10 + x, 20 + y), LoadPixel32(MemImgPixelAddress(sprite, 4 + x, 2 + y)) & 0xFFFFFF)
                 << x << "," << y;
         }
+    }
+}
+
+TEST_F(TriangleFrontEnds, WithTheMaskTheDrawsShowOnlyWhereItLetsThemThrough)
+{
+    struct Case {
+        const char* name;
+        int (*draw)(GraphicHandle sprite);
+    };
+    const Case cases[] = {
+        {"disc", [](GraphicHandle) { return RenderCircle(8, 2, 10, 0xFF0000, 1); }},
+        {"corners", [](GraphicHandle g) {
+             const float corners[8] = {0, 0, 16, 0, 0, 4, 16, 4};
+             return RenderGraphicCornersImpl(corners, g, 0);
+         }},
+    };
+    FillGraphic(sprite_, 255, 0, 0, 255);
+    ASSERT_EQ(SetDrawTargetImpl(-2), 0);
+    MEMIMG* back = SoftwareScreenImage(-2);
+    for (const Case& c : cases) {
+        FillMemImgRect(back, nullptr, 0x00336699);
+        // A mask screen whose left 8 columns hold 0 (drawn through) and the rest 1.
+        CreateMaskScreen(1, 1);
+        MaskScreen& mask = TheMaskScreen();
+        mask.exists = 1;
+        mask.keyValue = 0x00010203;
+        for (int y = 0; y < mask.height; ++y) {
+            std::memset(mask.buffer + y * mask.pitch + 8, 1, static_cast<std::size_t>(mask.pitch - 8));
+        }
+        ASSERT_EQ(SetMaskEnabled(1), 0);
+        EXPECT_EQ(c.draw(sprite_), 0) << c.name;
+        for (int x : {0, 7, 8, 15}) {
+            EXPECT_EQ(LoadPixel32(MemImgPixelAddress(*back, x, 1)) & 0xFFFFFF, x < 8 ? 0xFF0000u : 0x336699u)
+                << c.name << " x " << x;
+        }
+        FreeMaskScreen();
     }
 }
 
