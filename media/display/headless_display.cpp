@@ -5,6 +5,7 @@
 
 #include "media/display/software_backend.h"
 #include "media/display/software_display.h"
+#include "media/display/software_triangles.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ const DisplayDriver& HeadlessDisplayDriver()
         table.renderGraphicDD = RenderGraphicSoft;
         table.renderGraphicAtIntDD = RenderGraphicAtIntSoft;
         table.renderStretchedSoft = RenderStretchedSoftImage;
+        table.renderCornersSoftF = RenderCornersSoftArray;
+        table.renderGraphicDeformedDD = RenderGraphicDeformedSoft;
+        table.renderCircleSoft = RenderCircleSoft;
         table.clearDrawTargetDD = ClearDrawTargetSoft;
         table.captureDrawTargetDD = CaptureDrawTargetSoft;
         table.beginMaskedDrawForTarget = BeginMaskedDrawForTargetSoft;
