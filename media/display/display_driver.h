@@ -76,7 +76,7 @@ struct DisplayDriver {
     int (*renderGraphicRotatedD3D)(float x, float y, double scale, double angle, GraphicRecord* graphic,
                                    int transparent, int turn);
     int (*renderGraphicQuadD3D)(const float corners[8], GraphicRecord* graphic, int transparent);
-    int (*renderGraphicDeformedD3D)(const SoftPolyVertex* triangles, int count, GraphicRecord* graphic,
+    int (*renderGraphicDeformedD3D)(const TexturedVertex* triangles, int count, GraphicRecord* graphic,
                                     int flag, int variant, int zFlag);
     int (*renderLineD3D)(int x1, int y1, int x2, int y2, std::uint32_t colour);
     int (*renderFilledBoxD3D)(int x1, int y1, int x2, int y2, std::uint32_t colour);
@@ -110,7 +110,7 @@ struct DisplayDriver {
     int (*renderRotatedSoft)(float x, float y, double scale, double angle, GraphicRecord* graphic,
                              int transparent, int turn);
     int (*renderCornersSoftF)(const float corners[8], GraphicRecord* graphic, int transparent);
-    int (*renderGraphicDeformedDD)(const SoftPolyVertex* triangles, int count, GraphicRecord* graphic,
+    int (*renderGraphicDeformedDD)(const TexturedVertex* triangles, int count, GraphicRecord* graphic,
                                    int flag, int variant, int zFlag);
     int (*renderLineSoft)(int x1, int y1, int x2, int y2, std::uint32_t colour);
     int (*renderFilledBoxSoft)(int x1, int y1, int x2, int y2, std::uint32_t colour);

@@ -75,13 +75,15 @@ struct Surface2D {
     ObjectHandle surfaceData;
 };
 
-// One vertex of the triangle lists the deformed draws take: 28 bytes.
-struct SoftPolyVertex {
+// One screen-space vertex with one texture coordinate pair: 28 bytes. The deformed draws take
+// their triangle lists in this layout; the software triangle kernel reads the same bytes as its
+// own vertex record (media/render/vertex_triangle.h), copied across in soft_vertex_bridge.cpp.
+struct TexturedVertex {
     float x, y, z, rhw;
     std::uint32_t colour;  // bytes blue, green, red, alpha
     float u, v;
 };
-static_assert(sizeof(SoftPolyVertex) == 28, "deformed-draw vertex layout");
+static_assert(sizeof(TexturedVertex) == 28, "screen-space textured vertex layout");
 
 using Matrix4 = float[16];
 

@@ -13,8 +13,8 @@ void DrawSoftVertexTriangles(const SoftVertexDraw& draw, const void* vertices, i
     }
     const auto* bytes = static_cast<const std::uint8_t*>(vertices);
     for (int i = 0; i < triangleCount; ++i) {
-        // The records share the kernel's field order and size: copied, not cast, so neither
-        // type is read through the other.
+        // The display's TexturedVertex and the kernel's SoftPolyVertex share field order and size:
+        // copied, not cast, so neither type is read through the other.
         SoftPolyVertex triangle[3];
         std::memcpy(triangle, bytes + static_cast<std::size_t>(i) * sizeof triangle, sizeof triangle);
         RasterSoftVertexTriangle(draw.target, draw.depthImage, draw.source, triangle, draw.transparent,

@@ -164,7 +164,7 @@ int RenderCircleSoft(int x, int y, int radius, std::uint32_t colour, int fill)
     return 0;
 }
 
-int RenderGraphicDeformedSoft(const SoftPolyVertex* triangles, int count, GraphicRecord* graphic, int transparent,
+int RenderGraphicDeformedSoft(const TexturedVertex* triangles, int count, GraphicRecord* graphic, int transparent,
                               int mode, int depthFlag)
 {
     if (DrawRefused()) {

@@ -43,5 +43,5 @@ int RenderCircleSoft(int x, int y, int radius, std::uint32_t colour, int fill);
 // one when graphic is null). mode 1 draws with the draw state's blend and bright colour, any
 // other mode by the vertex colours; depthFlag 1 tests against the draw target's depth image.
 // 0 after drawing; -1 as for a triangle.
-int RenderGraphicDeformedSoft(const SoftPolyVertex* triangles, int count, GraphicRecord* graphic, int transparent,
+int RenderGraphicDeformedSoft(const TexturedVertex* triangles, int count, GraphicRecord* graphic, int transparent,
                               int mode, int depthFlag);

@@ -371,7 +371,7 @@ int RenderVerticesImpl(const DrawVertex* vertices, int count, int primitiveType,
     if (vertices == nullptr || count < 3) {
         return 0;
     }
-    std::vector<SoftPolyVertex> converted(static_cast<std::size_t>(count));
+    std::vector<TexturedVertex> converted(static_cast<std::size_t>(count));
     const std::uint32_t bright = state.brightColour;
     const int alphaRow = state.blendMode == 0 ? 255 : state.blendParam;
     const float offsetX = static_cast<float>(state.windowClientRect.left);
@@ -382,10 +382,10 @@ int RenderVerticesImpl(const DrawVertex* vertices, int count, int primitiveType,
         const std::uint32_t g = static_cast<std::uint32_t>(ProductTable[(bright >> 8) & 0xFF][in.green]);
         const std::uint32_t r = static_cast<std::uint32_t>(ProductTable[(bright >> 16) & 0xFF][in.red]);
         const std::uint32_t a = static_cast<std::uint32_t>(ProductTable[alphaRow & 0xFF][in.alpha]);
-        converted[static_cast<std::size_t>(i)] = SoftPolyVertex{in.x + offsetX, in.y + offsetY, 0.0f, 1.0f,
+        converted[static_cast<std::size_t>(i)] = TexturedVertex{in.x + offsetX, in.y + offsetY, 0.0f, 1.0f,
                                                                 b | g << 8 | r << 16 | a << 24, in.u, in.v};
     }
-    std::vector<SoftPolyVertex> triangles;
+    std::vector<TexturedVertex> triangles;
     const auto add = [&](int a, int b, int c) {
         triangles.push_back(converted[static_cast<std::size_t>(a)]);
         triangles.push_back(converted[static_cast<std::size_t>(b)]);

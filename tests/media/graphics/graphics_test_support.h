@@ -87,7 +87,7 @@ inline const DisplayDriver& RecordingDriver()
             Note(Text("renderStretchedSoft %g %g %g %g %d %d %d", x1, y1, x2, y2, t, i, s));
             return HeadlessDisplayDriver().renderStretchedSoft(x1, y1, x2, y2, g, t, i, s);
         };
-        d.renderGraphicDeformedDD = [](const SoftPolyVertex* v, int count, GraphicRecord*, int, int, int) {
+        d.renderGraphicDeformedDD = [](const TexturedVertex* v, int count, GraphicRecord*, int, int, int) {
             std::string call = Text("renderGraphicDeformedDD %d", count);
             for (int i = 0; i < count * 3; ++i) call += Text(" %g,%g", v[i].x, v[i].y);
             Note(call);

@@ -85,11 +85,11 @@ constexpr DrawVertex kFan[4] = {{4, 4, 0, 0, 255, 255, 255, 255},
 
 void FanByKernel(MEMIMG* expected, const MEMIMG* sprite, const SoftDrawInputs& inputs)
 {
-    std::vector<SoftPolyVertex> triangles;
+    std::vector<TexturedVertex> triangles;
     for (int index : {0, 1, 2, 0, 2, 3}) {
         const DrawVertex& in = kFan[index];
         const std::uint32_t colour = in.blue | in.green << 8 | in.red << 16 | static_cast<std::uint32_t>(in.alpha) << 24;
-        triangles.push_back(SoftPolyVertex{in.x, in.y, 0.0f, 1.0f, colour, in.u, in.v});
+        triangles.push_back(TexturedVertex{in.x, in.y, 0.0f, 1.0f, colour, in.u, in.v});
     }
     SoftVertexDraw draw;
     draw.target = expected;
