@@ -73,7 +73,10 @@ int RestoreGraphicsFromFiles()
         // Both fields are terminated from here on.
         if (!decoded.Matches(*graphic)) {
             decoded.Release();
-            FileChangeDir(graphic->directory);
+            // A folder that is gone would let a file of the same name elsewhere stand in.
+            if (directoryLength != 0 && FileChangeDir(graphic->directory) == 0) {
+                continue;
+            }
             const int result = LoadImageWithAlphaCompanion(graphic->fileName, nullptr, 0, 0, nullptr, 0,
                                                            kAlphaFromFile, &decoded.image, &decoded.alpha,
                                                            graphic->loadOption);

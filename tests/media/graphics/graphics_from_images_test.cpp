@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,15 +119,20 @@ TEST_F(GraphicsFromImagesTest, SourceNamesThatDoNotFitAreStoredEmpty)
     EXPECT_EQ(SetGraphicSourceName(-1, "pic.bmp"), -1);
 }
 
-TEST_F(GraphicsFromImagesTest, RestoreClearsTheLostFlagOfAnOverLongNameOnly)
+TEST_F(GraphicsFromImagesTest, RestoreSkipsOverLongNamesAndMissingFiles)
 {
     const GraphicHandle overLong = CreateBlankGraphicImpl(4, 4, 1);
     const GraphicHandle blank = CreateBlankGraphicImpl(4, 4, 1);
     SetGraphicSourceName(overLong, std::string(80, 'n').c_str());
+    folder_.Write("gone.bmp", Bmp(2, 2));
+    const GraphicHandle gone = LoadImageFileToGraphic("gone.bmp", 1, 0, 0);
+    ASSERT_NE(gone, -1);
+    std::filesystem::remove(folder_.Path() / "gone.bmp");
     MarkAllGraphicsLost();
     RestoreGraphicsFromFiles();
     EXPECT_EQ(LookupGraphic(overLong)->lost, 0);
     EXPECT_EQ(LookupGraphic(blank)->lost, 1);
+    EXPECT_EQ(LookupGraphic(gone)->lost, 1);  // a file that no longer decodes is not reloaded
 }
 
 TEST_F(GraphicsFromImagesTest, FileWithCompanionGivesAnAlphaGraphicThatRemembersItsSource)
