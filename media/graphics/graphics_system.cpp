@@ -4,10 +4,13 @@
 #include "media/core/log.h"
 #include "media/display/graphics_core_link.h"
 #include "media/display/software_display.h"
+#include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
+#include "media/graphics/graphics_from_images.h"
 #include "media/graphics/mask_screen.h"
+#include "media/image/graph_image_ops.h"
 #include "platform/text/sjis_text.h"
 
 namespace {
@@ -15,7 +18,24 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
+constexpr int kPrimeSide = 256;
+constexpr std::int32_t kFrontScreenTarget = -4;
+constexpr std::int32_t kBackScreenTarget = -2;
+
 void (*g_restoreHandler)() = nullptr;
+
+// A graphic of kPrimeSide squared made from an image of black with alpha 0; -1 on failure.
+GraphicHandle MakeBlackGraphic()
+{
+    GraphImage image{};
+    if (CreateGraphImage(kPrimeSide, kPrimeSide, &image) != 0) {
+        return -1;
+    }
+    FillGraphImage(&image, 0, 0, 0, 0);
+    const GraphicHandle handle = CreateGraphicFromGraphImage(&image);
+    ReleaseGraphImage(&image);
+    return handle;
+}
 
 void RunDefaultRestore()
 {
@@ -149,7 +169,33 @@ void PrimeDrawingAndClearScreens()
     if (TheDrawState().started == 0) {
         return;
     }
-    MEMIMG* back = SoftwareScreenImage(-2);
+    SetDrawTargetImpl(kBackScreenTarget);
+    SetDrawTargetImpl(kFrontScreenTarget);
+    // A drawable graphic made the target once, so the drawing-target road has been taken.
+    SetDrawableGraphicModeImpl(1);
+    const GraphicHandle drawable = CreateBlankGraphicImpl(kPrimeSide, kPrimeSide, 0);
+    SetDrawableGraphicModeImpl(0);
+    if (drawable != -1) {
+        SetDrawTargetImpl(drawable);
+        SetDrawTargetImpl(kFrontScreenTarget);
+        DeleteGraphicImpl(drawable, 0);
+    }
+    // An image graphic through the blended and the plain road.
+    SetDrawTargetImpl(kBackScreenTarget);
+    GraphicHandle black = MakeBlackGraphic();
+    SetBlendModeImpl(3, 128);
+    RenderGraphicImpl(0, 0, black, 1);
+    SetBlendModeImpl(0, 0);
+    SetDrawTargetImpl(kFrontScreenTarget);
+    RenderGraphicImpl(0, 0, black, 1);
+    DeleteGraphicImpl(black, 0);
+    // The stretched road, which also clears the front screen.
+    black = MakeBlackGraphic();
+    RenderGraphicStretchedImpl(0, 0, kScreenWidth, kScreenHeight, black, 1);
+    DeleteGraphicImpl(black, 0);
+    // The software display shows what it is given: the back screen, cleared, is shown once so
+    // that the window starts black.
+    MEMIMG* back = SoftwareScreenImage(kBackScreenTarget);
     if (back == nullptr) {
         return;
     }

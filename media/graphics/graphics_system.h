@@ -23,7 +23,10 @@ int InitGraphicsManager();
 int TermGraphicsManager();
 // After the display was rebuilt: marks every graphic lost and runs the restore handler. 0.
 int RunGraphicsRestore();
-// Reloads every lost graphic from its image file; built with the image decoders. 0.
+// Reloads every lost graphic from its image file, decoding a file once for consecutive
+// graphics of the same file, directory and load option. 0.
 int RestoreGraphicsFromFiles();
-// The last start step: clears the back screen to black and shows it once.
+// The last start step: takes each drawing road once (a drawable graphic as target, an image
+// graphic blended, plain and stretched) and clears the screens; the front screen stays the
+// target.
 void PrimeDrawingAndClearScreens();
