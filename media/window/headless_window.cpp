@@ -22,6 +22,7 @@ struct HeadlessWindow {
     int wheel = 0;
     std::array<int, kPadCount> pads{};
     std::deque<HeadlessInputEvent> queue;
+    HeadlessPointerConfinement confinement;
 };
 
 HeadlessWindow& Window()
@@ -170,6 +171,15 @@ int PadBits(int pad)
     return Window().pads[static_cast<std::size_t>(pad - 1)];
 }
 
+void ConfinePointer(int confine, int width, int height)
+{
+    HeadlessPointerConfinement& record = Window().confinement;
+    record.confined = confine != 0;
+    record.width = confine != 0 ? width : 0;
+    record.height = confine != 0 ? height : 0;
+    record.calls += 1;
+}
+
 }  // namespace
 
 const WindowDriver& HeadlessWindowDriver()
@@ -177,7 +187,7 @@ const WindowDriver& HeadlessWindowDriver()
     static const WindowDriver driver = {
         "headless",   Create,       End,       PumpOnce,          IsDestroyed,  IsActive,     IsWindowedMode,
         DesktopColourBits, SetCaption, ForceForeground, StartInput, EndInput, ReadKeyboard,
-        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits,
+        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits, ConfinePointer,
     };
     return driver;
 }
@@ -185,6 +195,11 @@ const WindowDriver& HeadlessWindowDriver()
 void QueueHeadlessInput(const HeadlessInputEvent& event)
 {
     Window().queue.push_back(event);
+}
+
+const HeadlessPointerConfinement& HeadlessPointerConfinementRecord()
+{
+    return Window().confinement;
 }
 
 int PendingHeadlessInputCount()
