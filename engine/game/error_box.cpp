@@ -11,6 +11,7 @@ namespace {
 
 const ErrorBoxCanvas* g_canvas = nullptr;
 ErrorBoxRecorder g_recorder;
+bool g_unattended = false;
 
 int TextLength(const std::string& text)
 {
@@ -50,8 +51,15 @@ void DrawErrorBox(const ErrorBoxCanvas& canvas, const std::string& line1, const 
     canvas.renderText(10 * t - w1 / 2, 7 * t, line1.c_str(), white, black);
     canvas.renderText(10 * t - w2 / 2, static_cast<int>(7.7 * t), line2.c_str(), white, black);
     canvas.present();
-    canvas.waitForAnyInput();
+    if (!g_unattended) {
+        canvas.waitForAnyInput();
+    }
     canvas.setDefaultFontSize(restoreFontSize);
+}
+
+void SetErrorBoxUnattended(bool unattended)
+{
+    g_unattended = unattended;
 }
 
 ErrorBoxRecorder InstallErrorBoxRecorder(ErrorBoxRecorder recorder)

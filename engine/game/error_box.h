@@ -28,5 +28,9 @@ const ErrorBoxCanvas* InstallErrorBoxCanvas(const ErrorBoxCanvas* canvas);
 void DrawErrorBox(const ErrorBoxCanvas& canvas, const std::string& line1, const std::string& line2, int tileSize,
                   int restoreFontSize);
 
+// Unattended runs (the headless program ending after a number of passes): the box is drawn and
+// presented but nobody is there to answer it, so it does not wait.
+void SetErrorBoxUnattended(bool unattended);
+
 // The engine's tile size (16 in this game).
 inline constexpr int kEngineTileSize = 16;

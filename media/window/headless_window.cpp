@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/signals/stop_signals.h"
+
 namespace {
 
 constexpr int kEventsPerPass = 5;
@@ -95,6 +97,10 @@ bool IsDestroyed()
 int PumpOnce()
 {
     HeadlessWindow& window = Window();
+    // Ctrl+C (once the program watches for it) closes the window as its player would.
+    if (window.state == WindowState::Alive && platform::StopSignalReceived()) {
+        window.state = WindowState::Destroyed;
+    }
     for (int i = 0; i < kEventsPerPass && window.state == WindowState::Alive && !window.queue.empty(); ++i) {
         const HeadlessInputEvent event = window.queue.front();
         window.queue.pop_front();
