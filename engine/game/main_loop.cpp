@@ -20,7 +20,7 @@
 namespace {
 
 std::int64_t g_passesRun = 0;
-std::int64_t g_endAfterPasses = 0;
+std::int64_t g_endAtPass = 0;  // 0: never
 std::int32_t g_windowMode = 0;
 void* g_mainWindow = nullptr;
 std::uint32_t g_clipPassCounter = 0;
@@ -47,12 +47,12 @@ void LeaveLoop()
 
 void EndAfterPasses(std::int64_t passes)
 {
-    g_endAfterPasses = passes;
+    g_endAtPass = passes > 0 ? g_passesRun + passes : 0;
 }
 
 bool ProgramEndRequested()
 {
-    return system_services::StopSignalReceived() || (g_endAfterPasses > 0 && g_passesRun >= g_endAfterPasses);
+    return system_services::StopSignalReceived() || (g_endAtPass > 0 && g_passesRun >= g_endAtPass);
 }
 
 std::int64_t PassesRun()

@@ -11,8 +11,8 @@ void RunMainLoop(GameScene& scene);
 // One frame: the update in its fixed order and, when the pacing allows, the drawing.
 void RunFrame(GameScene& scene);
 
-// The program's end by request instead of by the player: after `passes` passes (0: never) the
-// next pass sees the window as closed. Ctrl+C and SIGTERM do the same at once once watched.
+// The program's end by request instead of by the player: `passes` passes from now (0: never)
+// the next pass sees the window as closed. Ctrl+C and SIGTERM do the same at once once watched.
 void EndAfterPasses(std::int64_t passes);
 // True when the loop is to end as if the window were closed.
 bool ProgramEndRequested();
