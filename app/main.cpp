@@ -1,5 +1,42 @@
-// The program's entry: starts the game in the current folder.
+// The program's entry: starts the game in the current folder. Ctrl+C and SIGTERM end it as
+// closing the window would; KELVARIN_END_AFTER_FRAMES=N ends it so after N passes and runs it
+// unattended (error boxes do not wait for an answer), for tests.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/base/system_services.h"
+#include "engine/game/error_box.h"
+#include "engine/game/game_start.h"
+#include "engine/game/main_loop.h"
+
+namespace {
+
+// A positive whole number, or 0 for anything else.
+long long ParsePassCount(const std::string& text)
+{
+    if (text.empty() || text.size() > 15) {
+        return 0;
+    }
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
 int main()
 {
-    return 0;
+    system_services::WatchStopSignals();
+    if (const std::optional<std::string> passes = system_services::ReadEnvironment("KELVARIN_END_AFTER_FRAMES")) {
+        EndAfterPasses(ParsePassCount(*passes));
+        SetErrorBoxUnattended(true);
+    }
+    // The status as the process reports it: -1 becomes 255.
+    return RunGame();
 }

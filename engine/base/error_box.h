@@ -2,12 +2,18 @@
 // lines of Shift-JIS text; returns once the player has answered it. Used across the engine.
 #pragma once
 
+#include <functional>
 #include <string>
 
-// Shows `line1` and `line2` (either may be empty) and returns when the player has answered.
-// For now the box is the system message box (caption "Error", the lines one under the other);
-// the on-screen box drawn over the game replaces it with the scene.
+// Shows `line1` and `line2` (either may be empty) in a box of two lines drawn over the current
+// screen, presents it and returns when the player has pressed any input. The game layer draws
+// it (engine/game/error_box.cpp).
 void ShowErrorBox(std::string line1, std::string line2);
 
 // The same box with line 1 formatted from two numbers as "%d   %d" and an empty line 2.
 void ShowErrorBoxNumbers(int a, int b);
+
+// Tests: while a recorder is installed the box is not drawn; the recorder gets the two lines
+// (Shift-JIS) instead. An empty one restores the drawn box. Returns the previous recorder.
+using ErrorBoxRecorder = std::function<void(const std::string& line1, const std::string& line2)>;
+ErrorBoxRecorder InstallErrorBoxRecorder(ErrorBoxRecorder recorder);

@@ -2,13 +2,18 @@
 #include "engine/base/system_services.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/clock/calendar.h"
 #include "platform/files/file_replace.h"
+#include "platform/files/native_files.h"
 #include "platform/message_box/message_box.h"
 #include "platform/paths/windows_paths.h"
+#include "platform/signals/stop_signals.h"
+#include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
 
 namespace system_services {
@@ -16,6 +21,33 @@ namespace {
 
 std::mutex g_exitHookMutex;
 ExitHook g_exitHook;
+std::mutex g_fontRecorderMutex;
+FontResourceRecorder g_fontRecorder;
+
+bool RecordFontCall(std::string_view fileName, bool added)
+{
+    FontResourceRecorder recorder;
+    {
+        std::lock_guard<std::mutex> lock(g_fontRecorderMutex);
+        recorder = g_fontRecorder;
+    }
+    if (recorder) {
+        recorder(fileName, added);
+    }
+    return true;
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end)
+{
+    if (text.size() < end.size()) {
+        return false;
+    }
+    const std::string_view tail = text.substr(text.size() - end.size());
+    return std::equal(tail.begin(), tail.end(), end.begin(), end.end(), [](char a, char b) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    });
+}
 
 }  // namespace
 
@@ -64,6 +96,72 @@ bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8
 std::int64_t CalendarSecondsNow()
 {
     return platform::UnixTimeNow();
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view windowsPath, std::size_t maxBytes)
+{
+    std::optional<platform::ReadOnlyFile> file = platform::ReadOnlyFile::Open(windowsPath);
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = std::min<std::uint64_t>(file->Size(), maxBytes);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const std::int64_t got = file->ReadAt(bytes.data(), size, 0);
+    if (got < 0) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    return bytes;
+}
+
+std::optional<std::string> ReadEnvironment(const char* name)
+{
+    return platform::ReadEnvironment(name);
+}
+
+void WatchStopSignals()
+{
+    platform::WatchStopSignals();
+}
+
+bool StopSignalReceived()
+{
+    return platform::StopSignalReceived();
+}
+
+std::vector<std::string> ListCurrentFolderFiles(std::string_view extension)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+        if (!entry.is_regular_file(error)) {
+            continue;
+        }
+        const std::optional<std::string> name = platform::NativePathToWindows(entry.path().filename().string());
+        if (name && EndsWithIgnoringCase(*name, extension)) {
+            names.push_back(*name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool AddFontResourceFile(std::string_view fileName)
+{
+    return RecordFontCall(fileName, true);
+}
+
+bool RemoveFontResourceFile(std::string_view fileName)
+{
+    return RecordFontCall(fileName, false);
+}
+
+FontResourceRecorder InstallFontResourceRecorder(FontResourceRecorder recorder)
+{
+    std::lock_guard<std::mutex> lock(g_fontRecorderMutex);
+    FontResourceRecorder previous = std::move(g_fontRecorder);
+    g_fontRecorder = std::move(recorder);
+    return previous;
 }
 
 std::string SjisText(std::string_view utf8)

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/sjis_walk.h"
 
@@ -43,6 +44,31 @@ bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8
 
 // The calendar time now in seconds since 1970, as the C runtime's time() gives it.
 std::int64_t CalendarSecondsNow();
+
+// Reads a whole file (Windows-form path); nullopt when it cannot be opened or read. At most
+// `maxBytes` bytes are read: a longer file gives its first `maxBytes`.
+std::optional<std::string> ReadWholeFile(std::string_view windowsPath, std::size_t maxBytes);
+
+// The value of an environment variable the program reads for tests and CI; nullopt when unset.
+std::optional<std::string> ReadEnvironment(const char* name);
+
+// Ctrl+C and SIGTERM: after WatchStopSignals the game loop sees them as a request to close
+// the window, so the orderly shut-down runs.
+void WatchStopSignals();
+bool StopSignalReceived();
+
+// The names of the files of the current directory whose names end in `extension` (such as
+// ".ttf", ASCII case ignored), sorted by name; bare names in Shift-JIS.
+std::vector<std::string> ListCurrentFolderFiles(std::string_view extension);
+
+// The game's private fonts: registering a font file (a name relative to the current
+// directory) for the run and removing it again. Until the font service offers these they only
+// record the call; a recorder installed by a test sees every call (`added` true for a
+// registration). Returns the previous recorder.
+bool AddFontResourceFile(std::string_view fileName);
+bool RemoveFontResourceFile(std::string_view fileName);
+using FontResourceRecorder = std::function<void(std::string_view fileName, bool added)>;
+FontResourceRecorder InstallFontResourceRecorder(FontResourceRecorder recorder);
 
 // The Shift-JIS bytes of a fixed text written in source as UTF-8. Engine code writes such
 // texts as SJIS_TEXT("...") (below), which converts each one once.

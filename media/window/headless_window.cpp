@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/signals/stop_signals.h"
+
 namespace {
 
 constexpr int kEventsPerPass = 5;
@@ -22,6 +24,7 @@ struct HeadlessWindow {
     int wheel = 0;
     std::array<int, kPadCount> pads{};
     std::deque<HeadlessInputEvent> queue;
+    HeadlessPointerConfinement confinement;
 };
 
 HeadlessWindow& Window()
@@ -94,6 +97,10 @@ bool IsDestroyed()
 int PumpOnce()
 {
     HeadlessWindow& window = Window();
+    // Ctrl+C (once the program watches for it) closes the window as its player would.
+    if (window.state == WindowState::Alive && platform::StopSignalReceived()) {
+        window.state = WindowState::Destroyed;
+    }
     for (int i = 0; i < kEventsPerPass && window.state == WindowState::Alive && !window.queue.empty(); ++i) {
         const HeadlessInputEvent event = window.queue.front();
         window.queue.pop_front();
@@ -170,6 +177,15 @@ int PadBits(int pad)
     return Window().pads[static_cast<std::size_t>(pad - 1)];
 }
 
+void ConfinePointer(int confine, int width, int height)
+{
+    HeadlessPointerConfinement& record = Window().confinement;
+    record.confined = confine != 0;
+    record.width = confine != 0 ? width : 0;
+    record.height = confine != 0 ? height : 0;
+    record.calls += 1;
+}
+
 }  // namespace
 
 const WindowDriver& HeadlessWindowDriver()
@@ -177,7 +193,7 @@ const WindowDriver& HeadlessWindowDriver()
     static const WindowDriver driver = {
         "headless",   Create,       End,       PumpOnce,          IsDestroyed,  IsActive,     IsWindowedMode,
         DesktopColourBits, SetCaption, ForceForeground, StartInput, EndInput, ReadKeyboard,
-        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits,
+        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits, ConfinePointer,
     };
     return driver;
 }
@@ -185,6 +201,11 @@ const WindowDriver& HeadlessWindowDriver()
 void QueueHeadlessInput(const HeadlessInputEvent& event)
 {
     Window().queue.push_back(event);
+}
+
+const HeadlessPointerConfinement& HeadlessPointerConfinementRecord()
+{
+    return Window().confinement;
 }
 
 int PendingHeadlessInputCount()

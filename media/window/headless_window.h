@@ -31,5 +31,15 @@ struct HeadlessInputEvent {
 void QueueHeadlessInput(const HeadlessInputEvent& event);
 // Events queued and not yet applied by a pump pass.
 int PendingHeadlessInputCount();
+// What the game last asked of the pointer: confined to the client area's width x height, or
+// free; and how many times it asked.
+struct HeadlessPointerConfinement {
+    bool confined = false;
+    int width = 0;
+    int height = 0;
+    int calls = 0;
+};
+const HeadlessPointerConfinement& HeadlessPointerConfinementRecord();
+
 // Back to the state before any window: no window, no input held, nothing queued, window mode.
 void ResetHeadlessWindow();

@@ -31,6 +31,8 @@ int SetRunInBackground(int enabled);
 int SetWindowIconResource(int resourceId);
 
 // Mouse.
+// Confines the pointer to the main window's 640 x 480 client area (1) or releases it (0).
+int ConfineMouseCursor(int confine);
 int SetMouseCursorVisible(int visible);
 int ReadMousePosition(int* x, int* y);
 int MoveMouseCursor(int x, int y);

@@ -40,6 +40,10 @@ struct WindowDriver {
     // The bits of pad 1 ... 8 (stick: 1 down, 2 left, 4 right, 8 up; buttons from 16 on);
     // 0 for a pad not present.
     int (*padBits)(int pad);
+
+    // Confines the pointer to the client area's top-left `width` x `height` pixels (confine 1)
+    // or lets it go again (confine 0). May be null in a driver that cannot confine.
+    void (*confinePointer)(int confine, int width, int height);
 };
 
 // The driver in use: the one the library start installed, the headless window before that.

@@ -1,4 +1,5 @@
-// Records the engine's message boxes (and so the placeholder error box) during one test, and
+// Records the engine's message boxes and error boxes (an error box as the text "line1\nline2",
+// the second line only when not empty, with the caption "Error") during one test, and
 // turns process exits into exceptions so a test can check the messages that came before.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
 #include "platform/message_box/message_box.h"
 #include "platform/text/sjis_text.h"
@@ -24,8 +26,20 @@ public:
         platform::InstallMessageBoxRecorder([this](std::string_view text, std::string_view caption) {
             shown.emplace_back(platform::SjisToUtf8ForDisplay(text), platform::SjisToUtf8ForDisplay(caption));
         });
+        InstallErrorBoxRecorder([this](const std::string& line1, const std::string& line2) {
+            std::string text = line1;
+            if (!line2.empty()) {
+                text += '\n';
+                text += line2;
+            }
+            shown.emplace_back(platform::SjisToUtf8ForDisplay(text), "Error");
+        });
     }
-    ~MessageRecorder() { platform::InstallMessageBoxRecorder(nullptr); }
+    ~MessageRecorder()
+    {
+        platform::InstallMessageBoxRecorder(nullptr);
+        InstallErrorBoxRecorder(nullptr);
+    }
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
@@ -47,6 +61,15 @@ inline void SendMessagesToStderr()
 {
     platform::InstallMessageBoxRecorder([](std::string_view text, std::string_view caption) {
         std::string line = platform::SjisToUtf8ForDisplay(caption) + "|" + platform::SjisToUtf8ForDisplay(text);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    });
+    InstallErrorBoxRecorder([](const std::string& line1, const std::string& line2) {
+        std::string text = line1;
+        if (!line2.empty()) {
+            text += '\n';
+            text += line2;
+        }
+        std::string line = "Error|" + platform::SjisToUtf8ForDisplay(text);
         std::fprintf(stderr, "%s\n", line.c_str());
     });
 }

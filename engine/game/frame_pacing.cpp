@@ -1,0 +1,80 @@
+// The pacing of one main-loop pass.
+#include "engine/game/frame_pacing.h"
+
+namespace {
+
+// Clock differences wrap at 32 bits as the clock does.
+std::int32_t Since(std::uint32_t now, std::uint32_t start)
+{
+    return static_cast<std::int32_t>(now - start);
+}
+
+std::int32_t OnTimeWait(const FramePacing& pacing, std::int32_t m)
+{
+    const std::int64_t wait = std::int64_t{m} * pacing.budgetThree - (std::int64_t{pacing.recent1} + pacing.recent2 + pacing.recent3);
+    return wait > 0 ? static_cast<std::int32_t>(wait) : 0;
+}
+
+}  // namespace
+
+std::int32_t RoundHalfUp(double x)
+{
+    return static_cast<std::int32_t>(x + 0.5);
+}
+
+void BeginPacing(FramePacing& pacing, std::int32_t frameFactor, PacingTime& clock)
+{
+    pacing.lastStart = clock.Now();
+    pacing.budgetFrame = RoundHalfUp(16.0 * frameFactor);
+    pacing.budgetNominal = RoundHalfUp(16.6 * frameFactor);
+    pacing.budgetThree = RoundHalfUp(16.6 * frameFactor * 3);
+    pacing.recent1 = pacing.recent2 = pacing.recent3 = RoundHalfUp(16.6 * frameFactor);
+    pacing.debt = 0;
+    pacing.skipRun = 0;
+}
+
+void PaceAfterFrame(FramePacing& pacing, const PacingPass& pass, float& speedFactor, PacingTime& clock)
+{
+    const std::int32_t m = pass.slowTime ? 3 : 1;
+    if (pass.slowTime && pass.slowTimeFirstFrame) {
+        pacing.recent1 *= 3;
+        pacing.recent2 *= 3;
+        pacing.recent3 *= 3;
+    }
+    if (pass.replayPlaying) {
+        if (pass.fastForwardHeld) {
+            speedFactor = 0.01f;
+            pacing.budgetFrame = 1;
+            pacing.budgetThree = RoundHalfUp(3.0 * pass.frameFactor);
+        } else {
+            speedFactor = 1.0f;
+            pacing.budgetFrame = pacing.budgetNominal;
+            pacing.budgetThree = RoundHalfUp(16.6 * pass.frameFactor * 3);
+        }
+    }
+    const std::int32_t late = Since(clock.Now(), pacing.lastStart) - m * pacing.budgetFrame;
+    pacing.debt += late > 0 ? late : 0;
+    if (pacing.drawThisFrame == 0) {
+        pacing.debt = Since(clock.Now(), pacing.lastStart) - pacing.budgetFrame;
+    }
+    pacing.recent3 = pacing.recent2;
+    pacing.recent2 = pacing.recent1;
+    pacing.recent1 = Since(clock.Now(), pacing.lastStart);
+    if (pacing.debt < 1) {
+        if (pacing.drawThisFrame == 1) {
+            clock.Wait(OnTimeWait(pacing, m));
+            pacing.recent1 += OnTimeWait(pacing, m);
+        }
+        pacing.skipRun = 0;
+        pacing.drawThisFrame = 1;
+    } else {
+        pacing.drawThisFrame = 0;
+        pacing.skipRun += 1;
+        if (pacing.skipRun > 2) {
+            pacing.drawThisFrame = 1;
+            pacing.skipRun = 0;
+            pacing.debt = 0;
+        }
+    }
+    pacing.lastStart = clock.Now();
+}

@@ -1,0 +1,123 @@
+// The game's start-up and shut-down.
+#include "engine/game/game_start.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/system_services.h"
+#include "engine/game/database_start.h"
+#include "engine/game/error_box.h"
+#include "engine/game/game_cycles.h"
+#include "engine/game/game_scene.h"
+#include "engine/game/main_loop.h"
+#include "engine/game/pending/frame_parts.h"
+#include "engine/game/project_settings.h"
+#include "engine/game/settings_file.h"
+#include "media/media.h"
+
+namespace {
+
+std::string g_startDirectory;
+std::string g_dataFolder;
+
+// The game's private fonts of the start directory, registered in this order.
+std::vector<std::string> RegisterPrivateFonts()
+{
+    std::vector<std::string> fonts;
+    for (const char* extension : {".ttf", ".ttc"}) {
+        for (const std::string& name : system_services::ListCurrentFolderFiles(extension)) {
+            fonts.push_back(name);
+            system_services::AddFontResourceFile(name);
+        }
+    }
+    return fonts;
+}
+
+}  // namespace
+
+const std::string& GameStartDirectory()
+{
+    return g_startDirectory;
+}
+
+const std::string& GameDataFolder()
+{
+    return g_dataFolder;
+}
+
+int RunGame()
+{
+    // Settings that precede the library's start.
+    SetWindowIconResource(101);
+    SetTextureGraphics(1);
+    SetTextureFilter(0);
+    g_startDirectory = system_services::GetCurrentDirectory().value_or(std::string());
+    if (g_startDirectory.size() > 1024) {
+        g_startDirectory.resize(1024);
+    }
+    g_dataFolder = g_startDirectory + "\\" + "Kelvarin\\";
+    SetSettingsDirectory(g_startDirectory);
+    SetRunInBackground(0);
+    SetLogFileOutput(0);
+    SetScreenResolution(640, 480, 32, 60);
+    const ProjectSettings& project = GetProjectSettings();
+    const std::int32_t frameRate = project.settingBytes[kSettingFrameRate];
+    const std::int32_t frameFactor = frameRate > 0 ? 60 / frameRate : 1;
+    SetCycleFrameFactor(frameFactor);
+    SetWindowCaption(SJIS_TEXT("ケルヴァレスト起動中　しばらくお待ち下さい").c_str());
+    const std::vector<std::string> fonts = RegisterPrivateFonts();
+
+    SettingsValues settings;
+    ReadSettingsFile(settings);
+    ChangeWindowMode(settings.windowMode);
+    if (settings.start == -1) {
+        system_services::ShowMessageBox(
+            SJIS_TEXT("これから3Dモード（DirectDraw使用）で起動します。\n描画が乱れる場合や何も映らない場合は「Config.exe」で描画モードを\n「ソフトウェア」に変更してください。"),
+            SJIS_TEXT("メッセージ"));
+    }
+    if (settings.softMode == 1) {
+        WriteSettingsFile(1, 1, 0);
+        SetTextureGraphics(0);
+        SetUseDirectDraw(0);
+        RefreshDrawState(1);
+    } else {
+        WriteSettingsFile(1, settings.softMode, 0);
+    }
+    SetWindowCaption(
+        SJIS_TEXT("ケルヴァレスト  - Kelvarin Orrest -           [Alt+F4:ゲーム終了  F9:マウス範囲ロックON/OFF]").c_str());
+    if (InitLibrary() == -1) {
+        system_services::ShowMessageBox(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"));
+        return -1;
+    }
+    // Software drawing reports no video memory: both figures stay 0.
+    std::uint32_t totalMemory = 0;
+    std::uint32_t freeMemory = 0;
+    QueryVideoMemory(&totalMemory, &freeMemory);
+    OutputLogFormat(SJIS_TEXT("ビデオメモリ: %d.%d MB\n").c_str(), static_cast<int>(totalMemory / 1000000),
+                    static_cast<int>((totalMemory / 100000) % 10));
+    WriteSettingsFile(0, settings.softMode, 0);
+    SetMouseCursorVisible(0);
+    SetUseArchive(1);
+    SetArchiveFileExtension("data");
+    SetArchiveKeyText("~KMD3*9h");
+    SetTransparentColour(254, 0, 255);
+    LoadAllDatabases();
+    SetFirstCycle(true);
+    {
+        GameScene scene;
+        SetGraphicsRestoreHandler(RestoreCachedGraphics);
+        SetLoopWindow(settings.windowMode, QueryMainWindowHandle());
+        RunGameCycles(scene);
+
+        // Shut-down.
+        DeleteAllSoundHandles(0);
+        InitFontSystem();
+        EndLibrary();
+        WriteSettingsFile(0, settings.softMode, EngineSettings().effectLevel);
+        system_services::SetCurrentDirectory(g_startDirectory);
+        for (const std::string& font : fonts) {
+            system_services::RemoveFontResourceFile(font);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+// The main loop and one frame.
+#include "engine/game/main_loop.h"
+
+#include "engine/base/system_services.h"
+#include "engine/data/interpreter/event_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/game/frame_counter.h"
+#include "engine/game/game_cycles.h"
+#include "engine/game/game_scene.h"
+#include "engine/game/game_system.h"
+#include "engine/game/pending/current_map.h"
+#include "engine/game/pending/frame_parts.h"
+#include "engine/game/pending/hero_control.h"
+#include "engine/game/pending/input_update.h"
+#include "engine/game/pending/saves_and_replay.h"
+#include "engine/game/input_state.h"
+#include "engine/map/hero.h"
+#include "media/media.h"
+
+namespace {
+
+std::int64_t g_passesRun = 0;
+std::int64_t g_endAtPass = 0;  // 0: never
+std::int32_t g_windowMode = 0;
+void* g_mainWindow = nullptr;
+std::uint32_t g_clipPassCounter = 0;
+
+// Every sixth pass in window mode the cursor is confined to the window, or released when the
+// player turned the lock off.
+void KeepCursorInWindow(const GameSystem& game)
+{
+    if (g_windowMode != 1) {
+        return;
+    }
+    if (g_clipPassCounter % 6 == 0 && g_mainWindow != nullptr) {
+        ConfineMouseCursor(game.mouseLock == 1 ? 1 : 0);
+    }
+    g_clipPassCounter += 1;
+}
+
+void LeaveLoop()
+{
+    ClearSceneWindows();
+}
+
+}  // namespace
+
+void EndAfterPasses(std::int64_t passes)
+{
+    g_endAtPass = passes > 0 ? g_passesRun + passes : 0;
+}
+
+bool ProgramEndRequested()
+{
+    return system_services::StopSignalReceived() || (g_endAtPass > 0 && g_passesRun >= g_endAtPass);
+}
+
+std::int64_t PassesRun()
+{
+    return g_passesRun;
+}
+
+void SetLoopWindow(std::int32_t windowMode, void* mainWindow)
+{
+    g_windowMode = windowMode;
+    g_mainWindow = mainWindow;
+}
+
+void RunMainLoop(GameScene& scene)
+{
+    PacingTime& clock = *scene.clock;
+    const std::int32_t frameFactor = GetGameSystem().frameFactor;
+    RebuildSprites();
+    BeginPacing(scene.pacing, frameFactor, clock);
+    for (;;) {
+        if (ProcessMessage() != 0 || ProgramEndRequested()) {
+            return;
+        }
+        GameSystem& game = GetGameSystem();
+        KeepCursorInWindow(game);
+        game.perFrameCommandCount = 0;
+        UpdateInputState();
+        if (ReplayPlaying() && ReplayEnded()) {
+            ClearReplayFlags();
+            game.state = 0;
+            LeaveLoop();
+            return;
+        }
+        for (int i = 4; i > 0; --i) {
+            game.frameTimes[i] = game.frameTimes[i - 1];
+        }
+        game.frameTimes[0] = static_cast<std::int32_t>(clock.Now());
+        RunFrame(scene);
+        HandleFunctionKeys();
+        CountFrame(LiveFrameCounter(), GetMainInterpreter(), true, clock.Now());
+        g_passesRun += 1;
+        if (GetGameSystem().state != 1) {
+            LeaveLoop();
+            return;
+        }
+        PacingPass pass;
+        pass.frameFactor = frameFactor;
+        pass.slowTime = SlowTimeActive();
+        pass.slowTimeFirstFrame = SlowTimeRamp() == 1;
+        pass.replayPlaying = ReplayPlaying();
+        pass.fastForwardHeld = GetInputState().f4Held != 0;
+        PaceAfterFrame(scene.pacing, pass, GetMainInterpreter().speedFactor, clock);
+    }
+}
+
+void RunFrame(GameScene& scene)
+{
+    GameSystem& game = GetGameSystem();
+    if (game.mapNumber == -1) {
+        ChangeMap(scene);
+    }
+    if (game.afterLoad != 0) {
+        EmptyGraphicCache();
+        RebuildSprites();
+        LoadChoiceWindowGraphics();
+        LoadMessageWindowGraphics();
+        game.afterLoad = 0;
+        game.paused = 0;
+        MainInterpreter& interpreter = GetMainInterpreter();
+        const std::int32_t bgm = interpreter.currentBgmId;
+        const std::int32_t bgs = interpreter.currentBgsId;
+        interpreter.currentBgmId = -1;
+        interpreter.currentBgsId = -1;
+        PlayDatabaseSound(0, bgm, 20, 0);
+        PlayDatabaseSound(1, bgs, 20, 0);
+    }
+    UpdateMap();
+    RunInterpreter(GetMainInterpreter());
+    if (game.paused != 0 || game.afterLoad != 0) {
+        return;
+    }
+    UpdateHeroControl(GetHero());
+    game.frameTimes[0] = static_cast<std::int32_t>(scene.clock->Now()) - game.frameTimes[0];
+    if (game.mapChangeRequested != 0) {
+        ChangeMap(scene);
+    }
+    UpdateChoiceWindow();
+    UpdateMessageWindow();
+    const CurrentMapStandIn& map = GetCurrentMapStandIn();
+    SetSpriteEffectScroll(map.scrollX / 64, (map.scrollY - 8) / 64);
+    UpdateMapEvents();
+    UpdatePictures();
+    StepSoundManager();
+    StepTransition();
+    StepToneAndFlash();
+    PollDownload();
+    if (scene.pacing.drawThisFrame == 1 && game.drawSuppress == 0) {
+        ClearDrawTarget();
+        DrawScreenTone(0, 0);
+        DrawSlowTimeDarkening();
+        if (GetMainInterpreter().mapVisible != 0) {
+            DrawMap();
+        } else {
+            SetBlendMode(0, 255);
+            RenderGraphic(0, 0, game.frozenGraphic, 0);
+        }
+        DrawScreenTone(1, 0);
+        DrawScreenTone(0, 1);
+        DrawPictureLayer(0, 2);
+        DrawMessageWindow();
+        DrawChoiceWindow();
+        DrawPictureLayer(1, 2);
+        DrawTransition();
+        DrawActiveKeyInput();
+        DrawFrameInfo();
+        PresentBackScreen();
+    }
+}

@@ -1,0 +1,29 @@
+// The frame parts' stand-ins: each does nothing until its replacement exists.
+#include "engine/game/pending/frame_parts.h"
+
+void UpdateMapEvents() {}
+void DrawMap() {}
+void RebuildSprites() {}
+void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
+void LoadMessageWindowGraphics() {}
+void LoadChoiceWindowGraphics() {}
+void UpdateChoiceWindow() {}
+void UpdateMessageWindow() {}
+void DrawMessageWindow() {}
+void DrawChoiceWindow() {}
+void ClearSceneWindows() {}
+void StepTransition() {}
+void StepToneAndFlash() {}
+void DrawScreenTone(int, int) {}
+void DrawSlowTimeDarkening() {}
+void DrawTransition() {}
+void ResetPictureList() {}
+void UpdatePictures() {}
+void DrawPictureLayer(int, int) {}
+void ResetTextFontCache() {}
+void EmptyGraphicCache() {}
+void RestoreCachedGraphics() {}
+void StepSoundManager() {}
+void PlayDatabaseSound(int, std::int32_t, int, int) {}
+void PollDownload() {}
+void DrawActiveKeyInput() {}

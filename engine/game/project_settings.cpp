@@ -1,0 +1,27 @@
+// The project settings and the C runtime's generator.
+#include "engine/game/project_settings.h"
+
+#include "engine/base/system_services.h"
+
+std::int32_t CRuntimeRandom::Next()
+{
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<std::int32_t>((state_ >> 16) & 0x7FFF);
+}
+
+ProjectSettings MakeProjectSettings(CRuntimeRandom& random)
+{
+    ProjectSettings settings;
+    settings.randomId = random.Next() % 10 < 5 ? random.Next() % 30000 + 15500 : random.Next() % 15000;
+    settings.texts = {SJIS_TEXT("新規ゲーム名"), "0000-0000", std::string(), std::string()};
+    return settings;
+}
+
+const ProjectSettings& GetProjectSettings()
+{
+    static const ProjectSettings settings = [] {
+        CRuntimeRandom random;
+        return MakeProjectSettings(random);
+    }();
+    return settings;
+}

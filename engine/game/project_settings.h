@@ -1,0 +1,40 @@
+// The project's fixed settings (tile size, frame rate, text and character settings, the game's
+// name and font face) and the C runtime's random generator that picks the project's random id.
+// Made before the game starts; read by the game start, the map, the characters and the text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The C runtime's generator: state * 214013 + 2531011, 15 bits from bit 16 on. Unseeded it
+// starts at state 1.
+class CRuntimeRandom {
+public:
+    explicit CRuntimeRandom(std::uint32_t seed = 1) : state_(seed) {}
+    std::int32_t Next();
+
+private:
+    std::uint32_t state_;
+};
+
+struct ProjectSettings {
+    std::int32_t randomId = 0;
+    std::string firstText;
+    std::string secondText;
+    std::vector<std::uint8_t> settingBytes{16, 8, 8, 0, 60, 1, 0, 3, 0, 0, 0, 17, 6};
+    std::vector<std::int32_t> secondContainer;
+    // The game name, "0000-0000", a text of up to 12 characters, the font face (empty).
+    std::vector<std::string> texts;
+};
+
+// The settings with the random id drawn from `random`.
+ProjectSettings MakeProjectSettings(CRuntimeRandom& random);
+// The process's settings, made on first use from the unseeded generator.
+const ProjectSettings& GetProjectSettings();
+
+// Byte indexes of the settings.
+inline constexpr int kSettingTileSize = 0;
+inline constexpr int kSettingMusicFileMode = 3;
+inline constexpr int kSettingFrameRate = 4;

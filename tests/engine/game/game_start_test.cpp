@@ -1,0 +1,156 @@
+// The whole game start, cycles and shut-down in-process on the demo game: headless drivers, a
+// virtual clock, a fixed number of passes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/system_services.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_start.h"
+#include "engine/game/main_loop.h"
+#include "engine/game/settings_file.h"
+#include "media/core/file_access.h"
+#include "media/core/start_directory.h"
+#include "media/display/headless_display.h"
+#include "media/library/library_lifecycle.h"
+#include "media/window/headless_window.h"
+#include "platform/clock/clock.h"
+#include "tests/engine/support/game_state_reset.h"
+#include "tests/engine/support/message_recorder.h"
+#include "tests/media/core/file_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tools/lib/demo_game_writer.h"
+
+namespace {
+
+using namespace testing_support;
+
+class GameStartTest : public testing::Test {
+protected:
+    GameStartTest() : clock_(5000000), installedClock_(clock_), inFolder_(folder_.Path())
+    {
+        SetLibraryServices(nullptr);
+        ResetHeadlessWindow();
+        ResetHeadlessDisplay();
+        ResetGameState();
+        EngineSettings() = SettingsValues{};
+        std::string error;
+        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {}, &error)) << error;
+        system_services::InstallFontResourceRecorder([this](std::string_view name, bool added) {
+            fonts_.emplace_back(std::string(name), added);
+        });
+    }
+    ~GameStartTest() override
+    {
+        system_services::InstallFontResourceRecorder(nullptr);
+        EndAfterPasses(0);
+        SetLibraryServices(nullptr);
+        ResetHeadlessWindow();
+        ResetHeadlessDisplay();
+        ResetFileAccessTable();
+        SetStartDirectory("");
+        SetSettingsDirectory("");
+        EngineSettings() = SettingsValues{};
+        ResetGameState();
+    }
+
+    std::string Settings() const
+    {
+        std::ifstream in(folder_.Path() / "Kelvarin.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void WriteSettings(const std::string& text) const
+    {
+        std::ofstream(folder_.Path() / "Kelvarin.ini", std::ios::binary) << text;
+    }
+
+    TempFolder folder_;
+    platform::VirtualClock clock_;
+    platform::ScopedClock installedClock_;
+    CurrentDirectoryScope inFolder_;
+    MessageRecorder boxes_;
+    std::vector<std::pair<std::string, bool>> fonts_;
+};
+
+TEST_F(GameStartTest, TheFirstStartShowsTheBoxAndLeavesStartZero)
+{
+    std::filesystem::remove(folder_.Path() / "Kelvarin.ini");
+    EndAfterPasses(30);
+    EXPECT_EQ(RunGame(), 0);
+    ASSERT_FALSE(boxes_.shown.empty());
+    EXPECT_EQ(boxes_.shown[0].second, "メッセージ");
+    EXPECT_EQ(boxes_.shown[0].first.rfind("これから3Dモード", 0), 0u);
+    EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0");
+}
+
+TEST_F(GameStartTest, AnOrderlyEndWritesTheEffectLevelInForceAndSoftModeIsKept)
+{
+    WriteSettings("Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
+    EndAfterPasses(10);
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
+}
+
+TEST_F(GameStartTest, TheAutoRunEventCountsTheFramesAndTheLoopPaces)
+{
+    EndAfterPasses(60);
+    const std::uint32_t start = platform::NowMilliseconds();
+    EXPECT_EQ(RunGame(), 0);
+    const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
+    EXPECT_GT(counted, 20);
+    EXPECT_LE(counted, 60);
+    // 60 paced frames of about 16.67 ms on the virtual clock.
+    const std::uint32_t elapsed = platform::NowMilliseconds() - start;
+    EXPECT_GE(elapsed, 950u);
+    EXPECT_LE(elapsed, 1100u);
+    EXPECT_GT(HeadlessDisplayPresentCount(), 50);
+}
+
+TEST_F(GameStartTest, PrivateFontsAreRegisteredAndRemovedInOrder)
+{
+    std::ofstream(folder_.Path() / "b.ttc") << "x";
+    std::ofstream(folder_.Path() / "A.TTF") << "x";
+    std::ofstream(folder_.Path() / "c.txt") << "x";
+    EndAfterPasses(2);
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(fonts_, (std::vector<std::pair<std::string, bool>>{
+                          {"A.TTF", true}, {"b.ttc", true}, {"A.TTF", false}, {"b.ttc", false}}));
+}
+
+TEST_F(GameStartTest, ALibraryThatFailsToStartShowsTheBoxAndWritesNothingMore)
+{
+    static WindowDriver failing = HeadlessWindowDriver();
+    failing.create = [] { return -1; };
+    LibraryServices services = InstalledLibraryServices();
+    services.window = &failing;
+    SetLibraryServices(&services);
+    EXPECT_EQ(RunGame(), -1);
+    ASSERT_FALSE(boxes_.shown.empty());
+    EXPECT_EQ(boxes_.shown.back(), (std::pair<std::string, std::string>{"起動に失敗しました", "エラー"}));
+    EXPECT_EQ(Settings(), "Start=1\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0");
+}
+
+TEST_F(GameStartTest, F12StartsANewCycleThatReloadsTheGame)
+{
+    EndAfterPasses(40);
+    // Mouse moves first, so F12 comes down some passes after the first map is entered.
+    for (int i = 0; i < 25; ++i) {
+        HeadlessInputEvent move{HeadlessInputEvent::Kind::MouseMove};
+        move.x = i;
+        QueueHeadlessInput(move);
+    }
+    HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
+    press.code = 0x58;
+    QueueHeadlessInput(press);
+    EXPECT_EQ(RunGame(), 0);
+    // The count started again in the new cycle: the passes before F12 are not in it.
+    const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, 40);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// demo_game: writes the demo game into a folder.
+//   demo_game [--archive] <folder>
+// --archive packs the BasicData folder into BasicData.data with the game's key.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/lib/demo_game_writer.h"
+
+int main(int argc, char** argv)
+{
+    toolkit::DemoGameOptions options;
+    const char* folder = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--archive") == 0) {
+            options.archive = true;
+        } else if (folder == nullptr && argv[i][0] != '-') {
+            folder = argv[i];
+        } else {
+            std::fprintf(stderr, "usage: demo_game [--archive] <folder>\n");
+            return 2;
+        }
+    }
+    if (folder == nullptr) {
+        std::fprintf(stderr, "usage: demo_game [--archive] <folder>\n");
+        return 2;
+    }
+    std::string error;
+    if (!toolkit::WriteDemoGame(folder, options, &error)) {
+        std::fprintf(stderr, "demo_game: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// Writes the demo game folder: the settings file, the three databases (map file name in system
+// type 0, start place in type 7, text colours in type 12), the common events (one auto-run
+// event that counts frames into normal variable 0, waiting one frame each time), the tile sets
+// and one 20 x 15 map. Used by tools/demo_game, run.sh and the tests of the game start.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace toolkit {
+
+struct DemoGameOptions {
+    // Pack "Kelvarin\BasicData" into "Kelvarin\BasicData.data" with the game's archive key.
+    bool archive = false;
+};
+
+// The normal variable the demo's auto-run event counts frames into.
+inline constexpr int kDemoFrameCounterVariable = 0;
+// The demo's map and start cell.
+inline constexpr int kDemoStartMap = 0;
+inline constexpr int kDemoStartX = 10;
+inline constexpr int kDemoStartY = 7;
+
+// Writes the game into `folder` (made when missing). False with a reason in `error` on failure.
+bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& options, std::string* error);
+
+}  // namespace toolkit
