@@ -215,6 +215,11 @@ namespace {
 template <typename Visit>
 int WalkCodes(const char* text, int length, int charsetKind, Visit visit)
 {
+    // -1, or a length past the terminator, means the whole string; nothing after it is read.
+    const std::size_t whole = std::strlen(text);
+    if (length < 0 || static_cast<std::size_t>(length) > whole) {
+        length = static_cast<int>(std::min<std::size_t>(whole, 0x7FFFFFFF));
+    }
     int count = 0;
     for (int i = 0; i < length;) {
         std::uint16_t code = static_cast<unsigned char>(text[i]);
