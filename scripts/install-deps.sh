@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libmpg123-dev libfluidsynth-dev timgm6mb-soundfont
   liblua5.4-dev
+  libsdl2-ttf-dev
 )
 
 missing=()
