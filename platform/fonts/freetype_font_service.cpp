@@ -177,6 +177,14 @@ public:
     {
         ready_ = FT_Init_FreeType(&library_) == 0 && FcInit() == FcTrue;
     }
+    // Runs at the process's end: fontconfig's configuration and caches go with the service.
+    ~FreeTypeService() override
+    {
+        if (library_ != nullptr) {
+            FT_Done_FreeType(library_);
+        }
+        FcFini();
+    }
 
     std::unique_ptr<FontFace> CreateFace(const FontRequest& request) override
     {
