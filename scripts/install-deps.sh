@@ -16,6 +16,7 @@ packages=(
   liblz4-dev libzstd-dev
   sox vorbis-tools lame
   xvfb xdotool libx11-dev
+  libsdl2-ttf-dev
 )
 
 missing=()

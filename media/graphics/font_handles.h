@@ -1,11 +1,75 @@
-// Font handles as the library's own code uses them, without taking the API lock. Until fonts
-// are built these are stand-ins: no font is ever made, so there is nothing to delete or lose.
+// The font table: up to 40 fonts, each with its face from the font service, the metrics text
+// layout needs and its glyph cache. The text functions and the on-screen log use it.
 #pragma once
 
-#include "media/graphics/graphics_api.h"
+#include <cstdint>
+#include <memory>
 
-// Makes a font (null or empty face: the default face; -1 picks each default); a FontHandle, or
-// -1 when none can be made.
+#include "media/graphics/graphics_api.h"
+#include "platform/fonts/font_service.h"
+
+constexpr int kFontSlots = 40;
+constexpr int kGlyphSlots = 2025;  // the cache's slots, the last one ending the run
+constexpr int kGlyphCodes = 65536;
+constexpr int kMaxGlyphCapacity = 2024;
+constexpr int kFontFaceBytes = 256;
+
+struct GlyphSlot;
+
+struct GlyphCacheEntry {
+    std::uint32_t cached;  // 1 while a slot holds the glyph
+    GlyphSlot* slot;
+};
+
+struct GlyphSlot {
+    std::uint16_t inUse;
+    std::int16_t originX;
+    std::int16_t top;       // from the cell's top to the black box
+    std::int16_t advance;
+    std::int32_t index;     // the slot's number; -1 after the last used slot
+    std::int16_t width, height;
+    GlyphCacheEntry* entry;
+};
+
+// Font type bits.
+constexpr int kFontEdge = 1;
+constexpr int kFontAntialias = 2;
+
+struct FontRecord {
+    std::uint32_t check = 0;
+    int* lostFlag = nullptr;
+    GlyphSlot slots[kGlyphSlots] = {};
+    GlyphCacheEntry table[kGlyphCodes] = {};
+    std::int32_t nextSlot = 0;
+    std::int32_t capacity = 0;
+    std::uint8_t* cacheMemory = nullptr;  // tracked block
+    std::int32_t cacheRowBytes = 0;
+    std::int32_t cacheBits = 0;
+    char face[kFontFaceBytes] = {};
+    std::int32_t thickness = 0;
+    std::int32_t size = 0;
+    std::int32_t lineHeight = 0;
+    std::int32_t italic = 0;
+    std::int32_t spacing = 0;
+    std::int32_t cellSize = 0;
+    std::unique_ptr<platform::FontFace> font;
+    std::int32_t type = 0;
+    std::int32_t charsetKind = 0;
+    std::int32_t edgeSize = 1;
+    std::int32_t cacheWidth = 0, cacheHeight = 0;
+    std::int32_t cacheRows = 0;
+    ObjectHandle scratchSurface = -1;
+    std::int32_t scratchSurfaceLost = 1;
+    std::int32_t ascent = 0;
+};
+
+// Installs the font service fonts are made with (null: none, and no font can be made). The
+// library installs the FreeType one at its start; tests install their own.
+void InstallFontService(platform::FontService* service);
+platform::FontService* InstalledFontService();
+
+// Makes a font (null or empty face: the default face; -1 picks each default; slot and check
+// -1 for a new handle); a FontHandle, or -1 when none can be made.
 FontHandle CreateFontToHandleImpl(const char* face, int size, int thickness, int fontType,
                                   int charSet, int edgeSize, int italic, int slot, int checkCount);
 // Frees a font and sets its owner's lost flag to 1; 0, or -1 for an invalid handle.
@@ -13,3 +77,21 @@ int DeleteFontHandleImpl(FontHandle font);
 // Clears `lostFlag` now and sets it to 1 when the font is deleted or lost with its glyph cache,
 // so that its owner makes it again before the next drawing; 0, or -1 for an invalid handle.
 int SetFontLostFlagPointerImpl(FontHandle font, int* lostFlag);
+
+FontRecord* LookupFont(FontHandle font);
+int IsFontHandleValid(FontHandle font);
+FontHandle GetDefaultFontHandle();
+int GetFontHandleInfo(char* face, int* size, int* thickness, FontHandle font);
+int SetFontSpacing(int spacing, FontHandle font);
+int InitFontSystemImpl();
+int RebuildAllFonts();
+int RefreshDefaultFont();
+int DeleteAllFonts();
+// Makes the scratch surface again when it is missing or lost; 0 or -1.
+int CreateFontCacheGraphic(FontRecord* record);
+// The graphics start's reset: an empty table, check counter 0 and the default settings.
+void ResetFontSystem();
+int SetDefaultFontSizeImpl(int size);
+int SetDefaultFontThicknessImpl(int thickness);
+int SetDefaultFontTypeImpl(int fontType);
+int SetDefaultFontSizeThickness(const char* face, int size, int thickness);

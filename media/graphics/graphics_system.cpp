@@ -6,6 +6,7 @@
 #include "media/display/software_display.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
+#include "media/graphics/font_handles.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/graphics_from_images.h"
@@ -134,6 +135,8 @@ int InitGraphicsManager()
     QueryGraphicSizeImpl(state.drawTarget, &width, &height);
     SetClipArea(0, 0, width, height);
     state.drawingSuppressed = 0;
+    ResetFontSystem();
+    InitFontSystemImpl();
     DecreaseLogIndent();
     OutputLogText(SJIS_TEXT("グラフィック管理系の初期化は正常に終了しました\n"));
     return 0;
@@ -147,6 +150,7 @@ int TermGraphicsManager()
     }
     FreeMaskScreen();
     DeleteAllMasks();
+    DeleteAllFonts();
     DeleteAllGraphicsImpl(0);
     Surface2DTable().Clear();
     SurfaceDataTable().Clear();

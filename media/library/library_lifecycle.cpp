@@ -12,6 +12,7 @@
 #include "media/core/start_directory.h"
 #include "media/core/system_info.h"
 #include "media/core/tracked_memory.h"
+#include "media/graphics/font_handles.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/screen_log.h"
 #include "media/library/library_api.h"
@@ -21,6 +22,7 @@
 #include "media/window/input_devices.h"
 #include "media/window/main_window.h"
 #include "media/window/network_lifecycle.h"
+#include "platform/fonts/font_service.h"
 #include "platform/text/sjis_text.h"
 
 namespace {
@@ -39,6 +41,10 @@ void Install(const LibraryServices* services)
     InstallDisplayDriver(services != nullptr ? services->display : nullptr);
     InstallSoundDevice(services != nullptr ? services->sound : nullptr);
     InstallNetworkDriver(services != nullptr ? services->network : nullptr);
+    // Fonts come from FreeType and fontconfig unless a test has installed its own service.
+    if (InstalledFontService() == nullptr) {
+        InstallFontService(&platform::FreeTypeFontService());
+    }
 }
 
 int FailStart()
