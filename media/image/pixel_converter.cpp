@@ -169,6 +169,6 @@ int ConvertImageFormat(void* dstPixels, std::int32_t dstPitch, const PixelFormat
         !alphaGiven && RunFastConversion(job))
         return 0;
 
-    RunGeneralConversion(job);
+    if (!RunPlannedConversion(job)) RunGeneralConversion(job);
     return 0;
 }

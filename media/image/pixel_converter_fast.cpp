@@ -73,12 +73,14 @@ void X888To565(const ConvertJob& job)
         std::uint8_t* d = job.DestRow(row);
         std::int64_t x = 0;
 #if defined(__SSE2__)
-        const __m128i blue = _mm_set1_epi32(0xF8), green = _mm_set1_epi32(0xFC00), red = _mm_set1_epi32(0xF80000);
+        // Red and blue in one multiply-add: the blue half times 1 plus the red half times
+        // 2048 puts both five-bit fields three bits above their places in one step.
+        const __m128i redBlue = _mm_set1_epi32(0x00F800F8), green = _mm_set1_epi32(0xFC00);
+        const __m128i weights = _mm_set1_epi32(0x08000001);
         auto pack4 = [&](const std::uint8_t* at) {
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(_mm_and_si128(c, blue), 3),
-                                                        _mm_srli_epi32(_mm_and_si128(c, green), 5)),
-                                           _mm_srli_epi32(_mm_and_si128(c, red), 8));
+            const __m128i rb = _mm_madd_epi16(_mm_and_si128(c, redBlue), weights);
+            const __m128i v = _mm_or_si128(_mm_srli_epi32(rb, 3), _mm_srli_epi32(_mm_and_si128(c, green), 5));
             // Sign-extend the 16-bit value so that the signed pack keeps it exactly.
             return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
         };

@@ -51,5 +51,10 @@ struct ConvertJob {
 // The fixed fast conversions for the common format pairs; false when none applies.
 bool RunFastConversion(const ConvertJob& job);
 
+// The general path's common cases (no key, colour-to-zero or alpha image) by per-call
+// tables, and the ordered dither of 32-bit colour to 565; false when none applies. The
+// pixels are exactly the general path's.
+bool RunPlannedConversion(const ConvertJob& job);
+
 // The per-pixel path that serves every other combination.
 void RunGeneralConversion(const ConvertJob& job);
