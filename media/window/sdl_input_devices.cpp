@@ -65,6 +65,8 @@ struct InputDeviceState {
     int mouseBits = 0;
     int padCount = 0;
     int lastDeviceCount = -1;
+    bool padsTaken = false;
+    std::uint32_t padsTakenTime = 0;
     std::array<JoypadRecord, kMaxPads> pads{};
 };
 
@@ -142,6 +144,18 @@ void IssueRumble(JoypadRecord& pad)
         pad.sineRunning != 0 ? static_cast<std::uint16_t>(pad.power * 65535 / kFullPower) : 0;
     platform::RumbleJoypad(pad.handle, low, high, (low | high) != 0 ? kRumbleLength : 0);
     pad.rumbleIssued = Now();
+}
+
+// Takes the pads' new state from the machine once per millisecond tick, for all pads at once.
+void TakePadsOncePerTick(InputDeviceState& s)
+{
+    const std::uint32_t now = Now();
+    if (s.padsTaken && s.padsTakenTime == now) {
+        return;
+    }
+    s.padsTaken = true;
+    s.padsTakenTime = now;
+    platform::UpdateJoypads();
 }
 
 bool KnowsDevice(const InputDeviceState& s, std::int32_t id)
@@ -315,7 +329,7 @@ int UpdateJoypadState(int index)
     if (pad.handle < 0) {
         return 0;
     }
-    platform::UpdateJoypads();
+    TakePadsOncePerTick(State());
     const platform::JoypadReading reading = platform::ReadJoypad(pad.handle);
     if (!reading.attached) {
         return 0;  // a pad pulled out reads as released, not as last held
@@ -358,7 +372,7 @@ int ReadInputPadBits(int inputCode)
         return 0;
     }
     if (s.started == InputStart::WithPads) {
-        platform::UpdateJoypads();
+        TakePadsOncePerTick(s);
         AddArrivedJoypads(s);
     }
     const int index = (inputCode & ~kInputWithKeyboard) - 1;
