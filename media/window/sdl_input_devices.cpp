@@ -485,6 +485,20 @@ int ApplyJoypadVibration()
     return 0;
 }
 
+namespace {
+
+void EndPadVibration(int index)
+{
+    JoypadRecord& pad = State().pads[static_cast<std::size_t>(index)];
+    if (pad.handle >= 0 && pad.hasConstantForce && pad.vibrating != 0) {
+        pad.vibrating = 0;
+        pad.power = kFullPower;
+        ApplyJoypadVibration();
+    }
+}
+
+}  // namespace
+
 int UpdateJoypadVibration()
 {
     InputDeviceState& s = State();
@@ -504,7 +518,9 @@ int UpdateJoypadVibration()
             pad.elapsed += static_cast<int>(now - pad.vibrationTime);
             pad.vibrationTime = now;
             if (pad.elapsed >= pad.duration) {
-                StopJoypadVibration(i + 1);
+                // Ended here directly: the public stop waits while the window is inactive,
+                // which pumps, which would come back here for the same pad.
+                EndPadVibration(i);
             }
         }
         if ((pad.constantRunning != 0 || pad.sineRunning != 0) && now - pad.rumbleIssued >= kRumbleRenewal) {
@@ -525,12 +541,7 @@ int StopJoypadVibration(int inputCode)
     if (index < 0 || index >= s.padCount) {
         return 0;
     }
-    JoypadRecord& pad = s.pads[static_cast<std::size_t>(index)];
-    if (pad.handle >= 0 && pad.hasConstantForce && pad.vibrating != 0) {
-        pad.vibrating = 0;
-        pad.power = kFullPower;
-        ApplyJoypadVibration();
-    }
+    EndPadVibration(index);
     return 0;
 }
 
