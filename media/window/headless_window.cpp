@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 
+#include "media/window/input_devices.h"
 #include "platform/signals/stop_signals.h"
 
 namespace {
@@ -169,12 +170,17 @@ int TakeWheelCount()
     return count;
 }
 
-int PadBits(int pad)
+int PadBits(int inputCode)
 {
-    if (pad < 1 || pad > kPadCount) {
-        return 0;
+    const int pad = inputCode & ~kInputWithKeyboard;
+    int bits = 0;
+    if (pad >= 1 && pad <= kPadCount) {
+        bits = Window().pads[static_cast<std::size_t>(pad - 1)];
     }
-    return Window().pads[static_cast<std::size_t>(pad - 1)];
+    if ((inputCode & kInputWithKeyboard) != 0) {
+        bits |= KeyboardPadBits(Window().keys.data());
+    }
+    return bits;
 }
 
 void ConfinePointer(int confine, int width, int height)

@@ -1,11 +1,10 @@
 // The real window driver: the main window, its pump and its accessors behind the driver table.
 #include "media/window/sdl_window.h"
 
-#include <cstring>
-
 #include "media/window/ime.h"
 #include "media/window/main_window.h"
 #include "media/window/message_pump.h"
+#include "media/window/sdl_input_devices.h"
 #include "platform/window/native_window.h"
 
 namespace {
@@ -54,17 +53,19 @@ void ForceForeground()
     ForceWindowForeground(QueryMainWindowHandleImpl(), 1);
 }
 
-// The input devices are their own service; until it exists the window reads nothing held.
 int StartInput()
 {
-    return 0;
+    return StartInputDevices();
 }
 
-void EndInput() {}
+void EndInput()
+{
+    TermInput();
+}
 
 void ReadKeyboard(std::uint8_t state[256])
 {
-    std::memset(state, 0, 256);
+    ReadInputKeyboard(state);
 }
 
 void ReadMousePosition(int* x, int* y)
@@ -74,7 +75,7 @@ void ReadMousePosition(int* x, int* y)
 
 int MouseButtons()
 {
-    return 0;
+    return ReadInputMouseButtons();
 }
 
 int TakeWheelCount()
@@ -82,9 +83,9 @@ int TakeWheelCount()
     return TakeMouseWheelCountImpl();
 }
 
-int PadBits(int /*pad*/)
+int PadBits(int inputCode)
 {
-    return 0;
+    return ReadInputPadBits(inputCode);
 }
 
 }  // namespace

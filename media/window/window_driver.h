@@ -37,9 +37,9 @@ struct WindowDriver {
     int (*mouseButtons)();
     // Wheel notches since the last call (+1 per notch forward); resets the count.
     int (*takeWheelCount)();
-    // The bits of pad 1 ... 8 (stick: 1 down, 2 left, 4 right, 8 up; buttons from 16 on);
-    // 0 for a pad not present.
-    int (*padBits)(int pad);
+    // The bits of an input-type code: pad 1 ... 8 (stick: 1 down, 2 left, 4 right, 8 up;
+    // buttons from 16 on; 0 for a pad not present), plus the keyboard's bits with 0x1000.
+    int (*padBits)(int inputCode);
 
     // Confines the pointer to the client area's top-left `width` x `height` pixels (confine 1)
     // or lets it go again (confine 0). May be null in a driver that cannot confine.

@@ -1,0 +1,89 @@
+// The engine's per-frame input read, GetJoypadInputBits(0x1001) and GetKeyboardStateAll, with a
+// virtual pad on SDL's dummy video, next to a bare SDL_JoystickUpdate with the same axis and
+// button reads. A virtual clock moves on 1 ms per turn so that every read refreshes (the
+// keyboard refresh's pump pass included). Both are timed in turns in the same loop; "ratio" is
+// the library's time over the bare read's.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "media/core/api_lock.h"
+#include "media/window/input_devices.h"
+#include "media/window/main_window.h"
+#include "media/window/sdl_input_devices.h"
+#include "media/window/sdl_window.h"
+#include "media/window/window_api.h"
+#include "media/window/window_driver.h"
+#include "platform/clock/clock.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void PadAndKeyboardReadAgainstBareJoystickUpdate(benchmark::State& state)
+{
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    platform::VirtualClock virtualClock{1000000};
+    platform::ScopedClock installed(virtualClock);
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 4);
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    InstallWindowDriver(&SdlWindowDriver());
+    {
+        ApiLockGuard lock;
+        SetWindowCaptionImpl(("bench input " + std::to_string(::getpid())).c_str());
+        if (pad == nullptr || ActiveWindowDriver().create() != 0 || StartInputDevices() != 0) {
+            state.SkipWithError("the window or the pad could not be made");
+            return;
+        }
+    }
+    SDL_JoystickSetVirtualAxis(pad, 0, 20000);
+    SDL_JoystickSetVirtualButton(pad, 3, 1);
+    std::array<std::uint8_t, 256> keys{};
+    double librarySeconds = 0;
+    double bareSeconds = 0;
+    for (auto _ : state) {
+        virtualClock.AdvanceMilliseconds(1);
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(GetJoypadInputBits(0x1001));
+        GetKeyboardStateAll(keys.data());
+        benchmark::DoNotOptimize(keys);
+        const auto middle = Clock::now();
+        SDL_JoystickUpdate();
+        int sum = 0;
+        for (int axis = 0; axis < 6; ++axis) {
+            sum += SDL_JoystickGetAxis(pad, axis);
+        }
+        for (int button = 0; button < 32; ++button) {
+            sum += SDL_JoystickGetButton(pad, button);
+        }
+        benchmark::DoNotOptimize(sum);
+        const auto end = Clock::now();
+        librarySeconds += std::chrono::duration<double>(middle - start).count();
+        bareSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    const double turns = static_cast<double>(state.iterations());
+    state.counters["library_ns"] = benchmark::Counter(librarySeconds * 1e9 / turns);
+    state.counters["bare_ns"] = benchmark::Counter(bareSeconds * 1e9 / turns);
+    state.counters["ratio"] = benchmark::Counter(librarySeconds / bareSeconds);
+    {
+        ApiLockGuard lock;
+        TermInput();
+        ActiveWindowDriver().end();
+    }
+    InstallWindowDriver(nullptr);
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+BENCHMARK(PadAndKeyboardReadAgainstBareJoystickUpdate)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
