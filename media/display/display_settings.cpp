@@ -65,14 +65,14 @@ int ChangeScreenMode(int width, int height, int depth, int force, int refreshRat
     if (wanted == CurrentMode() && force == 0) {
         return 0;
     }
+    if (DisplayIsUp()) {
+        return -1;  // placeholder: the live mode change comes with the DirectDraw back end
+    }
     mode.width = wanted.width;
     mode.height = wanted.height;
     mode.colourDepth = wanted.depth;
     mode.refreshRate = wanted.refresh;
-    if (!DisplayIsUp()) {
-        return 0;
-    }
-    return -1;  // placeholder: the live mode change comes with the DirectDraw back end
+    return 0;
 }
 
 int SetScreenResolutionImpl(int width, int height, int depth, int refreshRate)
