@@ -1,0 +1,259 @@
+// The stand-in's surfaces.
+#include "platform/ddraw/ddraw_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::ddraw {
+
+Surface::Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format)
+    : caps_(desc.caps),
+      width_(width),
+      height_(height),
+      format_(format),
+      pitch_(static_cast<std::int64_t>(width) * format.BytesPerPixel()),
+      pixels_(static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height))
+{
+}
+
+bool Surface::Contains(const Rect& rect) const
+{
+    return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+           rect.right <= width_ && rect.bottom <= height_;
+}
+
+Result Surface::Busy() const
+{
+    if (lost_) {
+        return DDERR_SURFACELOST;
+    }
+    return locked_ || dcTaken_ ? DDERR_SURFACEBUSY : DD_OK;
+}
+
+std::uint32_t Surface::PixelAt(int x, int y) const
+{
+    const std::uint8_t* at = Row(y) + static_cast<std::int64_t>(x) * format_.BytesPerPixel();
+    if (format_.BytesPerPixel() == 2) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, at, 2);
+        return value;
+    }
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+void Surface::SetPixel(int x, int y, std::uint32_t value)
+{
+    std::uint8_t* at = Row(y) + static_cast<std::int64_t>(x) * format_.BytesPerPixel();
+    if (format_.BytesPerPixel() == 2) {
+        const auto narrow = static_cast<std::uint16_t>(value);
+        std::memcpy(at, &narrow, 2);
+    } else {
+        std::memcpy(at, &value, 4);
+    }
+}
+
+Result Surface::Lock(const Rect* rect, LockedRect* out)
+{
+    if (out == nullptr) {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (const Result busy = Busy(); busy != DD_OK) {
+        return busy;
+    }
+    const Rect area = rect != nullptr ? *rect : Rect{0, 0, width_, height_};
+    if (!Contains(area)) {
+        return DDERR_INVALIDRECT;
+    }
+    locked_ = true;
+    out->pixels = Row(area.top) + static_cast<std::int64_t>(area.left) * format_.BytesPerPixel();
+    out->pitch = pitch_;
+    return DD_OK;
+}
+
+Result Surface::Unlock()
+{
+    if (!locked_) {
+        return DDERR_NOTLOCKED;
+    }
+    locked_ = false;
+    return DD_OK;
+}
+
+Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, std::uint32_t flags)
+{
+    if (source == nullptr) {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (const Result busy = Busy(); busy != DD_OK) {
+        return busy;
+    }
+    if (const Result busy = source->Busy(); source != this && busy != DD_OK) {
+        return busy;
+    }
+    if (source->format_.BytesPerPixel() != format_.BytesPerPixel()) {
+        return DDERR_INVALIDPARAMS;
+    }
+    const Rect from = sourceRect != nullptr ? *sourceRect : Rect{0, 0, source->width_, source->height_};
+    const Rect to{x, y, x + from.Width(), y + from.Height()};
+    if (!source->Contains(from) || !Contains(to)) {
+        return DDERR_INVALIDRECT;
+    }
+    const bool keyed = (flags & kBltFastSourceColourKey) != 0 && source->hasColourKey_;
+    const std::size_t rowBytes = static_cast<std::size_t>(from.Width()) * format_.BytesPerPixel();
+    // Rows are taken in the order that keeps an overlapping copy within one surface intact.
+    const bool upward = source == this && to.top > from.top;
+    for (int i = 0; i < from.Height(); ++i) {
+        const int row = upward ? from.Height() - 1 - i : i;
+        if (!keyed) {
+            std::memmove(Row(to.top + row) + static_cast<std::int64_t>(to.left) * format_.BytesPerPixel(),
+                         source->Row(from.top + row) + static_cast<std::int64_t>(from.left) * format_.BytesPerPixel(),
+                         rowBytes);
+            continue;
+        }
+        for (int column = 0; column < from.Width(); ++column) {
+            const std::uint32_t value = source->PixelAt(from.left + column, from.top + row);
+            if (value != source->colourKey_) {
+                SetPixel(to.left + column, to.top + row, value);
+            }
+        }
+    }
+    return DD_OK;
+}
+
+Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRect, std::uint32_t flags,
+                    std::uint32_t fillValue)
+{
+    if (const Result busy = Busy(); busy != DD_OK) {
+        return busy;
+    }
+    const Rect to = destRect != nullptr ? *destRect : Rect{0, 0, width_, height_};
+    if (!Contains(to)) {
+        return DDERR_INVALIDRECT;
+    }
+    if ((flags & (kBltColourFill | kBltDepthFill)) != 0) {
+        if (((flags & kBltDepthFill) != 0) != format_.depth) {
+            return DDERR_INVALIDPARAMS;
+        }
+        for (int y = to.top; y < to.bottom; ++y) {
+            for (int x = to.left; x < to.right; ++x) {
+                SetPixel(x, y, fillValue);
+            }
+        }
+        return DD_OK;
+    }
+    if (source == nullptr || source->format_.BytesPerPixel() != format_.BytesPerPixel()) {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (const Result busy = source->Busy(); source != this && busy != DD_OK) {
+        return busy;
+    }
+    const Rect from = sourceRect != nullptr ? *sourceRect : Rect{0, 0, source->width_, source->height_};
+    if (!source->Contains(from)) {
+        return DDERR_INVALIDRECT;
+    }
+    const bool keyed = (flags & kBltSourceColourKey) != 0 && source->hasColourKey_;
+    // Through a copy, so a scaled copy within one surface reads only the old pixels.
+    std::vector<std::uint32_t> picked(static_cast<std::size_t>(to.Width()) * static_cast<std::size_t>(to.Height()));
+    for (int y = 0; y < to.Height(); ++y) {
+        const int sy = from.top + static_cast<int>(static_cast<std::int64_t>(y) * from.Height() / to.Height());
+        for (int x = 0; x < to.Width(); ++x) {
+            const int sx = from.left + static_cast<int>(static_cast<std::int64_t>(x) * from.Width() / to.Width());
+            picked[static_cast<std::size_t>(y) * static_cast<std::size_t>(to.Width()) + static_cast<std::size_t>(x)] =
+                source->PixelAt(sx, sy);
+        }
+    }
+    for (int y = 0; y < to.Height(); ++y) {
+        for (int x = 0; x < to.Width(); ++x) {
+            const std::uint32_t value =
+                picked[static_cast<std::size_t>(y) * static_cast<std::size_t>(to.Width()) + static_cast<std::size_t>(x)];
+            if (!keyed || value != source->colourKey_) {
+                SetPixel(to.left + x, to.top + y, value);
+            }
+        }
+    }
+    return DD_OK;
+}
+
+Result Surface::Flip(std::uint32_t /*flags*/)
+{
+    if (backBuffer_ == nullptr || (caps_ & kCapsFlip) == 0) {
+        return DDERR_NOTFLIPPABLE;
+    }
+    if (const Result busy = Busy(); busy != DD_OK) {
+        return busy;
+    }
+    if (const Result busy = backBuffer_->Busy(); busy != DD_OK) {
+        return busy;
+    }
+    pixels_.swap(backBuffer_->pixels_);
+    return DD_OK;
+}
+
+Result Surface::AddAttachedSurface(Surface* surface)
+{
+    if (surface == nullptr || surface == this) {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (surface->format_.depth) {
+        if (surface->width_ != width_ || surface->height_ != height_) {
+            return DDERR_INVALIDPARAMS;
+        }
+        zBuffer_ = surface;
+        return DD_OK;
+    }
+    return DDERR_UNSUPPORTED;
+}
+
+Result Surface::SetClipper(Clipper* clipper)
+{
+    clipper_ = clipper;
+    return DD_OK;
+}
+
+Result Surface::SetPalette(Palette* palette)
+{
+    palette_ = palette;
+    return DD_OK;
+}
+
+Result Surface::SetColourKey(std::uint32_t key)
+{
+    hasColourKey_ = true;
+    colourKey_ = key;
+    return DD_OK;
+}
+
+Result Surface::Restore()
+{
+    if (lost_) {
+        std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+        lost_ = false;
+    }
+    return DD_OK;
+}
+
+Result Surface::GetDC(PixelView* view)
+{
+    if (view == nullptr) {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (const Result busy = Busy(); busy != DD_OK) {
+        return busy;
+    }
+    dcTaken_ = true;
+    *view = PixelView{pixels_.data(), pitch_, width_, height_, format_};
+    return DD_OK;
+}
+
+Result Surface::ReleaseDC()
+{
+    if (!dcTaken_) {
+        return DDERR_INVALIDPARAMS;
+    }
+    dcTaken_ = false;
+    return DD_OK;
+}
+
+}  // namespace platform::ddraw

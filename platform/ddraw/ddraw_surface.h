@@ -1,0 +1,87 @@
+// A DirectDraw surface of the stand-in: pixels in memory, with locking, copies, fills, flip
+// chains, an attached Z buffer, a clipper, a palette, a colour key and device loss.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ddraw/ddraw_types.h"
+
+namespace platform::ddraw {
+
+class Clipper;
+class Palette;
+
+class Surface {
+public:
+    Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format);
+
+    std::uint32_t Caps() const { return caps_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const SurfaceFormat& Format() const { return format_; }
+    std::int64_t Pitch() const { return pitch_; }
+
+    // The rectangle's top-left pixel and the full pitch (null: the whole surface); fails
+    // outside the surface, while locked and while lost.
+    Result Lock(const Rect* rect, LockedRect* out);
+    Result Unlock();
+    // Copies `sourceRect` of `source` (null: all of it) to (x, y) without clipping or scaling;
+    // a rectangle outside either surface fails. With kBltFastSourceColourKey pixels equal to
+    // the source's key are skipped.
+    Result BltFast(int x, int y, Surface* source, const Rect* sourceRect, std::uint32_t flags);
+    // Copies with nearest scaling from `source`, or with kBltColourFill / kBltDepthFill fills
+    // `destRect` with `fillValue`. Null rectangles are the whole surfaces.
+    Result Blt(const Rect* destRect, Surface* source, const Rect* sourceRect, std::uint32_t flags,
+               std::uint32_t fillValue);
+    // Swaps the pixels of this front surface and its back buffer.
+    Result Flip(std::uint32_t flags);
+    Result AddAttachedSurface(Surface* surface);
+    Surface* BackBuffer() const { return backBuffer_; }
+    Surface* ZBuffer() const { return zBuffer_; }
+    Result SetClipper(Clipper* clipper);
+    Clipper* GetClipper() const { return clipper_; }
+    Result SetPalette(Palette* palette);
+    Palette* GetPalette() const { return palette_; }
+    Result SetColourKey(std::uint32_t key);
+    bool HasColourKey() const { return hasColourKey_; }
+    std::uint32_t ColourKey() const { return colourKey_; }
+    Result IsLost() const { return lost_ ? DDERR_SURFACELOST : DD_OK; }
+    // Ends the loss and clears the pixels: a surface the program does not reload stays black.
+    Result Restore();
+    Result GetDC(PixelView* view);
+    Result ReleaseDC();
+
+    // The device loss the owner applies to every surface.
+    void Lose() { lost_ = true; }
+    std::uint32_t PixelAt(int x, int y) const;
+    void SetPixel(int x, int y, std::uint32_t value);
+    std::uint8_t* Row(int y) { return pixels_.data() + pitch_ * y; }
+    const std::uint8_t* Row(int y) const { return pixels_.data() + pitch_ * y; }
+    // The memory the surface takes.
+    std::uint64_t Bytes() const { return pixels_.size(); }
+
+private:
+    friend class DirectDraw;
+    bool Contains(const Rect& rect) const;
+    Result Busy() const;
+
+    std::uint32_t caps_;
+    int width_;
+    int height_;
+    SurfaceFormat format_;
+    std::int64_t pitch_;
+    std::vector<std::uint8_t> pixels_;
+    bool locked_ = false;
+    bool dcTaken_ = false;
+    bool lost_ = false;
+    bool hasColourKey_ = false;
+    std::uint32_t colourKey_ = 0;
+    Surface* backBuffer_ = nullptr;
+    Surface* zBuffer_ = nullptr;
+    Surface* owner_ = nullptr;  // the front surface of a flip chain's back buffer
+    Clipper* clipper_ = nullptr;
+    Palette* palette_ = nullptr;
+};
+
+}  // namespace platform::ddraw

@@ -1,0 +1,53 @@
+#include "media/display/vertical_blank.h"
+
+#include <gtest/gtest.h>
+
+#include "media/display/display_state.h"
+#include "platform/clock/clock.h"
+#include "platform/ddraw/ddraw_object.h"
+
+namespace {
+
+class VerticalBlankTest : public ::testing::Test {
+protected:
+    VerticalBlankTest() : scoped_(clock_)
+    {
+        ResetDisplayState();
+        platform::ddraw::CapabilityProfile profile;
+        UseLibraryClockForRaster(&profile);
+        ddraw_ = platform::ddraw::DirectDraw::Create(profile);
+        TheDisplayState().directDraw = ddraw_.get();
+    }
+    ~VerticalBlankTest() override { ResetDisplayState(); }
+
+    platform::VirtualClock clock_;
+    platform::ScopedClock scoped_;
+    std::unique_ptr<platform::ddraw::DirectDraw> ddraw_;
+};
+
+TEST_F(VerticalBlankTest, EarlyPresentSleepsInSteps)
+{
+    TheDisplayState().verticalBlankLimit = VerticalBlankLimitFor(17);
+    const std::uint32_t first = WaitVerticalBlank();
+    int stepSleeps = 0;
+    clock_.OnSleep([&stepSleeps](std::uint32_t length) { stepSleeps += length == 1 ? 1 : 0; });
+    const std::uint32_t second = WaitVerticalBlank();
+    EXPECT_GE(second - first, 10u);
+    EXPECT_LE(second - first, 17u + 17u);
+    EXPECT_EQ(stepSleeps, 10);  // 1 ms steps up to the limit of 10 ms
+    clock_.OnSleep(nullptr);
+}
+
+TEST_F(VerticalBlankTest, UnmeasuredFrameNeverSleepsInSteps)
+{
+    // Without a limit the wait goes straight to the raster: one frame at most.
+    int stepSleeps = 0;
+    clock_.OnSleep([&stepSleeps](std::uint32_t length) { stepSleeps += length == 1 ? 1 : 0; });
+    const std::uint32_t first = WaitVerticalBlank();
+    const std::uint32_t second = WaitVerticalBlank();
+    EXPECT_LE(second - first, 18u);
+    EXPECT_EQ(stepSleeps, 0);
+    clock_.OnSleep(nullptr);
+}
+
+}  // namespace
