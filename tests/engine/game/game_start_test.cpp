@@ -15,6 +15,7 @@
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
 #include "media/display/headless_display.h"
+#include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
 #include "media/window/headless_window.h"
 #include "platform/clock/clock.h"
@@ -33,6 +34,11 @@ protected:
     GameStartTest() : clock_(5000000), installedClock_(clock_), inFolder_(folder_.Path())
     {
         SetLibraryServices(nullptr);
+        // The program's defaults are the machine's window, sound and sockets; these cases run
+        // the whole game on the headless drivers.
+        SetDriverSetting(DriverService::Video, "headless");
+        SetDriverSetting(DriverService::Audio, "null");
+        SetDriverSetting(DriverService::Network, "refuse");
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
         ResetGameState();
@@ -48,6 +54,9 @@ protected:
         system_services::InstallFontResourceRecorder(nullptr);
         EndAfterPasses(0);
         SetLibraryServices(nullptr);
+        SetDriverSetting(DriverService::Video, nullptr);
+        SetDriverSetting(DriverService::Audio, nullptr);
+        SetDriverSetting(DriverService::Network, nullptr);
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
         ResetFileAccessTable();
