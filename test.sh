@@ -43,19 +43,26 @@ if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (${fuzz_seconds}s each)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARIN_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  for target in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+  # One target per processor at a time; the first failure is shown and fails the run.
+  fuzz_one() {
+    target="$1"
     name="$(basename "$target")"
     corpus="build-fuzz/corpus/$name"
     rm -rf "$corpus" && mkdir -p "$corpus"
     seeder="build-fuzz/fuzz/seed_${name#fuzz_}"
-    [ -x "$seeder" ] && "$seeder" "$corpus"
-    echo "-- $name"
+    if [ -x "$seeder" ]; then "$seeder" "$corpus" >/dev/null; fi
     # An input that takes seconds or eats memory is a finding, not a slow run.
-    "$target" "$corpus" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 \
-      -print_final_stats=0 -artifact_prefix="build-fuzz/$name-" 2>"build-fuzz/$name.log" || {
-        tail -n 60 "build-fuzz/$name.log"; echo "FAILED: $name"; exit 1; }
-  done
+    if "$target" "$corpus" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 \
+         -print_final_stats=0 -artifact_prefix="build-fuzz/$name-" 2>"build-fuzz/$name.log"; then
+      echo "-- $name"
+    else
+      tail -n 60 "build-fuzz/$name.log"; echo "FAILED: $name"; return 1
+    fi
+  }
+  export -f fuzz_one
+  export fuzz_seconds
+  fuzz_jobs=$(( jobs < 8 ? jobs : 8 ))
+  ls build-fuzz/fuzz/fuzz_* | xargs -P "$fuzz_jobs" -I{} bash -c 'fuzz_one "$@" || exit 255' _ {}
   phase_done
 fi
 echo "== all tests passed"

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/error_box.h"
 #include "engine/data/game_database.h"
 #include "engine/data/game_database_names.h"
 #include "engine/data/interpreter/main_interpreter.h"
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool quiet = [] {
         platform::InstallMessageBoxRecorder([](std::string_view, std::string_view) {});
+        // A drawn error box would wait for a player's key.
+        InstallErrorBoxRecorder([](const std::string&, const std::string&) {});
         return true;
     }();
     (void)quiet;

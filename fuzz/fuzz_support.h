@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
 #include "platform/message_box/message_box.h"
 #include "tools/lib/data_file_writer.h"
@@ -34,12 +35,14 @@ struct Input {
 // Thrown by the exit hook that QuietServices installs.
 struct ExitRequested {};
 
-// Message boxes go nowhere, and a tampered file, which ends the game by design, throws
+// Message boxes and the game's drawn error boxes go nowhere (a drawn box would wait for a
+// player's key), and a tampered file, which ends the game by design, throws
 // ExitRequested so that it ends only the input.
 inline void QuietServices()
 {
     static const bool installed = [] {
         platform::InstallMessageBoxRecorder([](std::string_view, std::string_view) {});
+        InstallErrorBoxRecorder([](const std::string&, const std::string&) {});
         system_services::InstallExitHook([](int) { throw ExitRequested{}; });
         return true;
     }();
