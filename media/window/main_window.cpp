@@ -143,23 +143,23 @@ int CreateMainWindow()
     }
     int width = 0;
     int height = 0;
-    platform::NativeWindowSpec spec;
-    spec.titleUtf8 = CaptionUtf8(state.caption);
+    platform::NativeWindowRequest request;
+    request.titleUtf8 = CaptionUtf8(state.caption);
     if (state.windowMode != 0) {
         OutputLogText(SJIS_TEXT("ウインドウモード起動用のウインドウを作成します\n"));
         WantedClientSize(&width, &height);
-        spec.x = (state.desktopWidth - width) / 2;
-        spec.y = (state.desktopHeight - height) / 2;
+        request.x = (state.desktopWidth - width) / 2;
+        request.y = (state.desktopHeight - height) / 2;
         state.requestedCursor = 1;
     } else {
         OutputLogText(SJIS_TEXT("フルスクリーンモード用のウインドウを作成します\n"));
         window_services::ScreenResolution(&width, &height);
-        spec.fullScreen = true;
+        request.fullScreen = true;
         state.requestedCursor = 0;
     }
-    spec.width = width;
-    spec.height = height;
-    state.windowId = platform::OpenNativeWindow(spec);
+    request.width = width;
+    request.height = height;
+    state.windowId = platform::OpenNativeWindow(request);
     if (state.windowId == 0) {
         state.creating = false;
         return FailCreate(SJIS_TEXT("ウインドウの作成に失敗しました\n").c_str());

@@ -304,20 +304,20 @@ DesktopInfo ReadDesktop()
     return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
 }
 
-std::uint32_t OpenNativeWindow(const NativeWindowSpec& spec)
+std::uint32_t OpenNativeWindow(const NativeWindowRequest& request)
 {
     AssertWindowThread();
     if (!video.started || video.window != nullptr) {
         return 0;
     }
-    Uint32 flags = spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    Uint32 flags = request.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (!DriverHasNoGl(VideoDriverName())) {
         flags |= SDL_WINDOW_OPENGL;
     }
-    if (spec.fullScreen) {
+    if (request.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    video.window = SDL_CreateWindow(spec.titleUtf8.c_str(), spec.x, spec.y, spec.width, spec.height, flags);
+    video.window = SDL_CreateWindow(request.titleUtf8.c_str(), request.x, request.y, request.width, request.height, flags);
     if (video.window == nullptr) {
         return 0;
     }

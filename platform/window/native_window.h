@@ -15,7 +15,7 @@ struct DesktopInfo {
     int bits;  // bytes per pixel x 8
 };
 
-struct NativeWindowSpec {
+struct NativeWindowRequest {
     std::string titleUtf8;
     int x = 0;  // client area on the desktop
     int y = 0;
@@ -62,7 +62,7 @@ bool IsWindowThread();
 DesktopInfo ReadDesktop();
 
 // Opens the one window (OpenGL-capable except on drivers without GL): its id, or 0.
-std::uint32_t OpenNativeWindow(const NativeWindowSpec& spec);
+std::uint32_t OpenNativeWindow(const NativeWindowRequest& request);
 void CloseNativeWindow();
 std::uint32_t NativeWindowId();
 void SetNativeWindowTitle(const std::string& utf8);

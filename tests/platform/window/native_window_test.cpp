@@ -18,9 +18,9 @@ protected:
     NativeWindowTest()
     {
         EXPECT_TRUE(platform::StartVideo());
-        platform::NativeWindowSpec spec;
-        spec.titleUtf8 = "native window test";
-        EXPECT_NE(platform::OpenNativeWindow(spec), 0u);
+        platform::NativeWindowRequest request;
+        request.titleUtf8 = "native window test";
+        EXPECT_NE(platform::OpenNativeWindow(request), 0u);
         std::vector<platform::NativeEvent> drop;
         platform::DrainNativeEvents(drop);
     }
