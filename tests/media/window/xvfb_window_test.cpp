@@ -204,11 +204,21 @@ bool PumpUntil(Done done)
 
 TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
 {
-    XServer server;
-    if (!server.Display().has_value()) {
+    // A server that dies while it starts (it loses a race for a display number with another
+    // one, say) is started again; one that never answers means Xvfb cannot run here.
+    std::optional<XServer> server;
+    Display* x = nullptr;
+    for (int attempt = 0; attempt < 3 && x == nullptr; ++attempt) {
+        server.reset();
+        server.emplace();
+        if (server->Display().has_value()) {
+            x = XOpenDisplay(server->Display()->c_str());
+        }
+    }
+    if (x == nullptr) {
         GTEST_SKIP() << "Xvfb could not start here";
     }
-    const std::string& displayName = *server.Display();
+    const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");
     // SDL's X11 text input reads the locale: a UTF-8 one gives typed Japanese text.
@@ -221,8 +231,6 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     SetLogFileDisabled(false);
     const std::string caption = SJIS_TEXT("窓の試験 ") + std::to_string(::getpid());
 
-    Display* x = XOpenDisplay(displayName.c_str());
-    ASSERT_NE(x, nullptr);
     // Bound before the window opens, so the window's key map has it from the start.
     ASSERT_TRUE(BindSpareKey(x, 0x1003042));  // あ
     SetWindowCaption(caption.c_str());
