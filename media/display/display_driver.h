@@ -23,6 +23,18 @@ struct DisplayFrame {
     int bytesPerPixel;
 };
 
+// One movie frame as the display copies it into a graphic: the frame image and what the
+// movie's record says of its layout.
+struct MovieFrameView {
+    const GraphImage* frame;  // the frame image (pixels, pitch, format, size)
+    int frameKind;            // the movie's frame kind word (2: converted, never copied plainly)
+    int alphaBeside;          // 1: each row holds the colour half, then the alpha half
+    int alphaBelow;           // 1: the lower half of the frame is the alpha of the upper half
+    int movieWidth;           // the movie's own frame size
+    int movieHeight;
+    int requestedDepth;       // the colour depth asked for (0: 16)
+};
+
 // A draw target as the back ends see it: -4 front screen, -2 back screen, else a graphic.
 using DrawTargetValue = std::int32_t;
 
@@ -46,6 +58,9 @@ struct DisplayDriver {
     int (*present)(const DisplayFrame& frame);
     // Ends the display; tolerates one never started.
     void (*end)();
+    // Copies the frame the window shows now into `pixels` (rows of `pitch` bytes, top row
+    // first) at the given size and depth: 0, or -1 when nothing is shown or the size differs.
+    int (*readShownFrame)(std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytesPerPixel);
 
     // ---- Back-end entries of the graphics core -------------------------------------------
     // The core calls every draw, query and piece operation through these, never by name. A
@@ -138,6 +153,9 @@ struct DisplayDriver {
                                      int x, int y, GraphicRecord* graphic);
     int (*loadImageToGraphicSurfaces)(const GraphImage* image, const GraphImage* alpha, int x, int y,
                                       GraphicRecord* graphic);
+    // A movie's current frame into the graphic's 2D surface, or into its texture pieces.
+    int (*movieFrameToSurface)(const MovieFrameView& frame, GraphicRecord* graphic);
+    int (*movieFrameToTextures)(const MovieFrameView& frame, GraphicRecord* graphic);
 };
 
 const DisplayDriver& HeadlessDisplayDriver();
