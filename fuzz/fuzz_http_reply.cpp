@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz/http_fuzz_input.h"
+#include "fuzz/scripted_peer_fuzz.h"
 #include "media/core/log.h"
 #include "media/core/tracked_memory.h"
 #include "media/window/http_download.h"
@@ -19,23 +20,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static platform::VirtualClock clock(1000000);
-    static const bool ready = [] {
-        platform::InstallClock(&clock);
-        SetLogFileDisabled(true);
-        InstallNetworkDriver(&scripted_network::Driver());
-        return true;
-    }();
-    (void)ready;
+    platform::VirtualClock& clock = scripted_peer_fuzz::Clock();
     const http_fuzz_input::Layout input = http_fuzz_input::Read(data, size);
     if (input.pieces.empty()) {
         return 0;
     }
-    scripted_network::Reset();
-    scripted_network::Peer peer;
-    peer.reply = input.reply;
-    peer.pieces = input.pieces;
-    peer.closeAfterReply = (input.flags & 1) == 0;
+    scripted_network::Peer peer = scripted_peer_fuzz::PeerFor(input);
     peer.breakAfterReply = (input.flags & 2) != 0;
     peer.waitForRequest = true;
     scripted_network::QueuePeer(peer);
