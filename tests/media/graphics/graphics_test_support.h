@@ -20,6 +20,7 @@
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/mask_screen.h"
+#include "media/image/pixel_format.h"
 
 namespace graphics_test {
 
@@ -177,6 +178,26 @@ protected:
 class RecordingGraphicsTest : public GraphicsTest {
 protected:
     RecordingGraphicsTest() : GraphicsTest(true) {}
+};
+
+// A 24-bit decoded image whose pixels all differ.
+struct PatternImage {
+    GraphImage image{};
+    std::vector<std::uint8_t> bytes;
+    PatternImage(int width, int height, int seed)
+    {
+        BuildRgb24PixelFormat(&image.format);
+        image.width = width;
+        image.height = height;
+        image.pitch = (width * 3 + 3) & ~3;
+        bytes.assign(static_cast<std::size_t>(image.pitch) * height, 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width * 3; ++x) {
+                bytes[static_cast<std::size_t>(y * image.pitch + x)] = static_cast<std::uint8_t>(seed + x * 7 + y * 13);
+            }
+        }
+        image.pixels = bytes.data();
+    }
 };
 
 }  // namespace graphics_test

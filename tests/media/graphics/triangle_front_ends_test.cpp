@@ -23,26 +23,6 @@ namespace {
 
 using namespace graphics_test;
 
-// A 24-bit decoded image whose pixels all differ.
-struct PatternImage {
-    GraphImage image{};
-    std::vector<std::uint8_t> bytes;
-    PatternImage(int width, int height, int seed)
-    {
-        BuildRgb24PixelFormat(&image.format);
-        image.width = width;
-        image.height = height;
-        image.pitch = (width * 3 + 3) & ~3;
-        bytes.assign(static_cast<std::size_t>(image.pitch) * height, 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width * 3; ++x) {
-                bytes[static_cast<std::size_t>(y * image.pitch + x)] = static_cast<std::uint8_t>(seed + x * 7 + y * 13);
-            }
-        }
-        image.pixels = bytes.data();
-    }
-};
-
 constexpr int kSpriteWidth = 16;
 constexpr int kSpriteHeight = 12;
 constexpr std::uint32_t kColour = 0x00336699;
