@@ -361,3 +361,14 @@ std::vector<std::uint8_t> BuildRiffWaveImage(const std::uint8_t* formatBytes, st
     image.insert(image.end(), pcm, pcm + pcmSize);
     return image;
 }
+
+SoundStream MemoryStreamOver(const void* image, std::uint64_t size)
+{
+    SoundStream stream;
+    MemoryStreamRecord* record = OpenMemoryStream(image, size);
+    if (record != nullptr) {
+        stream.table = InstalledMemoryStreams();
+        stream.handle = reinterpret_cast<StreamHandle>(record);
+    }
+    return stream;
+}

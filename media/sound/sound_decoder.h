@@ -18,6 +18,10 @@ struct SoundStream {
     StreamHandle handle = 0;
 };
 
+// A stream over a file image in memory (no handle when it cannot be opened); the caller closes
+// it through its table.
+SoundStream MemoryStreamOver(const void* image, std::uint64_t size);
+
 // The largest PCM a whole decode makes (a bound against lying sizes).
 inline constexpr std::uint32_t kMaxWholeDecodeBytes = 0x0FFFFFFF;
 

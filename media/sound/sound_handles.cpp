@@ -18,17 +18,6 @@
 
 namespace {
 
-SoundStream MemoryStreamOver(const void* image, std::uint64_t size)
-{
-    SoundStream stream;
-    MemoryStreamRecord* record = OpenMemoryStream(image, size);
-    if (record != nullptr) {
-        stream.table = InstalledMemoryStreams();
-        stream.handle = reinterpret_cast<StreamHandle>(record);
-    }
-    return stream;
-}
-
 // Reads a whole file through the file layer; false (logged) when it cannot.
 bool ReadWholeFile(const char* name, std::vector<std::uint8_t>* bytes)
 {

@@ -22,17 +22,6 @@ BufferMixer& Mixer()
     return TheBufferMixer();
 }
 
-SoundStream MemoryStreamOver(const void* image, std::uint64_t size)
-{
-    SoundStream stream;
-    MemoryStreamRecord* record = OpenMemoryStream(image, size);
-    if (record != nullptr) {
-        stream.table = InstalledMemoryStreams();
-        stream.handle = reinterpret_cast<StreamHandle>(record);
-    }
-    return stream;
-}
-
 void CloseStream(SoundStream* stream)
 {
     if (stream->handle != 0) {
