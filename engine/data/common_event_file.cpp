@@ -2,6 +2,7 @@
 #include "engine/data/common_event_file.h"
 
 #include "engine/data/data_file.h"
+#include "engine/data/data_file_opening.h"
 #include "engine/data/event_command_io.h"
 
 namespace {
@@ -53,16 +54,11 @@ DataFileResult ParseCommonEventFile(CommonEventList& list, std::string_view file
     };
     list.clear();
     DataFileHeader header;
-    if (!UnscrambleDataFile(file, kShortDataFileHeader, header)) {
-        return finish(DataFileOutcome::kBroken);
-    }
-    DataFileCursor cursor(file, kShortDataFileHeader);
-    std::uint8_t marker = 0;
-    if (!cursor.ReadU8(marker)) {
-        return finish(DataFileOutcome::kBroken);
-    }
-    if (marker != kCommonEventFileMarker) {
-        return finish(DataFileOutcome::kRefused);
+    DataFileCursor cursor;
+    const auto isMarker = [](std::uint8_t marker) { return marker == kCommonEventFileMarker; };
+    const DataFileOutcome opening = OpenShortDataFile(file, header, cursor, isMarker);
+    if (opening != DataFileOutcome::kRead) {
+        return finish(opening);
     }
     std::int32_t count = 0;
     if (!cursor.ReadI32(count) || !cursor.CheckCount(count, kMinRecordBytes)) {
@@ -81,6 +77,7 @@ DataFileResult ParseCommonEventFile(CommonEventList& list, std::string_view file
             return finish(DataFileOutcome::kBroken);
         }
     }
+    std::uint8_t marker = 0;  // the closing marker
     if (!cursor.ReadU8(marker)) {
         return finish(DataFileOutcome::kBroken);
     }

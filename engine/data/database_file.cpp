@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/data/data_file.h"
+#include "engine/data/data_file_opening.h"
 #include "engine/base/save_buffer.h"
 
 namespace {
@@ -171,18 +172,14 @@ DataFileResult ParseDatabaseFile(GameDatabase& db, std::string_view name, std::v
         return MakeDataFileResult(DataFileKind::kDatabase, outcome, name);
     };
     DataFileHeader header;
-    if (!UnscrambleDataFile(file, kShortDataFileHeader, header)) {
-        return finish(DataFileOutcome::kBroken);
-    }
-    DataFileCursor in(file, kShortDataFileHeader);
-    std::uint8_t marker = 0;
-    if (!in.ReadU8(marker)) {
-        return finish(DataFileOutcome::kBroken);
-    }
-    if (!IsDatabaseMarker(marker)) {
-        return finish(DataFileOutcome::kRefused);
+    DataFileCursor in;
+    const auto isMarker = [](std::uint8_t marker) { return IsDatabaseMarker(marker); };
+    const DataFileOutcome opening = OpenShortDataFile(file, header, in, isMarker);
+    if (opening != DataFileOutcome::kRead) {
+        return finish(opening);
     }
     const bool ok = ReadDatabaseTypes(in, db.types);
+    std::uint8_t marker = 0;
     if (!ok || !in.ReadU8(marker) || !IsDatabaseMarker(marker)) {
         return finish(DataFileOutcome::kBroken);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/data/data_file.h"
+#include "engine/data/data_file_opening.h"
 
 namespace {
 
@@ -33,16 +34,11 @@ DataFileResult ParseTilesetFile(TilesetList& list, std::string_view fileName, st
         return MakeDataFileResult(DataFileKind::kTileset, outcome, fileName);
     };
     DataFileHeader header;
-    if (!UnscrambleDataFile(file, kShortDataFileHeader, header)) {
-        return finish(DataFileOutcome::kBroken);
-    }
-    DataFileCursor cursor(file, kShortDataFileHeader);
-    std::uint8_t marker = 0;
-    if (!cursor.ReadU8(marker)) {
-        return finish(DataFileOutcome::kBroken);
-    }
-    if (marker != kTilesetFileMarker) {
-        return finish(DataFileOutcome::kRefused);
+    DataFileCursor cursor;
+    const auto isMarker = [](std::uint8_t marker) { return marker == kTilesetFileMarker; };
+    const DataFileOutcome opening = OpenShortDataFile(file, header, cursor, isMarker);
+    if (opening != DataFileOutcome::kRead) {
+        return finish(opening);
     }
     std::uint32_t count = 0;
     if (!cursor.ReadU32(count) || !cursor.CheckCount(count, kMinRecordBytes)) {
@@ -54,6 +50,7 @@ DataFileResult ParseTilesetFile(TilesetList& list, std::string_view fileName, st
             return finish(DataFileOutcome::kBroken);
         }
     }
+    std::uint8_t marker = 0;  // the closing marker
     if (!cursor.ReadU8(marker) || marker != kTilesetFileMarker) {
         return finish(DataFileOutcome::kBroken);
     }
