@@ -87,9 +87,12 @@ void FillSoftRectCoords(MEMIMG* target, std::int32_t x1, std::int32_t y1, std::i
 void RasterSoftLine(MEMIMG* target, std::int32_t x1In, std::int32_t y1In, std::int32_t x2In, std::int32_t y2In,
                     std::uint32_t colour, const SoftDrawInputs& inputs)
 {
-    // The line draws on targets with per-pixel alpha, but not on palette targets: their pixels
-    // are single bytes, and a 2- or 4-byte write per pixel would run past the rows.
-    if (!HasPixels(target) || target->paletteFlag != 0) return;
+    // The line draws on 32-bit targets with per-pixel alpha, but not on targets whose pixels are
+    // not the size it writes: a palette image's single bytes (4-byte writes would run past its
+    // rows) or a 16-bit image's 4-byte alpha pixels.
+    if (!HasPixels(target)) return;
+    if (MemImgBytesPerPixel(target->layout, target->paletteFlag, target->alphaFlag) != (target->layout == 1 ? 4 : 2))
+        return;
     int runMode = 0;
     FlatColour flat;
     if (!PrepareColour(target->layout, colour, inputs, &runMode, &flat)) return;

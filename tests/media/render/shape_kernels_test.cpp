@@ -264,19 +264,24 @@ TEST_F(ShapeKernelsTest, FillOrdersCornersAndWritesExactlyItsPixels)
     EXPECT_EQ(TargetPixel(target, 3, 1), 0u);
 }
 
-// The line draws on alpha targets as the fill does not, but no kernel draws on a palette target:
-// its pixels are single bytes, and 4-byte writes would run past its rows.
-TEST_F(ShapeKernelsTest, FillRefusesPaletteAndAlphaTargetsTheLineOnlyPalette)
+// The line draws on 32-bit alpha targets as the fill does not, but not on targets whose pixels
+// are not the size it writes: a palette image's single bytes (4-byte writes would run past its
+// rows) and a 16-bit image's 4-byte alpha pixels.
+TEST_F(ShapeKernelsTest, FillRefusesPaletteAndAlphaTargetsTheLineOddSizedPixels)
 {
-    for (const auto& [palette, alpha] : {std::pair{1, 0}, std::pair{0, 1}}) {
+    struct Case {
+        int layout, palette, alpha;
+        bool lineDraws;
+    };
+    for (const Case c : {Case{1, 1, 0, false}, Case{1, 0, 1, true}, Case{0, 0, 1, false}, Case{0, 1, 0, false}}) {
         MEMIMG target;
-        SetupMemImg(&target, 8, 4, -1, 0, 1, palette, alpha, 0);
+        SetupMemImg(&target, 8, 4, -1, 0, c.layout, c.palette, c.alpha, 0);
         std::fill_n(target.pixels, std::size_t(target.pitch) * 4, 0);
         const SoftDrawInputs in = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 2, 2});
         FillSoftRect(&target, nullptr, 0xFFFFFFFF, in);
         for (int i = 0; i < target.pitch * 4; ++i) ASSERT_EQ(target.pixels[i], 0) << i;
         RasterSoftLine(&target, 0, 0, 1, 0, 0x01020304, in);
-        EXPECT_EQ(target.pixels[0], palette ? 0x00 : 0x04);
+        EXPECT_EQ(target.pixels[0], c.lineDraws ? 0x04 : 0x00) << c.layout << c.palette << c.alpha;
     }
     MEMIMG depth;
     SetupMemImg(&depth, 8, 4, -1, 0, kLayoutDepth16, 0, 0, 0);
