@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "media/render/soft_pixel_rules.h"
 
 // One colour as a loop sees it: the colour after the bright step, P and, for the 16-bit alpha
@@ -83,11 +85,69 @@ inline std::uint32_t FlatPixel(std::uint32_t d, const FlatColour& c)
     }
 }
 
+// The same rules on 16 bytes at a time where the arithmetic allows: copy in both layouts, and
+// alpha and add on 32-bit pixels. Returns the pixels done; the rest go one by one.
+template <int L, int Mode>
+inline std::int64_t FastRun(std::uint8_t* p, std::int64_t count, const FlatColour& c)
+{
+    constexpr std::int64_t kPer = L == 1 ? 4 : 8;   // pixels per 16 bytes
+    std::int64_t i = 0;
+    if constexpr (Mode == 0) {
+        const __m128i v = L == 1 ? _mm_set1_epi32(static_cast<int>(c.colour))
+                                 : _mm_set1_epi16(static_cast<short>(c.colour & 0xFFFF));
+        for (; i + 4 * kPer <= count; i += 4 * kPer) {
+            std::uint8_t* q = p + i * (16 / kPer);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 32), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 48), v);
+        }
+        for (; i + kPer <= count; i += kPer) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i * (16 / kPer)), v);
+    } else if constexpr (L == 1 && Mode == 1) {
+        // Per byte (d * (256 - P) + s * P) >> 8 in 16-bit lanes (at most 65280); the fourth
+        // byte takes the weight 256 and so stays itself.
+        const auto q16 = static_cast<short>(256 - c.param);
+        const auto sB = static_cast<short>((c.colour & 0xFF) * c.param);
+        const auto sG = static_cast<short>(((c.colour >> 8) & 0xFF) * c.param);
+        const auto sR = static_cast<short>(((c.colour >> 16) & 0xFF) * c.param);
+        const __m128i q = _mm_set_epi16(256, q16, q16, q16, 256, q16, q16, q16);
+        const __m128i sp = _mm_set_epi16(0, sR, sG, sB, 0, sR, sG, sB);
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + kPer <= count; i += kPer) {
+            auto* at = reinterpret_cast<__m128i*>(p + i * 4);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), q), sp), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), q), sp), 8);
+            _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+        }
+    } else if constexpr (L == 1 && Mode == 2) {
+        // The packed saturating add on four words at once.
+        const __m128i t = _mm_set1_epi32(static_cast<int>(c.colour));
+        const __m128i keep = _mm_set1_epi32(0x00FEFEFF), carries = _mm_set1_epi32(0x01010100);
+        const __m128i lows = _mm_set1_epi32(0x00010100);
+        const __m128i tKept = _mm_and_si128(t, keep);
+        for (; i + kPer <= count; i += kPer) {
+            auto* at = reinterpret_cast<__m128i*>(p + i * 4);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i u = _mm_add_epi32(_mm_and_si128(d, keep), tKept);
+            const __m128i k = _mm_and_si128(u, carries);
+            const __m128i fill = _mm_sub_epi32(k, _mm_srli_epi32(k, 8));
+            _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(u, fill), _mm_and_si128(_mm_or_si128(d, t), lows)));
+        }
+    }
+    return i;
+}
+
 // Writes count pixels from p on.
 template <int L, int Mode>
 inline void FillRun(std::uint8_t* p, std::int64_t count, const FlatColour& c)
 {
     constexpr int kBytes = L == 1 ? 4 : 2;
+    if constexpr (Mode == 0 || (L == 1 && (Mode == 1 || Mode == 2))) {
+        const std::int64_t done = FastRun<L, Mode>(p, count, c);
+        p += done * kBytes;
+        count -= done;
+    }
     if constexpr (Mode == 0 && L == 0) {
         // Two pixels per 32-bit store, one 16-bit store for an odd count.
         const std::uint32_t pair = (c.colour & 0xFFFF) * 0x10001u;
@@ -95,7 +155,8 @@ inline void FillRun(std::uint8_t* p, std::int64_t count, const FlatColour& c)
         for (; i + 1 < count; i += 2) std::memcpy(p + i * 2, &pair, 4);
         if (i < count) Store<0>(p + i * 2, c.colour);
     } else if constexpr (Mode == 0) {
-        for (std::int64_t i = 0; i < count; ++i) std::memcpy(p + i * 4, &c.colour, 4);
+        const std::uint32_t colour = c.colour;
+        for (std::int64_t i = 0; i < count; ++i) std::memcpy(p + i * 4, &colour, 4);
     } else {
         for (std::int64_t i = 0; i < count; ++i)
             Store<L>(p + i * kBytes, FlatPixel<L, Mode>(Load<L>(p + i * kBytes), c));
@@ -109,10 +170,18 @@ struct FillJob {
     std::int64_t width, height;
 };
 
+// The loops work on a local copy of the colour: the pixel stores go through byte pointers,
+// which may alias anything the caller holds, and would make the compiler reload it per pixel.
 template <int L, int Mode>
-void FillRows(const FillJob& job, FlatColour& c)
+void FillRows(const FillJob& job, FlatColour& shared)
 {
+    FlatColour c = shared;
     PrepareFieldTables<Mode>(&c);
+    // Rows that follow each other without a gap are one long run.
+    if (job.pitch == job.width * (L == 1 ? 4 : 2)) {
+        FillRun<L, Mode>(job.first, job.width * job.height, c);
+        return;
+    }
     for (std::int64_t y = 0; y < job.height; ++y) FillRun<L, Mode>(job.first + y * job.pitch, job.width, c);
 }
 
@@ -126,8 +195,9 @@ struct LineJob {
 };
 
 template <int L, int Mode>
-void DrawLine(const LineJob& job, FlatColour& c)
+void DrawLine(const LineJob& job, FlatColour& shared)
 {
+    FlatColour c = shared;
     PrepareFieldTables<Mode>(&c);
     std::uint8_t* p = job.first;
     std::int64_t e = 0;

@@ -49,9 +49,12 @@ struct RotatedJob {
     std::uint32_t bright;
 };
 
+// The loop works on a local copy of the job: the pixel stores go through byte pointers, which
+// may alias the caller's record, and would make the compiler reload every field per pixel.
 template <RotatedConfig C>
-void RotatedLoop(const RotatedJob& job)
+void RotatedLoop(const RotatedJob& shared)
 {
+    const RotatedJob job = shared;
     constexpr int L = C.layout;
     constexpr int kTargetBytes = L == 1 ? 4 : 2;
     constexpr int kTexelBytes =
@@ -82,6 +85,18 @@ void RotatedLoop(const RotatedJob& job)
             if constexpr (C.bright) s = BrightImagePixel<L>(s, job.bright);
             std::uint32_t d = 0;
             std::memcpy(&d, out, kTargetBytes);
+            if constexpr (L == 1 && C.mode == 0 && !C.mask && kAlphaSource) {
+                if (weights.count == 1) {
+                    // d + floor((s - d) * a / 256) is (d * (256 - a) + s * a) >> 8, never
+                    // negative: blue and red in one word, green in another.
+                    const std::uint32_t rb =
+                        (((d & 0xFF00FF) * (256 - alpha) + (s & 0xFF00FF) * alpha) >> 8) & 0xFF00FF;
+                    const std::uint32_t g = (((d & 0xFF00) * (256 - alpha) + (s & 0xFF00) * alpha) >> 8) & 0xFF00;
+                    const std::uint32_t blended = (d & 0xFF000000u) | rb | g;
+                    std::memcpy(out, &blended, kTargetBytes);
+                    continue;
+                }
+            }
             const std::uint32_t result = ApplySoftRule<L>(C.mode, job.param, d, s, weights, !C.bright);
             std::memcpy(out, &result, kTargetBytes);
         }

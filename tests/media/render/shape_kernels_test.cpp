@@ -128,7 +128,7 @@ TEST_F(ShapeKernelsTest, EveryFillAndLineLoopMatchesTheModel)
     for (int round = 0; round < 4; ++round) {
         const int w = size.width, h = size.height;
         auto coordinate = [&](int extent) { return static_cast<std::int32_t>(rng() % (extent + 12)) - 6; };
-        const Rect area = round == 0 ? Rect{0, 0, w, h}
+        const Rect area = round <= 1 ? Rect{0, 0, w, h}
                                      : Rect{coordinate(w) / 2, coordinate(h) / 2, coordinate(w) + w / 2, coordinate(h) + h / 2};
         const SoftDrawInputs in = Inputs(mode, param, white ? 0xFFFFFF : rng() & 0xFFFFFF, area);
         const std::uint32_t colour = layout == 1 ? rng() : rng() & 0xFFFF;
