@@ -200,6 +200,34 @@ TEST_F(RotatedBlitTest, AngleZeroAndScalesShowTheSourceOnTheGrid)
     }
 }
 
+TEST_F(RotatedBlitTest, SourcesOfMoreThan4096RowsDrawEveryRow)
+{
+    MEMIMG source, target, mask;
+    MakeNumbered(&source, 3, 4200);
+    SetupMemImg(&mask, 3, 4200, -1, 0, kLayoutSingle8, 0, 0, 0);
+    std::memset(mask.pixels, 255, std::size_t(mask.pitch) * 4200);
+    BuildMaskFactorTable(nullptr, 0, 0);
+    for (const MEMIMG* plane : {static_cast<const MEMIMG*>(nullptr), static_cast<const MEMIMG*>(&mask)}) {
+        SetupMemImg(&target, 9, 4210, -1, 0, 1, 0, 0, 0);
+        BlitSoftImageRotated(&target, &source, 4, 2105, 0.0f, 1.0f, 0, 0, plane,
+                             Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 9, 4210}));
+        // Column x shows source column x - 3, row y source row y - 5; through the plane at
+        // weight 255, each colour byte as floor(b * 255 / 256) over black.
+        for (const int row : {0, 4095, 4096, 4150, 4199}) {
+            const u32 s = u32(0x10000 * (row + 1) + 2);
+            u32 want = s;
+            if (plane != nullptr) {
+                want = 0;
+                for (int k = 0; k < 3; ++k) want |= (((s >> (8 * k)) & 0xFF) * 255 / 256) << (8 * k);
+            }
+            EXPECT_EQ(TargetPixel(target, 4, row + 5), want) << row;
+        }
+        EXPECT_EQ(TargetPixel(target, 4, 4), 0u);
+        EXPECT_EQ(TargetPixel(target, 4, 4205), 0u);
+        ReleaseMemImg(&target);
+    }
+}
+
 TEST_F(RotatedBlitTest, AQuarterTurnPutsTheTopEdgeOnTheRight)
 {
     MEMIMG source, target;
