@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "media/display/display_settings.h"
+#include "media/display/display_state.h"
+#include "media/display/graphics_restore.h"
+#include "media/display/screen_colours.h"
 #include "media/display/software_backend.h"
 #include "media/display/software_display.h"
 #include "media/display/software_triangles.h"
@@ -22,21 +26,16 @@ HeadlessDisplay& Display()
     return display;
 }
 
-int AcceleratedDrawingForbidden()
+// The settings entries are the display state's own settings.
+void UseSoftwareDrawing()
 {
-    return 0;
+    SetUseDirectDrawImpl(0);
 }
 
-void UseSoftwareDrawing() {}
-
-int ScreenColourDepth()
+void SetUseTempPrimary(int use)
 {
-    return 32;
+    SetUseTempPrimarySurface(use);
 }
-
-void SetUseTempPrimarySurface(int /*use*/) {}
-
-void SetRestoreHandler(void (* /*handler*/)()) {}
 
 int Start(const ScreenMode& mode)
 {
@@ -88,11 +87,11 @@ const DisplayDriver& HeadlessDisplayDriver()
     static const DisplayDriver driver = [] {
         DisplayDriver table{};
         table.name = "headless";
-        table.acceleratedDrawingForbidden = AcceleratedDrawingForbidden;
+        table.acceleratedDrawingForbidden = GetNoDirect3DOption;
         table.useSoftwareDrawing = UseSoftwareDrawing;
-        table.screenColourDepth = ScreenColourDepth;
-        table.setUseTempPrimarySurface = SetUseTempPrimarySurface;
-        table.setRestoreHandler = SetRestoreHandler;
+        table.screenColourDepth = GetScreenColourDepth;
+        table.setUseTempPrimarySurface = SetUseTempPrimary;
+        table.setRestoreHandler = SetDisplayRestoreHandler;
         table.start = Start;
         table.setFlipWaitVSync = SetFlipWaitVSync;
         table.present = Present;

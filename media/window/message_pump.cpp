@@ -113,6 +113,9 @@ int PumpMainWindow()
     if (windowThread) {
         UpdateFullScreenMenu();
     }
+    if (ActiveWindowServices().runFrontScreenTimer != nullptr) {
+        ActiveWindowServices().runFrontScreenTimer();
+    }
     UpdateStreamSounds();
     const PumpUpkeep& upkeep = ActivePumpUpkeep();
     if (upkeep.updateMusicPlayState != nullptr) {

@@ -35,6 +35,8 @@ struct WindowServices {
     void (*reapplyClipArea)() = nullptr;
     int (*useTempPrimarySurface)() = nullptr;
     int (*setMaskEnabled)(int on) = nullptr;  // returns the previous value
+    // The front screen's 17 ms timer, run by each pump pass: 1 when it ran.
+    int (*runFrontScreenTimer)() = nullptr;
 
     // ---- Movies and sockets ----
     void (*pauseAllMovies)() = nullptr;

@@ -96,6 +96,9 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** out)
     *out = nullptr;
     const bool primary = (desc.caps & kCapsPrimary) != 0;
     const bool zBuffer = (desc.caps & kCapsZBuffer) != 0;
+    if ((desc.caps & kCapsOverlay) != 0) {
+        return DDERR_UNSUPPORTED;  // the machine offers no overlays
+    }
     if (zBuffer && profile_.failZBuffer) {
         return DDERR_NOZBUFFERHW;
     }

@@ -18,6 +18,7 @@ struct CapabilityProfile {
     int desktopWidth = 640;
     int desktopHeight = 480;
     std::uint32_t desktopRefreshRate = 60;
+    int desktopBits = 32;             // what the desktop's device context reports
     bool rgb555Screen = false;        // 16-bit modes in 5:5:5 instead of 5:6:5
     bool systemMemoryOnly = false;    // every surface in system memory
     bool failObjectCreation = false;

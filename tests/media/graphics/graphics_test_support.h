@@ -20,6 +20,7 @@
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/mask_screen.h"
+#include "platform/clock/clock.h"
 
 namespace graphics_test {
 
@@ -133,10 +134,11 @@ inline const DisplayDriver& RecordingDriver()
     return driver;
 }
 
-// The graphics system on a chosen display, with the log switched off.
+// The graphics system on a chosen display, with the log switched off, on a test clock (the
+// display's start spaces its mode changes by clock time).
 class GraphicsTest : public ::testing::Test {
 protected:
-    explicit GraphicsTest(bool recording = false)
+    explicit GraphicsTest(bool recording = false) : installedClock_(clock_)
     {
         g_recording = &recording_;
         SetLogFileDisabled(true);
@@ -170,6 +172,8 @@ protected:
         return data != nullptr ? &data->image : nullptr;
     }
 
+    platform::VirtualClock clock_{1000000};
+    platform::ScopedClock installedClock_;
     Recording recording_;
     bool started_ = false;
 };
