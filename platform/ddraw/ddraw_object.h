@@ -25,6 +25,8 @@ struct CapabilityProfile {
     bool failSurfaceCreation = false;
     bool failZBuffer = false;
     std::uint64_t videoMemory = 256ull * 1024 * 1024;
+    // When set, a display mode it answers false for is refused (tests inject refusals).
+    bool (*acceptMode)(int width, int height, int bitCount) = nullptr;
     // The raster's time source and the pause of each poll; with no time source the raster
     // stands in the blank. The display layer puts the library clock here, so that on a test
     // clock each poll moves time a little and every wait ends.
