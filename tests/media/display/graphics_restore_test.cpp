@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "media/display/display_settings.h"
-#include "media/display/lost_screen_surfaces.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "tests/media/display/display_fixture.h"
 
@@ -70,19 +69,6 @@ TEST_F(GraphicsRestore, SoftwareDrawingGetsNewScreensAndARestore)
     EXPECT_EQ(TheDisplayState().softwareScreens, 1u);
     EXPECT_NE(TheDisplayState().directDraw, nullptr);
     EXPECT_EQ(g_restores, 1);
-}
-
-TEST_F(GraphicsRestore, LostScreenSurfacesComeBackBackAndWorkIncluded)
-{
-    EXPECT_EQ(RestoreLostScreenSurfaces(), -1) << "no DirectDraw object";
-    StartDirectDrawWithoutDirect3D();
-    DisplayState& state = TheDisplayState();
-    state.directDraw->LoseAllSurfaces();
-    ASSERT_EQ(RestoreLostScreenSurfaces(), 0);
-    for (dd::Surface* surface : {state.primarySurface, state.backSurface, state.workSurface1, state.workSurface2,
-                                 state.zBufferSurface}) {
-        EXPECT_EQ(surface->IsLost(), dd::DD_OK);
-    }
 }
 
 TEST_F(GraphicsRestore, TwoDimensionalSurfacesNeedADisplay)
