@@ -1,13 +1,10 @@
 // Stand-ins for the display functions the game start and the frame call that the display
 // service does not define yet: settings are kept, queries answered from the installed display
-// driver, and the present shows the back screen through it. The display service's own
-// definitions replace this file.
+// driver. The display service's own definitions replace this file.
 #include <cstdint>
 
 #include "media/display/display_api.h"
 #include "media/display/display_driver.h"
-#include "media/display/software_display.h"
-#include "media/image/memimg.h"
 
 namespace {
 
@@ -60,12 +57,3 @@ ColorValue GetNearestColorValue(int red, int green, int blue)
     return ActiveDisplayDriver().getNearestColorValue(red, green, blue);
 }
 
-int PresentBackScreen()
-{
-    MEMIMG* back = SoftwareScreenImage(-2);
-    if (back == nullptr) {
-        return -1;
-    }
-    const DisplayFrame frame{back->pixels, back->width, back->height, back->pitch, back->format->bytesPerPixel};
-    return ActiveDisplayDriver().present(frame);
-}

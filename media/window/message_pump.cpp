@@ -112,6 +112,7 @@ int PumpMainWindow()
     }
     if (windowThread) {
         UpdateFullScreenMenu();
+        window_services::Call(ActiveWindowServices().showPendingFrame);
     }
     UpdateStreamSounds();
     const PumpUpkeep& upkeep = ActivePumpUpkeep();
