@@ -10,6 +10,8 @@
 #include "media/display/graphics_restore.h"
 #include "media/display/screen_mode_change.h"
 #include "media/display/temp_primary_copy.h"
+#include "media/display/present_back_screen.h"
+#include "media/display/window_picture.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/font_handles.h"
@@ -104,7 +106,7 @@ void InstallDisplayUpcallsOfTheLibrary()
     upcalls.restoreMaskScreen = RestoreMaskScreen;
     upcalls.reopenAllMovies = ReopenAllMoviesForDisplay;
     upcalls.termInput = TermInput;
-    upcalls.presentBackScreen = PresentBackScreen;
+    upcalls.presentBackScreen = PresentBackScreenImpl;
     InstallDisplayUpcalls(upcalls);
     SetFrontScreenCopy(CopyTempPrimaryToScreen);
 }
@@ -141,6 +143,16 @@ void ScreenResolutionForWindow(int* width, int* height)
     GetScreenResolution(width, height);
 }
 
+// The window's paint: the back screen copied in without waiting for the vertical blank.
+void PresentToWindow()
+{
+    DisplayState& state = TheDisplayState();
+    const std::uint32_t wait = state.flipWaitVSync;
+    state.flipWaitVSync = 0;
+    FlipScreenToWindow();
+    state.flipWaitVSync = wait;
+}
+
 }  // namespace
 
 void WireServicesTogether()
@@ -149,6 +161,8 @@ void WireServicesTogether()
     WindowServices services = ActiveWindowServices();
     services.restoreLostSurfaces = RestoreLostSurfacesForWindow;
     services.restoreAllSurfaces = RestoreAllSurfacesForWindow;
+    services.presentToWindow = PresentToWindow;
+    services.showPendingFrame = ShowPendingFrame;
     services.hasGraphicsRestoreHandler = HasGraphicsRestoreHandler;
     services.drawTarget = GetDrawTarget;
     services.clipArea = ClipAreaForWindow;

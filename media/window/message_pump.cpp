@@ -112,6 +112,7 @@ int PumpMainWindow()
     }
     if (windowThread) {
         UpdateFullScreenMenu();
+        window_services::Call(ActiveWindowServices().showPendingFrame);
     }
     if (ActiveWindowServices().runFrontScreenTimer != nullptr) {
         ActiveWindowServices().runFrontScreenTimer();

@@ -30,6 +30,9 @@ struct WindowServices {
     void (*setGdiDisplayMode)(int on) = nullptr;
     // The back screen shown in the window (WM_PAINT), vertical-blank waiting off for the call.
     void (*presentToWindow)() = nullptr;
+    // Shows what was drawn straight onto the front screen since the last frame; each pump pass
+    // on the window thread calls it.
+    void (*showPendingFrame)() = nullptr;
     int (*drawTarget)() = nullptr;  // -4 front, -2 back screen, else a graphic handle
     void (*setWindowClientRect)(const Rect& rectangle) = nullptr;
     void (*reapplyClipArea)() = nullptr;
