@@ -17,6 +17,7 @@ packages=(
   sox vorbis-tools lame
   xvfb xdotool libx11-dev
   libsdl2-ttf-dev
+  x11-apps
 )
 
 missing=()

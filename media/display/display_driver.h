@@ -21,6 +21,8 @@ struct DisplayFrame {
     int height;
     std::int64_t pitch;  // bytes from one row to the next
     int bytesPerPixel;
+    // 1: a 16-bit frame in 5:5:5 (the top bit unused); 0: 5:6:5. 32-bit frames are X8R8G8B8.
+    int rgb555 = 0;
 };
 
 // One movie frame as the display copies it into a graphic: the frame image and what the
@@ -54,7 +56,8 @@ struct DisplayDriver {
     int (*start)(const ScreenMode& mode);
     // Whether showing a frame waits for the vertical blank.
     void (*setFlipWaitVSync)(int wait);
-    // Shows `frame`: 0, or -1 when the display has not started or the frame does not fit it.
+    // Shows `frame` in the window (scaled into it with its aspect kept where the sizes differ):
+    // 0, or -1 when the display has not started or the frame is unusable.
     int (*present)(const DisplayFrame& frame);
     // Ends the display; tolerates one never started.
     void (*end)();

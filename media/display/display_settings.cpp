@@ -5,6 +5,7 @@
 
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
+#include "platform/ddraw/ddraw_object.h"
 
 namespace {
 
@@ -43,37 +44,7 @@ ModeValues CurrentMode()
     return {mode.width, mode.height, mode.colourDepth, mode.refreshRate};
 }
 
-// 1 while the display can really change modes: the library is up, and DirectDraw drawing has
-// its object or drawing runs without DirectDraw. The live change is built with the
-// DirectDraw back end; until then an up display refuses.
-bool DisplayIsUp()
-{
-    const DisplayUpcalls& upcalls = ActiveDisplayUpcalls();
-    const DisplayState& state = TheDisplayState();
-    const bool libraryUp = upcalls.libraryStartingOrStarted != nullptr && upcalls.libraryStartingOrStarted() != 0;
-    return libraryUp && (state.noDirectDraw != 0 || state.directDraw != nullptr);
-}
-
 }  // namespace
-
-int ChangeScreenMode(int width, int height, int depth, int force, int refreshRate)
-{
-    DisplayModeBlock& mode = TheDisplayState().mode;
-    const ModeValues wanted{width == -1 ? mode.width : width, height == -1 ? mode.height : height,
-                            depth == -1 ? mode.colourDepth : depth,
-                            refreshRate == -1 ? mode.refreshRate : static_cast<std::uint32_t>(refreshRate)};
-    if (wanted == CurrentMode() && force == 0) {
-        return 0;
-    }
-    if (DisplayIsUp()) {
-        return -1;  // placeholder: the live mode change comes with the DirectDraw back end
-    }
-    mode.width = wanted.width;
-    mode.height = wanted.height;
-    mode.colourDepth = wanted.depth;
-    mode.refreshRate = wanted.refresh;
-    return 0;
-}
 
 int SetScreenResolutionImpl(int width, int height, int depth, int refreshRate)
 {
@@ -142,7 +113,9 @@ int SetGDIDisplayMode(int flag)
     if (state.directDraw == nullptr) {
         return 0;
     }
-    // Flipping to the GDI surface comes with the DirectDraw back end.
+    if (effective == 1) {
+        state.directDraw->FlipToGDISurface();
+    }
     if (upcalls.saveDrawArea != nullptr) upcalls.saveDrawArea();
     const int target = upcalls.drawTarget != nullptr ? upcalls.drawTarget() : -4;
     UpcallOrZero(upcalls.setDrawTarget, -2);

@@ -3,6 +3,8 @@
 // only store values.
 #pragma once
 
+#include "media/display/screen_mode_change.h"
+
 // Each argument -1 keeps the current value. Every graphic is deleted first, also when the
 // request is refused. 0: the mode is in force; -1: refused or unchanged; -2: the display fell
 // back to 640 x 480 x 16.
@@ -12,7 +14,3 @@ int SetScreenResolutionImpl(int width, int height, int depth, int refreshRate);
 int SetUseDirectDrawImpl(int use);
 // Returns 0.
 int SetGDIDisplayMode(int flag);
-
-// Puts the display into a mode; -1 arguments keep the current value and `force` 1 redoes an
-// unchanged mode. While the display is not up the mode is only recorded (0).
-int ChangeScreenMode(int width, int height, int depth, int force, int refreshRate);

@@ -119,3 +119,5 @@ const PixelFormat* GetScreenPixelFormat();
 const DisplayModeBlock* GetDisplayModeBlockImpl();
 int IsSoftwareRenderMode();
 int GetGDIDisplayMode();
+// Total and free local video memory to the non-null pointers: 0, or -1 before DirectDraw.
+int QueryVideoMemoryImpl(std::uint32_t* total, std::uint32_t* available);

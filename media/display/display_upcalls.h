@@ -1,4 +1,4 @@
-// What the display settings need from the layers above them (graphics, library start, window):
+// What the display needs from the layers above it (graphics, fonts, library start, window):
 // one table that the library start installs, or a test. Unset entries do nothing and answer 0.
 #pragma once
 
@@ -15,6 +15,18 @@ struct DisplayUpcalls {
     void (*saveDrawArea)() = nullptr;
     void (*restoreDrawArea)() = nullptr;
     int (*windowHasMenu)() = nullptr;
+    // Fills the draw target with the window's background colour.
+    int (*clearDrawTarget)() = nullptr;
+    // The default font's face (256 bytes), size and thickness: 1 when there is a default font.
+    int (*noteDefaultFont)(char* face, int* size, int* thickness) = nullptr;
+    int (*setDefaultFontSizeThickness)(const char* face, int size, int thickness) = nullptr;
+    int (*initScreenLog)() = nullptr;
+    // The device-loss restore's steps above the display.
+    int (*releaseMaskScreen)() = nullptr;
+    int (*restoreMaskScreen)() = nullptr;
+    void (*reopenAllMovies)() = nullptr;
+    int (*termInput)() = nullptr;
+    int (*presentBackScreen)() = nullptr;
 };
 
 // Installs the table (a copy is kept); InstallDisplayUpcalls({}) removes every entry.

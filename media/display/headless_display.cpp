@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "media/display/display_settings.h"
+#include "media/display/display_state.h"
+#include "media/display/graphics_restore.h"
+#include "media/display/screen_colours.h"
 #include "media/display/software_backend.h"
 #include "media/display/software_display.h"
 #include "media/display/software_triangles.h"
@@ -22,21 +26,16 @@ HeadlessDisplay& Display()
     return display;
 }
 
-int AcceleratedDrawingForbidden()
+// The settings entries are the display state's own settings.
+void UseSoftwareDrawing()
 {
-    return 0;
+    SetUseDirectDrawImpl(0);
 }
 
-void UseSoftwareDrawing() {}
-
-int ScreenColourDepth()
+void SetUseTempPrimary(int use)
 {
-    return 32;
+    SetUseTempPrimarySurface(use);
 }
-
-void SetUseTempPrimarySurface(int /*use*/) {}
-
-void SetRestoreHandler(void (* /*handler*/)()) {}
 
 int Start(const ScreenMode& mode)
 {
@@ -56,10 +55,11 @@ void SetFlipWaitVSync(int /*wait*/) {}
 int Present(const DisplayFrame& frame)
 {
     HeadlessDisplay& display = Display();
-    const int bytesPerPixel = display.mode.colourDepth / 8;
-    if (!display.started || frame.pixels == nullptr || frame.width != display.mode.width ||
-        frame.height != display.mode.height || frame.bytesPerPixel != bytesPerPixel ||
-        frame.pitch < static_cast<std::int64_t>(frame.width) * bytesPerPixel) {
+    const int bytesPerPixel = frame.bytesPerPixel;
+    // The window shows frames of its client area's size, which a magnified window makes larger
+    // than the screen; any frame of 16 or 32 bits is taken.
+    if (!display.started || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
+        (bytesPerPixel != 2 && bytesPerPixel != 4) || frame.pitch < static_cast<std::int64_t>(frame.width) * bytesPerPixel) {
         return -1;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(bytesPerPixel);
@@ -72,7 +72,22 @@ int Present(const DisplayFrame& frame)
     last.width = frame.width;
     last.height = frame.height;
     last.bytesPerPixel = bytesPerPixel;
+    last.rgb555 = bytesPerPixel == 2 ? frame.rgb555 : 0;
     ++display.presents;
+    return 0;
+}
+
+int ReadShownFrame(std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytesPerPixel)
+{
+    const HeadlessFrame& last = Display().lastFrame;
+    if (pixels == nullptr || last.pixels.empty() || last.width != width || last.height != height ||
+        last.bytesPerPixel != bytesPerPixel || pitch < static_cast<std::int64_t>(width) * bytesPerPixel) {
+        return -1;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(pixels + pitch * row, last.pixels.data() + rowBytes * static_cast<std::size_t>(row), rowBytes);
+    }
     return 0;
 }
 
@@ -88,15 +103,16 @@ const DisplayDriver& HeadlessDisplayDriver()
     static const DisplayDriver driver = [] {
         DisplayDriver table{};
         table.name = "headless";
-        table.acceleratedDrawingForbidden = AcceleratedDrawingForbidden;
+        table.acceleratedDrawingForbidden = GetNoDirect3DOption;
         table.useSoftwareDrawing = UseSoftwareDrawing;
-        table.screenColourDepth = ScreenColourDepth;
-        table.setUseTempPrimarySurface = SetUseTempPrimarySurface;
-        table.setRestoreHandler = SetRestoreHandler;
+        table.screenColourDepth = GetScreenColourDepth;
+        table.setUseTempPrimarySurface = SetUseTempPrimary;
+        table.setRestoreHandler = SetDisplayRestoreHandler;
         table.start = Start;
         table.setFlipWaitVSync = SetFlipWaitVSync;
         table.present = Present;
         table.end = End;
+        table.readShownFrame = ReadShownFrame;
         // The software back end: every body a software image, every draw on the software road.
         table.isSoftwareRenderMode = SoftwareIsSoftwareRenderMode;
         table.isNoDirectDraw = SoftwareIsNoDirectDraw;

@@ -14,6 +14,7 @@ struct HeadlessFrame {
     int width = 0;
     int height = 0;
     int bytesPerPixel = 0;
+    int rgb555 = 0;  // a 16-bit frame in 5:5:5
 };
 
 // The last frame presented since the display started (empty before the first present).

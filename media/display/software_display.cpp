@@ -1,123 +1,90 @@
-// The software display's state, its placeholder start and end, and its queries.
+// The software road's view of the display state.
 #include "media/display/software_display.h"
 
-#include "media/display/graphics_core_link.h"
-#include "media/image/pixel_format.h"
-#include "media/render/blend_tables.h"
+#include <optional>
 
-SoftwareDisplay g_softwareDisplay;
+#include "media/display/display_state.h"
+#include "media/display/screen_colours.h"
+#include "media/window/main_window.h"
 
-namespace {
-
-constexpr int kDefaultWidth = 640;
-constexpr int kDefaultHeight = 480;
-
-SoftwareDisplay& g_display = g_softwareDisplay;
-
-std::int32_t ScreenLayout(int depth)
+SoftwareDisplay::SoftwareDisplay(DisplayState& state)
+    : owner(&state),
+      started(state.directDrawStarted),
+      softwareRender(state.softwareRender),
+      noDirectDraw(state.noDirectDraw),
+      screenWidth(state.mode.width),
+      screenHeight(state.mode.height),
+      screenDepth(state.mode.requestedDepth),
+      frontScreen(state.primaryImage),
+      backScreen(state.backImage)
 {
-    return depth == 16 ? kLayoutRgb565 : kLayoutXrgb8888;
 }
 
-}  // namespace
-
-int InitDirectDraw(const ScreenMode& mode)
+SoftwareDisplay& SoftwareDisplayState()
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (driver.start == nullptr || driver.start(mode) != 0) {
-        return -1;
+    // Seated again when the display state was made anew (tests reset it).
+    static std::optional<SoftwareDisplay> view;
+    if (!view || view->owner != &TheDisplayState()) {
+        view.emplace(TheDisplayState());
     }
-    g_display.started = 1;
-    g_display.softwareRender = 1;
-    g_display.noDirectDraw = 1;
-    g_display.direct3DActive = 0;
-    g_display.screenWidth = mode.width > 0 ? mode.width : kDefaultWidth;
-    g_display.screenHeight = mode.height > 0 ? mode.height : kDefaultHeight;
-    g_display.screenDepth = mode.colourDepth;
-    g_display.targetImage = nullptr;
-    g_display.secondImage = nullptr;
-    CreateScreenMemImg(&g_display.frontScreen, g_display.screenWidth, g_display.screenHeight,
-                       ScreenLayout(mode.colourDepth));
-    CreateScreenMemImg(&g_display.backScreen, g_display.screenWidth, g_display.screenHeight,
-                       ScreenLayout(mode.colourDepth));
-    BuildBlendLookupTables();
-    if (CoreLink().startGraphicsManager != nullptr) {
-        CoreLink().startGraphicsManager();
-    }
-    return 0;
-}
-
-void TermDirectDraw()
-{
-    if (CoreLink().endGraphicsManager != nullptr) {
-        CoreLink().endGraphicsManager();
-    }
-    g_display.targetImage = nullptr;
-    g_display.secondImage = nullptr;
-    ReleaseMemImg(&g_display.frontScreen);
-    ReleaseMemImg(&g_display.backScreen);
-    g_display.started = 0;
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (driver.end != nullptr) {
-        driver.end();
-    }
+    return *view;
 }
 
 MEMIMG* SoftwareScreenImage(DrawTargetValue target)
 {
-    MEMIMG* image = target == -4 ? &g_display.frontScreen : target == -2 ? &g_display.backScreen : nullptr;
+    DisplayState& state = TheDisplayState();
+    if (state.softwareScreens == 0) {
+        return nullptr;
+    }
+    MEMIMG* image = target == -4 ? &state.primaryImage : target == -2 ? &state.backImage : nullptr;
     return image != nullptr && MemImgHasPixels(image) ? image : nullptr;
 }
 
 int SoftwareIsSoftwareRenderMode()
 {
-    return g_display.softwareRender;
+    return static_cast<int>(TheDisplayState().softwareRender);
 }
 
 int SoftwareIsNoDirectDraw()
 {
-    return g_display.noDirectDraw;
+    return static_cast<int>(TheDisplayState().noDirectDraw);
 }
 
 int SoftwareHasDirectDrawObject()
 {
-    return 0;
+    return TheDisplayState().directDraw != nullptr ? 1 : 0;
 }
 
 int SoftwareIsDirect3DActive()
 {
-    return g_display.direct3DActive;
+    return SoftwareDisplayState().direct3DActive;
 }
 
 int SoftwareIsWindowMode()
 {
-    return g_display.windowMode;
+    return IsWindowedMode();
 }
 
 void SoftwareGetScreenSize(int* width, int* height)
 {
-    if (width != nullptr) *width = g_display.screenWidth;
-    if (height != nullptr) *height = g_display.screenHeight;
+    const DisplayModeBlock& mode = TheDisplayState().mode;
+    if (width != nullptr) *width = mode.width;
+    if (height != nullptr) *height = mode.height;
 }
 
 int SoftwareGetScreenDepth()
 {
-    return g_display.screenDepth;
+    // Software rendering draws in the depth asked for, whatever the desktop shows.
+    const DisplayState& state = TheDisplayState();
+    return state.softwareRender != 0 ? state.mode.requestedDepth : state.mode.colourDepth;
 }
 
 std::uint32_t SoftwareGetNearestColorValue(int red, int green, int blue)
 {
-    const PixelFormat* format = GetCachedPixelFormat(g_display.screenDepth == 16 ? kFormatRgb565 : kFormatXrgb8888, 0, 0);
-    return PackColourToPixel(format, static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                             static_cast<std::uint8_t>(blue), 255);
+    return GetNearestColorValueImpl(red, green, blue);
 }
 
 void SoftwareGetColourComponents(std::uint32_t value, int* red, int* green, int* blue)
 {
-    const PixelFormat* format = GetCachedPixelFormat(g_display.screenDepth == 16 ? kFormatRgb565 : kFormatXrgb8888, 0, 0);
-    std::uint32_t r = 0, g = 0, b = 0;
-    GetPixelComponents(format, value, &r, &g, &b, nullptr);
-    if (red != nullptr) *red = static_cast<int>(r);
-    if (green != nullptr) *green = static_cast<int>(g);
-    if (blue != nullptr) *blue = static_cast<int>(b);
+    GetColourComponents(value, red, green, blue);
 }

@@ -3,6 +3,8 @@
 
 #include "media/core/log.h"
 #include "media/display/graphics_core_link.h"
+#include "media/display/directdraw_start.h"
+#include "media/display/display_settings.h"
 #include "media/display/software_display.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
@@ -15,9 +17,6 @@
 #include "platform/text/sjis_text.h"
 
 namespace {
-
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 
 constexpr int kPrimeSide = 256;
 constexpr std::int32_t kFrontScreenTarget = -4;
@@ -91,15 +90,10 @@ int HasGraphicsRestoreHandler()
 int StartGraphicsSystem()
 {
     InstallGraphicsCore();
-    const DisplayDriver& display = ActiveDisplayDriver();
-    const ScreenMode mode{kScreenWidth, kScreenHeight, display.screenColourDepth()};
-    if (InitDirectDraw(mode) != 0) {
-        if (SoftwareRenderMode() || display.useSoftwareDrawing == nullptr) {
-            return OutputLogText(SJIS_TEXT("DirectDraw の初期化に失敗しました\n"));
-        }
+    if (InitDirectDraw() != 0) {
         OutputLogText(SJIS_TEXT("ソフトウエアレンダリングモードに変更します\n"));
-        display.useSoftwareDrawing();
-        if (InitDirectDraw(mode) != 0) {
+        SetUseDirectDrawImpl(0);
+        if (InitDirectDraw() != 0) {
             // The library start fails and ends what it began, rather than ending the process.
             return OutputLogText(SJIS_TEXT("DirectDraw の初期化に失敗しました\n"));
         }
@@ -165,6 +159,7 @@ int RunGraphicsRestore()
     if (g_restoreHandler != nullptr) {
         g_restoreHandler();
     }
+    RebuildAllFonts();
     return 0;
 }
 
@@ -195,7 +190,9 @@ void PrimeDrawingAndClearScreens()
     DeleteGraphicImpl(black, 0);
     // The stretched road, which also clears the front screen.
     black = MakeBlackGraphic();
-    RenderGraphicStretchedImpl(0, 0, kScreenWidth, kScreenHeight, black, 1);
+    int screenWidth = 0, screenHeight = 0;
+    ScreenSize(&screenWidth, &screenHeight);
+    RenderGraphicStretchedImpl(0, 0, screenWidth, screenHeight, black, 1);
     DeleteGraphicImpl(black, 0);
     // The software display shows what it is given: the back screen, cleared, is shown once so
     // that the window starts black.

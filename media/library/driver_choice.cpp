@@ -6,6 +6,7 @@
 #include <span>
 
 #include "media/display/headless_display.h"
+#include "media/display/sdl_display.h"
 #include "media/sound/headless_sound_devices.h"
 #include "media/sound/sdl_sound_device.h"
 #include "media/window/headless_window.h"
@@ -36,7 +37,7 @@ constexpr NetworkChoice kHeadlessNetwork{"refuse", RefusingNetworkDriver};
 // Each list holds the program's default first, so a real driver becomes the default by being
 // named at the front.
 constexpr std::array kVideoDrivers = {
-    VideoDriver{"sdl", SdlWindowDriver, HeadlessDisplayDriver},
+    VideoDriver{"sdl", SdlWindowDriver, SdlDisplayDriver},
     kHeadlessVideo,
 };
 constexpr std::array kAudioDrivers = {

@@ -12,6 +12,7 @@
 #include "media/core/start_directory.h"
 #include "media/core/system_info.h"
 #include "media/core/tracked_memory.h"
+#include "media/display/display_upcalls.h"
 #include "media/graphics/font_handles.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/screen_log.h"
@@ -169,6 +170,8 @@ int EndLibraryImpl()
     TermNetwork();
     StopCurrentMusicImpl();
     EndGraphicsSystem();
+    // The display asks nothing more of the layers above it until the next start.
+    InstallDisplayUpcalls({});
     window.endInput();
     TermDirectSound();
     window.end();

@@ -1,10 +1,26 @@
 // The graphics core's answers to the window, and the window's close flag for the network.
 #include "media/library/service_wiring.h"
 
+#include "media/display/directdraw_start.h"
+#include "media/display/display_api.h"
+#include "media/display/display_settings.h"
+#include "media/display/display_state.h"
+#include "media/display/display_upcalls.h"
+#include "media/display/front_screen_timer.h"
+#include "media/display/graphics_restore.h"
+#include "media/display/screen_mode_change.h"
+#include "media/display/temp_primary_copy.h"
+#include "media/display/present_back_screen.h"
+#include "media/display/window_picture.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
+#include "media/graphics/font_handles.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
+#include "media/graphics/mask_screen.h"
+#include "media/graphics/screen_log.h"
+#include "media/library/library_lifecycle.h"
+#include "media/window/sdl_input_devices.h"
 #include "media/window/main_window.h"
 #include "media/window/network_sockets.h"
 #include "media/window/window_services.h"
@@ -33,19 +49,138 @@ void SetTextureGraphicsForWindow(int on)
     SetTextureGraphicsImpl(on);
 }
 
+// ---- What the display asks of the layers above it ----
+
+int LibraryStartingOrStarted()
+{
+    const LibraryState& state = CurrentLibraryState();
+    return state.starting || state.started ? 1 : 0;
+}
+
+Rect g_savedDrawArea{};
+
+void SaveDrawArea()
+{
+    GetClipArea(&g_savedDrawArea);
+}
+
+void RestoreDrawArea()
+{
+    SetClipArea(g_savedDrawArea.left, g_savedDrawArea.top, g_savedDrawArea.right, g_savedDrawArea.bottom);
+}
+
+int WindowHasMenu()
+{
+    return GetWindowMenuHandle() != nullptr ? 1 : 0;
+}
+
+int NoteDefaultFont(char* face, int* size, int* thickness)
+{
+    const FontHandle font = GetDefaultFontHandle();
+    if (IsFontHandleValid(font) == 0) {
+        return 0;
+    }
+    GetFontHandleInfo(face, size, thickness, font);
+    return 1;
+}
+
+void ReopenAllMoviesForDisplay() {}
+
+void InstallDisplayUpcallsOfTheLibrary()
+{
+    DisplayUpcalls upcalls;
+    upcalls.deleteAllGraphics = DeleteAllGraphicsImpl;
+    upcalls.libraryStartingOrStarted = LibraryStartingOrStarted;
+    upcalls.setTextureGraphics = SetTextureGraphicsImpl;
+    upcalls.setGraphicCreationFlag = SetGraphicCreationFlag;
+    upcalls.drawTarget = GetDrawTarget;
+    upcalls.setDrawTarget = SetDrawTargetImpl;
+    upcalls.saveDrawArea = SaveDrawArea;
+    upcalls.restoreDrawArea = RestoreDrawArea;
+    upcalls.windowHasMenu = WindowHasMenu;
+    upcalls.clearDrawTarget = ClearDrawTargetImpl;
+    upcalls.noteDefaultFont = NoteDefaultFont;
+    upcalls.setDefaultFontSizeThickness = SetDefaultFontSizeThickness;
+    upcalls.initScreenLog = InitScreenLog;
+    upcalls.releaseMaskScreen = ReleaseMaskScreen;
+    upcalls.restoreMaskScreen = RestoreMaskScreen;
+    upcalls.reopenAllMovies = ReopenAllMoviesForDisplay;
+    upcalls.termInput = TermInput;
+    upcalls.presentBackScreen = PresentBackScreenImpl;
+    InstallDisplayUpcalls(upcalls);
+    SetFrontScreenCopy(CopyTempPrimaryToScreen);
+}
+
+// ---- What the window asks of the display ----
+
+void RestoreGraphicsSystemForWindow()
+{
+    RestoreGraphicsSystem();
+}
+
+void ReleaseDirectDrawForWindow()
+{
+    ReleaseDirectDraw();
+}
+
+void LogScreenColourFormatForWindow()
+{
+    LogScreenColourFormat();
+}
+
+void SetGdiDisplayModeForWindow(int on)
+{
+    SetGDIDisplayMode(on);
+}
+
+void QueryScreenModeForWindow(int* width, int* height, int* bits)
+{
+    QueryScreenMode(width, height, bits);
+}
+
+void ScreenResolutionForWindow(int* width, int* height)
+{
+    GetScreenResolution(width, height);
+}
+
+// The window's paint: the back screen copied in without waiting for the vertical blank.
+void PresentToWindow()
+{
+    DisplayState& state = TheDisplayState();
+    const std::uint32_t wait = state.flipWaitVSync;
+    state.flipWaitVSync = 0;
+    FlipScreenToWindow();
+    state.flipWaitVSync = wait;
+}
+
 }  // namespace
 
 void WireServicesTogether()
 {
+    InstallDisplayUpcallsOfTheLibrary();
     WindowServices services = ActiveWindowServices();
     services.restoreLostSurfaces = RestoreLostSurfacesForWindow;
     services.restoreAllSurfaces = RestoreAllSurfacesForWindow;
+    services.presentToWindow = PresentToWindow;
+    services.showPendingFrame = ShowPendingFrame;
     services.hasGraphicsRestoreHandler = HasGraphicsRestoreHandler;
     services.drawTarget = GetDrawTarget;
     services.clipArea = ClipAreaForWindow;
     services.renderBox = RenderBoxImpl;
     services.isTextureGraphicsActive = IsTextureGraphicsActive;
     services.setTextureGraphics = SetTextureGraphicsForWindow;
+    services.screenResolution = ScreenResolutionForWindow;
+    services.changeScreenMode = ChangeScreenMode;
+    services.queryScreenMode = QueryScreenModeForWindow;
+    services.restoreGraphicsSystem = RestoreGraphicsSystemForWindow;
+    services.isDisplayModeChanged = IsDisplayModeChanged;
+    services.isDirectDrawUsed = IsDirectDrawUsed;
+    services.releaseDirectDraw = ReleaseDirectDrawForWindow;
+    services.logScreenColourFormat = LogScreenColourFormatForWindow;
+    services.getGdiDisplayMode = GetGDIDisplayMode;
+    services.setGdiDisplayMode = SetGdiDisplayModeForWindow;
+    services.useTempPrimarySurface = GetUseTempPrimarySurface;
+    services.runFrontScreenTimer = RunFrontScreenTimer;
     InstallWindowServices(services);
     SetCloseMessagePostedQuery(IsCloseMessagePosted);
 }

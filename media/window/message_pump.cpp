@@ -112,6 +112,10 @@ int PumpMainWindow()
     }
     if (windowThread) {
         UpdateFullScreenMenu();
+        window_services::Call(ActiveWindowServices().showPendingFrame);
+    }
+    if (ActiveWindowServices().runFrontScreenTimer != nullptr) {
+        ActiveWindowServices().runFrontScreenTimer();
     }
     UpdateStreamSounds();
     const PumpUpkeep& upkeep = ActivePumpUpkeep();

@@ -30,11 +30,16 @@ struct WindowServices {
     void (*setGdiDisplayMode)(int on) = nullptr;
     // The back screen shown in the window (WM_PAINT), vertical-blank waiting off for the call.
     void (*presentToWindow)() = nullptr;
+    // Shows what was drawn straight onto the front screen since the last frame; each pump pass
+    // on the window thread calls it.
+    void (*showPendingFrame)() = nullptr;
     int (*drawTarget)() = nullptr;  // -4 front, -2 back screen, else a graphic handle
     void (*setWindowClientRect)(const Rect& rectangle) = nullptr;
     void (*reapplyClipArea)() = nullptr;
     int (*useTempPrimarySurface)() = nullptr;
     int (*setMaskEnabled)(int on) = nullptr;  // returns the previous value
+    // The front screen's 17 ms timer, run by each pump pass: 1 when it ran.
+    int (*runFrontScreenTimer)() = nullptr;
 
     // ---- Movies and sockets ----
     void (*pauseAllMovies)() = nullptr;

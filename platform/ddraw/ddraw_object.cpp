@@ -64,7 +64,8 @@ Result DirectDraw::SetDisplayMode(int width, int height, int bitCount, std::uint
                                   std::uint32_t /*flags*/)
 {
     if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide ||
-        (bitCount != 16 && bitCount != 32) || (refreshRate != 0 && refreshRate != profile_.desktopRefreshRate)) {
+        (bitCount != 16 && bitCount != 32) || (refreshRate != 0 && refreshRate != profile_.desktopRefreshRate) ||
+        (profile_.acceptMode != nullptr && !profile_.acceptMode(width, height, bitCount))) {
         return DDERR_INVALIDMODE;
     }
     mode_ = DisplayModeDesc{width, height, refreshRate != 0 ? refreshRate : profile_.desktopRefreshRate,
@@ -96,6 +97,9 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** out)
     *out = nullptr;
     const bool primary = (desc.caps & kCapsPrimary) != 0;
     const bool zBuffer = (desc.caps & kCapsZBuffer) != 0;
+    if ((desc.caps & kCapsOverlay) != 0) {
+        return DDERR_UNSUPPORTED;  // the machine offers no overlays
+    }
     if (zBuffer && profile_.failZBuffer) {
         return DDERR_NOZBUFFERHW;
     }

@@ -18,12 +18,15 @@ struct CapabilityProfile {
     int desktopWidth = 640;
     int desktopHeight = 480;
     std::uint32_t desktopRefreshRate = 60;
+    int desktopBits = 32;             // what the desktop's device context reports
     bool rgb555Screen = false;        // 16-bit modes in 5:5:5 instead of 5:6:5
     bool systemMemoryOnly = false;    // every surface in system memory
     bool failObjectCreation = false;
     bool failSurfaceCreation = false;
     bool failZBuffer = false;
     std::uint64_t videoMemory = 256ull * 1024 * 1024;
+    // When set, a display mode it answers false for is refused (tests inject refusals).
+    bool (*acceptMode)(int width, int height, int bitCount) = nullptr;
     // The raster's time source and the pause of each poll; with no time source the raster
     // stands in the blank. The display layer puts the library clock here, so that on a test
     // clock each poll moves time a little and every wait ends.

@@ -78,6 +78,7 @@ Result Surface::Unlock()
         return DDERR_NOTLOCKED;
     }
     locked_ = false;
+    ++changes_;
     return DD_OK;
 }
 
@@ -101,6 +102,7 @@ Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, s
         return DDERR_INVALIDRECT;
     }
     const bool keyed = (flags & kBltFastSourceColourKey) != 0 && source->hasColourKey_;
+    ++changes_;
     const std::size_t rowBytes = static_cast<std::size_t>(from.Width()) * format_.BytesPerPixel();
     // Rows are taken in the order that keeps an overlapping copy within one surface intact.
     const bool upward = source == this && to.top > from.top;
@@ -129,17 +131,31 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
         return busy;
     }
     const Rect to = destRect != nullptr ? *destRect : Rect{0, 0, width_, height_};
-    if (!Contains(to)) {
+    if (to.Width() <= 0 || to.Height() <= 0 || (clipper_ == nullptr && !Contains(to))) {
         return DDERR_INVALIDRECT;
     }
+    // What of the destination lies on the surface; a clipper cuts the rest off.
+    const Rect shown{std::max(to.left, 0), std::max(to.top, 0), std::min(to.right, width_), std::min(to.bottom, height_)};
+    if (shown.Width() <= 0 || shown.Height() <= 0) {
+        return DD_OK;
+    }
+    ++changes_;
     if ((flags & (kBltColourFill | kBltDepthFill)) != 0) {
         if (((flags & kBltDepthFill) != 0) != format_.depth) {
             return DDERR_INVALIDPARAMS;
         }
-        for (int y = to.top; y < to.bottom; ++y) {
-            for (int x = to.left; x < to.right; ++x) {
-                SetPixel(x, y, fillValue);
-            }
+        // One row filled, then copied down: the fill of a whole screen is a row of stores.
+        const std::size_t bytes = format_.BytesPerPixel();
+        const std::size_t rowBytes = static_cast<std::size_t>(shown.Width()) * bytes;
+        std::uint8_t* first = Row(shown.top) + static_cast<std::size_t>(shown.left) * bytes;
+        if (bytes == 2) {
+            const auto narrow = static_cast<std::uint16_t>(fillValue);
+            for (std::size_t at = 0; at < rowBytes; at += 2) std::memcpy(first + at, &narrow, 2);
+        } else {
+            for (std::size_t at = 0; at < rowBytes; at += 4) std::memcpy(first + at, &fillValue, 4);
+        }
+        for (int y = shown.top + 1; y < shown.bottom; ++y) {
+            std::memcpy(Row(y) + static_cast<std::size_t>(shown.left) * bytes, first, rowBytes);
         }
         return DD_OK;
     }
@@ -154,22 +170,35 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
         return DDERR_INVALIDRECT;
     }
     const bool keyed = (flags & kBltSourceColourKey) != 0 && source->hasColourKey_;
-    // Through a copy, so a scaled copy within one surface reads only the old pixels.
-    std::vector<std::uint32_t> picked(static_cast<std::size_t>(to.Width()) * static_cast<std::size_t>(to.Height()));
-    for (int y = 0; y < to.Height(); ++y) {
-        const int sy = from.top + static_cast<int>(static_cast<std::int64_t>(y) * from.Height() / to.Height());
-        for (int x = 0; x < to.Width(); ++x) {
-            const int sx = from.left + static_cast<int>(static_cast<std::int64_t>(x) * from.Width() / to.Width());
-            picked[static_cast<std::size_t>(y) * static_cast<std::size_t>(to.Width()) + static_cast<std::size_t>(x)] =
+    if (!keyed && source != this && from.Width() == to.Width() && from.Height() == to.Height()) {
+        // A plain copy of the same size: row by row.
+        const std::size_t bytes = format_.BytesPerPixel();
+        const std::size_t rowBytes = static_cast<std::size_t>(shown.Width()) * bytes;
+        for (int y = shown.top; y < shown.bottom; ++y) {
+            std::memcpy(Row(y) + static_cast<std::size_t>(shown.left) * bytes,
+                        source->Row(from.top + y - to.top) + static_cast<std::size_t>(from.left + shown.left - to.left) * bytes,
+                        rowBytes);
+        }
+        return DD_OK;
+    }
+    // Through a copy, so a scaled copy within one surface reads only the old pixels. Source
+    // positions come from the whole destination, so a clipped copy keeps its scale.
+    const std::size_t shownWidth = static_cast<std::size_t>(shown.Width());
+    std::vector<std::uint32_t> picked(shownWidth * static_cast<std::size_t>(shown.Height()));
+    for (int y = shown.top; y < shown.bottom; ++y) {
+        const int sy = from.top + static_cast<int>(static_cast<std::int64_t>(y - to.top) * from.Height() / to.Height());
+        for (int x = shown.left; x < shown.right; ++x) {
+            const int sx = from.left + static_cast<int>(static_cast<std::int64_t>(x - to.left) * from.Width() / to.Width());
+            picked[static_cast<std::size_t>(y - shown.top) * shownWidth + static_cast<std::size_t>(x - shown.left)] =
                 source->PixelAt(sx, sy);
         }
     }
-    for (int y = 0; y < to.Height(); ++y) {
-        for (int x = 0; x < to.Width(); ++x) {
+    for (int y = shown.top; y < shown.bottom; ++y) {
+        for (int x = shown.left; x < shown.right; ++x) {
             const std::uint32_t value =
-                picked[static_cast<std::size_t>(y) * static_cast<std::size_t>(to.Width()) + static_cast<std::size_t>(x)];
+                picked[static_cast<std::size_t>(y - shown.top) * shownWidth + static_cast<std::size_t>(x - shown.left)];
             if (!keyed || value != source->colourKey_) {
-                SetPixel(to.left + x, to.top + y, value);
+                SetPixel(x, y, value);
             }
         }
     }
@@ -188,6 +217,8 @@ Result Surface::Flip(std::uint32_t /*flags*/)
         return busy;
     }
     pixels_.swap(backBuffer_->pixels_);
+    ++changes_;
+    ++backBuffer_->changes_;
     return DD_OK;
 }
 
@@ -230,6 +261,7 @@ Result Surface::Restore()
     if (lost_) {
         std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
         lost_ = false;
+        ++changes_;
     }
     return DD_OK;
 }
@@ -253,6 +285,7 @@ Result Surface::ReleaseDC()
         return DDERR_INVALIDPARAMS;
     }
     dcTaken_ = false;
+    ++changes_;
     return DD_OK;
 }
 

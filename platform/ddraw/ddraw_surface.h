@@ -31,7 +31,9 @@ public:
     // the source's key are skipped.
     Result BltFast(int x, int y, Surface* source, const Rect* sourceRect, std::uint32_t flags);
     // Copies with nearest scaling from `source`, or with kBltColourFill / kBltDepthFill fills
-    // `destRect` with `fillValue`. Null rectangles are the whole surfaces.
+    // `destRect` with `fillValue`. Null rectangles are the whole surfaces. With a clipper set,
+    // the part of `destRect` outside the surface is cut off (the copy keeps its scale);
+    // without one such a rectangle fails.
     Result Blt(const Rect* destRect, Surface* source, const Rect* sourceRect, std::uint32_t flags,
                std::uint32_t fillValue);
     // Swaps the pixels of this front surface and its back buffer.
@@ -60,6 +62,9 @@ public:
     const std::uint8_t* Row(int y) const { return pixels_.data() + pitch_ * y; }
     // The memory the surface takes.
     std::uint64_t Bytes() const { return pixels_.size(); }
+    // Grows by one whenever the pixels may have changed (unlock, copy, fill, flip, DC release,
+    // restore), so the display can tell whether a surface needs showing again.
+    std::uint64_t Changes() const { return changes_; }
 
 private:
     friend class DirectDraw;
@@ -75,6 +80,7 @@ private:
     bool locked_ = false;
     bool dcTaken_ = false;
     bool lost_ = false;
+    std::uint64_t changes_ = 0;
     bool hasColourKey_ = false;
     std::uint32_t colourKey_ = 0;
     Surface* backBuffer_ = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/display/presenter.h"
 #include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
 
@@ -34,7 +35,7 @@ void AssertWindowThread()
 
 bool DriverHasNoGl(const std::string& driver)
 {
-    return driver == "dummy" || driver == "offscreen" || driver == "evdev";
+    return driver == "dummy" || driver == "evdev";
 }
 
 NativeEvent Make(NativeEvent::Kind kind, int value = 0, int x = 0, int y = 0, bool down = false)
@@ -311,13 +312,23 @@ std::uint32_t OpenNativeWindow(const NativeWindowRequest& request)
         return 0;
     }
     Uint32 flags = request.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    if (!DriverHasNoGl(VideoDriverName())) {
-        flags |= SDL_WINDOW_OPENGL;
-    }
     if (request.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    video.window = SDL_CreateWindow(request.titleUtf8.c_str(), request.x, request.y, request.width, request.height, flags);
+    if (!DriverHasNoGl(VideoDriverName())) {
+        // The presenter asks for a 3.3 core context; the window's visual is chosen here.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        video.window = SDL_CreateWindow(request.titleUtf8.c_str(), request.x, request.y, request.width, request.height,
+                                        flags | SDL_WINDOW_OPENGL);
+    }
+    if (video.window == nullptr) {
+        // A machine without GL still shows frames through SDL's renderer.
+        video.window = SDL_CreateWindow(request.titleUtf8.c_str(), request.x, request.y, request.width,
+                                        request.height, flags);
+    }
     if (video.window == nullptr) {
         return 0;
     }
@@ -328,6 +339,7 @@ std::uint32_t OpenNativeWindow(const NativeWindowRequest& request)
 void CloseNativeWindow()
 {
     AssertWindowThread();
+    EndPresenter();  // its GL context or renderer belongs to the window
     if (video.window != nullptr) {
         SDL_DestroyWindow(video.window);
         video.window = nullptr;
@@ -382,6 +394,13 @@ void SetNativeFullScreen(bool on)
 {
     AssertWindowThread();
     if (video.window != nullptr) {
+        SDL_Rect desktop{};
+        if (on && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(video.window), 0), &desktop) == 0) {
+            // Covering the desktop by hand as well serves an X server without a window manager,
+            // where the full-screen request alone changes nothing.
+            SDL_SetWindowPosition(video.window, desktop.x, desktop.y);
+            SDL_SetWindowSize(video.window, desktop.w, desktop.h);
+        }
         SDL_SetWindowFullscreen(video.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 }

@@ -61,7 +61,8 @@ std::string VideoDriverName();
 bool IsWindowThread();
 DesktopInfo ReadDesktop();
 
-// Opens the one window (OpenGL-capable except on drivers without GL): its id, or 0.
+// Opens the one window (OpenGL-capable where the driver offers GL, for the presenter in
+// platform/display): its id, or 0.
 std::uint32_t OpenNativeWindow(const NativeWindowRequest& request);
 void CloseNativeWindow();
 std::uint32_t NativeWindowId();

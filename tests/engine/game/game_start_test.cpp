@@ -18,6 +18,7 @@
 #include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
 #include "media/window/headless_window.h"
+#include "media/display/display_state.h"
 #include "platform/clock/clock.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
@@ -107,8 +108,10 @@ TEST_F(GameStartTest, AnOrderlyEndWritesTheEffectLevelInForceAndSoftModeIsKept)
 TEST_F(GameStartTest, TheAutoRunEventCountsTheFramesAndTheLoopPaces)
 {
     EndAfterPasses(60);
-    const std::uint32_t start = platform::NowMilliseconds();
     EXPECT_EQ(RunGame(), 0);
+    // Counted from the library start's last screen-mode change, which spaces itself from the
+    // one before on the same clock.
+    const std::uint32_t start = TheDisplayState().lastModeChange;
     const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
     EXPECT_GT(counted, 20);
     EXPECT_LE(counted, 60);

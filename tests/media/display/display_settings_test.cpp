@@ -91,15 +91,6 @@ TEST_F(DisplaySettingsTest, UnchangedModeChangeReturnsAtOnce)
     EXPECT_EQ(GetDisplayModeBlockImpl()->width, 0);
 }
 
-TEST_F(DisplaySettingsTest, RunningDisplayKeepsItsModeUntilTheLiveChangeExists)
-{
-    ASSERT_EQ(SetScreenResolutionImpl(800, 600, 16, 0), 0);
-    g_libraryUp = 1;
-    SetUseDirectDrawImpl(0);  // running without DirectDraw: the display is up
-    EXPECT_EQ(SetScreenResolutionImpl(1024, 768, 16, 0), -1);
-    EXPECT_EQ(GetDisplayModeBlockImpl()->width, 800);
-}
-
 TEST_F(DisplaySettingsTest, DirectDrawUseAndNoDirect3DOption)
 {
     EXPECT_EQ(IsDirectDrawUsed(), 1);

@@ -3,6 +3,8 @@
 // pixels; grey levels run (x + y) mod 16 + 1, so every level shows up.
 #pragma once
 
+#include "platform/clock/clock.h"
+
 #include <memory>
 
 #include "media/graphics/font_handles.h"
@@ -54,11 +56,11 @@ public:
     bool AddPrivateFontFile(const char*) override { return false; }
 };
 
-// The graphics system on the headless display with the synthetic font service; the default
-// font is made at the start.
+// The graphics system on the headless display with the synthetic font service, on a test
+// clock; the default font is made at the start.
 class FontTest : public ::testing::Test {
 protected:
-    FontTest()
+    FontTest() : installedClock_(clock_)
     {
         previous_ = InstalledFontService();
         InstallFontService(&service_);
@@ -75,6 +77,8 @@ protected:
         InstallFontService(previous_);
     }
 
+    platform::VirtualClock clock_{1000000};
+    platform::ScopedClock installedClock_;
     SyntheticFontService service_;
     platform::FontService* previous_ = nullptr;
     bool started_ = false;

@@ -21,6 +21,7 @@
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/mask_screen.h"
 #include "media/image/pixel_format.h"
+#include "platform/clock/clock.h"
 
 namespace graphics_test {
 
@@ -134,10 +135,11 @@ inline const DisplayDriver& RecordingDriver()
     return driver;
 }
 
-// The graphics system on a chosen display, with the log switched off.
+// The graphics system on a chosen display, with the log switched off, on a test clock (the
+// display's start spaces its mode changes by clock time).
 class GraphicsTest : public ::testing::Test {
 protected:
-    explicit GraphicsTest(bool recording = false)
+    explicit GraphicsTest(bool recording = false) : installedClock_(clock_)
     {
         g_recording = &recording_;
         SetLogFileDisabled(true);
@@ -171,6 +173,8 @@ protected:
         return data != nullptr ? &data->image : nullptr;
     }
 
+    platform::VirtualClock clock_{1000000};
+    platform::ScopedClock installedClock_;
     Recording recording_;
     bool started_ = false;
 };

@@ -47,9 +47,8 @@ TEST_F(DriverChoiceTest, WithNothingSetEachServiceGetsItsDefault)
 {
     const DriverChoice choice = ChooseDrivers();
     EXPECT_EQ(choice.services.window->name, DriverNames(DriverService::Video).front());
-    // The machine's window is the program's default; its display back end is still the
-    // headless one until the real one joins it.
-    EXPECT_STREQ(choice.services.display->name, "headless");
+    // The machine's window and display are the program's default.
+    EXPECT_STREQ(choice.services.display->name, "sdl");
     EXPECT_EQ(choice.services.sound->name, DriverNames(DriverService::Audio).front());
     EXPECT_EQ(choice.services.network->name, DriverNames(DriverService::Network).front());
     EXPECT_STREQ(choice.services.window->name, "sdl");

@@ -1,0 +1,77 @@
+// The real display driver as the window's frame sink: it needs the window, takes frames only
+// on the window thread, and reads back what it showed; its back-end entries are the headless
+// display's.
+#include "media/display/sdl_display.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "media/display/display_state.h"
+#include "media/display/headless_display.h"
+#include "platform/window/native_window.h"
+
+namespace {
+
+class SdlDisplay : public ::testing::Test {
+protected:
+    SdlDisplay() { ResetDisplayState(); }
+    ~SdlDisplay() override
+    {
+        SdlDisplayDriver().end();
+        platform::EndVideo();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        ResetDisplayState();
+    }
+    void OpenWindow()
+    {
+        platform::EndVideo();
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ASSERT_TRUE(platform::StartVideo());
+        platform::NativeWindowRequest request;
+        request.visible = false;
+        ASSERT_NE(platform::OpenNativeWindow(request), 0u);
+    }
+};
+
+TEST_F(SdlDisplay, ShowsFramesInTheWindowAndReadsThemBack)
+{
+    EXPECT_EQ(SdlDisplayDriver().start(ScreenMode{640, 480, 16}), -1) << "no window yet";
+    OpenWindow();
+    ASSERT_EQ(SdlDisplayDriver().start(ScreenMode{640, 480, 16}), 0);
+    struct Case {
+        int bytes;
+        int rgb555;
+    } cases[] = {{2, 0}, {2, 1}, {4, 0}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> pixels(640 * 480 * static_cast<std::size_t>(c.bytes));
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<std::uint8_t>(i * 7 + c.rgb555);
+        }
+        const DisplayFrame frame{pixels.data(), 640, 480, 640 * c.bytes, c.bytes, c.rgb555};
+        ASSERT_EQ(SdlDisplayDriver().present(frame), 0);
+        std::vector<std::uint8_t> shown(pixels.size());
+        ASSERT_EQ(SdlDisplayDriver().readShownFrame(shown.data(), 640 * c.bytes, 640, 480, c.bytes), 0);
+        EXPECT_TRUE(shown == pixels) << c.bytes << " bytes, 5:5:5 " << c.rgb555;
+        EXPECT_EQ(SdlDisplayDriver().readShownFrame(shown.data(), 640 * 4, 640, 480, 6 - c.bytes), -1);
+        EXPECT_EQ(SdlDisplayDriver().readShownFrame(shown.data(), 320 * c.bytes, 320, 240, c.bytes), -1);
+    }
+
+    // The GL context belongs to the window thread: a frame from elsewhere is refused.
+    std::vector<std::uint8_t> pixels(640 * 480 * 4);
+    int result = 0;
+    std::thread other([&] { result = SdlDisplayDriver().present(DisplayFrame{pixels.data(), 640, 480, 640 * 4, 4}); });
+    other.join();
+    EXPECT_EQ(result, -1);
+
+    // The flip-wait flag is the display state's.
+    SdlDisplayDriver().setFlipWaitVSync(1);
+    EXPECT_EQ(TheDisplayState().flipWaitVSync, 1u);
+    EXPECT_EQ(SdlDisplayDriver().setDrawTargetDD, HeadlessDisplayDriver().setDrawTargetDD);
+    EXPECT_STREQ(SdlDisplayDriver().name, "sdl");
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// What a player sees, on a real X server (Xvfb) with SDL's x11 video: the library starts, the
+// game presents a known frame, and a screenshot of the X screen (xwd, read through
+// ImageMagick) shows the window with the game's caption and the frame's pixels exactly, in
+// window mode and letterboxed in full screen. Skipped where Xvfb cannot start.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/core/api_lock.h"
+#include "media/core/start_directory.h"
+#include "media/display/software_display.h"
+#include "media/library/library_lifecycle.h"
+#include "media/media.h"
+#include "media/window/main_window.h"
+#include "platform/display/presenter.h"
+#include "platform/text/sjis_text.h"
+#include "platform/window/native_window.h"
+#include "tests/media/core/file_test_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+// An X server of our own, 1280 x 1024 so that a 640 x 480 frame fills full screen at twice
+// its size between bars of 32 rows.
+class XServer {
+public:
+    XServer()
+    {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xwd", X_OK) != 0 ||
+            ::access("/usr/bin/convert", X_OK) != 0) {
+            return;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        pollfd wait{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
+            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+        ::close(fds[0]);
+    }
+    ~XServer()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::optional<std::string>& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<std::string> display_;
+};
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name); old != nullptr) {
+            old_ = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_.has_value()) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The X screen as rows of red, green, blue bytes.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::uint32_t At(int x, int y) const
+    {
+        const std::uint8_t* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    }
+};
+
+std::optional<Screenshot> TakeScreenshot(const std::string& display, const std::filesystem::path& folder)
+{
+    const std::string xwd = (folder / "screen.xwd").string();
+    const std::string rgb = (folder / "screen.rgb").string();
+    const std::string command = "xwd -root -silent -display " + display + " -out " + xwd + " && convert " + xwd +
+                                " -depth 8 rgb:" + rgb + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return std::nullopt;
+    }
+    Screenshot shot;
+    shot.width = kScreenWidth;
+    shot.height = kScreenHeight;
+    std::ifstream file(rgb, std::ios::binary);
+    shot.rgb.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (shot.rgb.size() != static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3) {
+        return std::nullopt;
+    }
+    return shot;
+}
+
+::Window NativeX11Window()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window = SDL_GetWindowFromID(platform::NativeWindowId());
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return info.info.x11.window;
+}
+
+std::string NetWmName(Display* display, ::Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string result;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        result.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return result;
+}
+
+// The frame the game draws: every pixel differs from its neighbours in every channel.
+std::uint32_t FramePixel(int x, int y)
+{
+    return (static_cast<std::uint32_t>(x * 7 + y * 640 * 3) * 2654435761u >> 8) & 0x00FFFFFF;
+}
+
+void DrawAndPresentFrame()
+{
+    ASSERT_EQ(SetDrawTarget(-2), 0);
+    {
+        ApiLockGuard lock;
+        MEMIMG* back = SoftwareScreenImage(-2);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->format->bytesPerPixel, 4);
+        for (int y = 0; y < back->height; ++y) {
+            for (int x = 0; x < back->width; ++x) {
+                const std::uint32_t value = FramePixel(x, y);
+                std::memcpy(back->pixels + back->pitch * y + x * 4, &value, 4);
+            }
+        }
+    }
+    ASSERT_EQ(PresentBackScreen(), 0);
+}
+
+// The window's client area on the X screen.
+void ClientOnScreen(Display* x, ::Window window, int* left, int* top, int* width, int* height)
+{
+    XSync(x, False);
+    ::Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, left, top, &child);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x, window, &attributes);
+    *width = attributes.width;
+    *height = attributes.height;
+}
+
+// Pumps for a moment of real time so the X server has the frame before the screenshot.
+void Settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        ProcessMessage();
+        SDL_Delay(20);
+    }
+}
+
+TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
+{
+    std::optional<XServer> server;
+    Display* x = nullptr;
+    for (int attempt = 0; attempt < 3 && x == nullptr; ++attempt) {
+        server.reset();
+        server.emplace();
+        if (server->Display().has_value()) {
+            x = XOpenDisplay(server->Display()->c_str());
+        }
+    }
+    if (x == nullptr) {
+        GTEST_SKIP() << "Xvfb could not start here";
+    }
+    const std::string displayName = *server->Display();
+    ScopedVariable display("DISPLAY", displayName);
+    ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    TempFolder folder;
+    CurrentDirectoryScope inFolder(folder.Path());
+    SetLibraryServices(nullptr);
+    SetDriverSetting(DriverService::Video, "sdl");
+    ResetMainWindowSettings();
+    const std::string caption = SJIS_TEXT("画面の試験 ") + std::to_string(::getpid());
+    SetWindowCaption(caption.c_str());
+    ASSERT_EQ(InitLibrary(), 0);
+    // Ends the library however the test ends, so its pump thread never outlives it.
+    struct EndAtExit {
+        ~EndAtExit()
+        {
+            EndLibrary();
+            SetDriverSetting(DriverService::Video, nullptr);
+            SetLibraryServices(nullptr);
+            ResetMainWindowSettings();
+            SetStartDirectory("");
+        }
+    } endAtExit;
+    ::Window window = 0;
+    {
+        ApiLockGuard lock;
+        window = NativeX11Window();
+        EXPECT_TRUE(platform::IsPresenterStarted());
+    }
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(NetWmName(x, window), platform::SjisToUtf8ForDisplay(caption));
+
+    DrawAndPresentFrame();
+    Settle();
+    int left = 0, top = 0, width = 0, height = 0;
+    ClientOnScreen(x, window, &left, &top, &width, &height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    std::optional<Screenshot> shot = TakeScreenshot(displayName, folder.Path());
+    ASSERT_TRUE(shot.has_value()) << "xwd or ImageMagick failed";
+    ASSERT_EQ(shot->width, kScreenWidth);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int xx = 0; xx < 640; ++xx) {
+            wrong += shot->At(left + xx, top + y) != FramePixel(xx, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "window mode, client area at " << left << "," << top;
+
+    // Full screen: the desktop's own mode, the frame twice its size between black bars.
+    ASSERT_EQ(ChangeWindowMode(0), 0);
+    Settle();
+    DrawAndPresentFrame();
+    Settle();
+    ClientOnScreen(x, window, &left, &top, &width, &height);
+    ASSERT_EQ(width, kScreenWidth);
+    ASSERT_EQ(height, kScreenHeight);
+    shot = TakeScreenshot(displayName, folder.Path());
+    ASSERT_TRUE(shot.has_value());
+    wrong = 0;
+    int wrongBars = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int xx = 0; xx < kScreenWidth; ++xx) {
+            const bool bar = y < 32 || y >= 32 + 960;
+            const std::uint32_t shown = shot->At(left + xx, top + y);
+            if (bar) {
+                wrongBars += shown != 0 ? 1 : 0;
+            } else {
+                wrong += shown != FramePixel(xx / 2, (y - 32) / 2) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "full screen picture";
+    EXPECT_EQ(wrongBars, 0) << "full screen bars";
+
+    XCloseDisplay(x);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The presenter: where a frame lands in the window (letterbox geometry), the GL road's uploads
+// in every layout read back exactly (SDL's offscreen driver on Mesa), and the renderer road's
+// picture in the window (SDL's dummy driver): bars black, pixels replicated.
+#include "platform/display/presenter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/window/native_window.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(FrameFit, TheFrameKeepsItsAspectAndIsCentred)
+{
+    struct Case {
+        int frameWidth, frameHeight, areaWidth, areaHeight;
+        FramePlace place;
+    } cases[] = {
+        {640, 480, 640, 480, {0, 0, 640, 480}},        // a window of the frame's size: one to one
+        {640, 480, 1280, 960, {0, 0, 1280, 960}},      // magnified twice
+        {640, 480, 1280, 1024, {0, 32, 1280, 960}},    // bars above and below
+        {640, 480, 1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+        {320, 240, 1366, 768, {171, 0, 1024, 768}},
+        {800, 600, 1000, 600, {100, 0, 800, 600}},
+        {0, 480, 640, 480, {0, 0, 0, 0}},
+        {640, 480, 0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const FramePlace place = FitFrameWithAspect(c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight);
+        EXPECT_EQ(place.x, c.place.x) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(place.y, c.place.y) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(place.width, c.place.width) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(place.height, c.place.height) << c.areaWidth << "x" << c.areaHeight;
+    }
+}
+
+// A window of the given size on the given SDL video driver, and the presenter on it.
+class PresenterOn : public ::testing::Test {
+protected:
+    void Open(const char* driver, int width, int height)
+    {
+        EndVideo();
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        ASSERT_TRUE(StartVideo()) << SDL_GetError();
+        NativeWindowRequest request;
+        request.width = width;
+        request.height = height;
+        request.visible = false;
+        ASSERT_NE(OpenNativeWindow(request), 0u) << SDL_GetError();
+        ASSERT_TRUE(StartPresenter());
+    }
+    ~PresenterOn() override
+    {
+        EndPresenter();
+        EndVideo();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+};
+
+std::vector<std::uint8_t> Frame(int width, int height, int bytes, std::uint32_t keep)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * bytes);
+    for (int i = 0; i < width * height; ++i) {
+        const std::uint32_t value = (static_cast<std::uint32_t>(i) * 2654435761u >> 5) & keep;
+        std::memcpy(pixels.data() + static_cast<std::size_t>(i) * bytes, &value, static_cast<std::size_t>(bytes));
+    }
+    return pixels;
+}
+
+using PresenterOnGl = PresenterOn;
+
+TEST_F(PresenterOnGl, EveryLayoutIsUploadedExactly)
+{
+    Open("offscreen", 640, 480);
+    if (!PresenterUsesGl()) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context could be made on SDL's offscreen driver";
+    }
+    struct Case {
+        FramePixels format;
+        std::uint32_t keep;  // the bits the layout holds
+        int width, height;
+        int padding;  // bytes after each row
+    } cases[] = {
+        {FramePixels::Xrgb8888, 0x00FFFFFF, 640, 480, 0},
+        {FramePixels::Rgb565, 0xFFFF, 640, 480, 0},
+        {FramePixels::Rgb555, 0x7FFF, 640, 480, 0},
+        {FramePixels::Rgb565, 0xFFFF, 33, 17, 6},   // a pitch of no power of two
+        {FramePixels::Xrgb8888, 0x00FFFFFF, 7, 5, 3},  // a pitch that is no whole number of pixels
+    };
+    for (const Case& c : cases) {
+        const int bytes = FrameBytesPerPixel(c.format);
+        const std::vector<std::uint8_t> packed = Frame(c.width, c.height, bytes, c.keep);
+        const std::int64_t pitch = static_cast<std::int64_t>(c.width) * bytes + c.padding;
+        std::vector<std::uint8_t> padded(static_cast<std::size_t>(pitch) * c.height, 0xEE);
+        for (int row = 0; row < c.height; ++row) {
+            std::memcpy(padded.data() + pitch * row, packed.data() + static_cast<std::size_t>(row) * c.width * bytes,
+                        static_cast<std::size_t>(c.width) * bytes);
+        }
+        FrameImage image;
+        image.pixels = padded.data();
+        image.pitch = pitch;
+        image.width = c.width;
+        image.height = c.height;
+        image.format = c.format;
+        ASSERT_TRUE(PresentFrame(image));
+        ShownFrame shown;
+        ASSERT_TRUE(ReadPresentedFrame(&shown));
+        EXPECT_EQ(shown.width, c.width);
+        EXPECT_EQ(shown.height, c.height);
+        EXPECT_EQ(shown.format, c.format);
+        EXPECT_TRUE(shown.pixels == packed) << "layout " << static_cast<int>(c.format) << ", " << c.width << " wide";
+    }
+    EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr) << "the context stays current for the 3D drawing";
+}
+
+TEST_F(PresenterOn, TheRendererLetterboxesWithReplicatedPixels)
+{
+    Open("dummy", 1280, 1024);
+    ASSERT_FALSE(PresenterUsesGl());
+    const std::vector<std::uint8_t> pixels = Frame(640, 480, 4, 0x00FFFFFF);
+    FrameImage image;
+    image.pixels = pixels.data();
+    image.pitch = 640 * 4;
+    image.width = 640;
+    image.height = 480;
+    ASSERT_TRUE(PresentFrame(image));
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(NativeWindowId()));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, 1280);
+    ASSERT_EQ(surface->h, 1024);
+    int wrong = 0;
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            std::uint32_t shown = 0;
+            std::memcpy(&shown, static_cast<const std::uint8_t*>(surface->pixels) + surface->pitch * y + x * 4, 4);
+            std::uint32_t want = 0;
+            if (y >= 32 && y < 992) {
+                std::memcpy(&want, pixels.data() + (static_cast<std::size_t>(y - 32) / 2 * 640 + x / 2) * 4, 4);
+            }
+            wrong += (shown & 0xFFFFFF) != want ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    ShownFrame shown;
+    ASSERT_TRUE(ReadPresentedFrame(&shown));
+    EXPECT_TRUE(shown.pixels == pixels);
+}
+
+TEST(Presenter, WithoutAWindowNothingStarts)
+{
+    EXPECT_FALSE(StartPresenter());
+    EXPECT_FALSE(IsPresenterStarted());
+    FrameImage image;
+    EXPECT_FALSE(PresentFrame(image));
+    ShownFrame shown;
+    EXPECT_FALSE(ReadPresentedFrame(&shown));
+}
+
+}  // namespace
