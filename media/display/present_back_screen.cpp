@@ -200,6 +200,7 @@ bool PollBlank(platform::ddraw::DirectDraw* directDraw, bool whileInBlank)
         if (ProcessMessageImpl() != 0) {
             return false;
         }
+        platform::SleepMilliseconds(0);  // lets a test clock move on as well
     }
     return true;
 }

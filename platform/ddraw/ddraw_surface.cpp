@@ -104,6 +104,11 @@ Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, s
     const bool keyed = (flags & kBltFastSourceColourKey) != 0 && source->hasColourKey_;
     ++changes_;
     const std::size_t rowBytes = static_cast<std::size_t>(from.Width()) * format_.BytesPerPixel();
+    if (!keyed && static_cast<std::int64_t>(rowBytes) == pitch_ && source->pitch_ == pitch_) {
+        // Whole rows of equal pitch: one block.
+        std::memmove(Row(to.top), source->Row(from.top), rowBytes * static_cast<std::size_t>(from.Height()));
+        return DD_OK;
+    }
     // Rows are taken in the order that keeps an overlapping copy within one surface intact.
     const bool upward = source == this && to.top > from.top;
     for (int i = 0; i < from.Height(); ++i) {
@@ -144,18 +149,24 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
         if (((flags & kBltDepthFill) != 0) != format_.depth) {
             return DDERR_INVALIDPARAMS;
         }
-        // One row filled, then copied down: the fill of a whole screen is a row of stores.
+        // 8-byte stores of the repeated value (the odd pixels of a run at its end); rows that
+        // follow each other in memory are one run.
         const std::size_t bytes = format_.BytesPerPixel();
         const std::size_t rowBytes = static_cast<std::size_t>(shown.Width()) * bytes;
-        std::uint8_t* first = Row(shown.top) + static_cast<std::size_t>(shown.left) * bytes;
-        if (bytes == 2) {
-            const auto narrow = static_cast<std::uint16_t>(fillValue);
-            for (std::size_t at = 0; at < rowBytes; at += 2) std::memcpy(first + at, &narrow, 2);
-        } else {
-            for (std::size_t at = 0; at < rowBytes; at += 4) std::memcpy(first + at, &fillValue, 4);
-        }
-        for (int y = shown.top + 1; y < shown.bottom; ++y) {
-            std::memcpy(Row(y) + static_cast<std::size_t>(shown.left) * bytes, first, rowBytes);
+        const std::uint64_t word = bytes == 2 ? (fillValue & 0xFFFFu) * 0x0001000100010001ull
+                                              : static_cast<std::uint64_t>(fillValue) * 0x0000000100000001ull;
+        const bool whole = static_cast<std::int64_t>(rowBytes) == pitch_;
+        const int runs = whole ? 1 : shown.Height();
+        const std::size_t runBytes = whole ? rowBytes * static_cast<std::size_t>(shown.Height()) : rowBytes;
+        // A block of the value once, then copied over each run (the block stays in the cache).
+        constexpr std::size_t kBlock = 4096;
+        std::uint8_t block[kBlock];
+        for (std::size_t at = 0; at < kBlock; at += 8) std::memcpy(block + at, &word, 8);
+        for (int i = 0; i < runs; ++i) {
+            std::uint8_t* run = Row(shown.top + i) + static_cast<std::size_t>(shown.left) * bytes;
+            std::size_t at = 0;
+            for (; at + kBlock <= runBytes; at += kBlock) std::memcpy(run + at, block, kBlock);
+            std::memcpy(run + at, block, runBytes - at);
         }
         return DD_OK;
     }

@@ -319,10 +319,13 @@ bool PresentGl(Presenter& p, const FrameImage& frame)
     int areaWidth = 0;
     int areaHeight = 0;
     SDL_GL_GetDrawableSize(p.window, &areaWidth, &areaHeight);
-    gl.Viewport(0, 0, areaWidth, areaHeight);
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
     const FramePlace place = FitFrameWithAspect(frame.width, frame.height, areaWidth, areaHeight);
+    if (place.width != areaWidth || place.height != areaHeight) {
+        // Black bars; a frame that covers the window needs no clear.
+        gl.Viewport(0, 0, areaWidth, areaHeight);
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
     // GL counts viewport rows from the bottom.
     gl.Viewport(place.x, areaHeight - place.y - place.height, place.width, place.height);
     gl.UseProgram(p.program);

@@ -15,7 +15,9 @@
 #include "media/display/vertical_blank.h"
 #include "media/display/window_picture.h"
 #include "media/image/memimg.h"
+#include "media/window/headless_window.h"
 #include "media/window/main_window.h"
+#include "media/window/window_driver.h"
 #include "platform/clock/clock.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gdi/dib_transfer.h"
@@ -140,10 +142,10 @@ protected:
 
     // The last frame shows the back pattern, each pixel `scale` times, with columns from
     // `blackFrom` on black.
-    static void ExpectPattern(int scale, int bytes, int blackFrom = 1 << 30)
+    static void ExpectPattern(int scale, int bytes, int blackFrom = 1 << 30, int width = 640)
     {
         const HeadlessFrame& frame = HeadlessDisplayLastFrame();
-        ASSERT_EQ(frame.width, 640 * scale);
+        ASSERT_EQ(frame.width, width * scale);
         ASSERT_EQ(frame.height, 480 * scale);
         ASSERT_EQ(frame.bytesPerPixel, bytes);
         int wrong = 0;
@@ -219,18 +221,25 @@ TEST_F(PresentRoads, TheSoftwareScreenGoesThroughTheBitmapTransfers)
         int bits;
         double scale;
         bool fullScreen;
-    } cases[] = {{32, 1.0, false}, {16, 1.0, false}, {32, 2.0, false}, {16, 2.0, false}, {16, 2.0, true}};
+        int width = 640;
+    } cases[] = {{32, 1.0, false}, {16, 1.0, false}, {32, 2.0, false}, {16, 2.0, false}, {16, 2.0, true},
+                 // The image's rows are padded to 16 bytes, a bitmap's to 4: the transfer must
+                 // take the image's pitch, or every row after the first slides.
+                 {16, 1.0, false, 642}, {16, 2.0, false, 642}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bits << " bits, scale " << c.scale << ", full screen " << c.fullScreen);
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, scale " << c.scale << ", full screen " << c.fullScreen
+                                        << ", width " << c.width);
         ResetHeadlessDisplay();
         ResetWindowPicture();
-        HeadlessDisplayDriver().start(ScreenMode{640, 480, c.bits});
+        HeadlessDisplayDriver().start(ScreenMode{c.width, 480, c.bits});
         DisplayState& state = TheDisplayState();
         state.softwareRender = 1;
         state.noDirectDraw = 1;
-        ASSERT_EQ(CreateScreenMemImg(&state.backImage, 640, 480, c.bits == 16 ? kLayoutRgb565 : kLayoutXrgb8888), 0);
+        state.mode.width = c.width;
+        state.mode.height = 480;
+        ASSERT_EQ(CreateScreenMemImg(&state.backImage, c.width, 480, c.bits == 16 ? kLayoutRgb565 : kLayoutXrgb8888), 0);
         for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
+            for (int x = 0; x < c.width; ++x) {
                 const std::uint32_t value = Pattern(x, y, c.bits / 8);
                 std::memcpy(state.backImage.pixels + state.backImage.pitch * y + x * (c.bits / 8), &value,
                             static_cast<std::size_t>(c.bits / 8));
@@ -242,7 +251,7 @@ TEST_F(PresentRoads, TheSoftwareScreenGoesThroughTheBitmapTransfers)
         }
         EXPECT_EQ(PresentBackScreenImpl(), 0);
         EXPECT_EQ(HeadlessDisplayPresentCount(), 1);
-        ExpectPattern(c.fullScreen ? 1 : static_cast<int>(c.scale), c.bits / 8);
+        ExpectPattern(c.fullScreen ? 1 : static_cast<int>(c.scale), c.bits / 8, 1 << 30, c.width);
         EXPECT_EQ(HeadlessDisplayLastFrame().rgb555, 0);
         EXPECT_EQ(state.frontStale, 1u);
         EXPECT_EQ(state.frameCount, 1u);
@@ -331,6 +340,25 @@ TEST_F(PresentRoads, AFrontScreenTargetOnlyWaitsAndCounts)
     PresentBackScreenImpl();
     EXPECT_EQ(TheDisplayState().frameCount, 1u);
     EXPECT_EQ(HeadlessDisplayPresentCount(), 0);
+}
+
+// A raster that stands still in its blank (no time source) would hold the wait for ever; each
+// poll loop gives up after 100 ms.
+TEST_F(PresentRoads, AStalledRasterCannotHoldTheWait)
+{
+    ddraw_ = DirectDraw::Create(CapabilityProfile{});
+    TheDisplayState().directDraw = ddraw_.get();
+    // A window whose every pump pass goes on waiting.
+    static WindowDriver window = HeadlessWindowDriver();
+    window.pumpOnce = [] { return 0; };
+    InstallWindowDriver(&window);
+    const std::uint32_t start = platform::NowMilliseconds();
+    EXPECT_EQ(WaitVerticalBlanksPumped(1), 0);
+    EXPECT_EQ(WaitVerticalBlanksPumped(0), 0);
+    const std::uint32_t waited = platform::NowMilliseconds() - start;
+    InstallWindowDriver(nullptr);
+    EXPECT_GE(waited, 100u);
+    EXPECT_LE(waited, 400u);
 }
 
 TEST_F(PresentRoads, LostSurfacesShowNothingUntilRestored)

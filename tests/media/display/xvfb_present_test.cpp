@@ -32,6 +32,7 @@
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
+#include "tests/support/gl_driver_pin.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
         ApiLockGuard lock;
         window = NativeX11Window();
         EXPECT_TRUE(platform::IsPresenterStarted());
+        testing_support::KeepGlDriversLoaded();
     }
     ASSERT_NE(window, 0u);
     EXPECT_EQ(NetWmName(x, window), platform::SjisToUtf8ForDisplay(caption));

@@ -28,6 +28,7 @@
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
+#include "tests/support/gl_driver_pin.h"
 
 // SDL's x11 video asks the session bus about input methods and the screen saver; libdbus keeps
 // a buffer of that for the life of the process, which the leak checker would report.
@@ -235,6 +236,8 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     ASSERT_TRUE(BindSpareKey(x, 0x1003042));  // あ
     SetWindowCaption(caption.c_str());
     ASSERT_EQ(InitLibrary(), 0);
+    // The display draws through the driver's GL: it stays loaded, for the leak checker.
+    testing_support::KeepGlDriversLoaded();
     ::Window window = 0;
     {
         ApiLockGuard lock;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window/native_window.h"
+#include "tests/support/gl_driver_pin.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ protected:
         request.visible = false;
         ASSERT_NE(OpenNativeWindow(request), 0u) << SDL_GetError();
         ASSERT_TRUE(StartPresenter());
+        testing_support::KeepGlDriversLoaded();
     }
     ~PresenterOn() override
     {
