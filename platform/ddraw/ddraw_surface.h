@@ -12,6 +12,15 @@ namespace platform::ddraw {
 class Clipper;
 class Palette;
 
+// How often each operation was asked of a surface (BltFast and Blt count on the destination);
+// tests read from them which road a draw took.
+struct SurfaceCallCounts {
+    int lock = 0;
+    int bltFast = 0;
+    int blt = 0;
+    int getDC = 0;
+};
+
 class Surface {
 public:
     Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format);
@@ -60,6 +69,8 @@ public:
     const std::uint8_t* Row(int y) const { return pixels_.data() + pitch_ * y; }
     // The memory the surface takes.
     std::uint64_t Bytes() const { return pixels_.size(); }
+    const SurfaceCallCounts& CallCounts() const { return calls_; }
+    void ResetCallCounts() { calls_ = SurfaceCallCounts{}; }
 
 private:
     friend class DirectDraw;
@@ -82,6 +93,7 @@ private:
     Surface* owner_ = nullptr;  // the front surface of a flip chain's back buffer
     Clipper* clipper_ = nullptr;
     Palette* palette_ = nullptr;
+    SurfaceCallCounts calls_;
 };
 
 }  // namespace platform::ddraw
