@@ -166,15 +166,15 @@ int SetDrawTargetDD(DrawTargetValue newTarget, DrawTargetValue previousTarget)
         }
     } else {
         const GraphicRecord* graphic = LinkedGraphic(newTarget);
-        if (graphic == nullptr || graphic->pieceCount < 1) {
+        const Surface2D* piece =
+            graphic != nullptr && graphic->pieceCount > 0 ? LinkedSurface2D(graphic->pieces[0]) : nullptr;
+        SurfaceData* data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
+        if (data == nullptr) {
+            // The target image stays null; the other fields keep the previous target's values.
+            SoftwareDisplayState().targetImage = nullptr;
             return -1;
         }
         display.drawingRefused = 0;
-        const Surface2D* piece = LinkedSurface2D(graphic->pieces[0]);
-        SurfaceData* data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
-        if (data == nullptr) {
-            return -1;
-        }
         if (data->softwareImage != 0) {
             selection.surface = nullptr;
             selection.targetImage = &data->image;

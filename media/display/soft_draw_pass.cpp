@@ -103,11 +103,12 @@ int PrepareSource(SoftDrawPass& pass, const Surface2D* source, const SurfaceData
         if (!MemImgHasPixels(&data->image)) {
             return -1;
         }
-        if (source->x == 0 && source->y == 0) {
+        if (source->x == 0 && source->y == 0 && source->width == data->width && source->height == data->height) {
             pass.sourceImage = &data->image;
         } else {
-            // The view keeps the image's own transparent value and palette, as the software
-            // road's view of a piece does.
+            // A piece smaller than its image is drawn through a view of its own area, even at
+            // (0, 0): the whole image would draw what lies beyond the piece. The view keeps the
+            // image's own transparent value and palette, as the software road's view does.
             DeriveMemImg(&pass.sourceView, &data->image, source->x, source->y, source->width, source->height);
             pass.sourceImage = &pass.sourceView;
         }
@@ -131,10 +132,6 @@ int PrepareSource(SoftDrawPass& pass, const Surface2D* source, const SurfaceData
     }
     const platform::ddraw::Rect lockRect = ToSurfaceRect(pass.sourceRect);
     if (pass.sourceSurface == nullptr || pass.sourceSurface->Lock(&lockRect, &locked) != platform::ddraw::DD_OK) {
-        if (pass.targetLocked != 0) {
-            pass.targetLockSurface->Unlock();
-            pass.targetLocked = 0;
-        }
         return -1;
     }
     pass.sourceLocked = 1;
@@ -281,7 +278,16 @@ int LockSoftDrawTargets(const Surface2D* source, int allowDirectCopy, const Rect
         pass.targetImage = &pass.targetView;
     }
     static const Rect kNoRect{0, 0, 0, 0};
-    return PrepareSource(pass, source, sourceData, sourceRect != nullptr ? *sourceRect : kNoRect);
+    if (PrepareSource(pass, source, sourceData, sourceRect != nullptr ? *sourceRect : kNoRect) != 0) {
+        // The caller draws nothing: undo the target's lock.
+        if (pass.targetLocked != 0) {
+            pass.targetLockSurface->Unlock();
+            pass.targetLocked = 0;
+        }
+        pass.targetImage = nullptr;
+        return -1;
+    }
+    return 0;
 }
 
 int UnlockSoftDrawTargets()

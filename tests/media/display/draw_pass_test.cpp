@@ -215,3 +215,45 @@ TEST(FrontScreen, UpdateShowsTheRectangleRowsAndKeepsTheRestOfTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawPass, APieceSmallerThanItsSoftwareImageIsReadThroughAViewEvenAtTheOrigin)
+{
+    Scene scene(Road{"video", false});
+    TheDrawState().systemMemoryDefault = 1;
+    const GraphicHandle graphic = scene.Graphic(8, 6, Checker);
+    TheDrawState().systemMemoryDefault = 0;
+    Surface2D piece = *LookupSurface2D(LookupGraphic(graphic)->pieces[0]);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{2, 1}}) {
+        piece.x = static_cast<std::uint16_t>(x);
+        piece.y = static_cast<std::uint16_t>(y);
+        piece.width = 3;
+        piece.height = 2;
+        const Rect source{0, 0, 3, 2};
+        ASSERT_EQ(LockSoftDrawTargets(&piece, 0, &source, Rect{4, 4, 7, 6}, 0, nullptr, nullptr), 0);
+        const MEMIMG* image = TheSoftDrawPass().sourceImage;
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, 3);
+        EXPECT_EQ(image->height, 2);
+        EXPECT_EQ(LoadPixel32(MemImgPixelAddress(*image, 0, 0)) & 0xFFFFFF, Checker(x, y));
+        UnlockSoftDrawTargets();
+    }
+}
+
+TEST(DrawPass, AFailedSourceLockLeavesTheTargetUnlocked)
+{
+    Scene scene(Road{"video", false});
+    const GraphicHandle sprite = scene.Graphic(8, 6, Checker);
+    SetBlendModeImpl(1, 100);
+    platform::ddraw::LockedRect held{};
+    ASSERT_EQ(Scene::SurfaceOf(sprite)->Lock(nullptr, &held), 0);
+    TheDisplayState().workSurface2->Lock(nullptr, &held);  // the source's copy cannot be locked
+    EXPECT_EQ(RenderGraphicImpl(2, 2, sprite, 0), -1);
+    TheDisplayState().workSurface2->Unlock();
+    Scene::SurfaceOf(sprite)->Unlock();
+    EXPECT_EQ(RenderGraphicImpl(2, 2, sprite, 0), 0) << "nothing stayed locked";
+    EXPECT_NE(scene.Pixel(-2, 2, 2), 0u);
+}
+
+}  // namespace
