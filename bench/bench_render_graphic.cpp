@@ -12,7 +12,7 @@
 
 #include "media/core/log.h"
 #include "media/display/display_driver.h"
-#include "media/display/software_backend.h"
+#include "media/display/soft_draw_pass.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/graphic_tables.h"

@@ -64,6 +64,10 @@ struct DisplayDriver {
     // Copies the frame the window shows now into `pixels` (rows of `pitch` bytes, top row
     // first) at the given size and depth: 0, or -1 when nothing is shown or the size differs.
     int (*readShownFrame)(std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytesPerPixel);
+    // Copies `area` of `frame` into what the window shows, as a device-context copy onto the
+    // window does: the rest of the window stays, and no frame counts as presented. The software
+    // front screen's refresh after a draw. Null: the window shows nothing of it.
+    void (*showFrameRect)(const DisplayFrame& frame, const Rect& area);
 
     // ---- Back-end entries of the graphics core -------------------------------------------
     // The core calls every draw, query and piece operation through these, never by name. A

@@ -1,6 +1,7 @@
 // The headless display's state block.
 #include "media/display/headless_display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "media/display/display_settings.h"
@@ -8,8 +9,14 @@
 #include "media/display/graphics_restore.h"
 #include "media/display/screen_colours.h"
 #include "media/display/software_backend.h"
+#include "media/display/draw_paths_dd.h"
+#include "media/display/draw_target_dd.h"
+#include "media/display/front_screen_image.h"
+#include "media/display/soft_draw_pass.h"
+#include "media/display/soft_front_ends.h"
 #include "media/display/software_display.h"
 #include "media/display/software_triangles.h"
+#include "media/display/surface_transfers.h"
 
 namespace {
 
@@ -96,6 +103,27 @@ void End()
     Display().started = false;
 }
 
+// The window keeps what it shows outside the rectangle: only the rectangle's rows and columns of
+// the last frame change, and no present is counted.
+void ShowFrameRect(const DisplayFrame& frame, const Rect& area)
+{
+    HeadlessFrame& last = Display().lastFrame;
+    if (frame.pixels == nullptr || last.width != frame.width || last.height != frame.height ||
+        last.bytesPerPixel != frame.bytesPerPixel) {
+        return;
+    }
+    const std::int64_t left = std::clamp<std::int64_t>(area.left, 0, frame.width);
+    const std::int64_t right = std::clamp<std::int64_t>(area.right, left, frame.width);
+    const std::int64_t top = std::clamp<std::int64_t>(area.top, 0, frame.height);
+    const std::int64_t bottom = std::clamp<std::int64_t>(area.bottom, top, frame.height);
+    const std::int64_t rowBytes = std::int64_t{frame.width} * frame.bytesPerPixel;
+    for (std::int64_t row = top; row < bottom; ++row) {
+        std::memcpy(last.pixels.data() + row * rowBytes + left * frame.bytesPerPixel,
+                    frame.pixels + row * frame.pitch + left * frame.bytesPerPixel,
+                    static_cast<std::size_t>((right - left) * frame.bytesPerPixel));
+    }
+}
+
 }  // namespace
 
 const DisplayDriver& HeadlessDisplayDriver()
@@ -123,21 +151,31 @@ const DisplayDriver& HeadlessDisplayDriver()
         table.getScreenDepth = SoftwareGetScreenDepth;
         table.getNearestColorValue = SoftwareGetNearestColorValue;
         table.getColourComponents = SoftwareGetColourComponents;
-        table.setDrawTargetDD = SetDrawTargetSoft;
-        table.renderGraphicDD = RenderGraphicSoft;
-        table.renderGraphicAtIntDD = RenderGraphicAtIntSoft;
-        table.renderStretchedSoft = RenderStretchedSoftImage;
+        table.showFrameRect = ShowFrameRect;
+        table.isFrontImageStale = IsFrontImageStale;
+        // The DirectDraw and software roads: the kernels straight on software images in
+        // software rendering, inside the software draw pass on DirectDraw surfaces.
+        table.setDrawTargetDD = SetDrawTargetDD;
+        table.renderGraphicDD = RenderGraphicDD;
+        table.renderGraphicAtIntDD = RenderGraphicAtIntDD;
+        table.renderStretchedSoft = RenderStretchedSoft;
+        table.renderRotatedSoft = RenderRotatedSoft;
         table.renderCornersSoftF = RenderCornersSoftArray;
-        table.renderGraphicDeformedDD = RenderGraphicDeformedSoft;
+        table.renderGraphicDeformedDD = RenderGraphicDeformedDD;
+        table.renderLineSoft = RenderLineSoft;
+        table.renderFilledBoxSoft = RenderFilledBoxSoft;
+        table.renderFrameSoft = RenderFrameSoft;
         table.renderCircleSoft = RenderCircleSoft;
-        table.clearDrawTargetDD = ClearDrawTargetSoft;
-        table.captureDrawTargetDD = CaptureDrawTargetSoft;
-        table.beginMaskedDrawForTarget = BeginMaskedDrawForTargetSoft;
-        table.endMaskedDrawForTarget = EndMaskedDrawForTargetSoft;
+        table.clearDrawTargetDD = ClearDrawTargetDD;
+        table.captureDrawTargetDD = CaptureDrawTargetDD;
+        table.beginMaskedDrawForTarget = BeginMaskedDrawForTarget;
+        table.endMaskedDrawForTarget = EndMaskedDrawForTarget;
+        table.readWindowToFrontMemImg = [] { ReadWindowToFrontMemImg(); };
+        table.updateFrontScreenRect = [](Rect area) { UpdateFrontScreenRect(area); };
         table.getBlendGraphicMemImg = GetBlendGraphicMemImg;
-        table.deleteGraphicSurfaces = DeleteGraphicSurfacesSoft;
-        table.bltImageToGraphicSurfaces = BltImageToGraphicSurfacesSoft;
-        table.loadImageToGraphicSurfaces = LoadImageToGraphicSurfacesSoft;
+        table.deleteGraphicSurfaces = DeleteGraphicSurfaces;
+        table.bltImageToGraphicSurfaces = BltImageToGraphicSurfaces;
+        table.loadImageToGraphicSurfaces = LoadImageToGraphicSurfaces;
         return table;
     }();
     return driver;

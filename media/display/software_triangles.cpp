@@ -7,7 +7,7 @@
 #include "media/core/number_utils.h"
 #include "media/display/graphics_core_link.h"
 #include "media/display/soft_vertex_bridge.h"
-#include "media/display/software_backend.h"
+#include "media/display/soft_draw_pass.h"
 #include "media/display/software_display.h"
 #include "media/render/circle_kernel.h"
 #include "media/render/triangle_kernel.h"

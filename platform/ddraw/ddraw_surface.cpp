@@ -56,6 +56,7 @@ void Surface::SetPixel(int x, int y, std::uint32_t value)
 
 Result Surface::Lock(const Rect* rect, LockedRect* out)
 {
+    ++calls_.lock;
     if (out == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -84,6 +85,7 @@ Result Surface::Unlock()
 
 Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, std::uint32_t flags)
 {
+    ++calls_.bltFast;
     if (source == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -132,6 +134,7 @@ Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, s
 Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRect, std::uint32_t flags,
                     std::uint32_t fillValue)
 {
+    ++calls_.blt;
     if (const Result busy = Busy(); busy != DD_OK) {
         return busy;
     }
@@ -279,6 +282,7 @@ Result Surface::Restore()
 
 Result Surface::GetDC(PixelView* view)
 {
+    ++calls_.getDC;
     if (view == nullptr) {
         return DDERR_INVALIDPARAMS;
     }

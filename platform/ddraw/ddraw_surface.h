@@ -12,6 +12,15 @@ namespace platform::ddraw {
 class Clipper;
 class Palette;
 
+// How often each operation was asked of a surface (BltFast and Blt count on the destination);
+// tests read from them which road a draw took.
+struct SurfaceCallCounts {
+    int lock = 0;
+    int bltFast = 0;
+    int blt = 0;
+    int getDC = 0;
+};
+
 class Surface {
 public:
     Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format);
@@ -65,6 +74,8 @@ public:
     // Grows by one whenever the pixels may have changed (unlock, copy, fill, flip, DC release,
     // restore), so the display can tell whether a surface needs showing again.
     std::uint64_t Changes() const { return changes_; }
+    const SurfaceCallCounts& CallCounts() const { return calls_; }
+    void ResetCallCounts() { calls_ = SurfaceCallCounts{}; }
 
 private:
     friend class DirectDraw;
@@ -88,6 +99,7 @@ private:
     Surface* owner_ = nullptr;  // the front surface of a flip chain's back buffer
     Clipper* clipper_ = nullptr;
     Palette* palette_ = nullptr;
+    SurfaceCallCounts calls_;
 };
 
 }  // namespace platform::ddraw

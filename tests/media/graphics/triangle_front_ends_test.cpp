@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "media/display/soft_vertex_bridge.h"
-#include "media/display/software_backend.h"
+#include "media/display/soft_draw_pass.h"
 #include "media/display/software_triangles.h"
 #include "media/graphics/graphics_api.h"
 #include "media/image/pixel_format.h"

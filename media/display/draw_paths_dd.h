@@ -1,0 +1,29 @@
+// The DirectDraw and software draw paths of the graphics core's image, vertex-array and
+// line-list draws. In software rendering each calls its kernel straight on the target image;
+// otherwise it wraps the kernel in the software draw pass. The display driver's table points
+// at them.
+#pragma once
+
+#include "media/display/display_driver.h"
+#include "media/image/memimg.h"
+#include "media/render/shape_kernels.h"
+
+// The guard of every software draw: drawing refused or suppressed, or no display.
+bool SoftDrawRefused();
+// The image a piece shows on the software road: its surface data's image, or a view of the
+// piece's area of it set up in `view`. Null when the body is not a software image.
+const MEMIMG* PieceSoftImage(const Surface2D& piece, SurfaceData& data, MEMIMG* view);
+
+// The graphic's first piece at (x, y): integer 1 takes x and y as they are, else they are
+// truncated toward zero. 0, or -1 as RenderGraphicAtIntDD.
+int RenderGraphicDD(double x, double y, GraphicRecord* graphic, int transparent, int integer);
+// A 2D-surface piece at (x, y). 0 (also when nothing was visible), or -1 when drawing is
+// refused, there is no display, the piece does not resolve or the pass fails.
+int RenderGraphicAtIntDD(int x, int y, ObjectHandle surface2D, int transparent);
+// `count` triangles of three 28-byte vertices, textured by the graphic's first piece (white
+// when graphic is null). variant 1: the draw state's blend only; zFlag 1 tests the target's
+// depth image. 0, or -1 as above (a count below 1 on the pass road: -1).
+int RenderGraphicDeformedDD(const TexturedVertex* triangles, int count, GraphicRecord* graphic, int transparent,
+                            int variant, int zFlag);
+// `count` lines in their own colours. 0, or -1 as above.
+int RenderLinesDD(const SoftLineRecord* records, int count);

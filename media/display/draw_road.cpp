@@ -1,0 +1,83 @@
+// The display facts of the draw roads.
+#include "media/display/draw_road.h"
+
+#include "media/display/software_display.h"
+
+namespace {
+
+constexpr int kUnsetWidth = 640;
+constexpr int kUnsetHeight = 480;
+
+// Until the display start fills the display state, the interim software display stands for it:
+// software rendering without DirectDraw onto its own screens.
+bool InterimSoftwareDisplay()
+{
+    const DisplayState& state = TheDisplayState();
+    return state.directDraw == nullptr && state.noDirectDraw == 0 && SoftwareDisplayState().started != 0;
+}
+
+}  // namespace
+
+bool DrawDisplayUp()
+{
+    const DisplayState& state = TheDisplayState();
+    return state.noDirectDraw != 0 || state.directDraw != nullptr || InterimSoftwareDisplay();
+}
+
+bool SoftwareRenderFlag()
+{
+    return TheDisplayState().softwareRender != 0 ||
+           (InterimSoftwareDisplay() && SoftwareDisplayState().softwareRender != 0);
+}
+
+bool SoftwareDrawRoad()
+{
+    return SoftwareRenderFlag() && RoadScreenDepth() != 8;
+}
+
+int RoadScreenWidth()
+{
+    const int width = InterimSoftwareDisplay() ? SoftwareDisplayState().screenWidth : TheDisplayState().mode.width;
+    return width > 0 ? width : kUnsetWidth;
+}
+
+int RoadScreenHeight()
+{
+    const int height = InterimSoftwareDisplay() ? SoftwareDisplayState().screenHeight : TheDisplayState().mode.height;
+    return height > 0 ? height : kUnsetHeight;
+}
+
+int RoadScreenDepth()
+{
+    return InterimSoftwareDisplay() ? SoftwareDisplayState().screenDepth : TheDisplayState().mode.colourDepth;
+}
+
+std::int32_t RoadStandardLayout()
+{
+    return RoadScreenDepth() == 16 ? kLayoutRgb565 : kLayoutXrgb8888;
+}
+
+MEMIMG* RoadScreenImage(DrawTargetValue target)
+{
+    DisplayState& state = TheDisplayState();
+    MEMIMG* image = target == -4 ? &state.primaryImage : target == -2 ? &state.backImage : nullptr;
+    if (image != nullptr && MemImgHasPixels(image)) {
+        return image;
+    }
+    return SoftwareScreenImage(target);
+}
+
+void FinishDirect3DBeforeDraw(bool endSceneFirst)
+{
+    const DisplayDriver& driver = ActiveDisplayDriver();
+    const bool endScene = TheDisplayState().endSceneBefore2D != 0 && driver.endCurrentScene3D != nullptr;
+    if (endScene && endSceneFirst) {
+        driver.endCurrentScene3D();
+    }
+    if (driver.flushCurrentVertexBatch != nullptr) {
+        driver.flushCurrentVertexBatch();
+    }
+    if (endScene && !endSceneFirst) {
+        driver.endCurrentScene3D();
+    }
+}

@@ -1,0 +1,289 @@
+// A small display for the draw-road tests: a 64 x 48 screen either in software rendering (the
+// screens are software images) or on the DirectDraw stand-in (primary, back and work surfaces
+// made here), with the graphics core's tables started over it and graphics made by the core as
+// software images or stand-in surfaces. The scene reads back its screens' pixels so a test can
+// compare the two roads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "media/core/log.h"
+#include "media/display/display_state.h"
+#include "media/display/draw_target_dd.h"
+#include "media/display/headless_display.h"
+#include "media/display/software_display.h"
+#include "media/graphics/draw_state.h"
+#include "media/graphics/graphic_tables.h"
+#include "media/graphics/graphics_system.h"
+#include "media/image/pixel_format.h"
+#include "media/render/blend_tables.h"
+#include "platform/ddraw/ddraw_object.h"
+
+namespace draw_scene {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+struct Road {
+    const char* name;
+    bool software;              // software rendering: no DirectDraw, screens are software images
+    int depth = 32;
+    bool rgb555 = false;        // a 16-bit screen in 5:5:5
+    bool systemMemory = false;  // every surface in system memory
+};
+
+struct SceneGlobals {
+    platform::ddraw::DirectDraw* directDraw = nullptr;
+    int shownReads = 0;  // calls of the driver's frame read-back
+};
+inline SceneGlobals g_scene;
+
+inline const DisplayDriver& SceneDriver()
+{
+    static const DisplayDriver driver = [] {
+        DisplayDriver d = HeadlessDisplayDriver();
+        d.name = "scene";
+        d.isSoftwareRenderMode = [] { return static_cast<int>(TheDisplayState().softwareRender); };
+        d.isNoDirectDraw = [] { return static_cast<int>(TheDisplayState().noDirectDraw); };
+        d.hasDirectDrawObject = [] { return TheDisplayState().directDraw != nullptr ? 1 : 0; };
+        d.isDirect3DActive = [] { return 0; };
+        d.getScreenSize = [](int* w, int* h) {
+            *w = TheDisplayState().mode.width;
+            *h = TheDisplayState().mode.height;
+        };
+        d.getScreenDepth = [] { return TheDisplayState().mode.colourDepth; };
+        d.getNearestColorValue = [](int r, int g, int b) {
+            return PackColourToPixel(&TheDisplayState().screenFormat, static_cast<std::uint8_t>(r),
+                                     static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
+        };
+        d.createSurfaceObject = [](SurfaceData* data) {
+            platform::ddraw::SurfaceDesc desc;
+            desc.caps = platform::ddraw::kCapsOffscreenPlain |
+                        (data->flags.systemMemory != 0 ? platform::ddraw::kCapsSystemMemory : 0u);
+            desc.width = data->width;
+            desc.height = data->height;
+            platform::ddraw::Surface* surface = nullptr;
+            if (g_scene.directDraw == nullptr || g_scene.directDraw->CreateSurface(desc, &surface) != 0) {
+                return -1;
+            }
+            data->surface = surface;
+            return 0;
+        };
+        d.releaseSurfaceObject = [](SurfaceData* data) {
+            if (g_scene.directDraw != nullptr) {
+                g_scene.directDraw->ReleaseSurface(static_cast<platform::ddraw::Surface*>(data->surface));
+            }
+            data->surface = nullptr;
+        };
+        d.readShownFrame = [](std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytes) {
+            ++g_scene.shownReads;
+            const HeadlessFrame& shown = HeadlessDisplayLastFrame();
+            if (shown.width != width || shown.height != height || shown.bytesPerPixel != bytes) {
+                return -1;
+            }
+            for (int row = 0; row < height; ++row) {
+                std::copy_n(shown.pixels.data() + static_cast<std::size_t>(row) * width * bytes,
+                            static_cast<std::size_t>(width) * bytes, pixels + row * pitch);
+            }
+            return 0;
+        };
+        return d;
+    }();
+    return driver;
+}
+
+// The display of one road with the graphics core started over it; the back screen is the
+// draw target.
+class Scene {
+public:
+    explicit Scene(const Road& road) : road_(road)
+    {
+        SetLogFileDisabled(true);
+        ResetDisplayState();
+        ResetDrawTargetSelection();
+        ResetHeadlessDisplay();
+        g_scene = SceneGlobals{};
+        DisplayState& display = TheDisplayState();
+        display.mode.width = kWidth;
+        display.mode.height = kHeight;
+        display.mode.colourDepth = road.depth;
+        display.mode.requestedDepth = road.depth;
+        const bool wide = road.depth != 16;
+        display.mode.formatKind = wide ? kScreenXrgb8888 : road.rgb555 ? kScreenRgb555 : kScreenRgb565;
+        if (wide) {
+            BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        } else if (road.rgb555) {
+            BuildPixelFormatFromMasksImpl(&display.screenFormat, 16, 0x7C00, 0x3E0, 0x1F, 0);
+        } else {
+            BuildPixelFormatFromMasksImpl(&display.screenFormat, 16, 0xF800, 0x7E0, 0x1F, 0);
+        }
+        const std::int32_t layout = wide ? kLayoutXrgb8888 : kLayoutRgb565;
+        if (road.software) {
+            display.noDirectDraw = 1;
+            display.softwareRender = 1;
+            CreateScreenMemImg(&display.primaryImage, kWidth, kHeight, layout);
+            CreateScreenMemImg(&display.backImage, kWidth, kHeight, layout);
+        } else {
+            platform::ddraw::CapabilityProfile profile;
+            profile.desktopWidth = kWidth;
+            profile.desktopHeight = kHeight;
+            profile.rgb555Screen = road.rgb555;
+            profile.systemMemoryOnly = road.systemMemory;
+            directDraw_ = platform::ddraw::DirectDraw::Create(profile);
+            directDraw_->SetDisplayMode(kWidth, kHeight, road.depth, 0, 0);
+            g_scene.directDraw = directDraw_.get();
+            display.directDraw = directDraw_.get();
+            display.endSceneBefore2D = 1;
+            display.primarySurface = Make(platform::ddraw::kCapsPrimary | platform::ddraw::kCaps3DDevice);
+            display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCaps3DDevice);
+            display.workSurface1 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
+            display.workSurface2 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
+            display.workSurface1->SetColourKey(0);
+            display.workSurface2->SetColourKey(0);
+        }
+        BuildBlendLookupTables();
+        InstallDisplayDriver(&SceneDriver());
+        HeadlessDisplayDriver().start(ScreenMode{kWidth, kHeight, road.depth});
+        InstallGraphicsCore();
+        InitGraphicsManager();
+        SetDrawTargetImpl(-2);
+        ResetCounts();
+    }
+
+    ~Scene()
+    {
+        TermGraphicsManager();
+        InstallDisplayDriver(nullptr);
+        ResetDrawTargetSelection();
+        DisplayState& display = TheDisplayState();
+        ReleaseMemImg(&display.primaryImage);
+        ReleaseMemImg(&display.backImage);
+        ResetDisplayState();
+        g_scene = SceneGlobals{};
+        ResetHeadlessDisplay();
+        SetLogFileDisabled(false);
+    }
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    bool Software() const { return road_.software; }
+
+    // A graphic of the given size whose pixel (x, y) is colour(x, y) as 0x00RRGGBB, loaded
+    // through the core's image transfer.
+    GraphicHandle Graphic(int width, int height, const std::function<std::uint32_t(int, int)>& colour) const
+    {
+        const GraphicHandle handle = CreateBlankGraphicImpl(width, height, 1);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
+            }
+        }
+        GraphImage image{};
+        image.format = *GetCachedPixelFormat(kFormatXrgb8888, 0, 0);
+        image.width = width;
+        image.height = height;
+        image.pitch = width * 4;
+        image.pixels = reinterpret_cast<std::uint8_t*>(pixels.data());
+        BltImageToGraphic(&image, nullptr, Rect{0, 0, width, height}, 0, 0, nullptr, 0, handle);
+        return handle;
+    }
+
+    // The screen's pixel as a screen value (32-bit screens: the colour bytes only).
+    std::uint32_t Pixel(DrawTargetValue screen, int x, int y) const
+    {
+        const DisplayState& display = TheDisplayState();
+        std::uint32_t value = 0;
+        if (road_.software) {
+            const MEMIMG& image = screen == -4 ? display.primaryImage : display.backImage;
+            value = road_.depth == 16 ? LoadPixel16(MemImgPixelAddress(image, x, y))
+                                      : LoadPixel32(MemImgPixelAddress(image, x, y));
+        } else {
+            value = (screen == -4 ? display.primarySurface : display.backSurface)->PixelAt(x, y);
+        }
+        return road_.depth == 16 ? value : value & 0xFFFFFF;
+    }
+
+    std::vector<std::uint32_t> Pixels(DrawTargetValue screen = -2) const
+    {
+        std::vector<std::uint32_t> all;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                all.push_back(Pixel(screen, x, y));
+            }
+        }
+        return all;
+    }
+
+    // Fills the back screen with a pattern, on either road.
+    void PaintBack(const std::function<std::uint32_t(int, int)>& colour) const
+    {
+        DisplayState& display = TheDisplayState();
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint32_t c = colour(x, y);
+                const std::uint32_t value = PackColourToPixel(&display.screenFormat, static_cast<std::uint8_t>(c >> 16),
+                                                              static_cast<std::uint8_t>(c >> 8),
+                                                              static_cast<std::uint8_t>(c), 255);
+                if (road_.software) {
+                    if (road_.depth == 16) {
+                        StorePixel16(MemImgPixelAddress(display.backImage, x, y), value);
+                    } else {
+                        StorePixel32(MemImgPixelAddress(display.backImage, x, y), value);
+                    }
+                } else {
+                    display.backSurface->SetPixel(x, y, value);
+                }
+            }
+        }
+    }
+
+    static platform::ddraw::Surface* SurfaceOf(GraphicHandle handle)
+    {
+        const GraphicRecord* graphic = LookupGraphic(handle);
+        const Surface2D* piece = graphic != nullptr ? LookupSurface2D(graphic->pieces[0]) : nullptr;
+        const SurfaceData* data = piece != nullptr ? LookupSurfaceData(piece->surfaceData) : nullptr;
+        return data != nullptr ? static_cast<platform::ddraw::Surface*>(data->surface) : nullptr;
+    }
+
+    static MEMIMG* ImageOf(GraphicHandle handle)
+    {
+        const GraphicRecord* graphic = LookupGraphic(handle);
+        const Surface2D* piece = graphic != nullptr ? LookupSurface2D(graphic->pieces[0]) : nullptr;
+        SurfaceData* data = piece != nullptr ? LookupSurfaceData(piece->surfaceData) : nullptr;
+        return data != nullptr && data->softwareImage != 0 ? &data->image : nullptr;
+    }
+
+    // Every stand-in surface's counts back to zero.
+    void ResetCounts() const
+    {
+        const DisplayState& display = TheDisplayState();
+        for (platform::ddraw::Surface* s : {display.primarySurface, display.backSurface, display.workSurface1,
+                                            display.workSurface2}) {
+            if (s != nullptr) s->ResetCallCounts();
+        }
+    }
+
+    platform::ddraw::Surface* Make(std::uint32_t caps)
+    {
+        platform::ddraw::SurfaceDesc desc;
+        desc.caps = caps;
+        desc.width = kWidth;
+        desc.height = kHeight;
+        platform::ddraw::Surface* surface = nullptr;
+        directDraw_->CreateSurface(desc, &surface);
+        return surface;
+    }
+
+private:
+    Road road_;
+    std::unique_ptr<platform::ddraw::DirectDraw> directDraw_;
+};
+
+}  // namespace draw_scene
