@@ -20,12 +20,12 @@ void ResetDirect3DProfile()
     TheDirect3DProfile() = Direct3DProfile{};
 }
 
-Direct3D::Direct3D(ddraw::DirectDraw& directDraw) : directDraw_(directDraw), profile_(TheDirect3DProfile()) {}
+Direct3D::Direct3D(ddraw::DirectDraw& directDraw) : directDraw_(directDraw) {}
 
 std::vector<DeviceDesc> Direct3D::OfferedDevices() const
 {
-    std::vector<DeviceDesc> devices = profile_.devices;
-    if (profile_.renderer != Renderer::kOpenGL) {
+    std::vector<DeviceDesc> devices = Profile().devices;
+    if (Profile().renderer != Renderer::kOpenGL) {
         return devices;
     }
     if (!HasGL33Context()) {
@@ -41,7 +41,7 @@ std::vector<DeviceDesc> Direct3D::OfferedDevices() const
 
 Result Direct3D::EnumDevices(DeviceEnumCallback callback, void* context)
 {
-    if (callback == nullptr || profile_.failEnumDevices) {
+    if (callback == nullptr || Profile().failEnumDevices) {
         return D3DERR_GENERIC;
     }
     for (const DeviceDesc& device : OfferedDevices()) {
@@ -54,10 +54,10 @@ Result Direct3D::EnumDevices(DeviceEnumCallback callback, void* context)
 
 Result Direct3D::EnumZBufferFormats(DeviceKind /*device*/, FormatEnumCallback callback, void* context)
 {
-    if (callback == nullptr || profile_.failEnumDepthFormats) {
+    if (callback == nullptr || Profile().failEnumDepthFormats) {
         return D3DERR_GENERIC;
     }
-    for (const PixelFormatDesc& format : profile_.depthFormats) {
+    for (const PixelFormatDesc& format : Profile().depthFormats) {
         if (callback(&format, context) == 0) {
             return D3D_OK;
         }
@@ -75,12 +75,12 @@ Result Direct3D::CreateDevice(DeviceKind kind, ddraw::Surface* target, Device** 
     const std::vector<DeviceDesc> devices = OfferedDevices();
     const bool offered = std::any_of(devices.begin(), devices.end(),
                                      [kind](const DeviceDesc& device) { return device.kind == kind; });
-    if (profile_.failCreateDevice || !offered || target == nullptr ||
+    if (Profile().failCreateDevice || !offered || target == nullptr ||
         (target->Caps() & ddraw::kCaps3DDevice) == 0 || target->IsLost() != ddraw::DD_OK) {
         return D3DERR_NOTAVAILABLE;
     }
     std::unique_ptr<DeviceBackend> backend;
-    if (profile_.renderer == Renderer::kOpenGL) {
+    if (Profile().renderer == Renderer::kOpenGL) {
         backend = MakeGLBackend();
         if (backend == nullptr) {
             return D3DERR_NOTAVAILABLE;

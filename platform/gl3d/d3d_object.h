@@ -57,7 +57,8 @@ public:
     // A device on `target` (a 3D-device surface of the DirectDraw object).
     Result CreateDevice(DeviceKind kind, ddraw::Surface* target, Device** out);
     ddraw::DirectDraw& DirectDrawObject() { return directDraw_; }
-    const Direct3DProfile& Profile() const { return profile_; }
+    // The process profile as it stands now: tests change it between calls.
+    const Direct3DProfile& Profile() const { return TheDirect3DProfile(); }
 
 private:
     // The devices on offer: none with OpenGL when no GL 3.3 context is current, and the
@@ -65,7 +66,6 @@ private:
     std::vector<DeviceDesc> OfferedDevices() const;
 
     ddraw::DirectDraw& directDraw_;
-    Direct3DProfile profile_;
 };
 
 // The stand-in for asking the DirectDraw object for Direct3D: null when the profile offers none.
