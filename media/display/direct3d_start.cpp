@@ -9,6 +9,7 @@
 #include "media/display/device_state_3d.h"
 #include "media/display/display_state.h"
 #include "media/display/screen_colours.h"
+#include "media/display/texture_pieces.h"
 #include "platform/gl3d/d3d_device.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/text/sjis_text.h"
@@ -425,6 +426,12 @@ int DeleteAllSurface3DData()
     if (TheDirect3DState().direct3D == nullptr) {
         return -1;
     }
-    Surface3DTable().Clear();
+    SlotTable<Surface3DData>& table = Surface3DTable();
+    const std::uint32_t end = table.UsedEnd();
+    for (std::uint32_t slot = 0; slot < end; ++slot) {
+        if (table.At(slot) != nullptr) {
+            DeleteSurface3DData(table.HandleAt(slot));
+        }
+    }
     return 0;
 }

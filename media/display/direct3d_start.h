@@ -32,6 +32,5 @@ int EnumDevice3DCallback(const platform::gl3d::DeviceDesc& device, void* found);
 int EnumZBufferFormatCallback(const platform::gl3d::PixelFormatDesc* format, void* found);
 int EnumTextureFormatCallback(const platform::gl3d::PixelFormatDesc* format, void* found);
 
-// Deletes every texture piece: 0, -1 without Direct3D. The texture-piece code replaces the
-// body; here it empties the table.
+// Deletes every texture piece: 0, -1 without Direct3D.
 int DeleteAllSurface3DData();
