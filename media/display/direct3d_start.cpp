@@ -195,6 +195,7 @@ int InitDirect3D()
     state.readBackPlain = -1;
     state.readBackAlpha = -1;
     state.drawingSuspended = 0;
+    state.drawZ = 0.2f;
     LogTextureFormats();
     OutputLogText(SJIS_TEXT("Direct3D 関連の初期化は正常に終了しました\n"));
     state.started = 1;

@@ -136,6 +136,8 @@ struct Direct3DState {
     std::uint32_t started;
     // The texture address mode the devices use (0: not chosen, taken as clamp).
     std::uint32_t textureAddressMode;
+    // The z the image draws give their vertices.
+    float drawZ;
     Device3DState devices[kDevice3DRecords];
 };
 

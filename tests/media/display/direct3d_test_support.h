@@ -11,6 +11,7 @@
 #include "media/display/direct3d_start.h"
 #include "media/display/display_state.h"
 #include "media/display/graphics_core_link.h"
+#include "media/display/texture_pieces.h"
 #include "media/image/pixel_format.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gl3d/call_recorder.h"
@@ -96,4 +97,62 @@ protected:
     DrawState drawState_{};
     GraphicsCoreLink link_{};
     const GraphicsCoreLink* previousLink_ = nullptr;
+};
+
+// The fixture with the graphics core's surface-data operations over our table; each texture
+// surface data gets a texture surface of the DirectDraw stand-in.
+struct TexturePieceFixture : Direct3DFixture {
+    TexturePieceFixture()
+    {
+        self = this;
+        SurfaceDataOps ops;
+        ops.createTextureSurfaceData = [](int width, int height, std::uint32_t, const CreationFlags& request) {
+            if (self->failCreateAfter >= 0 && self->created >= self->failCreateAfter) {
+                return ObjectHandle{-1};
+            }
+            ++self->created;
+            SurfaceData* data = nullptr;
+            const ObjectHandle handle = self->surfaceData_.Add(&data);
+            data->flags = request;
+            data->width = static_cast<std::uint16_t>(width);
+            data->height = static_cast<std::uint16_t>(height);
+            data->refCount = 1;
+            data->surface = self->MakeSurface(width, height, platform::ddraw::kFormatX8R8G8B8,
+                                              platform::ddraw::kCapsTexture);
+            return handle;
+        };
+        ops.addRef = [](ObjectHandle handle) {
+            SurfaceData* data = self->surfaceData_.Find(handle);
+            return data != nullptr ? ++data->refCount : -1;
+        };
+        ops.releaseRef = [](ObjectHandle handle) {
+            SurfaceData* data = self->surfaceData_.Find(handle);
+            return data != nullptr ? --data->refCount : -1;
+        };
+        ops.deleteSurfaceData = [](ObjectHandle handle) { return self->surfaceData_.Remove(handle) ? 0 : -1; };
+        InstallSurfaceDataOps(ops);
+    }
+    ~TexturePieceFixture() override { InstallSurfaceDataOps(SurfaceDataOps{}); }
+
+    void Start(std::uint32_t maxSide, std::uint32_t textureCaps = 0)
+    {
+        platform::gl3d::TheDirect3DProfile().devices[0].maxTextureWidth = maxSide;
+        platform::gl3d::TheDirect3DProfile().devices[0].maxTextureHeight = maxSide;
+        platform::gl3d::TheDirect3DProfile().devices[0].textureCaps = textureCaps;
+        EXPECT_EQ(InitDirect3D(), 0);
+    }
+    GraphicRecord Graphic(int width, int height, GraphicHandle handle = 0x08000001)
+    {
+        GraphicRecord graphic{};
+        graphic.handle = handle;
+        graphic.width = width;
+        graphic.height = height;
+        graphic.flags.texture = 1;
+        graphic.flags.colourBitDepth = 32;
+        return graphic;
+    }
+
+    static inline TexturePieceFixture* self = nullptr;
+    int created = 0;
+    int failCreateAfter = -1;
 };

@@ -6,60 +6,7 @@ namespace {
 
 namespace gl = platform::gl3d;
 
-struct Pieces : Direct3DFixture {
-    Pieces()
-    {
-        self = this;
-        SurfaceDataOps ops;
-        ops.createTextureSurfaceData = [](int width, int height, std::uint32_t, const CreationFlags& request) {
-            if (self->failCreateAfter >= 0 && self->created >= self->failCreateAfter) {
-                return ObjectHandle{-1};
-            }
-            ++self->created;
-            SurfaceData* data = nullptr;
-            const ObjectHandle handle = self->surfaceData_.Add(&data);
-            data->flags = request;
-            data->width = static_cast<std::uint16_t>(width);
-            data->height = static_cast<std::uint16_t>(height);
-            data->refCount = 1;
-            return handle;
-        };
-        ops.addRef = [](ObjectHandle handle) {
-            SurfaceData* data = self->surfaceData_.Find(handle);
-            return data != nullptr ? ++data->refCount : -1;
-        };
-        ops.releaseRef = [](ObjectHandle handle) {
-            SurfaceData* data = self->surfaceData_.Find(handle);
-            return data != nullptr ? --data->refCount : -1;
-        };
-        ops.deleteSurfaceData = [](ObjectHandle handle) { return self->surfaceData_.Remove(handle) ? 0 : -1; };
-        InstallSurfaceDataOps(ops);
-    }
-    ~Pieces() override { InstallSurfaceDataOps(SurfaceDataOps{}); }
-
-    void Start(std::uint32_t maxSide, std::uint32_t textureCaps = 0)
-    {
-        gl::TheDirect3DProfile().devices[0].maxTextureWidth = maxSide;
-        gl::TheDirect3DProfile().devices[0].maxTextureHeight = maxSide;
-        gl::TheDirect3DProfile().devices[0].textureCaps = textureCaps;
-        ASSERT_EQ(InitDirect3D(), 0);
-    }
-    GraphicRecord Graphic(int width, int height, GraphicHandle handle = 0x08000001)
-    {
-        GraphicRecord graphic{};
-        graphic.handle = handle;
-        graphic.width = width;
-        graphic.height = height;
-        graphic.flags.texture = 1;
-        graphic.flags.colourBitDepth = 32;
-        return graphic;
-    }
-
-    static Pieces* self;
-    int created = 0;
-    int failCreateAfter = -1;
-};
-Pieces* Pieces::self = nullptr;
+using Pieces = TexturePieceFixture;
 
 TEST_F(Pieces, SplitSizes)
 {
