@@ -4,6 +4,7 @@
 #include "media/display/device_state_3d.h"
 #include "media/display/direct3d_start.h"
 #include "media/display/image_draws_3d.h"
+#include "media/display/primitives_3d.h"
 #include "media/display/texture_pieces.h"
 
 void FillDirect3DEntries(DisplayDriver& table)
@@ -13,6 +14,10 @@ void FillDirect3DEntries(DisplayDriver& table)
     table.renderGraphicD3D = RenderGraphicD3D;
     table.renderGraphicStretchedD3D = RenderGraphicStretchedD3D;
     table.renderGraphicRotatedD3D = RenderGraphicRotatedD3D;
+    table.renderLineD3D = RenderLineD3D;
+    table.renderFilledBoxD3D = RenderFilledBoxD3D;
+    table.renderBoxOutlineD3D = RenderBoxOutlineD3D;
+    table.drawCircleD3D = G_D3D_DrawCircle;
     table.endCurrentScene3D = [] { EndCurrentScene3D(); };
     table.flushCurrentVertexBatch = [] { FlushCurrentVertexBatch(); };
     table.updateDrawDiffuseColour = [] { UpdateDrawDiffuseColour(); };
