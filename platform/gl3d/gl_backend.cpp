@@ -335,6 +335,13 @@ std::unique_ptr<DeviceBackend> MakeGLBackend()
     return std::make_unique<GLBackend>();
 }
 
+void ForgetRendererObjects()
+{
+    ForgetAllTwins();
+    ForgetAllPrograms();
+    Shared() = SharedObjects{};
+}
+
 bool IsRendererContextCurrent()
 {
     return Shared().context != nullptr && SDL_GL_GetCurrentContext() == Shared().context;

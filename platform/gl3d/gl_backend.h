@@ -17,6 +17,9 @@ int GLMaxTextureSize();
 std::unique_ptr<DeviceBackend> MakeGLBackend();
 // True when the context the renderer's objects were made on is current.
 bool IsRendererContextCurrent();
+// Forgets every object the renderer made on the current context (twins, programs, buffers);
+// the context's owner calls it before the context goes.
+void ForgetRendererObjects();
 // How many fragment programs the renderer has made so far (each distinct stage setup once).
 int GLProgramCount();
 

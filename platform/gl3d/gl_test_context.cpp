@@ -42,6 +42,7 @@ OffscreenGLContext::OffscreenGLContext()
 OffscreenGLContext::~OffscreenGLContext()
 {
     if (context_ != nullptr) {
+        ForgetRendererObjects();
         SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
