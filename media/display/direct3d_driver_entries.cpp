@@ -3,6 +3,7 @@
 
 #include "media/display/device_state_3d.h"
 #include "media/display/direct3d_start.h"
+#include "media/display/draw_target_3d.h"
 #include "media/display/image_draws_3d.h"
 #include "media/display/primitives_3d.h"
 #include "media/display/texture_pieces.h"
@@ -11,6 +12,8 @@ void FillDirect3DEntries(DisplayDriver& table)
 {
     table.isDirect3DActive = [] { return TheDirect3DState().direct3D != nullptr ? 1 : 0; };
     table.hasDirect3DDevice = [] { return CurrentDevice3D() != nullptr && CurrentDevice3D()->device != nullptr ? 1 : 0; };
+    table.setDrawTargetD3D = [](DrawTargetValue target, DrawTargetValue) { return SetDrawTargetD3D(target); };
+    table.clearDrawTargetD3D = ClearDrawTargetD3D;
     table.renderGraphicD3D = RenderGraphicD3D;
     table.renderGraphicStretchedD3D = RenderGraphicStretchedD3D;
     table.renderGraphicRotatedD3D = RenderGraphicRotatedD3D;

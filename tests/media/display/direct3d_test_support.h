@@ -117,8 +117,10 @@ struct TexturePieceFixture : Direct3DFixture {
             data->width = static_cast<std::uint16_t>(width);
             data->height = static_cast<std::uint16_t>(height);
             data->refCount = 1;
-            data->surface = self->MakeSurface(width, height, platform::ddraw::kFormatX8R8G8B8,
-                                              platform::ddraw::kCapsTexture);
+            // A drawable texture may be a render target as well.
+            data->surface = self->MakeSurface(
+                width, height, platform::ddraw::kFormatX8R8G8B8,
+                platform::ddraw::kCapsTexture | (request.drawValid != 0 ? platform::ddraw::kCaps3DDevice : 0u));
             return handle;
         };
         ops.addRef = [](ObjectHandle handle) {
