@@ -304,7 +304,22 @@ int Create3DDevice(int id)
     record.forceApply = 1;
     ApplyDirtyStates3D(id);
     // Every texture surface again; its pixels come back with the graphics restore.
-    // (The surface objects belong to the graphics core's surface data: re-made through its link.)
+    const SurfaceDataOps& ops = ActiveSurfaceDataOps();
+    SlotTable<Surface3DData>& table = Surface3DTable();
+    std::uint32_t seen = 0;
+    for (std::uint32_t slot = 0; slot < table.UsedEnd() && seen < table.Count(); ++slot) {
+        const Surface3DData* piece = table.At(slot);
+        if (piece == nullptr) {
+            continue;
+        }
+        ++seen;
+        if (ops.createObjects != nullptr) {
+            ops.createObjects(piece->surfaceData);
+        }
+        if (ops.applyColourKey != nullptr) {
+            ops.applyColourKey(piece->surfaceData);
+        }
+    }
     record.forceApply = 0;
     return 0;
 }
@@ -318,6 +333,14 @@ int ReleaseDevice3D(int id)
     Device3DState& record = state.devices[id];
     if (record.device == nullptr) {
         return 0;
+    }
+    // The texture surfaces go with the device; their records stay for the re-creation.
+    const SurfaceDataOps& ops = ActiveSurfaceDataOps();
+    SlotTable<Surface3DData>& table = Surface3DTable();
+    for (std::uint32_t slot = 0; slot < table.UsedEnd(); ++slot) {
+        if (table.At(slot) != nullptr && ops.releaseObjects != nullptr) {
+            ops.releaseObjects(table.At(slot)->surfaceData);
+        }
     }
     record.device->Release();
     record.device = nullptr;

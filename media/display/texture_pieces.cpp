@@ -42,6 +42,11 @@ void InstallSurfaceDataOps(const SurfaceDataOps& ops)
     g_ops = ops;
 }
 
+const SurfaceDataOps& ActiveSurfaceDataOps()
+{
+    return g_ops;
+}
+
 Surface3DData* LookupSurface3DData(ObjectHandle handle)
 {
     return Surface3DTable().Find(handle);

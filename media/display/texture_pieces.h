@@ -19,7 +19,13 @@ struct SurfaceDataOps {
     // The new reference count, -1 for an invalid handle.
     int (*releaseRef)(ObjectHandle handle) = nullptr;
     int (*deleteSurfaceData)(ObjectHandle handle) = nullptr;
+    // Device loss: the surface object goes (the record stays), is made again, and gets its
+    // colour key back.
+    int (*releaseObjects)(ObjectHandle handle) = nullptr;
+    int (*createObjects)(ObjectHandle handle) = nullptr;
+    int (*applyColourKey)(ObjectHandle handle) = nullptr;
 };
+const SurfaceDataOps& ActiveSurfaceDataOps();
 void InstallSurfaceDataOps(const SurfaceDataOps& ops);
 
 // One piece; -1 (with its log line) without Direct3D, with the table full, or when its

@@ -158,3 +158,31 @@ TEST_F(Pieces, DerivingAcrossPiecesAndCleaningUpOnlyItsOwn)
 }
 
 }  // namespace
+
+namespace {
+
+int g_released = 0;
+int g_created = 0;
+int g_keyed = 0;
+
+TEST_F(Pieces, DeviceLossRemakesEveryTextureSurface)
+{
+    Start(256);
+    SurfaceDataOps ops = ActiveSurfaceDataOps();
+    ops.releaseObjects = [](ObjectHandle) { return ++g_released, 0; };
+    ops.createObjects = [](ObjectHandle) { return ++g_created, 0; };
+    ops.applyColourKey = [](ObjectHandle) { return ++g_keyed, 0; };
+    InstallSurfaceDataOps(ops);
+    g_released = g_created = g_keyed = 0;
+    GraphicRecord graphic = Graphic(640, 480);
+    ASSERT_EQ(DivideImageToTextures(&graphic, 0), 0);
+    ASSERT_EQ(ReleaseDirect3DForRestore(), 0);
+    EXPECT_EQ(g_released, 12);
+    EXPECT_EQ(Surface3DTable().Count(), 12u) << "the pieces stay for the restore";
+    ASSERT_EQ(ReacquireDirect3D(), 0);
+    EXPECT_NE(TheDirect3DState().devices[0].device, nullptr);
+    EXPECT_EQ(g_created, 12);
+    EXPECT_EQ(g_keyed, 12);
+}
+
+}  // namespace
