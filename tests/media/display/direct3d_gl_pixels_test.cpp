@@ -1,5 +1,6 @@
 #include "media/display/direct3d_test_support.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "media/display/image_draws_3d.h"
@@ -100,6 +101,68 @@ TEST_F(GLPixels, KeyedAlphaAndBoxes)
         EXPECT_TRUE(Near(Pixel(p.x, p.y), p.colour, 3))
             << p.x << "," << p.y << ": " << std::hex << Pixel(p.x, p.y) << " for " << p.colour;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Modes 0 to 4 at parameters 1, 128 and 255 over a known background, against the blend
+// formulas the device's factors give.
+TEST_F(GLPixels, BlendModesMatchTheirFormulas)
+{
+    constexpr int kS[3] = {200, 100, 50};  // texture red, green, blue
+    constexpr int kD[3] = {40, 80, 160};   // background
+    ASSERT_EQ(screen_->Blt(nullptr, nullptr, nullptr, dd::kBltColourFill, kD[0] << 16 | kD[1] << 8 | kD[2]), dd::DD_OK);
+    GraphicRecord sprite = Graphic(20, 20);
+    ASSERT_EQ(DivideImageToTextures(&sprite, 0), 0);
+    auto* texture = static_cast<dd::Surface*>(
+        surfaceData_.Find(LookupSurface3DData(sprite.pieces[0])->surfaceData)->surface);
+    for (int y = 0; y < texture->Height(); ++y) {
+        for (int x = 0; x < texture->Width(); ++x) {
+            texture->SetPixel(x, y, static_cast<std::uint32_t>(kS[0] << 16 | kS[1] << 8 | kS[2]));
+        }
+    }
+    struct Case {
+        int mode, param;
+    };
+    const Case cases[] = {{0, 255}, {1, 1}, {1, 128}, {1, 255}, {2, 1}, {2, 128}, {2, 255}, {4, 1}, {4, 128}, {4, 255}};
+    int at = 0;
+    for (const Case& c : cases) {
+        drawState_.blendMode = c.mode;
+        drawState_.blendParam = c.param;
+        UpdateDrawDiffuseColour();
+        const int x = 10 + 30 * at++;
+        ASSERT_EQ(RenderGraphicD3D(x, 10, &sprite, 1, 1), 0);
+    }
+    // Mode 3 on a white box inverts the background.
+    drawState_.blendMode = 3;
+    drawState_.blendParam = 255;
+    UpdateDrawDiffuseColour();
+    ASSERT_EQ(RenderFilledBoxD3D(10, 50, 30, 70, 0xFFFFFF), 0);
+    EndCurrentScene3D();
+    at = 0;
+    for (const Case& c : cases) {
+        const int x = 10 + 30 * at++;
+        std::uint32_t want = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double s = kS[i];
+            const double d = kD[i];
+            const double a = c.param / 255.0;
+            double v = 0;
+            switch (c.mode) {
+            case 0: v = s; break;
+            case 1: v = s * a + d * (1 - a); break;
+            case 2: v = std::min(255.0, s * a + d); break;
+            default: v = d * s / 255.0; break;
+            }
+            want |= static_cast<std::uint32_t>(v + 0.5) << (16 - 8 * i);
+        }
+        EXPECT_TRUE(Near(Pixel(x + 10, 20), want, 3))
+            << "mode " << c.mode << " P " << c.param << ": " << std::hex << Pixel(x + 10, 20) << " for " << want;
+    }
+    const std::uint32_t inverted = static_cast<std::uint32_t>((255 - kD[0]) << 16 | (255 - kD[1]) << 8 | (255 - kD[2]));
+    EXPECT_TRUE(Near(Pixel(20, 60), inverted, 3)) << std::hex << Pixel(20, 60);
 }
 
 }  // namespace
