@@ -16,6 +16,13 @@ Surface::Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFo
 {
 }
 
+Surface::~Surface()
+{
+    if (twin_ != nullptr) {
+        twin_->SurfaceGone(*this);
+    }
+}
+
 bool Surface::Contains(const Rect& rect) const
 {
     return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
@@ -45,6 +52,8 @@ std::uint32_t Surface::PixelAt(int x, int y) const
 
 void Surface::SetPixel(int x, int y, std::uint32_t value)
 {
+    SyncFromTwin();
+    ++cpuWrites_;
     std::uint8_t* at = Row(y) + static_cast<std::int64_t>(x) * format_.BytesPerPixel();
     if (format_.BytesPerPixel() == 2) {
         const auto narrow = static_cast<std::uint16_t>(value);
@@ -67,6 +76,8 @@ Result Surface::Lock(const Rect* rect, LockedRect* out)
     if (!Contains(area)) {
         return DDERR_INVALIDRECT;
     }
+    SyncFromTwin();
+    ++cpuWrites_;
     locked_ = true;
     out->pixels = Row(area.top) + static_cast<std::int64_t>(area.left) * format_.BytesPerPixel();
     out->pitch = pitch_;
@@ -103,6 +114,9 @@ Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, s
     if (!source->Contains(from) || !Contains(to)) {
         return DDERR_INVALIDRECT;
     }
+    source->SyncFromTwin();
+    SyncFromTwin();
+    ++cpuWrites_;
     const bool keyed = (flags & kBltFastSourceColourKey) != 0 && source->hasColourKey_;
     ++changes_;
     const std::size_t rowBytes = static_cast<std::size_t>(from.Width()) * format_.BytesPerPixel();
@@ -152,6 +166,8 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
         if (((flags & kBltDepthFill) != 0) != format_.depth) {
             return DDERR_INVALIDPARAMS;
         }
+        SyncFromTwin();
+        ++cpuWrites_;
         // 8-byte stores of the repeated value (the odd pixels of a run at its end); rows that
         // follow each other in memory are one run.
         const std::size_t bytes = format_.BytesPerPixel();
@@ -183,6 +199,9 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
     if (!source->Contains(from)) {
         return DDERR_INVALIDRECT;
     }
+    source->SyncFromTwin();
+    SyncFromTwin();
+    ++cpuWrites_;
     const bool keyed = (flags & kBltSourceColourKey) != 0 && source->hasColourKey_;
     if (!keyed && source != this && from.Width() == to.Width() && from.Height() == to.Height()) {
         // A plain copy of the same size: row by row.
@@ -230,6 +249,10 @@ Result Surface::Flip(std::uint32_t /*flags*/)
     if (const Result busy = backBuffer_->Busy(); busy != DD_OK) {
         return busy;
     }
+    SyncFromTwin();
+    backBuffer_->SyncFromTwin();
+    ++cpuWrites_;
+    ++backBuffer_->cpuWrites_;
     pixels_.swap(backBuffer_->pixels_);
     ++changes_;
     ++backBuffer_->changes_;
@@ -276,6 +299,8 @@ Result Surface::Restore()
         std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
         lost_ = false;
         ++changes_;
+        newestOnGpu_ = false;
+        ++cpuWrites_;
     }
     return DD_OK;
 }
@@ -289,6 +314,8 @@ Result Surface::GetDC(PixelView* view)
     if (const Result busy = Busy(); busy != DD_OK) {
         return busy;
     }
+    SyncFromTwin();
+    ++cpuWrites_;
     dcTaken_ = true;
     *view = PixelView{pixels_.data(), pitch_, width_, height_, format_};
     return DD_OK;

@@ -11,6 +11,17 @@ namespace platform::ddraw {
 
 class Clipper;
 class Palette;
+class Surface;
+
+// The copy of a surface's pixels that a renderer keeps elsewhere (a GL texture). It is told
+// before the pixels here are read or written, so it can first bring back what it drew, and
+// when the surface goes.
+class SurfaceTwin {
+public:
+    virtual ~SurfaceTwin() = default;
+    virtual void BeforeCpuAccess(Surface& surface) = 0;
+    virtual void SurfaceGone(Surface& surface) = 0;
+};
 
 // How often each operation was asked of a surface (BltFast and Blt count on the destination);
 // tests read from them which road a draw took.
@@ -24,6 +35,9 @@ struct SurfaceCallCounts {
 class Surface {
 public:
     Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
 
     std::uint32_t Caps() const { return caps_; }
     int Width() const { return width_; }
@@ -77,10 +91,28 @@ public:
     const SurfaceCallCounts& CallCounts() const { return calls_; }
     void ResetCallCounts() { calls_ = SurfaceCallCounts{}; }
 
+    // The renderer's twin (null: none); the surface does not own it.
+    void SetTwin(SurfaceTwin* twin) { twin_ = twin; }
+    SurfaceTwin* Twin() const { return twin_; }
+    // Counts the operations that may have changed the pixels here (locks, blits, fills, device
+    // contexts, flips, restores, SetPixel), so a twin knows when to take them up again.
+    std::uint64_t CpuWriteCount() const { return cpuWrites_; }
+    // Set by a twin while it holds pixels newer than these; the twin clears it when it has
+    // brought them back.
+    void SetNewestOnGpu(bool newest) { newestOnGpu_ = newest; }
+    bool NewestOnGpu() const { return newestOnGpu_; }
+
 private:
     friend class DirectDraw;
     bool Contains(const Rect& rect) const;
     Result Busy() const;
+    // Tells the twin that the CPU is about to use the pixels.
+    void SyncFromTwin()
+    {
+        if (twin_ != nullptr && newestOnGpu_) {
+            twin_->BeforeCpuAccess(*this);
+        }
+    }
 
     std::uint32_t caps_;
     int width_;
@@ -100,6 +132,9 @@ private:
     Clipper* clipper_ = nullptr;
     Palette* palette_ = nullptr;
     SurfaceCallCounts calls_;
+    SurfaceTwin* twin_ = nullptr;
+    std::uint64_t cpuWrites_ = 0;
+    bool newestOnGpu_ = false;
 };
 
 }  // namespace platform::ddraw

@@ -1,0 +1,41 @@
+// The Direct3D entries of the display driver table.
+#include "media/display/direct3d_driver_entries.h"
+
+#include "media/display/device_state_3d.h"
+#include "media/display/direct3d_start.h"
+#include "media/display/draw_target_3d.h"
+#include "media/display/image_draws_3d.h"
+#include "media/display/primitives_3d.h"
+#include "media/display/texture_pieces.h"
+
+void FillDirect3DEntries(DisplayDriver& table)
+{
+    table.isDirect3DActive = [] { return TheDirect3DState().direct3D != nullptr ? 1 : 0; };
+    table.hasDirect3DDevice = [] { return CurrentDevice3D() != nullptr && CurrentDevice3D()->device != nullptr ? 1 : 0; };
+    table.setDrawTargetD3D = [](DrawTargetValue target, DrawTargetValue) { return SetDrawTargetD3D(target); };
+    table.clearDrawTargetD3D = ClearDrawTargetD3D;
+    table.renderGraphicD3D = RenderGraphicD3D;
+    table.renderGraphicStretchedD3D = RenderGraphicStretchedD3D;
+    table.renderGraphicRotatedD3D = RenderGraphicRotatedD3D;
+    table.renderLineD3D = RenderLineD3D;
+    table.renderFilledBoxD3D = RenderFilledBoxD3D;
+    table.renderBoxOutlineD3D = RenderBoxOutlineD3D;
+    table.drawCircleD3D = G_D3D_DrawCircle;
+    table.endCurrentScene3D = [] { EndCurrentScene3D(); };
+    table.flushCurrentVertexBatch = [] { FlushCurrentVertexBatch(); };
+    table.updateDrawDiffuseColour = [] { UpdateDrawDiffuseColour(); };
+    table.setTextureFilterD3D = [](int filter) { SetTextureFilterD3D(filter); };
+    table.setBlendGraphicTextureD3D = [](GraphicRecord* graphic, int border, int range) {
+        SetBlendGraphicTextureD3D(graphic, border, range);
+    };
+    table.setViewportFromRect = SetViewportFromRect;
+    table.setWorldTransformD3D = [](const float matrix[16]) { SetWorldTransformD3D(matrix); };
+    table.setViewTransformD3D = [](const float matrix[16]) { SetViewTransformD3D(matrix); };
+    table.setProjectionTransformD3D = [](const float matrix[16]) { SetProjectionTransformD3D(matrix); };
+    table.divideImageToTextures = [](GraphicRecord* graphic) { return DivideImageToTextures(graphic, 0); };
+    table.deriveSurface3DData = [](GraphicRecord* graphic, int x, int y, int width, int height,
+                                   GraphicRecord* parent) {
+        return DeriveSurface3DData(graphic, x, y, width, height, parent);
+    };
+    table.deleteGraphicTextures = DeleteGraphicTextures;
+}
