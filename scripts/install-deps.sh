@@ -17,6 +17,7 @@ packages=(
   sox vorbis-tools lame
   xvfb xdotool libx11-dev
   libsdl2-ttf-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
 )
 
 missing=()

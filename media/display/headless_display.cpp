@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "media/display/movie_frame_transfer.h"
 #include "media/display/software_backend.h"
 #include "media/display/software_display.h"
 #include "media/display/software_triangles.h"
@@ -122,6 +123,7 @@ const DisplayDriver& HeadlessDisplayDriver()
         table.deleteGraphicSurfaces = DeleteGraphicSurfacesSoft;
         table.bltImageToGraphicSurfaces = BltImageToGraphicSurfacesSoft;
         table.loadImageToGraphicSurfaces = LoadImageToGraphicSurfacesSoft;
+        table.movieFrameToSurface = MovieFrameToSurface;
         return table;
     }();
     return driver;

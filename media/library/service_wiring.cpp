@@ -5,6 +5,9 @@
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
+#include "media/graphics/movie_sound_link.h"
+#include "media/graphics/movies.h"
+#include "media/sound/movie_sounds.h"
 #include "media/window/main_window.h"
 #include "media/window/network_sockets.h"
 #include "media/window/window_services.h"
@@ -19,6 +22,21 @@ void RestoreLostSurfacesForWindow()
 void RestoreAllSurfacesForWindow()
 {
     RestoreAllSurfaces2D();
+}
+
+void PauseAllMoviesForWindow()
+{
+    PauseAllMovies();
+}
+
+void ResumeAllMoviesForWindow()
+{
+    ResumeAllMovies();
+}
+
+void ReleaseAllMovieObjectsForWindow()
+{
+    ReleaseAllMovieObjects();
 }
 
 Rect ClipAreaForWindow()
@@ -46,6 +64,15 @@ void WireServicesTogether()
     services.renderBox = RenderBoxImpl;
     services.isTextureGraphicsActive = IsTextureGraphicsActive;
     services.setTextureGraphics = SetTextureGraphicsForWindow;
+    services.pauseAllMovies = PauseAllMoviesForWindow;
+    services.resumeAllMovies = ResumeAllMoviesForWindow;
+    services.releaseAllMovieObjects = ReleaseAllMovieObjectsForWindow;
     InstallWindowServices(services);
+    MovieSoundLink movieSound;
+    movieSound.open = OpenMovieSound;
+    movieSound.play = PlayMovieSound;
+    movieSound.pause = PauseMovieSound;
+    movieSound.close = CloseMovieSound;
+    InstallMovieSoundLink(movieSound);
     SetCloseMessagePostedQuery(IsCloseMessagePosted);
 }
