@@ -8,7 +8,6 @@
 #include "media/core/log.h"
 #include "media/display/graphics_core_link.h"
 #include "media/display/software_backend.h"
-#include "media/display/software_display.h"
 #include "media/image/pixel_converter.h"
 #include "media/image/pixel_format.h"
 #include "platform/ddraw/ddraw_surface.h"
@@ -25,10 +24,14 @@ struct Destination {
     int height = 0;
 };
 
+// Software images take the frame in place: every body in software-render mode (above 8 bits),
+// and any surface data whose body is a software image.
 bool SoftwareDestination(const SurfaceData& data)
 {
-    const SoftwareDisplay& display = SoftwareDisplayState();
-    return data.softwareImage != 0 || (display.softwareRender != 0 && display.screenDepth != 8);
+    const DisplayDriver& display = ActiveDisplayDriver();
+    const bool software = display.isSoftwareRenderMode != nullptr && display.isSoftwareRenderMode() != 0;
+    const int depth = display.getScreenDepth != nullptr ? display.getScreenDepth() : 0;
+    return data.softwareImage != 0 || (software && depth != 8);
 }
 
 // Two views of a frame that holds its colour in the left half of each row and its alpha in the

@@ -34,8 +34,7 @@ constexpr const char* kMovieContainers = "avi,mov,matroska,mpeg,mpegts,ogg,asf,f
 // Bounds of the probing and of the analysis of the first packets.
 constexpr const char* kProbeBytes = "1048576";
 constexpr const char* kAnalyseMicroseconds = "3000000";
-// The longest a single read of the container may take before it is given up.
-constexpr std::int64_t kReadTimeoutMicroseconds = 3000000;
+std::atomic<std::uint32_t> g_decodeTimeoutMs{kDecodeTimeoutMs};
 // Bad packets in a row after which the video counts as undecodable.
 constexpr int kMaxBadPacketsInARow = 64;
 // Seconds of sound kept ahead of the player.
@@ -48,6 +47,12 @@ std::int64_t RealMicroseconds()
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The longest a single read of the container may take before it is given up.
+std::int64_t ReadTimeoutMicroseconds()
+{
+    return std::int64_t{g_decodeTimeoutMs.load()} * 1000;
 }
 
 AVPixelFormat PixelFormatOf(const FrameLayout& layout)
@@ -121,6 +126,7 @@ private:
     std::vector<std::uint8_t> back_;
     std::vector<std::uint8_t> audioScratch_;
     std::atomic<std::int64_t> readDeadline_{0};
+    std::atomic<bool> stopping_{false};  // the stream is being closed: decoding gives up
 
     // Shared with the caller's thread.
     mutable std::mutex mutex_;
@@ -154,6 +160,7 @@ private:
 
 FfmpegMovieStream::~FfmpegMovieStream()
 {
+    stopping_ = true;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -175,8 +182,9 @@ FfmpegMovieStream::~FfmpegMovieStream()
 
 int FfmpegMovieStream::Interrupt(void* self)
 {
-    const std::int64_t deadline = static_cast<FfmpegMovieStream*>(self)->readDeadline_.load();
-    return deadline != 0 && RealMicroseconds() > deadline ? 1 : 0;
+    const FfmpegMovieStream* stream = static_cast<FfmpegMovieStream*>(self);
+    const std::int64_t deadline = stream->readDeadline_.load();
+    return stream->stopping_.load() || (deadline != 0 && RealMicroseconds() > deadline) ? 1 : 0;
 }
 
 bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
@@ -188,7 +196,7 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
     }
     format_->interrupt_callback.callback = Interrupt;
     format_->interrupt_callback.opaque = this;
-    readDeadline_ = RealMicroseconds() + kReadTimeoutMicroseconds;
+    readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kMovieContainers, 0);
@@ -201,7 +209,7 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
         format_ = nullptr;  // freed by the failed open
         return false;
     }
-    readDeadline_ = RealMicroseconds() + kReadTimeoutMicroseconds;
+    readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
     if (avformat_find_stream_info(format_, nullptr) < 0) {
         return false;
     }
@@ -235,6 +243,8 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
         return false;
     }
     video_->thread_count = 1;
+    // The decoder's own frames are held to the same bound, whatever later headers claim.
+    video_->max_pixels = std::int64_t{kMaxFrameSide} * kMaxFrameSide;
     if (avcodec_open2(video_, codec, nullptr) < 0) {
         return false;
     }
@@ -385,7 +395,7 @@ std::int32_t FfmpegMovieStream::Update(ManualResetEvent* event)
         return kUpdatePending;
     }
     const std::uint64_t awaited = requested_;
-    if (!changed_.wait_for(lock, std::chrono::milliseconds(kDecodeTimeoutMs), [&] { return answered_ >= awaited; })) {
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(g_decodeTimeoutMs.load()), [&] { return answered_ >= awaited; })) {
         // A frame that takes this long is a stalled or hostile file: the movie ends here.
         failed_ = true;
         requestSync_ = false;
@@ -433,6 +443,9 @@ FfmpegMovieStream::Decoded FfmpegMovieStream::DecodeNext(AVFrame* into)
 {
     int badPackets = 0;
     for (;;) {
+        if (stopping_.load()) {
+            return Decoded::Failed;
+        }
         const int received = avcodec_receive_frame(video_, into);
         if (received == 0) {
             ++framesDecoded_;
@@ -450,7 +463,7 @@ FfmpegMovieStream::Decoded FfmpegMovieStream::DecodeNext(AVFrame* into)
         if (demuxEnded_) {
             return Decoded::End;
         }
-        readDeadline_ = RealMicroseconds() + kReadTimeoutMicroseconds;
+        readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
         const int read = av_read_frame(format_, packet_);
         if (read < 0) {
             // The end of the file (or a read that failed): drain what the decoder still holds.
@@ -566,7 +579,7 @@ FfmpegMovieStream::Step FfmpegMovieStream::AdvanceTo(std::int64_t target)
 void FfmpegMovieStream::SeekNow(std::int64_t time)
 {
     const std::int64_t timestamp = av_rescale(time, AV_TIME_BASE, 10000000);
-    readDeadline_ = RealMicroseconds() + kReadTimeoutMicroseconds;
+    readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
     av_seek_frame(format_, -1, timestamp, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(video_);
     if (audio_ != nullptr) {
@@ -638,6 +651,11 @@ void FfmpegMovieStream::ThreadMain()
 }
 
 }  // namespace
+
+void SetDecodeTimeout(std::uint32_t milliseconds)
+{
+    g_decodeTimeoutMs = milliseconds;
+}
 
 std::unique_ptr<MovieStream> MovieStream::Open(std::string_view windowsPath, OpenFailure* failure)
 {

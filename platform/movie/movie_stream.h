@@ -50,8 +50,11 @@ inline constexpr std::int32_t kUpdatePending = 0x40001;
 inline constexpr std::int32_t kUpdateEndOfStream = 0x40002;
 inline constexpr std::int32_t kUpdateFailed = static_cast<std::int32_t>(0x80004005u);
 
-// How long a synchronous update waits for its frame before the movie counts as broken.
-inline constexpr std::uint32_t kDecodeTimeoutMs = 5000;
+// How long a synchronous update waits for its frame, and a read of the file may take, before
+// the movie counts as broken.
+inline constexpr std::uint32_t kDecodeTimeoutMs = 3000;
+// Changes that time-out for every movie opened later (the fuzz target bounds each input so).
+void SetDecodeTimeout(std::uint32_t milliseconds);
 
 class MovieStream {
 public:
