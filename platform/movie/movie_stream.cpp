@@ -387,10 +387,12 @@ std::int32_t FfmpegMovieStream::Update(ManualResetEvent* event)
     }
     if (requested_ == answered_) {
         ++requested_;
-        changed_.notify_all();
     }
+    // A request already on its way takes the new form: a waiting asynchronous one becomes
+    // synchronous at once rather than at its next look at the clock.
     requestSync_ = event == nullptr;
     requestEvent_ = event;
+    changed_.notify_all();
     if (event != nullptr) {
         return kUpdatePending;
     }
