@@ -18,6 +18,7 @@ packages=(
   xvfb xdotool libx11-dev
   libsdl2-ttf-dev
   x11-apps
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
 )
 
 missing=()

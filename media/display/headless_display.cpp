@@ -8,6 +8,7 @@
 #include "media/display/display_state.h"
 #include "media/display/graphics_restore.h"
 #include "media/display/screen_colours.h"
+#include "media/display/movie_frame_transfer.h"
 #include "media/display/software_backend.h"
 #include "media/display/draw_paths_dd.h"
 #include "media/display/draw_target_dd.h"
@@ -176,6 +177,7 @@ const DisplayDriver& HeadlessDisplayDriver()
         table.deleteGraphicSurfaces = DeleteGraphicSurfaces;
         table.bltImageToGraphicSurfaces = BltImageToGraphicSurfaces;
         table.loadImageToGraphicSurfaces = LoadImageToGraphicSurfaces;
+        table.movieFrameToSurface = MovieFrameToSurface;
         return table;
     }();
     return driver;

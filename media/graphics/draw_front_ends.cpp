@@ -8,6 +8,7 @@
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
+#include "media/graphics/movies.h"
 #include "media/render/blend_tables.h"
 #include "media/window/window_queries.h"
 
@@ -106,6 +107,10 @@ GraphicRecord* CheckImageDraw(GraphicHandle handle, int* result)
         return nullptr;
     }
     WaitWhileInactive();
+    // A movie graphic shows the movie's newest frame.
+    if (graphic->movie != -1) {
+        UpdateGraphicMovieFrame(handle, 0);
+    }
     return graphic;
 }
 
@@ -368,6 +373,9 @@ int RenderVerticesImpl(const DrawVertex* vertices, int count, int primitiveType,
     }
     const bool direct3D = graphic != nullptr ? graphic->flags.texture != 0 : ShapeRoadIsDirect3D();
     WaitWhileInactive();
+    if (graphic != nullptr && graphic->movie != -1) {
+        UpdateGraphicMovieFrame(handle, 0);
+    }
     if (vertices == nullptr || count < 3) {
         return 0;
     }

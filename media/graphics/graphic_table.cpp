@@ -10,6 +10,7 @@
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
+#include "media/graphics/movies.h"
 #include "platform/text/sjis_text.h"
 
 SlotTable<GraphicRecord> g_graphicTable(HandleKind::Graphic, kGraphicSlots);
@@ -215,7 +216,7 @@ int DeleteGraphicImpl(GraphicHandle handle, int log)
     if (graphic == nullptr) {
         return -1;
     }
-    // Movies close with their graphic once movies exist; nothing to close here yet.
+    CloseGraphicMovie(handle);
     if (graphic->flags.texture != 0) {
         BACKEND_DO(deleteGraphicTextures, graphic);
     } else if (Backend().deleteGraphicSurfaces != nullptr) {

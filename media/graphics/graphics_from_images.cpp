@@ -11,6 +11,7 @@
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
+#include "media/graphics/movies.h"
 #include "media/graphics/source_names.h"
 #include "media/image/graph_image_ops.h"
 #include "media/image/image_decoder.h"
@@ -235,13 +236,38 @@ GraphicHandle LoadImageFileToGraphic(const char* fileName, int textureAllowed, i
         return AddLogFormat(SJIS_TEXT("グラフィックファイル %s がありません").c_str(), fileName);
     }
     FileClose(file);
+    DrawState& state = TheDrawState();
+    const std::int32_t savedDepth = state.requestedColourDepth;
+    const std::int32_t savedSystemMemory = state.systemMemoryDefault;
+    const std::int32_t savedTextures = IsTextureGraphicsActive();
     int width = 0;
     int height = 0;
-    if (OpenMovieToGraph(fileName, &width, &height, movieOption) < 0) {
+    const MovieHandle movieHandle = OpenMovieToGraph(fileName, &width, &height, movieOption);
+    if (movieHandle < 0) {
         return AddLogFormat(SJIS_TEXT("右記のグラフィックファイルのロードに失敗しました：%s \n").c_str(), fileName);
     }
-    // A movie opened: its graphic belongs to the movie player, which this build does not have.
-    return -1;
+    const MovieRecord* movie = LookupMovie(movieHandle);
+    if (movie->surfaceOption != 0) {
+        state.textureGraphics = 0;
+        if (QueryFlag(Backend().hasDirectDrawObject) == 0) {
+            BACKEND_DO(setNoDirect3DOption, 1);
+        }
+    }
+    state.requestedColourDepth = ScreenDepth() != 0 ? ScreenDepth() : 16;
+    state.systemMemoryDefault = 1;
+    const GraphicHandle handle = CreateGraphic(width, height, textureAllowed, movie->alpha, 0);
+    if (handle == -1) {
+        AddLogFormat(SJIS_TEXT("右記のグラフィックファイルの格納用グラフィック領域の作成に失敗しました：%s").c_str(), fileName);
+    }
+    state.requestedColourDepth = savedDepth;
+    SetSystemMemoryDefault(savedSystemMemory);
+    SetTextureGraphicsImpl(savedTextures);
+    GraphicRecord* graphic = LookupGraphic(handle);
+    if (graphic == nullptr) {
+        return -1;
+    }
+    graphic->movie = movieHandle;
+    return handle;
 }
 
 GraphicHandle LoadGraphicFlaggedImpl(const char* fileName)

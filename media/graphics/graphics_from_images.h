@@ -53,7 +53,3 @@ GraphicHandle LoadGraphicFlaggedImpl(const char* fileName);
 // that cannot be decoded gives a graphic without alpha. -1 on failure.
 GraphicHandle CreateGraphicFromMemoryImageImpl(const void* data, std::int64_t size, const void* alphaData,
                                                std::int64_t alphaSize, int textureAllowed, int mirror);
-
-// Opens a movie file as the body of a graphic: the movie handle, the frame size out. No movie
-// opens on this build: the open's failure lines are logged and -1 returned.
-int OpenMovieToGraph(const char* fileName, int* width, int* height, int surfaceOption);

@@ -13,6 +13,7 @@
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/graphics_from_images.h"
 #include "media/graphics/mask_screen.h"
+#include "media/graphics/movies.h"
 #include "media/image/graph_image_ops.h"
 #include "platform/text/sjis_text.h"
 
@@ -146,6 +147,8 @@ int TermGraphicsManager()
     DeleteAllMasks();
     DeleteAllFonts();
     DeleteAllGraphicsImpl(0);
+    // Movies whose graphic could not be made stay open until here.
+    CloseAllMovies();
     Surface2DTable().Clear();
     SurfaceDataTable().Clear();
     state.started = 0;
@@ -155,6 +158,8 @@ int TermGraphicsManager()
 
 int RunGraphicsRestore()
 {
+    // The rebuilt display gets the movies' stream objects back at their saved positions.
+    ReopenAllMovies();
     MarkAllGraphicsLost();
     if (g_restoreHandler != nullptr) {
         g_restoreHandler();

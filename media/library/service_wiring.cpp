@@ -21,6 +21,9 @@
 #include "media/graphics/screen_log.h"
 #include "media/library/library_lifecycle.h"
 #include "media/window/sdl_input_devices.h"
+#include "media/graphics/movie_sound_link.h"
+#include "media/graphics/movies.h"
+#include "media/sound/movie_sounds.h"
 #include "media/window/main_window.h"
 #include "media/window/network_sockets.h"
 #include "media/window/window_services.h"
@@ -35,6 +38,21 @@ void RestoreLostSurfacesForWindow()
 void RestoreAllSurfacesForWindow()
 {
     RestoreAllSurfaces2D();
+}
+
+void PauseAllMoviesForWindow()
+{
+    PauseAllMovies();
+}
+
+void ResumeAllMoviesForWindow()
+{
+    ResumeAllMovies();
+}
+
+void ReleaseAllMovieObjectsForWindow()
+{
+    ReleaseAllMovieObjects();
 }
 
 Rect ClipAreaForWindow()
@@ -181,6 +199,15 @@ void WireServicesTogether()
     services.setGdiDisplayMode = SetGdiDisplayModeForWindow;
     services.useTempPrimarySurface = GetUseTempPrimarySurface;
     services.runFrontScreenTimer = RunFrontScreenTimer;
+    services.pauseAllMovies = PauseAllMoviesForWindow;
+    services.resumeAllMovies = ResumeAllMoviesForWindow;
+    services.releaseAllMovieObjects = ReleaseAllMovieObjectsForWindow;
     InstallWindowServices(services);
+    MovieSoundLink movieSound;
+    movieSound.open = OpenMovieSound;
+    movieSound.play = PlayMovieSound;
+    movieSound.pause = PauseMovieSound;
+    movieSound.close = CloseMovieSound;
+    InstallMovieSoundLink(movieSound);
     SetCloseMessagePostedQuery(IsCloseMessagePosted);
 }

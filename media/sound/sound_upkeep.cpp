@@ -1,6 +1,7 @@
 // The pump's sound upkeep.
 #include "media/sound/sound_upkeep.h"
 
+#include "media/sound/movie_sounds.h"
 #include "media/sound/music.h"
 #include "media/sound/stream_sounds.h"
 
@@ -9,6 +10,7 @@ namespace {
 void RefillStreams()
 {
     UpdateStreamSounds();
+    UpdateMovieSounds();
 }
 
 void CheckMusic()

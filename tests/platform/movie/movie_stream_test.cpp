@@ -1,0 +1,80 @@
+// The movie stream refuses what is not a plain local movie: text, playlists and concatenation
+// lists that would open further files, and names that do not exist; a movie's clock runs only
+// while it runs and moves with a seek.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/clock/clock.h"
+#include "platform/movie/movie_stream.h"
+#include "platform/paths/windows_paths.h"
+#include "tests/support/movie_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using platform::movie::MovieStream;
+using platform::movie::OpenFailure;
+
+std::string WindowsName(const std::filesystem::path& path)
+{
+    return platform::NativePathToWindows(path.string()).value();
+}
+
+TEST(MovieStream, RefusesWhatIsNoPlainLocalMovie)
+{
+    testing_support::TempFolder folder;
+    ASSERT_TRUE(testing_support::MakeTestMovie(folder.Path() / "m.avi"));
+    const std::string movie = (folder.Path() / "m.avi").string();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text.avi", "hello, this is a plain text file\n"},
+        {"list.avi", "ffconcat version 1.0\nfile '" + movie + "'\n"},
+        {"play.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + movie + "\n#EXT-X-ENDLIST\n"},
+        {"remote.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nhttp://127.0.0.1:9/m.avi\n#EXT-X-ENDLIST\n"},
+        {"empty.avi", ""},
+    };
+    for (const Case& c : cases) {
+        folder.Write(c.name, c.bytes);
+        OpenFailure failure = OpenFailure::None;
+        EXPECT_EQ(MovieStream::Open(WindowsName(folder.Path() / c.name), &failure), nullptr) << c.name;
+        EXPECT_EQ(failure, OpenFailure::CannotOpen) << c.name;
+    }
+    OpenFailure failure = OpenFailure::None;
+    EXPECT_EQ(MovieStream::Open(WindowsName(folder.Path() / "none.avi"), &failure), nullptr);
+    EXPECT_EQ(failure, OpenFailure::CannotOpen);
+    EXPECT_NE(MovieStream::Open(WindowsName(folder.Path() / "m.avi"), &failure), nullptr);
+    EXPECT_EQ(failure, OpenFailure::None);
+}
+
+TEST(MovieStream, TheClockRunsOnlyWhileRunningAndMovesWithASeek)
+{
+    testing_support::TempFolder folder;
+    ASSERT_TRUE(testing_support::MakeTestMovie(folder.Path() / "m.avi"));
+    platform::VirtualClock clock(5000000);
+    platform::ScopedClock installed(clock);
+    OpenFailure failure = OpenFailure::None;
+    auto stream = MovieStream::Open(WindowsName(folder.Path() / "m.avi"), &failure);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Info().width, 64);
+    EXPECT_EQ(stream->Info().height, 48);
+    EXPECT_TRUE(stream->Info().hasAudio);
+    clock.AdvanceMilliseconds(300);
+    EXPECT_EQ(stream->CurrentTime(), 0);
+    stream->Run();
+    clock.AdvanceMilliseconds(300);
+    EXPECT_EQ(stream->CurrentTime(), 3000000);
+    stream->Pause();
+    clock.AdvanceMilliseconds(300);
+    EXPECT_EQ(stream->CurrentTime(), 3000000);
+    stream->Seek(15000000);
+    EXPECT_EQ(stream->CurrentTime(), 15000000);
+    EXPECT_EQ(stream->Update(nullptr), platform::movie::kUpdateDone);
+    EXPECT_EQ(stream->FramesShown(), 1u);
+}
+
+}  // namespace
