@@ -26,7 +26,7 @@ std::size_t FindCodeSeparator(std::string_view text, char separator, std::size_t
 
 // The first place at or after `from` where `pattern` starts, as std::string_view::find gives
 // it. Texts of codes are dense in backslashes, which every opening starts with: candidates are
-// filtered on their first two bytes sixteen places at a time.
+// filtered on their first, second and last bytes sixteen places at a time.
 std::size_t FindCodeOpening(std::string_view text, std::string_view pattern, std::size_t from);
 
 // Where to resume the search for a code after one was replaced at `at`: nothing before `at`
