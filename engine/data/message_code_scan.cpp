@@ -1,7 +1,12 @@
 // Number reading and separator search for the message text codes.
 #include "engine/data/message_code_scan.h"
 
+#include <algorithm>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -65,6 +70,65 @@ std::size_t FindCodeSeparator(std::string_view text, char separator, std::size_t
     }
     source.ShowErrorBox(message, std::string());
     return fallback < text.size() ? fallback : text.size() - 1;
+}
+
+std::size_t FindCodeOpening(std::string_view text, std::string_view pattern, std::size_t from)
+{
+    const std::size_t n = text.size(), m = pattern.size();
+    if (from > n || n - from < m) {
+        return std::string_view::npos;
+    }
+    if (m < 2) {
+        return m == 0 ? from : text.find(pattern[0], from);
+    }
+    const char* const bytes = text.data();
+    const std::size_t lastStart = n - m;
+    // Openings are a few bytes long: compared in place rather than through a library call.
+    auto middleMatches = [&](std::size_t at) {
+        for (std::size_t k = 2; k + 1 < m; ++k) {
+            if (bytes[at + k] != pattern[k]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::size_t at = from;
+    // Codes often follow each other closely: the first few places are looked at one by one.
+    for (const std::size_t near = std::min(lastStart + 1, from + 8); at < near; ++at) {
+        if (bytes[at] == pattern[0] && bytes[at + 1] == pattern[1] && bytes[at + m - 1] == pattern[m - 1] &&
+            middleMatches(at)) {
+            return at;
+        }
+    }
+#if defined(__SSE2__)
+    // Sixteen starts at a time, kept where the first, second and last bytes agree (so "\c[" is
+    // not a candidate for "\cself[" or "\cdb[").
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i second = _mm_set1_epi8(pattern[1]);
+    const __m128i final = _mm_set1_epi8(pattern[m - 1]);
+    for (; at + m - 1 + 16 <= n; at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+        const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + m - 1));
+        auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second)),
+            _mm_cmpeq_epi8(end, final))));
+        while (candidates != 0) {
+            const std::size_t start = at + static_cast<unsigned>(__builtin_ctz(candidates));
+            if (middleMatches(start)) {
+                return start;
+            }
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    for (; at <= lastStart; ++at) {
+        if (bytes[at] == pattern[0] && bytes[at + 1] == pattern[1] && bytes[at + m - 1] == pattern[m - 1] &&
+            middleMatches(at)) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
 }
 
 std::size_t ResumeSearchAfterReplacement(std::size_t at)

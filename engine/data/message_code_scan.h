@@ -24,6 +24,11 @@ std::int32_t WrapVariableRef(std::int64_t id);
 std::size_t FindCodeSeparator(std::string_view text, char separator, std::size_t searchFrom,
                               std::size_t fallback, const std::string& message, MessageTextSource& source);
 
+// The first place at or after `from` where `pattern` starts, as std::string_view::find gives
+// it. Texts of codes are dense in backslashes, which every opening starts with: candidates are
+// filtered on their first, second and last bytes sixteen places at a time.
+std::size_t FindCodeOpening(std::string_view text, std::string_view pattern, std::size_t from);
+
 // Where to resume the search for a code after one was replaced at `at`: nothing before `at`
 // held the code, but the new bytes may complete a code that starts a few bytes earlier.
 std::size_t ResumeSearchAfterReplacement(std::size_t at);

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/data/message_code_scan.h"
 #include "engine/data/message_text.h"
@@ -63,26 +68,43 @@ char LowByte(std::int32_t n)
     return static_cast<char>(static_cast<std::uint8_t>(static_cast<std::uint32_t>(n)));
 }
 
-std::string CodedForm(const DisplayCode& display, std::int32_t n)
+// The coded form of one code: the escape byte, the code byte and up to two argument bytes.
+struct Coded {
+    char bytes[4];
+    std::size_t size;
+};
+
+Coded CodedForm(const DisplayCode& display, std::int32_t n)
 {
-    std::string coded = {kCodedTextEscape, display.code};
+    Coded coded = {{kCodedTextEscape, display.code, 0, 0}, 2};
     switch (display.argument) {
     case Argument::None:
         break;
     case Argument::Byte:
-        coded += LowByte(n);
+        coded.bytes[coded.size++] = LowByte(n);
         break;
     case Argument::ByteZeroIs255:
-        coded += n == 0 ? static_cast<char>(0xFF) : LowByte(n);
+        coded.bytes[coded.size++] = n == 0 ? static_cast<char>(0xFF) : LowByte(n);
         break;
     case Argument::Speed: {
         const std::int32_t speed = n > kMaxSpeed ? kMaxSpeed : (n < 1 ? kDefaultSpeed : n);
-        coded += LowByte(speed / 256);
-        coded += LowByte(speed % 256);
+        coded.bytes[coded.size++] = LowByte(speed / 256);
+        coded.bytes[coded.size++] = LowByte(speed % 256);
         break;
     }
     }
     return coded;
+}
+
+// The first "]" at or after `from`: a code's own bracket is usually a few bytes on.
+std::size_t FindClose(const std::string& text, std::size_t from)
+{
+    for (const std::size_t near = std::min(text.size(), from + 8); from < near; ++from) {
+        if (text[from] == ']') {
+            return from;
+        }
+    }
+    return text.find(']', from);
 }
 
 // One display code over the whole text, in time linear in its length: a long text of codes must
@@ -97,15 +119,19 @@ std::string CodedForm(const DisplayCode& display, std::int32_t n)
 bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& substitutionsLeft,
                  MessageTextSource& source)
 {
+    std::size_t at = FindCodeOpening(text, display.opening, 0);
+    if (at == std::string::npos) {
+        return true;  // nothing to do: the text stays where it is
+    }
     std::string done;
+    done.reserve(text.size());
     std::size_t read = 0;
     std::size_t rewrittenEnd = 0;
     // Once looked for: the first "]" among the bytes as found, at or after the last place asked.
     std::size_t close = std::string::npos;
     bool closeKnown = false;
     bool finished = true;
-    for (std::size_t at = text.find(display.opening, read); at != std::string::npos;
-         at = text.find(display.opening, read)) {
+    for (; at != std::string::npos; at = FindCodeOpening(text, display.opening, read)) {
         if (substitutionsLeft == 0) {
             finished = false;
             break;
@@ -116,17 +142,17 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
         bool closed = true;
         if (display.argument != Argument::None) {
             last = std::string::npos;
-            for (std::size_t i = at; i < rewrittenEnd; ++i) {
-                if (text[i] == ']') {
-                    last = i;
-                    break;
+            if (at < rewrittenEnd) {
+                const void* inside = std::memchr(text.data() + at, ']', rewrittenEnd - at);
+                if (inside != nullptr) {
+                    last = static_cast<std::size_t>(static_cast<const char*>(inside) - text.data());
                 }
             }
             if (last == std::string::npos) {
                 // Code starts never move back, so the places asked for only grow.
                 const std::size_t from = std::max(at, rewrittenEnd);
                 if (!closeKnown || (close != std::string::npos && close < from)) {
-                    close = text.find(']', from);
+                    close = FindClose(text, from);
                     closeKnown = true;
                 }
                 last = close;
@@ -138,19 +164,19 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
             }
             n = ReadCodeNumber(text, at + display.opening.size());
         }
-        const std::string coded = CodedForm(display, n);
-        const std::size_t argumentBytes = coded.size() - 2;
+        const Coded coded = CodedForm(display, n);
+        const std::size_t argumentBytes = coded.size - 2;
         done.append(text, read, at - read);
         if (!closed) {
-            done.append(coded);
+            done.append(coded.bytes, coded.size);
             read = last + 1;
             continue;
         }
-        done.append(coded, 0, 2);
+        done.append(coded.bytes, 2);
         // A closed code spans at least two bytes more than its argument bytes, so they fit in
         // the place it took and the read still moves forward.
         read = last + 1 - argumentBytes;
-        text.replace(read, argumentBytes, coded, 2, argumentBytes);
+        std::memcpy(text.data() + read, coded.bytes + 2, argumentBytes);
         rewrittenEnd = std::max(rewrittenEnd, last + 1);
     }
     done.append(text, read, std::string::npos);
@@ -162,18 +188,48 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
 
 void EscapeBackslashPairs(std::string& text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
-            escaped += kCodedTextEscape;
-            escaped += kCodeBackslash;
+    // The coded pair is as long as the pair it stands for: done in place. Every place the loop
+    // stands on begins a pair if it holds a backslash.
+    char* const bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i + 1 < size) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while no pair begins in them, or they are all backslashes
+        // (eight pairs).
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i escapedPair = _mm_set1_epi8(kCodedTextEscape);
+        static_assert(kCodedTextEscape == kCodeBackslash);
+        bool scalar = false;
+        while (i + 16 <= size) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, backslash));
+            // No two backslashes side by side and none at the block's end: no pair begins here.
+            if ((mask & (mask >> 1)) == 0 && (mask & 0x8000) == 0) {
+                i += 16;
+            } else if (mask == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), escapedPair);
+                i += 16;
+            } else {
+                i += static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
+                scalar = true;
+                break;
+            }
+        }
+        if (!scalar && i + 1 >= size) {
+            break;
+        }
+#endif
+        if (bytes[i] != '\\') {
             ++i;
+        } else if (bytes[i + 1] == '\\') {
+            bytes[i] = kCodedTextEscape;
+            bytes[i + 1] = kCodeBackslash;
+            i += 2;
         } else {
-            escaped += text[i];
+            i += 2;  // the next byte is no backslash, so it begins nothing
         }
     }
-    text = std::move(escaped);
 }
 
 void TakeNumberLines(std::string& text, MessageTextSource& source)

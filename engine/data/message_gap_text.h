@@ -10,10 +10,14 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/data/message_code_scan.h"
+
 class MessageGapText {
 public:
-    explicit MessageGapText(std::string text)
-        : buffer_(std::move(text)), gapStart_(buffer_.size()), gapEnd_(buffer_.size())
+    // `largestSize` bounds how far the buffer grows ahead of need (the text's own bound).
+    explicit MessageGapText(std::string text, std::size_t largestSize = std::string::npos)
+        : buffer_(std::move(text)), gapStart_(buffer_.size()), gapEnd_(buffer_.size()),
+          largestSize_(largestSize)
     {
     }
 
@@ -31,7 +35,7 @@ public:
         const std::string_view tail(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_);
         if (from < gapStart_) {
             const std::string_view head(buffer_.data(), std::min(gapStart_, limit));
-            const std::size_t found = head.find(pattern, from);
+            const std::size_t found = FindCodeOpening(head, pattern, from);
             if (found != std::string_view::npos) {
                 return found;
             }
@@ -51,7 +55,7 @@ public:
         if (from >= limit) {
             return std::string_view::npos;
         }
-        const std::size_t found = tail.substr(0, limit - gapStart_).find(pattern, from - gapStart_);
+        const std::size_t found = FindCodeOpening(tail.substr(0, limit - gapStart_), pattern, from - gapStart_);
         return found == std::string_view::npos ? found : found + gapStart_;
     }
 
@@ -102,12 +106,19 @@ private:
         }
     }
 
-    // Makes the gap hold at least `need` bytes, growing the buffer by half its text or more so
-    // that a run of insertions costs their own length overall.
+    // Makes the gap hold at least `need` bytes. The buffer doubles, so that a run of
+    // insertions costs their own length overall; once it would pass a quarter of the largest
+    // size the text may reach, it takes that size at once, so that a text that grows to its
+    // bound is copied and given fresh memory only a few times.
     void Widen(std::size_t need)
     {
         const std::size_t tailBytes = buffer_.size() - gapEnd_;
-        const std::size_t gap = std::max(need, size() / 2 + 64);
+        const std::size_t text = size();
+        std::size_t capacity = std::max(text + need, 2 * text + 64);
+        if (largestSize_ != std::string::npos && capacity > largestSize_ / 4) {
+            capacity = std::max(text + need, largestSize_);
+        }
+        const std::size_t gap = capacity - text;
         std::string wider(gapStart_ + gap + tailBytes, '\0');
         std::memcpy(wider.data(), buffer_.data(), gapStart_);
         std::memcpy(wider.data() + gapStart_ + gap, buffer_.data() + gapEnd_, tailBytes);
@@ -118,4 +129,5 @@ private:
     std::string buffer_;
     std::size_t gapStart_;
     std::size_t gapEnd_;
+    std::size_t largestSize_;
 };

@@ -66,7 +66,7 @@ class ValueCodeExpander {
 public:
     ValueCodeExpander(std::string& text, std::int32_t mapEventId, std::int32_t commonEventId,
                       MessageTextSource& source)
-        : result_(text), text_(std::move(text)), mapEventId_(mapEventId), commonEventId_(commonEventId),
+        : result_(text), text_(std::move(text), kMaxExpandedTextBytes), mapEventId_(mapEventId), commonEventId_(commonEventId),
           source_(source)
     {
     }

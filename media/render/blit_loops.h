@@ -1,6 +1,8 @@
 // The generated inner loops of the plain and scaled blit kernels: one walk over the pixels per
 // case of BlitConfig, and the tables that pick a case once per call. Included by the two
-// kernels only; each builds the table of its own walks.
+// kernels, which build the baseline tables, and by blit_loops_avx2.cpp, which builds the same
+// tables again for AVX2 inside its own namespace (BLIT_LOOP_SET_AVX2 defined), so the two
+// copies of every loop never share a symbol.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "media/image/pixel_access.h"
+#include "media/render/blit_loop_sets.h"
 #include "media/render/blit_rows_fast.h"
 #include "media/render/soft_blend.h"
 
@@ -38,6 +41,11 @@ struct BlitJob {
 using BlitLoop = void (*)(const BlitJob&);
 
 namespace blit_loops {
+#if defined(BLIT_LOOP_SET_AVX2)
+inline namespace avx2 {
+#else
+inline namespace baseline {
+#endif
 
 template <BlitConfig C>
 struct SourcePixel {
@@ -350,13 +358,25 @@ template <BlitWalk Walk>
 inline constexpr std::array<BlitLoop, kTableSize> kLoops =
     MakeTable<Walk>(std::make_index_sequence<kTableSize>{});
 
-// The generated loop of a case; null when the case is not generated or the layout not drawn.
+} // inline namespace
+
+// The AVX2 set's table of a walk (blit_loops_avx2.cpp); null in a build without it.
+const BlitLoop* Avx2Loops(BlitWalk walk);
+
+// Whether the kernels draw with the AVX2 set (blit_loop_sets.cpp).
+extern bool drawWithAvx2;
+
+#if !defined(BLIT_LOOP_SET_AVX2)
+// The generated loop of a case in the chosen set; null when the case is not generated or the
+// layout not drawn.
 template <BlitWalk Walk>
 inline BlitLoop FindLoop(int layout, BlitSource source, int mode, bool plane, bool bright,
                          bool transparent, BlitForm form)
 {
     if (layout != 0 && layout != 1) return nullptr;
-    return kLoops<Walk>[TableIndex(layout, source, mode, plane, bright, transparent, form)];
+    const int index = TableIndex(layout, source, mode, plane, bright, transparent, form);
+    return drawWithAvx2 ? Avx2Loops(Walk)[index] : baseline::kLoops<Walk>[index];
 }
+#endif
 
 } // namespace blit_loops

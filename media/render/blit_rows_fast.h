@@ -11,11 +11,19 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(BLIT_LOOP_SET_AVX2)
+#include <immintrin.h>
+#endif
 
 #include "media/image/pixel_access.h"
 #include "media/render/soft_blend.h"
 
 namespace blit_loops {
+#if defined(BLIT_LOOP_SET_AVX2)
+inline namespace avx2 {
+#else
+inline namespace baseline {
+#endif
 
 // A direct source without modifiers whose whole pixels are copied: rows move as blocks.
 template <BlitConfig C>
@@ -31,6 +39,9 @@ constexpr bool HasFastRow()
 {
     if (IsBlockCopy<C>()) return true;
 #if defined(__SSE2__)
+    if (C.walk == BlitWalk::kGeneral && C.layout == 0 && C.form == BlitForm::kMix &&
+        C.source == BlitSource::kDirect && !C.plane && !C.bright)
+        return true;
     if (C.walk != BlitWalk::kGeneral || C.layout != 1 || C.plane || C.bright) return false;
     if (C.source == BlitSource::kAlpha) return C.mode == 0 && C.transparent;
     if (C.source != BlitSource::kDirect) return false;
@@ -108,6 +119,24 @@ inline __m128i Direct4(__m128i s, __m128i d, const BlendContext& x)
     }
 }
 
+// The 16-bit alpha blend through the six-bit mix table, computed: each channel (five, six and
+// five bits) floor((s * o + d * (63 - o)) / 63) for o = P / 4. The sum stays below 4096, where
+// floor(x / 63) equals (x * 33289) >> 21 exactly.
+inline __m128i Mix8(__m128i s, __m128i d, __m128i o, __m128i rest)
+{
+    const __m128i lowFive = _mm_set1_epi16(0x1F), lowSix = _mm_set1_epi16(0x3F);
+    const __m128i divide = _mm_set1_epi16(static_cast<short>(33289));
+    auto channel = [&](__m128i sc, __m128i dc) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(sc, o), _mm_mullo_epi16(dc, rest));
+        return _mm_srli_epi16(_mm_mulhi_epu16(x, divide), 5);
+    };
+    const __m128i b = channel(_mm_and_si128(s, lowFive), _mm_and_si128(d, lowFive));
+    const __m128i g = channel(_mm_and_si128(_mm_srli_epi16(s, 5), lowSix),
+                              _mm_and_si128(_mm_srli_epi16(d, 5), lowSix));
+    const __m128i r = channel(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11));
+    return _mm_or_si128(_mm_or_si128(b, _mm_slli_epi16(g, 5)), _mm_slli_epi16(r, 11));
+}
+
 // Copy of a per-pixel alpha source under the transparent flag: alpha 0 keeps the target,
 // alpha 255 copies the whole pixel, the rest blend by alpha with the fourth byte kept.
 // Every pixel blended by its own alpha, the fourth byte kept.
@@ -132,6 +161,134 @@ inline __m128i Alpha4(__m128i s, __m128i d)
 }
 
 } // namespace fast
+
+#if defined(BLIT_LOOP_SET_AVX2)
+// The same forms eight pixels wide. Unpacking, shuffling and packing work within each 128-bit
+// half, so each half is exactly the four-pixel form.
+namespace fast8 {
+
+inline __m256i BlendTowards(__m256i s, __m256i d, __m256i wLo, __m256i wHi)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    const __m256i xLo = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(s, zero), dLo), 1);
+    const __m256i xHi = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(s, zero), dHi), 1);
+    return _mm256_packus_epi16(_mm256_add_epi16(dLo, _mm256_mulhi_epi16(xLo, wLo)),
+                               _mm256_add_epi16(dHi, _mm256_mulhi_epi16(xHi, wHi)));
+}
+
+inline __m256i KeepFourthByte(__m256i colour, __m256i keep)
+{
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_or_si256(_mm256_andnot_si256(fourth, colour), _mm256_and_si256(fourth, keep));
+}
+
+inline __m256i Select(__m256i skip, __m256i d, __m256i drawn)
+{
+    return _mm256_blendv_epi8(drawn, d, skip);
+}
+
+template <BlitConfig C>
+inline __m256i Direct8(__m256i s, __m256i d, const BlendContext& x)
+{
+    if constexpr (C.mode == 0) {
+        return s;
+    } else if constexpr (C.mode == 1 && C.form == BlitForm::kHalve) {
+        const __m256i m = _mm256_set1_epi32(0x7F7F7F);
+        return _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(s, 1), m),
+                                _mm256_and_si256(_mm256_srli_epi32(d, 1), m));
+    } else if constexpr (C.mode == 1) {
+        const __m256i w = _mm256_set1_epi16(static_cast<short>(x.param << 7));
+        return KeepFourthByte(BlendTowards(s, d, w, w), d);
+    } else if constexpr (C.mode == 4) {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)), 8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)), 8);
+        return KeepFourthByte(_mm256_packus_epi16(lo, hi), d);
+    } else if constexpr (C.form == BlitForm::kUnscaledBytes) {
+        return C.mode == 2 ? _mm256_adds_epu8(d, s) : _mm256_subs_epu8(d, s);
+    } else if constexpr (C.mode == 2) {
+        const __m256i mask = _mm256_set1_epi32(0xFEFEFF);
+        const __m256i t1 = _mm256_add_epi32(_mm256_and_si256(d, mask), _mm256_and_si256(s, mask));
+        const __m256i c = _mm256_and_si256(t1, _mm256_set1_epi32(0x1010100));
+        return _mm256_or_si256(t1, _mm256_sub_epi32(c, _mm256_srli_epi32(c, 8)));
+    } else {
+        const __m256i r = _mm256_sub_epi32(_mm256_or_si256(d, _mm256_set1_epi32(0x1010100)),
+                                           _mm256_and_si256(s, _mm256_set1_epi32(0xFEFEFF)));
+        const __m256i c = _mm256_and_si256(r, _mm256_set1_epi32(0x1010100));
+        return _mm256_and_si256(r, _mm256_sub_epi32(c, _mm256_srli_epi32(c, 8)));
+    }
+}
+
+inline __m256i Mix16(__m256i s, __m256i d, __m256i o, __m256i rest)
+{
+    const __m256i lowFive = _mm256_set1_epi16(0x1F), lowSix = _mm256_set1_epi16(0x3F);
+    const __m256i divide = _mm256_set1_epi16(static_cast<short>(33289));
+    auto channel = [&](__m256i sc, __m256i dc) {
+        const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(sc, o), _mm256_mullo_epi16(dc, rest));
+        return _mm256_srli_epi16(_mm256_mulhi_epu16(x, divide), 5);
+    };
+    const __m256i b = channel(_mm256_and_si256(s, lowFive), _mm256_and_si256(d, lowFive));
+    const __m256i g = channel(_mm256_and_si256(_mm256_srli_epi16(s, 5), lowSix),
+                              _mm256_and_si256(_mm256_srli_epi16(d, 5), lowSix));
+    const __m256i r = channel(_mm256_srli_epi16(s, 11), _mm256_srli_epi16(d, 11));
+    return _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi16(g, 5)), _mm256_slli_epi16(r, 11));
+}
+
+inline __m256i Weighted8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
+    const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    return KeepFourthByte(BlendTowards(s, d, _mm256_slli_epi16(aLo, 7), _mm256_slli_epi16(aHi, 7)), d);
+}
+
+inline __m256i Alpha8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i blended = Weighted8(s, d);
+    const __m256i alpha = _mm256_and_si256(s, fourth);
+    const __m256i opaque = _mm256_cmpeq_epi32(alpha, fourth);
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+    return Select(clear, d, Select(opaque, s, blended));
+}
+
+struct WeightedForm {
+    __m256i operator()(__m256i s, __m256i d) const { return Weighted8(s, d); }
+};
+
+// Lanes below `count` (0..8) set.
+inline __m256i FirstLanes(std::int64_t count)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)),
+                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// A run eight pixels at a time, the last one to seven through the same form with a masked
+// load and store that touch only them.
+template <typename Form>
+inline void Run(std::uint8_t* d, const std::uint8_t* s, std::int64_t count, Form form)
+{
+    std::int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* dp = reinterpret_cast<__m256i*>(d + i * 4);
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        _mm256_storeu_si256(dp, form(sv, _mm256_loadu_si256(dp)));
+    }
+    if (i < count) {
+        const __m256i lanes = FirstLanes(count - i);
+        auto* dp = reinterpret_cast<int*>(d + i * 4);
+        const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i * 4), lanes);
+        _mm256_maskstore_epi32(dp, lanes, form(sv, _mm256_maskload_epi32(dp, lanes)));
+    }
+}
+
+} // namespace fast8
+#endif
 #endif
 
 // Draws the first pixels of a row and returns how many; the caller draws the rest one by one.
@@ -148,6 +305,41 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
         return width;
     }
 #if defined(__SSE2__)
+    else if constexpr (C.layout == 0) {
+        // The 16-bit mix, eight pixels at a time (sixteen in the AVX2 set); a key pixel keeps
+        // the target. A target less than a step ahead of its source (an image drawn onto
+        // itself) would read pixels a step has just written in another order than one by one:
+        // such a row goes one pixel at a time, or in the shorter steps.
+        const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+        if (to > from && to < from + 16) return 0;
+        const auto o = static_cast<short>(x.param >> 2);
+        const __m128i weight = _mm_set1_epi16(o), rest = _mm_set1_epi16(static_cast<short>(63 - o));
+        const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+        std::int64_t i = 0;
+#if defined(BLIT_LOOP_SET_AVX2)
+        if (!(to > from && to < from + 32)) {
+            const __m256i weight16 = _mm256_set1_epi16(o), rest16 = _mm256_set1_epi16(static_cast<short>(63 - o));
+            const __m256i keys16 = _mm256_set1_epi16(static_cast<short>(key));
+            for (; i + 16 <= width; i += 16) {
+                auto* dp = reinterpret_cast<__m256i*>(d + i * 2);
+                const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 2));
+                const __m256i dv = _mm256_loadu_si256(dp);
+                __m256i out = fast8::Mix16(sv, dv, weight16, rest16);
+                if constexpr (C.transparent) out = fast8::Select(_mm256_cmpeq_epi16(sv, keys16), dv, out);
+                _mm256_storeu_si256(dp, out);
+            }
+        }
+#endif
+        for (; i + 8 <= width; i += 8) {
+            auto* dp = reinterpret_cast<__m128i*>(d + i * 2);
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 2));
+            const __m128i dv = _mm_loadu_si128(dp);
+            __m128i out = fast::Mix8(sv, dv, weight, rest);
+            if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi16(sv, keys), dv, out);
+            _mm_storeu_si128(dp, out);
+        }
+        return i;
+    }
     else {
         const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
         auto four = [&](std::int64_t at) {
@@ -164,6 +356,33 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             _mm_storeu_si128(dp, out);
         };
         std::int64_t i = 0;
+#if defined(BLIT_LOOP_SET_AVX2)
+        const __m256i keys8 = _mm256_set1_epi32(static_cast<int>(key));
+        auto eight = [&](std::int64_t at) {
+            auto* dp = reinterpret_cast<__m256i*>(d + at * 4);
+            const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at * 4));
+            const __m256i dv = _mm256_loadu_si256(dp);
+            __m256i out;
+            if constexpr (C.source == BlitSource::kAlpha) {
+                out = fast8::Alpha8(sv, dv);
+            } else {
+                out = fast8::Direct8<C>(sv, dv, x);
+                if constexpr (C.transparent)
+                    out = fast8::Select(_mm256_cmpeq_epi32(sv, keys8), dv, out);
+            }
+            _mm256_storeu_si256(dp, out);
+        };
+        // A target less than eight pixels ahead of its source (an image drawn onto itself) reads
+        // what the four-pixel steps have written: those steps then, as in the baseline set.
+        const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+        if (!(to > from && to < from + 32)) {
+            for (; i + 16 <= width; i += 16) {
+                eight(i);
+                eight(i + 8);
+            }
+            for (; i + 8 <= width; i += 8) eight(i);
+        }
+#endif
         for (; i + 16 <= width; i += 16) {
             four(i);
             four(i + 4);
@@ -203,6 +422,10 @@ inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::i
     // written: one at a time then.
     const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
     if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
+#if defined(BLIT_LOOP_SET_AVX2)
+    fast8::Run(d, s, count, [&x](__m256i sv, __m256i dv) { return fast8::Direct8<C>(sv, dv, x); });
+    return count;
+#endif
     std::int64_t i = 0;
     for (; i + 4 <= count; i += 4) {
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
@@ -311,6 +534,10 @@ inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std:
     // written: one at a time then.
     const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
     if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
+#if defined(BLIT_LOOP_SET_AVX2)
+    fast8::Run(d, s, count, fast8::WeightedForm{});
+    return count;
+#endif
     std::int64_t i = 0;
     for (; i + 4 <= count; i += 4) {
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
@@ -339,4 +566,5 @@ inline std::int64_t FastWeightedRun(std::uint8_t* d, const std::uint8_t* s, std:
 #endif
 }
 
+} // inline namespace
 } // namespace blit_loops
