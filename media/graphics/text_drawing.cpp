@@ -174,9 +174,11 @@ Composer MakeComposer(const FontRecord& record, const MEMIMG& destination, int k
 // Every cache value's destination pixel, worked out once for a string (and kept while strings
 // come with the same colours and target form, as a message drawn one character per call does),
 // so that drawing a pixel is a look-up and a store.
+// A value left empty is 0 with a mask of 0, a drawn one has the mask all ones: a pixel is then
+// written as (old & ~mask) | value, or as value alone where empty pixels are cleared.
 struct PixelTable {
     std::uint32_t value[256];
-    bool drawn[256];
+    std::uint32_t mask[256];
 };
 
 struct PixelTableKey {
@@ -199,7 +201,7 @@ const PixelTable& PixelTableFor(const Composer& composer)
         // A bit cache holds 0 and 1 only; a byte cache may hold any byte.
         const int values = composer.type == 0 ? 2 : 256;
         for (int v = 0; v < values; ++v) {
-            table.drawn[v] = composer.Resolve(v, &table.value[v]);
+            table.mask[v] = composer.Resolve(v, &table.value[v]) ? ~0u : 0u;
         }
         made = key;
         haveTable = true;
@@ -215,11 +217,16 @@ int CacheValue(const FontRecord& record, const std::uint8_t* row, int x)
     return row[x];
 }
 
+// Writes cache value v's pixel without a branch, which glyph edges would mispredict; `clear`
+// is all ones where empty pixels become 0.
 template <typename Pixel>
-void StorePixel(std::uint8_t* pixel, std::uint32_t value)
+void StorePixel(std::uint8_t* pixel, const PixelTable& table, int v, std::uint32_t clear)
 {
-    const auto narrowed = static_cast<Pixel>(value);
-    std::memcpy(pixel, &narrowed, sizeof narrowed);
+    Pixel old;
+    std::memcpy(&old, pixel, sizeof old);
+    const auto mask = static_cast<Pixel>(table.mask[v] | clear);
+    const auto written = static_cast<Pixel>((old & static_cast<Pixel>(~mask)) | static_cast<Pixel>(table.value[v]));
+    std::memcpy(pixel, &written, sizeof written);
 }
 
 // The visible part of a glyph's box in the destination.
@@ -232,17 +239,31 @@ template <typename Pixel, bool BitCache>
 void DrawRows(const FontRecord& record, const GlyphSlot& slot, const PixelTable& table, bool keep,
               MEMIMG& destination, const GlyphArea& area, int left, int top)
 {
+    const std::uint32_t clear = keep ? 0u : ~0u;
+    const bool skipEmpty = keep && table.mask[0] == 0;
     const int step = destination.format->bytesPerPixel;
+    const std::uint8_t* cell = CellRow(record, slot, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(record.cacheRowBytes);
     for (int dy = area.y1; dy < area.y2; ++dy) {
-        const std::uint8_t* row = CellRow(record, slot, dy - top);
+        const std::uint8_t* row = cell + static_cast<std::size_t>(dy - top) * rowBytes;
         std::uint8_t* pixel = MemImgPixelAddress(destination, area.x1, dy);
-        for (int sx = area.x1 - left; sx < area.x2 - left; ++sx, pixel += step) {
-            const int v = BitCache ? (row[sx >> 3] >> (7 - (sx & 7))) & 1 : row[sx];
-            if (table.drawn[v]) {
-                StorePixel<Pixel>(pixel, table.value[v]);
-            } else if (!keep) {
-                StorePixel<Pixel>(pixel, 0);
+        const int end = area.x2 - left;
+        int sx = area.x1 - left;
+        if (!BitCache && skipEmpty) {
+            // Where empty pixels are kept, eight empty cache bytes leave eight pixels alone.
+            for (; sx + 8 <= end; sx += 8, pixel += 8 * step) {
+                std::uint64_t eight;
+                std::memcpy(&eight, row + sx, sizeof eight);
+                if (eight != 0) {
+                    for (int i = 0; i < 8; ++i) {
+                        StorePixel<Pixel>(pixel + i * step, table, row[sx + i], clear);
+                    }
+                }
             }
+        }
+        for (; sx < end; ++sx, pixel += step) {
+            const int v = BitCache ? (row[sx >> 3] >> (7 - (sx & 7))) & 1 : row[sx];
+            StorePixel<Pixel>(pixel, table, v, clear);
         }
     }
 }
@@ -253,16 +274,12 @@ template <typename Pixel>
 void DrawTurned(const FontRecord& record, const GlyphSlot& slot, const PixelTable& table, bool keep,
                 MEMIMG& destination, const GlyphArea& area, int left, int top, int boxWidth)
 {
+    const std::uint32_t clear = keep ? 0u : ~0u;
     for (int dy = area.y1; dy < area.y2; ++dy) {
         for (int dx = area.x1; dx < area.x2; ++dx) {
             const int sy = boxWidth - 1 - (dx - left);
             const int v = CacheValue(record, CellRow(record, slot, sy), dy - top);
-            std::uint8_t* pixel = MemImgPixelAddress(destination, dx, dy);
-            if (table.drawn[v]) {
-                StorePixel<Pixel>(pixel, table.value[v]);
-            } else if (!keep) {
-                StorePixel<Pixel>(pixel, 0);
-            }
+            StorePixel<Pixel>(MemImgPixelAddress(destination, dx, dy), table, v, clear);
         }
     }
 }
@@ -369,9 +386,12 @@ int ProcessCachedText(int mode, int x, int y, int scale, double rateX, double ra
             pen += (slot->advance + record->spacing) * rate;
         }
     } else {
-        // Colours and the pixel table are made once for the whole string.
-        const Composer composer =
-            MakeComposer(*record, *destination, keep, PrepareColour(colour), PrepareColour(edge));
+        // Colours and the pixel table are made once for the whole string. The edge colour
+        // shows only in the edged types, and on 8-bit targets, whose index rule reads it.
+        const bool edgeShows = record->type == 1 || record->type == 3 ||
+                               (record->type == 2 && FormOf(*destination) == PixelForm::Index8);
+        const Composer composer = MakeComposer(*record, *destination, keep, PrepareColour(colour),
+                                               edgeShows ? PrepareColour(edge) : TextColour{});
         const PixelTable& table = PixelTableFor(composer);
         for (int i = 0; i < count; ++i) {
             const GlyphCode& code = codes[i];
