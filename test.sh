@@ -31,6 +31,7 @@ threaded_tests+=":LoopbackNetwork.*:Sockets.*:HttpDownloads.*"
 threaded_tests+=":SdlSoundDevice.*"
 threaded_tests+=":ApiLockPump.*:MainWindowTest.*:SdlLibrary.*"
 threaded_tests+=":MovieStream.*:MovieTest.*:CountingMovieTest.*"
+threaded_tests+=":InputDevices*"
 echo "== threaded tests (ThreadSanitizer)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARIN_TSAN=ON -DKELVARIN_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target platform_tests media_tests

@@ -10,6 +10,7 @@
 #include "platform/clock/calendar.h"
 #include "platform/files/file_replace.h"
 #include "platform/files/native_files.h"
+#include "platform/fonts/font_service.h"
 #include "platform/message_box/message_box.h"
 #include "platform/paths/windows_paths.h"
 #include "platform/signals/stop_signals.h"
@@ -24,7 +25,7 @@ ExitHook g_exitHook;
 std::mutex g_fontRecorderMutex;
 FontResourceRecorder g_fontRecorder;
 
-bool RecordFontCall(std::string_view fileName, bool added)
+void RecordFontCall(std::string_view fileName, bool added)
 {
     FontResourceRecorder recorder;
     {
@@ -34,7 +35,19 @@ bool RecordFontCall(std::string_view fileName, bool added)
     if (recorder) {
         recorder(fileName, added);
     }
-    return true;
+}
+
+// The font file's absolute Linux path: the font service keeps it past later changes of the
+// current directory. Empty when the name cannot be resolved.
+std::string FontFilePath(std::string_view fileName)
+{
+    const std::optional<std::string> native = platform::ResolveExistingPath(fileName);
+    if (!native) {
+        return std::string();
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(*native, error);
+    return error ? std::string() : absolute.lexically_normal().string();
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end)
@@ -148,12 +161,16 @@ std::vector<std::string> ListCurrentFolderFiles(std::string_view extension)
 
 bool AddFontResourceFile(std::string_view fileName)
 {
-    return RecordFontCall(fileName, true);
+    RecordFontCall(fileName, true);
+    const std::string path = FontFilePath(fileName);
+    return !path.empty() && platform::FreeTypeFontService().AddPrivateFontFile(path.c_str());
 }
 
 bool RemoveFontResourceFile(std::string_view fileName)
 {
-    return RecordFontCall(fileName, false);
+    RecordFontCall(fileName, false);
+    const std::string path = FontFilePath(fileName);
+    return !path.empty() && platform::FreeTypeFontService().RemovePrivateFontFile(path.c_str());
 }
 
 FontResourceRecorder InstallFontResourceRecorder(FontResourceRecorder recorder)

@@ -62,9 +62,9 @@ bool StopSignalReceived();
 std::vector<std::string> ListCurrentFolderFiles(std::string_view extension);
 
 // The game's private fonts: registering a font file (a name relative to the current
-// directory) for the run and removing it again. Until the font service offers these they only
-// record the call; a recorder installed by a test sees every call (`added` true for a
-// registration). Returns the previous recorder.
+// directory) with the font service for the run, and removing it again; false when the file
+// is not a font the service can read, or was not registered. A recorder installed by a test
+// sees every call (`added` true for a registration); installing returns the previous one.
 bool AddFontResourceFile(std::string_view fileName);
 bool RemoveFontResourceFile(std::string_view fileName);
 using FontResourceRecorder = std::function<void(std::string_view fileName, bool added)>;

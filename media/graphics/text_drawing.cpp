@@ -19,6 +19,8 @@ namespace {
 
 struct Rgb {
     int red, green, blue;
+
+    bool operator==(const Rgb&) const = default;
 };
 
 // A text or edge colour after the bright colour: the three components and the screen value.
@@ -79,8 +81,9 @@ struct Composer {
                                          : static_cast<std::uint32_t>(c.red << 11 | c.green << 5 | c.blue);
     }
 
-    // Writes the pixel for cache value v (type 0: 0 or 1) at `pixel`.
-    void Write(std::uint8_t* pixel, int v) const
+    // The pixel for cache value v (type 0: 0 or 1) in the target's form, or empty (nothing to
+    // draw there).
+    bool Resolve(int v, std::uint32_t* out) const
     {
         bool empty = false;
         std::uint32_t colour = 0;
@@ -126,43 +129,24 @@ struct Composer {
         }
         }
         if (empty) {
-            if (keep == 0) {
-                Store(pixel, 0);
-            }
-            return;
+            *out = 0;
+            return false;
         }
         switch (form) {
         case PixelForm::Xrgb32:
-            Store(pixel, type >= 2 ? (colour & 0xFFFFFFu) | static_cast<std::uint32_t>(alpha) << 24 : colour);
+            *out = type >= 2 ? (colour & 0xFFFFFFu) | static_cast<std::uint32_t>(alpha) << 24 : colour;
             break;
         case PixelForm::Rgb565Alpha:
-            Store(pixel, (colour & 0xFFFFu) | static_cast<std::uint32_t>(alpha) << 16);
+            *out = (colour & 0xFFFFu) | static_cast<std::uint32_t>(alpha) << 16;
             break;
         case PixelForm::Rgb565:
-            Store(pixel, colour & 0xFFFFu);
+            *out = colour & 0xFFFFu;
             break;
         case PixelForm::Index8:
-            Store(pixel, (v == 2 || (type == 3 && (v & 0x0F) == 0)) ? edgeIndex : textIndex);
+            *out = (v == 2 || (type == 3 && (v & 0x0F) == 0)) ? edgeIndex : textIndex;
             break;
         }
-    }
-
-    void Store(std::uint8_t* pixel, std::uint32_t value) const
-    {
-        switch (form) {
-        case PixelForm::Xrgb32:
-        case PixelForm::Rgb565Alpha:
-            std::memcpy(pixel, &value, 4);
-            break;
-        case PixelForm::Rgb565: {
-            const auto half = static_cast<std::uint16_t>(value);
-            std::memcpy(pixel, &half, 2);
-            break;
-        }
-        case PixelForm::Index8:
-            *pixel = static_cast<std::uint8_t>(value);
-            break;
-        }
+        return true;
     }
 };
 
@@ -187,34 +171,154 @@ Composer MakeComposer(const FontRecord& record, const MEMIMG& destination, int k
     return composer;
 }
 
-int CacheValue(const FontRecord& record, const GlyphSlot& slot, int x, int y)
+// Every cache value's destination pixel, worked out once for a string (and kept while strings
+// come with the same colours and target form, as a message drawn one character per call does),
+// so that drawing a pixel is a look-up and a store.
+// A value left empty is 0 with a mask of 0, a drawn one has the mask all ones: a pixel is then
+// written as (old & ~mask) | value, or as value alone where empty pixels are cleared.
+struct PixelTable {
+    std::uint32_t value[256];
+    std::uint32_t mask[256];
+};
+
+struct PixelTableKey {
+    int type;
+    PixelForm form;
+    Rgb text, edge;
+    std::uint32_t textValue, edgeValue, textIndex, edgeIndex;
+
+    bool operator==(const PixelTableKey&) const = default;
+};
+
+const PixelTable& PixelTableFor(const Composer& composer)
 {
-    const std::uint8_t* row = CellRow(record, slot, y);
+    static PixelTable table;
+    static PixelTableKey made{};
+    static bool haveTable = false;
+    const PixelTableKey key{composer.type,      composer.form,      composer.text,      composer.edge,
+                            composer.textValue, composer.edgeValue, composer.textIndex, composer.edgeIndex};
+    if (!haveTable || !(key == made)) {
+        // A bit cache holds 0 and 1 only; a byte cache may hold any byte.
+        const int values = composer.type == 0 ? 2 : 256;
+        for (int v = 0; v < values; ++v) {
+            table.mask[v] = composer.Resolve(v, &table.value[v]) ? ~0u : 0u;
+        }
+        made = key;
+        haveTable = true;
+    }
+    return table;
+}
+
+int CacheValue(const FontRecord& record, const std::uint8_t* row, int x)
+{
     if (record.type == 0) {
         return (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
     return row[x];
 }
 
+// Writes cache value v's pixel without a branch, which glyph edges would mispredict; `clear`
+// is all ones where empty pixels become 0.
+template <typename Pixel>
+void StorePixel(std::uint8_t* pixel, const PixelTable& table, int v, std::uint32_t clear)
+{
+    Pixel old;
+    std::memcpy(&old, pixel, sizeof old);
+    const auto mask = static_cast<Pixel>(table.mask[v] | clear);
+    const auto written = static_cast<Pixel>((old & static_cast<Pixel>(~mask)) | static_cast<Pixel>(table.value[v]));
+    std::memcpy(pixel, &written, sizeof written);
+}
+
+// The visible part of a glyph's box in the destination.
+struct GlyphArea {
+    int x1, y1, x2, y2;
+};
+
+// Horizontal text: each cell row runs along a destination row.
+template <typename Pixel, bool BitCache>
+void DrawRows(const FontRecord& record, const GlyphSlot& slot, const PixelTable& table, bool keep,
+              MEMIMG& destination, const GlyphArea& area, int left, int top)
+{
+    const std::uint32_t clear = keep ? 0u : ~0u;
+    const bool skipEmpty = keep && table.mask[0] == 0;
+    const int step = destination.format->bytesPerPixel;
+    const std::uint8_t* cell = CellRow(record, slot, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(record.cacheRowBytes);
+    for (int dy = area.y1; dy < area.y2; ++dy) {
+        const std::uint8_t* row = cell + static_cast<std::size_t>(dy - top) * rowBytes;
+        std::uint8_t* pixel = MemImgPixelAddress(destination, area.x1, dy);
+        const int end = area.x2 - left;
+        int sx = area.x1 - left;
+        if (!BitCache && skipEmpty) {
+            // Where empty pixels are kept, eight empty cache bytes leave eight pixels alone.
+            for (; sx + 8 <= end; sx += 8, pixel += 8 * step) {
+                std::uint64_t eight;
+                std::memcpy(&eight, row + sx, sizeof eight);
+                if (eight != 0) {
+                    for (int i = 0; i < 8; ++i) {
+                        StorePixel<Pixel>(pixel + i * step, table, row[sx + i], clear);
+                    }
+                }
+            }
+        }
+        for (; sx < end; ++sx, pixel += step) {
+            const int v = BitCache ? (row[sx >> 3] >> (7 - (sx & 7))) & 1 : row[sx];
+            StorePixel<Pixel>(pixel, table, v, clear);
+        }
+    }
+}
+
+// Vertical text turns the glyph a quarter clockwise: the first cell row becomes the rightmost
+// column.
+template <typename Pixel>
+void DrawTurned(const FontRecord& record, const GlyphSlot& slot, const PixelTable& table, bool keep,
+                MEMIMG& destination, const GlyphArea& area, int left, int top, int boxWidth)
+{
+    const std::uint32_t clear = keep ? 0u : ~0u;
+    for (int dy = area.y1; dy < area.y2; ++dy) {
+        for (int dx = area.x1; dx < area.x2; ++dx) {
+            const int sy = boxWidth - 1 - (dx - left);
+            const int v = CacheValue(record, CellRow(record, slot, sy), dy - top);
+            StorePixel<Pixel>(MemImgPixelAddress(destination, dx, dy), table, v, clear);
+        }
+    }
+}
+
+template <typename Pixel>
+void DrawGlyphAs(const FontRecord& record, const GlyphSlot& slot, const PixelTable& table, bool keep,
+                 MEMIMG& destination, const GlyphArea& area, int left, int top, int vertical, int boxWidth)
+{
+    if (vertical != 0) {
+        DrawTurned<Pixel>(record, slot, table, keep, destination, area, left, top, boxWidth);
+    } else if (record.type == 0) {
+        DrawRows<Pixel, true>(record, slot, table, keep, destination, area, left, top);
+    } else {
+        DrawRows<Pixel, false>(record, slot, table, keep, destination, area, left, top);
+    }
+}
+
 // Draws one cached glyph into the destination; the box is cut to the clip and the image.
-void DrawGlyph(const FontRecord& record, const GlyphSlot& slot, const Composer& composer, MEMIMG& destination,
-               const Rect& clip, int left, int top, int vertical)
+void DrawGlyph(const FontRecord& record, const GlyphSlot& slot, const Composer& composer, const PixelTable& table,
+               MEMIMG& destination, const Rect& clip, int left, int top, int vertical)
 {
     const int width = slot.width, height = slot.height;
     const int boxWidth = vertical != 0 ? height : width;
     const int boxHeight = vertical != 0 ? width : height;
-    const int x1 = std::max({left, clip.left, 0});
-    const int y1 = std::max({top, clip.top, 0});
-    const int x2 = std::min({left + boxWidth, clip.right, destination.width});
-    const int y2 = std::min({top + boxHeight, clip.bottom, destination.height});
-    for (int dy = y1; dy < y2; ++dy) {
-        for (int dx = x1; dx < x2; ++dx) {
-            // Vertical text turns the glyph a quarter clockwise: the first source row becomes the
-            // rightmost column.
-            const int sx = vertical != 0 ? dy - top : dx - left;
-            const int sy = vertical != 0 ? boxWidth - 1 - (dx - left) : dy - top;
-            composer.Write(MemImgPixelAddress(destination, dx, dy), CacheValue(record, slot, sx, sy));
-        }
+    const GlyphArea area{std::max({left, clip.left, 0}), std::max({top, clip.top, 0}),
+                         std::min({left + boxWidth, clip.right, destination.width}),
+                         std::min({top + boxHeight, clip.bottom, destination.height})};
+    const bool keep = composer.keep != 0;
+    switch (composer.form) {
+    case PixelForm::Xrgb32:
+    case PixelForm::Rgb565Alpha:
+        DrawGlyphAs<std::uint32_t>(record, slot, table, keep, destination, area, left, top, vertical, boxWidth);
+        break;
+    case PixelForm::Rgb565:
+        DrawGlyphAs<std::uint16_t>(record, slot, table, keep, destination, area, left, top, vertical, boxWidth);
+        break;
+    case PixelForm::Index8:
+        DrawGlyphAs<std::uint8_t>(record, slot, table, keep, destination, area, left, top, vertical, boxWidth);
+        break;
     }
 }
 
@@ -254,8 +358,6 @@ int ProcessCachedText(int mode, int x, int y, int scale, double rateX, double ra
     rateX = 1.0;
     rateY = 1.0;
     const double rate = vertical != 0 ? rateY : rateX;
-    const TextColour textColour = PrepareColour(colour);
-    const TextColour edgeColour = PrepareColour(edge);
     if (text == nullptr || text[0] == '\0') {
         return 0;
     }
@@ -263,29 +365,44 @@ int ProcessCachedText(int mode, int x, int y, int scale, double rateX, double ra
     if (length < 0 || length > textLength) {
         length = textLength;
     }
-    // The code list holds every character of the string, however long.
-    std::vector<GlyphCode> codes(static_cast<std::size_t>(CountGlyphCodes(text, length, record->charsetKind)));
+    // The code list holds every character of the string, however long; the short strings the
+    // engine draws a character at a time fit the list on the stack (a string has no more
+    // characters than bytes).
+    constexpr int kShortText = 64;
+    GlyphCode shortCodes[kShortText];
+    std::vector<GlyphCode> longCodes;
+    GlyphCode* codes = shortCodes;
+    if (length > kShortText) {
+        longCodes.resize(static_cast<std::size_t>(CountGlyphCodes(text, length, record->charsetKind)));
+        codes = longCodes.data();
+    }
     int count = 0;
-    CacheStringGlyphs(record, text, length, codes.data(), &count);
+    CacheStringGlyphs(record, text, length, codes, &count);
     double pen = 0.0;
     if (mode == kTextMeasure || destination == nullptr || clip == nullptr ||
         destination->magic != kMemImgMagic) {
         for (int i = 0; i < count; ++i) {
-            const GlyphSlot* slot = SlotFor(record, codes[static_cast<std::size_t>(i)]);
+            const GlyphSlot* slot = SlotFor(record, codes[i]);
             pen += (slot->advance + record->spacing) * rate;
         }
     } else {
-        const Composer composer = MakeComposer(*record, *destination, keep, textColour, edgeColour);
+        // Colours and the pixel table are made once for the whole string. The edge colour
+        // shows only in the edged types, and on 8-bit targets, whose index rule reads it.
+        const bool edgeShows = record->type == 1 || record->type == 3 ||
+                               (record->type == 2 && FormOf(*destination) == PixelForm::Index8);
+        const Composer composer = MakeComposer(*record, *destination, keep, PrepareColour(colour),
+                                               edgeShows ? PrepareColour(edge) : TextColour{});
+        const PixelTable& table = PixelTableFor(composer);
         for (int i = 0; i < count; ++i) {
-            const GlyphCode& code = codes[static_cast<std::size_t>(i)];
+            const GlyphCode& code = codes[i];
             const GlyphSlot* slot = SlotFor(record, code);
             if (!IsSpaceCode(code.code) && slot->width > 0 && slot->height > 0) {
                 const int along = static_cast<int>(pen) + slot->originX;
                 if (vertical != 0) {
-                    DrawGlyph(*record, *slot, composer, *destination, *clip,
+                    DrawGlyph(*record, *slot, composer, table, *destination, *clip,
                               x + record->lineHeight - slot->top - slot->height, y + along, 1);
                 } else {
-                    DrawGlyph(*record, *slot, composer, *destination, *clip, x + along, y + slot->top, 0);
+                    DrawGlyph(*record, *slot, composer, table, *destination, *clip, x + along, y + slot->top, 0);
                 }
             }
             pen += (slot->advance + record->spacing) * rate;

@@ -86,6 +86,11 @@ int GetMouseButtons()
 int CheckAnyInputImpl(int checkFlags)
 {
     const WindowDriver& driver = ActiveWindowDriver();
+    // A query that finds input stopped starts it and reads nothing this time, whichever
+    // devices it was asked about.
+    if (driver.startInputIfStopped != nullptr && driver.startInputIfStopped()) {
+        return 0;
+    }
     if ((checkFlags & kCheckKeyboard) != 0) {
         std::uint8_t keys[256] = {};
         driver.readKeyboard(keys);

@@ -256,21 +256,38 @@ int StartInputDevices()
     if (!s.noPadService) {
         OutputLogText(SJIS_TEXT("DirectInput関係初期化処理\n"));
         IncreaseLogIndent();
+        // The joystick service stands where the device interface was; the log tells the same
+        // steps, so logs of both read alike.
+        OutputLogText(SJIS_TEXT("DirectInput7 の取得中... "));
         if (platform::StartJoypads()) {
+            OutputLogText(SJIS_TEXT("成功\n"));
+            IncreaseLogIndent();
+            OutputLogText(SJIS_TEXT("引き続き初期化処理... "));
+            OutputLogText(SJIS_TEXT("初期化成功\n"));
+            DecreaseLogIndent();
             ProcessMessageImpl();
             EnumerateJoypads(s);
+            // Mouse and keyboard come from the window's own events: nothing can fail here.
+            OutputLogText(SJIS_TEXT("マウスデバイスの初期化... "));
+            OutputLogText(SJIS_TEXT("初期化成功\n"));
             s.keyboardTime = Now();
+            OutputLogText(SJIS_TEXT("キーボードデバイスの初期化... "));
+            OutputLogText(SJIS_TEXT("初期化成功\n"));
             DecreaseLogIndent();
             OutputLogText(SJIS_TEXT("DirectInput 関連の初期化は正常に終了しました\n"));
             s.started = InputStart::WithPads;
             return 0;
         }
+        OutputLogText(SJIS_TEXT("取得に失敗。\n"));
+        OutputLogText(SJIS_TEXT("DirectInput8 の取得を試みます..."));
+        OutputLogText(SJIS_TEXT("取得に失敗。"));
         OutputLogText(SJIS_TEXT("DirectInput を使用しません。\n"));
         DecreaseLogIndent();
         s.noPadService = true;
     }
     IncreaseLogIndent();
-    AddLogFormat(SJIS_TEXT("パッドの数は %d 個です\n").c_str(), 0);
+    // The format call ends the line itself.
+    AddLogFormat(SJIS_TEXT("パッドの数は %d 個です").c_str(), 0);
     DecreaseLogIndent();
     s.started = InputStart::WithoutPadService;
     OutputLogText(SJIS_TEXT("入力関連の初期化をしました\n"));
@@ -409,6 +426,12 @@ int ReadInputPadBits(int inputCode)
     return bits;
 }
 
+bool StartInputIfStopped()
+{
+    WaitWhileInactive();
+    return StartLazily(State());
+}
+
 int ReadInputMouseButtons()
 {
     return State().mouseBits;
@@ -543,6 +566,11 @@ int StopJoypadVibration(int inputCode)
     }
     EndPadVibration(index);
     return 0;
+}
+
+void ForgetJoypadFallbackForTesting()
+{
+    State().noPadService = false;
 }
 
 int InputPadCount()

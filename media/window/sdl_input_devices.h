@@ -15,6 +15,9 @@ int TermInput();
 // (and the library has not posted its close) starts it and reads nothing that time.
 void ReadInputKeyboard(std::uint8_t state[256]);
 int ReadInputPadBits(int inputCode);
+// The same wait and lazy start on their own: true when input was started now (the caller then
+// reads nothing and returns the start's result, 0).
+bool StartInputIfStopped();
 // The mouse buttons held, from the window's events (does not start input).
 int ReadInputMouseButtons();
 
@@ -32,6 +35,9 @@ const char* InputPadName(int index);
 // Sets pad `index` vibrating at `power` (0 to 10000) for `duration` ms (negative: until stopped),
 // as a caller that switches vibration on would. Nothing in the library does; tests use it.
 void SetJoypadVibrationForTesting(int index, int power, int duration);
+// A start that found no joystick service stays on the eight zero pads for the rest of the
+// process; tests that made it so take that back.
+void ForgetJoypadFallbackForTesting();
 // A raw stick axis (-32768 ... 32767) as the pad state holds it: -1000 ... 1000, 0 within the
 // central band (a quarter of each half).
 int JoypadAxisValue(int raw);

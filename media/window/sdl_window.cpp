@@ -95,7 +95,7 @@ const WindowDriver& SdlWindowDriver()
     static const WindowDriver driver = {
         "sdl",        Create,       End,        PumpMainWindow,    IsDestroyed, IsActive,     IsWindowedMode,
         DesktopColourBits, SetCaption, ForceForeground, StartInput, EndInput, ReadKeyboard,
-        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits,
+        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits, nullptr, StartInputIfStopped,
     };
     return driver;
 }

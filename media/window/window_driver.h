@@ -44,6 +44,11 @@ struct WindowDriver {
     // Confines the pointer to the client area's top-left `width` x `height` pixels (confine 1)
     // or lets it go again (confine 0). May be null in a driver that cannot confine.
     void (*confinePointer)(int confine, int width, int height);
+
+    // The lazy start the input queries share: waits while the window is inactive, then, when
+    // input is not started and the library has not posted its close, starts it and returns
+    // true (the query then reads nothing). May be null in a driver whose input is always ready.
+    bool (*startInputIfStopped)();
 };
 
 // The driver in use: the one the library start installed, the headless window before that.

@@ -59,6 +59,9 @@ public:
     virtual std::unique_ptr<FontFace> CreateFace(const FontRequest& request) = 0;
     // Registers a .ttf or .ttc file for the rest of the run; false when it cannot be read.
     virtual bool AddPrivateFontFile(const char* path) = 0;
+    // Takes back one registration of the file; false when it was not registered. Faces made
+    // from it stay usable. A service without private fonts refuses.
+    virtual bool RemovePrivateFontFile(const char* /*path*/) { return false; }
 };
 
 // The FreeType and fontconfig service (one per process).

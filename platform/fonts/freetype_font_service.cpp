@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/text/sjis_text.h"
 
@@ -236,13 +237,37 @@ public:
         if (!ready_ || path == nullptr) {
             return false;
         }
-        return FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path)) == FcTrue;
+        if (FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path)) != FcTrue) {
+            return false;
+        }
+        privateFiles_.emplace_back(path);
+        return true;
+    }
+
+    bool RemovePrivateFontFile(const char* path) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!ready_ || path == nullptr) {
+            return false;
+        }
+        const auto found = std::find(privateFiles_.begin(), privateFiles_.end(), path);
+        if (found == privateFiles_.end()) {
+            return false;
+        }
+        privateFiles_.erase(found);
+        // Fontconfig forgets the program's own fonts only all at once: the others come back.
+        FcConfigAppFontClear(FcConfigGetCurrent());
+        for (const std::string& kept : privateFiles_) {
+            FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kept.c_str()));
+        }
+        return true;
     }
 
 private:
     std::mutex mutex_;
     FT_Library library_ = nullptr;
     bool ready_ = false;
+    std::vector<std::string> privateFiles_;  // as registered, a file once per registration
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 
 struct Service {
     bool started = false;
+    bool refused = false;
     std::vector<SDL_Joystick*> open;  // by handle; null once closed
 };
 
@@ -36,6 +37,9 @@ bool StartJoypads()
     if (service.started) {
         return true;
     }
+    if (service.refused) {
+        return false;
+    }
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         return false;
@@ -44,6 +48,11 @@ bool StartJoypads()
     SDL_JoystickEventState(SDL_IGNORE);
     service.started = true;
     return true;
+}
+
+void RefuseJoypadServiceForTesting(bool refuse)
+{
+    TheService().refused = refuse;
 }
 
 void EndJoypads()

@@ -23,6 +23,9 @@ struct JoypadReading {
 
 // Starts the joystick service, pad input also while no window has the focus: true on success.
 bool StartJoypads();
+// Makes StartJoypads fail (true) as on a machine whose joystick service does not start, or
+// work again (false). For tests.
+void RefuseJoypadServiceForTesting(bool refuse);
 // Closes every open pad and ends the service; tolerates one never started.
 void EndJoypads();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/message_box/message_box.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,6 +51,25 @@ TEST(SystemServices, CurrentDirectoryInWindowsForm)
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(temp));
     EXPECT_FALSE(system_services::SetCurrentDirectory("Z:\\no\\such\\folder\\here"));
     ASSERT_TRUE(system_services::SetCurrentDirectory(*before));
+}
+
+TEST(SystemServices, PrivateFontsGoToTheFontServiceByTheirNameInTheCurrentFolder)
+{
+    const std::filesystem::path installed = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!std::filesystem::exists(installed)) {
+        GTEST_SKIP() << "no IPA font installed";
+    }
+    testing_support::TempFolder folder;
+    std::filesystem::copy_file(installed, folder.Path() / "Game.TTF");
+    folder.Write("broken.ttf", "not a font");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    EXPECT_TRUE(system_services::AddFontResourceFile("Game.TTF"));
+    EXPECT_FALSE(system_services::AddFontResourceFile("missing.ttf"));
+    EXPECT_FALSE(system_services::AddFontResourceFile("broken.ttf"));
+    EXPECT_TRUE(system_services::RemoveFontResourceFile("Game.TTF"));
+    EXPECT_FALSE(system_services::RemoveFontResourceFile("Game.TTF"));
+    std::filesystem::current_path(before);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "media/core/api_lock.h"
+#include "media/core/log.h"
+#include "media/core/start_directory.h"
 #include "media/window/input_devices.h"
 #include "media/window/main_window.h"
 #include "media/window/message_pump.h"
@@ -19,8 +21,12 @@
 #include "media/window/sdl_window.h"
 #include "media/window/window_driver.h"
 #include "platform/clock/clock.h"
+#include "platform/input/joypads.h"
 #include "platform/input/key_codes.h"
+#include "platform/paths/windows_paths.h"
+#include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -397,6 +403,127 @@ TEST_F(InputDevicesTest, VibrationEndsAfterItsDurationAndStopsWhileInactive)
     ASSERT_GE(RumbleCalls().size(), 2u);
     EXPECT_EQ(RumbleCalls()[1], (std::pair<int, int>{0, 0})) << "deactivation stops it";
     EXPECT_EQ(RumbleCalls().back(), (std::pair<int, int>{65535, 0})) << "and activation resumes it";
+}
+
+// The same devices with the library's log written into a fresh start directory; a case may
+// have the joystick service refuse to start.
+class InputDevicesLogTest : public InputDevicesTest {
+protected:
+    InputDevicesLogTest()
+    {
+        SetStartDirectory(*platform::NativePathToWindows(folder_.Native()));
+        SetLogFileDisabled(false);
+    }
+    ~InputDevicesLogTest() override
+    {
+        TermInput();
+        platform::RefuseJoypadServiceForTesting(false);
+        ForgetJoypadFallbackForTesting();
+        SetStartDirectory("");
+    }
+
+    // Starts input with the log emptied just before, so the log holds input's lines alone.
+    void StartLogged()
+    {
+        ASSERT_EQ(CreateMainWindow(), 0);
+        InitLogFile();
+        ASSERT_EQ(StartInputDevices(), 0);
+    }
+
+    // The log as the lines are written: each stamped at 0 ms (the clock stands still) and
+    // indented by tabs.
+    static std::string Lines(std::initializer_list<std::pair<int, const char*>> lines)
+    {
+        std::string text;
+        for (const auto& [indent, line] : lines) {
+            text += "0:" + std::string(static_cast<std::size_t>(indent), '\t') + platform::SjisLiteral(line) + "\r\n";
+        }
+        return text;
+    }
+
+    std::string LogBytes() const { return folder_.Read("Log.txt"); }
+
+    testing_support::TempFolder folder_;
+};
+
+TEST_F(InputDevicesLogTest, TheStartAndEndLogTheDeviceSteps)
+{
+    ASSERT_NE(AttachPad("virtual pad"), nullptr);
+    StartLogged();
+    TermInput();
+    EXPECT_EQ(LogBytes(), Lines({
+                              {0, "DirectInput関係初期化処理"},
+                              {1, "DirectInput7 の取得中... 成功"},
+                              {2, "引き続き初期化処理... 初期化成功"},
+                              {1, "ジョイパッドの初期化... "},
+                              {1, "入力装置を見つけました"},
+                              {2, "デバイスの登録名:virtual pad"},
+                              {2, "デバイスの製品登録名:virtual pad"},
+                              {1, "ジョイパッドの追加は正常に終了しました"},
+                              {1, "ジョイパッドの初期化は正常に終了しました"},
+                              {1, "マウスデバイスの初期化... 初期化成功"},
+                              {1, "キーボードデバイスの初期化... 初期化成功"},
+                              {0, "DirectInput 関連の初期化は正常に終了しました"},
+                              {0, "DirectInput 関連の終了処理... 完了"},
+                          }));
+}
+
+TEST_F(InputDevicesLogTest, WithoutAJoystickServiceEightPadsReadZeroAndTheProcessStaysSo)
+{
+    SDL_Joystick* pad = AttachPad();
+    ASSERT_NE(pad, nullptr);
+    platform::RefuseJoypadServiceForTesting(true);
+    StartLogged();
+    EXPECT_EQ(LogBytes(), Lines({
+                              {0, "DirectInput関係初期化処理"},
+                              {1, "DirectInput7 の取得中... 取得に失敗。"},
+                              {1, "DirectInput8 の取得を試みます...取得に失敗。DirectInput を使用しません。"},
+                              {1, "パッドの数は 0 個です"},
+                              {0, "入力関連の初期化をしました"},
+                          }));
+    EXPECT_EQ(InputPadCount(), 8) << "every pad is read";
+    SDL_JoystickSetVirtualButton(pad, 0, 1);
+    SDL_JoystickSetVirtualAxis(pad, 0, 32767);
+    PushKey(SDL_SCANCODE_Z, true);
+    Pump();
+    for (int code = 1; code <= 8; ++code) {
+        EXPECT_EQ(GetJoypadInputBitsImpl(code), 0) << "pad " << code;
+    }
+    EXPECT_EQ(GetJoypadInputBitsImpl(0x1001), 0x10) << "the keyboard still reads";
+    SetJoypadVibrationForTesting(0, 8000, -1);
+    Pump();
+    EXPECT_TRUE(RumbleCalls().empty()) << "no vibration without the service";
+
+    InitLogFile();
+    TermInput();
+    EXPECT_EQ(LogBytes(), Lines({{0, "入力関連の終了処理... 完了"}}));
+
+    // The service would start now, but a process that fell back once stays on the fallback.
+    platform::RefuseJoypadServiceForTesting(false);
+    InitLogFile();
+    ASSERT_EQ(StartInputDevices(), 0);
+    EXPECT_EQ(LogBytes(), Lines({{1, "パッドの数は 0 個です"}, {0, "入力関連の初期化をしました"}}));
+    Pump();
+    EXPECT_EQ(GetJoypadInputBitsImpl(1), 0);
+}
+
+TEST_F(InputDevicesTest, TheAnyInputQueryThatStartsInputReadsNothingElse)
+{
+    SDL_Joystick* pad = AttachPad();
+    ASSERT_NE(pad, nullptr);
+    Start();
+    for (const int flags : {7, 2}) {
+        SDL_JoystickSetVirtualButton(pad, 5, 1);
+        Pump();
+        EXPECT_EQ(CheckAnyInputImpl(flags), -1) << flags;
+        TermInput();
+        Pump();
+        EXPECT_EQ(CheckAnyInputImpl(flags), 0) << flags << ": the start, and no pad read in the same call";
+        EXPECT_EQ(InputPadCount(), 1) << flags << ": input runs again";
+        Pump();
+        EXPECT_EQ(CheckAnyInputImpl(flags), -1) << flags;
+        SDL_JoystickSetVirtualButton(pad, 5, 0);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // simulated bold, and private font files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/fonts/font_service.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -65,6 +68,28 @@ TEST(FreeTypeFontService, PrivateFontFiles)
 {
     EXPECT_FALSE(platform::FreeTypeFontService().AddPrivateFontFile("/nonexistent/font.ttf"));
     EXPECT_FALSE(platform::FreeTypeFontService().AddPrivateFontFile(nullptr));
+}
+
+// A copy of an installed font under a name of the game's own, registered and taken back.
+TEST(FreeTypeFontService, PrivateFontFilesAreRemovedOneRegistrationAtATime)
+{
+    const std::filesystem::path installed = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!std::filesystem::exists(installed)) {
+        GTEST_SKIP() << "no IPA font installed";
+    }
+    testing_support::TempFolder folder;
+    const std::string own = (folder.Path() / "own.ttf").string();
+    const std::string other = (folder.Path() / "other.ttc").string();
+    std::filesystem::copy_file(installed, own);
+    std::filesystem::copy_file(installed, other);
+    platform::FontService& service = platform::FreeTypeFontService();
+    ASSERT_TRUE(service.AddPrivateFontFile(own.c_str()));
+    ASSERT_TRUE(service.AddPrivateFontFile(other.c_str()));
+    EXPECT_TRUE(service.RemovePrivateFontFile(own.c_str()));
+    EXPECT_FALSE(service.RemovePrivateFontFile(own.c_str())) << "registered once, removed once";
+    EXPECT_TRUE(service.RemovePrivateFontFile(other.c_str())) << "the other stayed registered";
+    EXPECT_FALSE(service.RemovePrivateFontFile(nullptr));
+    EXPECT_NE(service.CreateFace({}), nullptr) << "the installed fonts are left alone";
 }
 
 }  // namespace
