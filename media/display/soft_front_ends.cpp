@@ -133,8 +133,10 @@ int RenderStretchedSoft(double x1, double y1, double x2, double y2, GraphicRecor
     const std::int64_t clippedHeight = std::int64_t{clipped.bottom} - clipped.top;
     const std::int64_t sx0 = clipped.left > left ? ((clipped.left - left) << 16) / kx : 0;
     const std::int64_t sy0 = clipped.top > top ? ((clipped.top - top) << 16) / ky : 0;
-    const std::int64_t sw = ((clippedWidth << 16) + kx - 1) / kx;
-    const std::int64_t sh = ((clippedHeight << 16) + ky - 1) / ky;
+    // Through the last source column and row the kernel reads for the clipped destination: a
+    // rounded-up count from the first one can fall a column short when the first is met late.
+    const std::int64_t sw = (((clipped.left - left + clippedWidth - 1) << 16) / kx) - sx0 + 1;
+    const std::int64_t sh = (((clipped.top - top + clippedHeight - 1) << 16) / ky) - sy0 + 1;
     std::int64_t sLeft = sx0, sRight = sx0 + sw, sTop = sy0, sBottom = sy0 + sh;
     if (mirrorX) {
         sLeft = sourceWidth - (sx0 + sw);

@@ -68,6 +68,12 @@ TEST(DrawRoads, EachFrontEndGivesTheSamePixelsOnBothRoads)
         {"stretched", [](GraphicHandle s) { return RenderGraphicStretchedImpl(5, 20, 25, 41, s, 1); }},
         {"stretched, mirrored both ways", [](GraphicHandle s) { return RenderGraphicStretchedImpl(50, 44, 30, 20, s, 0); }},
         {"stretched, cut on the left and top", [](GraphicHandle s) { return RenderGraphicStretchedImpl(-10, -6, 20, 30, s, 1); }},
+        {"stretched, mirrored, seen through a narrow area", [](GraphicHandle s) {
+             // The first column seen is met late in its source pixel: the source area the pass
+             // backs must reach one column further than a rounded-up count from it.
+             SetClipArea(19, 5, 23, 19);
+             return RenderGraphicStretchedImpl(30, 5, -16, 41, s, 0);
+         }},
         {"stretched, one to one", [](GraphicHandle s) { return RenderGraphicStretchedImpl(7, 9, 18, 18, s, 0); }},
         {"stretched, alpha", [](GraphicHandle s) { SetBlendModeImpl(1, 60); return RenderGraphicStretchedImpl(2, 2, 40, 30, s, 1); }},
         {"rotated and scaled", [](GraphicHandle s) { return RenderGraphicRotatedImpl(32, 24, 1.5, 0.5, s, 1, 0); }},
