@@ -6,7 +6,7 @@
 #include "media/core/fatal_exit.h"
 #include "media/core/log.h"
 #include "media/core/system_info.h"
-#include "media/display/direct3d_placeholders.h"
+#include "media/display/direct3d_start.h"
 #include "media/display/display_driver.h"
 #include "media/display/display_settings.h"
 #include "media/display/display_state.h"

@@ -2,7 +2,7 @@
 #include "media/display/graphics_restore.h"
 
 #include "media/core/fatal_exit.h"
-#include "media/display/direct3d_placeholders.h"
+#include "media/display/direct3d_start.h"
 #include "media/display/directdraw_start.h"
 #include "media/display/display_driver.h"
 #include "media/display/display_state.h"

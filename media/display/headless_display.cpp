@@ -9,7 +9,6 @@
 #include "media/display/graphics_restore.h"
 #include "media/display/screen_colours.h"
 #include "media/display/movie_frame_transfer.h"
-#include "media/display/software_backend.h"
 #include "media/display/draw_paths_dd.h"
 #include "media/display/draw_target_dd.h"
 #include "media/display/front_screen_image.h"

@@ -7,7 +7,7 @@
 
 #include "media/core/log.h"
 #include "media/display/graphics_core_link.h"
-#include "media/display/software_backend.h"
+#include "media/display/surface_transfers.h"
 #include "media/image/pixel_converter.h"
 #include "media/image/pixel_format.h"
 #include "platform/ddraw/ddraw_surface.h"
@@ -43,7 +43,7 @@ int TransferAlphaBeside(const GraphImage& frame, GraphicRecord* graphic)
     GraphImage alpha = colour;
     alpha.pixels = frame.pixels + static_cast<std::int64_t>(colour.width) * frame.format.bytesPerPixel;
     const Rect source{0, 0, std::min(colour.width, graphic->width), std::min(colour.height, graphic->height)};
-    return BltImageToGraphicSurfacesSoft(&colour, &alpha, source, 0, 0, graphic);
+    return BltImageToGraphicSurfaces(&colour, &alpha, source, 0, 0, graphic);
 }
 
 }  // namespace

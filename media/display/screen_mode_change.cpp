@@ -6,7 +6,7 @@
 
 #include "media/core/fatal_exit.h"
 #include "media/core/log.h"
-#include "media/display/direct3d_placeholders.h"
+#include "media/display/direct3d_start.h"
 #include "media/display/directdraw_start.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"

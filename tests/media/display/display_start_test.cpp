@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "media/display/direct3d_placeholders.h"
+#include "media/display/direct3d_start.h"
 #include "media/display/directdraw_start.h"
 #include "media/display/display_settings.h"
 #include "media/display/output_surfaces.h"
