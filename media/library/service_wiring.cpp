@@ -102,8 +102,6 @@ int NoteDefaultFont(char* face, int* size, int* thickness)
     return 1;
 }
 
-void ReopenAllMoviesForDisplay() {}
-
 void InstallDisplayUpcallsOfTheLibrary()
 {
     DisplayUpcalls upcalls;
@@ -122,7 +120,6 @@ void InstallDisplayUpcallsOfTheLibrary()
     upcalls.initScreenLog = InitScreenLog;
     upcalls.releaseMaskScreen = ReleaseMaskScreen;
     upcalls.restoreMaskScreen = RestoreMaskScreen;
-    upcalls.reopenAllMovies = ReopenAllMoviesForDisplay;
     upcalls.termInput = TermInput;
     upcalls.presentBackScreen = PresentBackScreenImpl;
     InstallDisplayUpcalls(upcalls);
