@@ -25,7 +25,10 @@ enum class Renderer : std::uint32_t {
 };
 
 struct Direct3DProfile {
-    bool available = true;  // false: the DirectDraw object offers no Direct3D
+    // false: the DirectDraw object offers no Direct3D. Off until the display road through GL
+    // is whole (texture uploads and read-back are still missing), so every start falls back to
+    // software drawing; the Direct3D tests turn it on.
+    bool available = false;
     Renderer renderer = Renderer::kRecordOnly;
     std::vector<DeviceDesc> devices{DeviceDesc{}};
     std::vector<PixelFormatDesc> depthFormats{kDepthZ16};

@@ -78,6 +78,7 @@ TEST_F(Start, EachFailedStepReleasesAndSays)
     };
     for (const Case& c : cases) {
         gl::ResetDirect3DProfile();
+        gl::TheDirect3DProfile().available = true;
         TheDisplayState().mode.requestedDepth = 32;
         c.arrange();
         InitLogFile();

@@ -23,6 +23,7 @@ protected:
     {
         ResetDirect3DState();
         platform::gl3d::ResetDirect3DProfile();
+        platform::gl3d::TheDirect3DProfile().available = true;
         directDraw_ = platform::ddraw::DirectDraw::Create(platform::ddraw::CapabilityProfile{});
         screen_ = MakeSurface(640, 480, platform::ddraw::kFormatX8R8G8B8,
                               platform::ddraw::kCapsPrimary | platform::ddraw::kCaps3DDevice);
@@ -52,6 +53,7 @@ protected:
         ResetDisplayState();
         directDraw_.reset();
         platform::gl3d::ResetDirect3DProfile();
+        platform::gl3d::TheDirect3DProfile().available = true;
         platform::gl3d::TheCallRecorder().SetEnabled(false);
         platform::gl3d::TheCallRecorder().Clear();
     }

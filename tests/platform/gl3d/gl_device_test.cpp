@@ -33,6 +33,7 @@ struct Fixture {
     explicit Fixture(Renderer renderer)
     {
         ResetDirect3DProfile();
+        TheDirect3DProfile().available = true;
         TheDirect3DProfile().renderer = renderer;
         directDraw = dd::DirectDraw::Create(dd::CapabilityProfile{});
         target = Surface(64, 48, dd::kFormatX8R8G8B8, dd::kCaps3DDevice | dd::kCapsOffscreenPlain);
@@ -48,6 +49,7 @@ struct Fixture {
         }
         directDraw.reset();
         ResetDirect3DProfile();
+        TheDirect3DProfile().available = true;
         TheCallRecorder().SetEnabled(false);
         TheCallRecorder().Clear();
     }
