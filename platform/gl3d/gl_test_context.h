@@ -1,5 +1,6 @@
 // A hidden window with a GL 3.3 core context on SDL's offscreen driver, current on the calling
-// thread, for tests and benchmarks that render without a display.
+// thread, for tests and benchmarks that render without a display. The offscreen video system
+// it starts stays up until the process ends.
 #pragma once
 
 #include <string>
@@ -19,7 +20,6 @@ public:
 private:
     void* window_ = nullptr;
     void* context_ = nullptr;
-    bool startedVideo_ = false;
     std::string why_;
 };
 

@@ -136,8 +136,10 @@ TEST(Direct3DStandIn, ProfileDecidesWhatIsOffered)
     ASSERT_EQ(second->CreateDevice(DeviceKind::kTnLHal, f.target, &device), D3D_OK);
     EXPECT_NE(device->SetTextureStageState(0, kTssAddress, kAddressClamp), D3D_OK);
     EXPECT_EQ(device->SetTextureStageState(1, kTssAddress, kAddressClamp), D3D_OK);
-    EXPECT_NE(second->CreateDevice(DeviceKind::kHal, f.target, &device), D3D_OK) << "only one TnLHal device";
-    device = nullptr;
+    Device* hal = nullptr;
+    EXPECT_NE(second->CreateDevice(DeviceKind::kHal, f.target, &hal), D3D_OK) << "only one TnLHal device";
+    EXPECT_EQ(hal, nullptr);
+    device->Release();
     second->Release();
 
     TheDirect3DProfile().available = false;
