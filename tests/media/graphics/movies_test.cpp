@@ -13,6 +13,7 @@
 #include "media/core/file_access.h"
 #include "media/core/log.h"
 #include "media/core/start_directory.h"
+#include "media/display/display_state.h"
 #include "media/display/headless_display.h"
 #include "media/display/software_display.h"
 #include "media/graphics/draw_front_ends.h"
@@ -412,6 +413,7 @@ TEST_F(MovieTest, FramesMatchFfmpegsOwnDecodeOnA16BitScreen)
 {
     EndGraphicsSystem();
     g_screenDepth = 16;
+    TheDisplayState().mode.colourDepth = 16;
     ResetHeadlessDisplay();
     ASSERT_EQ(StartGraphicsSystem(), 0);
     const std::string name = Movie();
