@@ -33,81 +33,16 @@
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/gl_driver_pin.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
 using namespace testing_support;
 
+// The X screen: 1280 x 1024, so that a 640 x 480 frame fills full screen at twice its size
+// between bars of 32 rows.
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
-
-// An X server of our own, 1280 x 1024 so that a 640 x 480 frame fills full screen at twice
-// its size between bars of 32 rows.
-class XServer {
-public:
-    XServer()
-    {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xwd", X_OK) != 0 ||
-            ::access("/usr/bin/convert", X_OK) != 0) {
-            return;
-        }
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        pollfd wait{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
-        }
-        ::close(fds[0]);
-    }
-    ~XServer()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::optional<std::string>& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<std::string> display_;
-};
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name); old != nullptr) {
-            old_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (old_.has_value()) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The X screen as rows of red, green, blue bytes.
 struct Screenshot {
@@ -217,14 +152,7 @@ void Settle()
 TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
 {
     std::optional<XServer> server;
-    Display* x = nullptr;
-    for (int attempt = 0; attempt < 3 && x == nullptr; ++attempt) {
-        server.reset();
-        server.emplace();
-        if (server->Display().has_value()) {
-            x = XOpenDisplay(server->Display()->c_str());
-        }
-    }
+    Display* x = StartXServer(server, kScreenWidth, kScreenHeight, {"/usr/bin/xwd", "/usr/bin/convert"});
     if (x == nullptr) {
         GTEST_SKIP() << "Xvfb could not start here";
     }

@@ -29,6 +29,7 @@
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/gl_driver_pin.h"
+#include "tests/support/x_server.h"
 
 // SDL's x11 video asks the session bus about input methods and the screen saver; libdbus keeps
 // a buffer of that for the life of the process, which the leak checker would report.
@@ -40,73 +41,6 @@ extern "C" const char* __lsan_default_suppressions()
 namespace {
 
 using namespace testing_support;
-
-// An X server of our own for the test's life.
-class XServer {
-public:
-    XServer()
-    {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0) {
-            return;
-        }
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        pollfd wait{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
-        }
-        ::close(fds[0]);
-    }
-    ~XServer()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::optional<std::string>& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<std::string> display_;
-};
-
-// Sets an environment variable for a scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        if (old != nullptr) {
-            old_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (old_.has_value()) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 int Xdotool(const std::string& display, const std::string& arguments)
 {
@@ -205,17 +139,8 @@ bool PumpUntil(Done done)
 
 TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
 {
-    // A server that dies while it starts (it loses a race for a display number with another
-    // one, say) is started again; one that never answers means Xvfb cannot run here.
     std::optional<XServer> server;
-    Display* x = nullptr;
-    for (int attempt = 0; attempt < 3 && x == nullptr; ++attempt) {
-        server.reset();
-        server.emplace();
-        if (server->Display().has_value()) {
-            x = XOpenDisplay(server->Display()->c_str());
-        }
-    }
+    Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
     if (x == nullptr) {
         GTEST_SKIP() << "Xvfb could not start here";
     }

@@ -1,0 +1,113 @@
+// What the tests that run on a real X server share: an Xvfb of their own (started again when
+// it dies while starting), and environment variables set for a scope.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// An X server of `width` x `height` in 24-bit colour for the object's life; no display when
+// Xvfb or one of `tools` (full paths) is missing or the server does not answer.
+class XServer {
+public:
+    XServer(int width, int height, std::initializer_list<const char*> tools)
+    {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) {
+            return;
+        }
+        for (const char* tool : tools) {
+            if (::access(tool, X_OK) != 0) {
+                return;
+            }
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        pollfd wait{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
+            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+        ::close(fds[0]);
+    }
+    ~XServer()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::optional<std::string>& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<std::string> display_;
+};
+
+// Starts a server in `server` and opens a connection to it. A server that dies while it starts
+// (it loses a race for a display number with another one, say) is started again; null when none
+// answers in three tries, which means Xvfb cannot run here.
+inline ::Display* StartXServer(std::optional<XServer>& server, int width, int height,
+                               std::initializer_list<const char*> tools)
+{
+    ::Display* x = nullptr;
+    for (int attempt = 0; attempt < 3 && x == nullptr; ++attempt) {
+        server.reset();
+        server.emplace(width, height, tools);
+        if (server->Display().has_value()) {
+            x = XOpenDisplay(server->Display()->c_str());
+        }
+    }
+    return x;
+}
+
+// Sets an environment variable for a scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name); old != nullptr) {
+            old_ = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_.has_value()) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace testing_support
