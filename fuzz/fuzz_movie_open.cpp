@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,8 @@ struct Harness {
         SetLogFileDisabled(true);
         InstallDisplayDriver(nullptr);
         StartGraphicsSystem();
+        // The graphics system lives for the run and ends before the leak check at exit.
+        std::atexit([] { EndGraphicsSystem(); });
         platform::movie::SetDecodeTimeout(1000);
         folder = std::filesystem::temp_directory_path() / ("kelvarin-fuzz-movie-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);

@@ -7,6 +7,7 @@
 // text bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -43,6 +44,8 @@ struct Fonts {
         if (StartGraphicsSystem() != 0) {
             __builtin_trap();
         }
+        // The graphics system lives for the run and ends before the leak check at exit.
+        std::atexit([] { EndGraphicsSystem(); });
         for (int i = 0; i < kFontCount; ++i) {
             const FontChoice& f = kFonts[i];
             handles[i] = CreateFontToHandleImpl(nullptr, f.size, -1, f.type, f.charSet, f.edge, 0, -1, -1);
