@@ -1,7 +1,11 @@
 // What the tests that run on a real X server share: an Xvfb of their own (started again when
-// it dies while starting), and environment variables set for a scope.
+// it dies while starting), environment variables set for a scope, and the main window as X
+// sees it.
 #pragma once
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +17,8 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+
+#include "platform/window/native_window.h"
 
 namespace testing_support {
 
@@ -109,5 +115,36 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// The main window's X window, 0 when it is not on X.
+inline ::Window NativeX11Window()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window = SDL_GetWindowFromID(platform::NativeWindowId());
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return info.info.x11.window;
+}
+// The window's _NET_WM_NAME (its caption in UTF-8), empty when it has none.
+inline std::string NetWmName(Display* display, ::Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    std::string result;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        result.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return result;
+}
 
 }  // namespace testing_support

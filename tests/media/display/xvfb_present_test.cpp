@@ -76,34 +76,6 @@ std::optional<Screenshot> TakeScreenshot(const std::string& display, const std::
     return shot;
 }
 
-::Window NativeX11Window()
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_Window* window = SDL_GetWindowFromID(platform::NativeWindowId());
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        return 0;
-    }
-    return info.info.x11.window;
-}
-
-std::string NetWmName(Display* display, ::Window window)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string result;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        result.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    return result;
-}
-
 // The frame the game draws: every pixel differs from its neighbours in every channel.
 std::uint32_t FramePixel(int x, int y)
 {

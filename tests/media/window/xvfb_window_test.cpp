@@ -47,36 +47,6 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
-::Window NativeX11Window()
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_Window* window = SDL_GetWindowFromID(platform::NativeWindowId());
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        return 0;
-    }
-    return info.info.x11.window;
-}
-
-std::string NetWmName(Display* display, ::Window window)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    std::string result;
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr) {
-        result.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    return result;
-}
-
 // The close request a window manager sends when the player clicks the close button.
 void SendDeleteWindow(Display* display, ::Window window)
 {
