@@ -122,6 +122,13 @@ struct DisplayDriver {
     int (*deleteGraphicTextures)(GraphicRecord* graphic);
     int (*restoreLostGraphicTextures)(GraphicRecord* graphic);
     int (*fillGraphicTextures)(GraphicRecord* graphic, int red, int green, int blue, int alpha);
+    // Image uploads into a texture graphic's pieces (the texture twins of the 2D-surface entries
+    // below), and the restore of every lost piece when the application is activated.
+    int (*bltImageToGraphicTextures)(const GraphImage* image, const GraphImage* alpha, const Rect& source, int x,
+                                     int y, GraphicRecord* graphic);
+    int (*loadImageToGraphicTextures)(const GraphImage* image, const GraphImage* alpha, int x, int y,
+                                      GraphicRecord* graphic);
+    int (*restoreAllLostTextures)();
 
     // DirectDraw and software road.
     int (*setDrawTargetDD)(DrawTargetValue newTarget, DrawTargetValue oldTarget);

@@ -267,7 +267,7 @@ int BltImageToGraphic(const GraphImage* image, const GraphImage* alpha, const Re
     }
     RecordSource(*graphic, fileName, loadOption);
     if (graphic->flags.texture != 0) {
-        return -1;  // texture uploads belong to the Direct3D back end
+        return BACKEND_DRAW(bltImageToGraphicTextures, image, alpha, source, x, y, graphic);
     }
     return BACKEND_DRAW(bltImageToGraphicSurfaces, image, alpha, source, x, y, graphic);
 }
@@ -283,7 +283,7 @@ int LoadImageToGraphic(const char* fileName, const GraphImage* image, const Grap
     graphic->xInParent = x;
     graphic->yInParent = y;
     if (graphic->flags.texture != 0) {
-        return -1;
+        return BACKEND_DRAW(loadImageToGraphicTextures, image, alpha, x, y, graphic);
     }
     return BACKEND_DRAW(loadImageToGraphicSurfaces, image, alpha, x, y, graphic);
 }
