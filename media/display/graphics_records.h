@@ -116,4 +116,9 @@ struct DrawState {
     std::int32_t drawingSuppressed;
     std::int32_t zWrite;
     Rect requestedArea;              // the area as last asked, before clipping
+    std::int32_t transparentColourOption;  // handed to the image conversion with the colour
+    std::int32_t alphaFillSwitch;    // 0: uploads without an alpha source fill alpha opaque
+    std::int32_t textureAddressMode; // 0: not set
+    std::int32_t cullFlag;
+    std::int32_t zBufferFlag, zFunction;  // no operation sets the Z-buffer flag
 };
