@@ -7,6 +7,55 @@
 #include "media/display/image_draws_3d.h"
 #include "media/display/primitives_3d.h"
 #include "media/display/texture_pieces.h"
+#include "media/display/texture_surfaces.h"
+#include "media/display/texture_uploads.h"
+
+namespace {
+
+// The surface-object entries the table had before: texture bodies are made here, every other
+// body still by them.
+DisplayDriver g_otherBodies{};
+
+bool IsTexture(const SurfaceData* data)
+{
+    return data != nullptr && data->flags.texture != 0;
+}
+
+int CreateBody(SurfaceData* data)
+{
+    if (IsTexture(data)) {
+        return CreateTextureSurfaceObject(data);
+    }
+    return g_otherBodies.createSurfaceObject != nullptr ? g_otherBodies.createSurfaceObject(data) : -1;
+}
+
+void ReleaseBody(SurfaceData* data)
+{
+    if (IsTexture(data)) {
+        ReleaseTextureSurfaceObject(data);
+    } else if (g_otherBodies.releaseSurfaceObject != nullptr) {
+        g_otherBodies.releaseSurfaceObject(data);
+    }
+}
+
+int RestoreBody(SurfaceData* data)
+{
+    if (IsTexture(data)) {
+        return RestoreLostTextureSurface(data);
+    }
+    return g_otherBodies.restoreLostSurface != nullptr ? g_otherBodies.restoreLostSurface(data) : 0;
+}
+
+int FillBody(SurfaceData* data, int red, int green, int blue, int alpha)
+{
+    if (IsTexture(data)) {
+        return FillTextureSurface(data, red, green, blue, alpha);
+    }
+    return g_otherBodies.fillSurfaceObject != nullptr ? g_otherBodies.fillSurfaceObject(data, red, green, blue, alpha)
+                                                      : -1;
+}
+
+}  // namespace
 
 void FillDirect3DEntries(DisplayDriver& table)
 {
@@ -38,4 +87,22 @@ void FillDirect3DEntries(DisplayDriver& table)
         return DeriveSurface3DData(graphic, x, y, width, height, parent);
     };
     table.deleteGraphicTextures = DeleteGraphicTextures;
+    table.loadImageToGraphicTextures = LoadImageToGraphicTextures;
+    table.bltImageToGraphicTextures = BltImageToGraphicTextures;
+    table.movieFrameToTextures = MovieFrameToTextures;
+    table.fillGraphicTextures = FillGraphicTextures;
+    table.restoreLostGraphicTextures = RestoreLostGraphicTextures;
+    table.restoreAllLostTextures = RestoreAllLostTextures;
+
+    // Filled twice, the table keeps the bodies it had before the first time.
+    if (table.createSurfaceObject != CreateBody) {
+        g_otherBodies.createSurfaceObject = table.createSurfaceObject;
+        g_otherBodies.releaseSurfaceObject = table.releaseSurfaceObject;
+        g_otherBodies.restoreLostSurface = table.restoreLostSurface;
+        g_otherBodies.fillSurfaceObject = table.fillSurfaceObject;
+    }
+    table.createSurfaceObject = CreateBody;
+    table.releaseSurfaceObject = ReleaseBody;
+    table.restoreLostSurface = RestoreBody;
+    table.fillSurfaceObject = FillBody;
 }

@@ -5,6 +5,7 @@
 
 #include "media/display/display_driver.h"
 
-// Sets the Direct3D-road entries (draws, scenes, states, transforms, texture pieces) of
-// `table`; the others are left as they are.
+// Sets the Direct3D-road entries (draws, scenes, states, transforms, texture pieces, uploads,
+// fills and restores) of `table`; its surface-object entries make texture bodies here and hand
+// every other body to the entries the table had. The others are left as they are.
 void FillDirect3DEntries(DisplayDriver& table);

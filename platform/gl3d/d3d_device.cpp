@@ -278,19 +278,47 @@ Result Device::Clear(std::uint32_t rectCount, const ClearRect* rects, std::uint3
 
 Result Device::Load(ddraw::Surface* destination, ddraw::Surface* source)
 {
+    if (destination == nullptr || source == nullptr || destination->Width() != source->Width() ||
+        destination->Height() != source->Height()) {
+        CallRecord record;
+        record.op = CallOp::kLoad;
+        record.object = destination;
+        record.source = source;
+        RecordAndFail(std::move(record));
+        return D3DERR_INVALIDPARAMS;
+    }
+    return Load(destination, 0, 0, source, nullptr);
+}
+
+Result Device::Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* source, const ddraw::Rect* sourceRect)
+{
     CallRecord record;
     record.op = CallOp::kLoad;
     record.object = destination;
     record.source = source;
+    record.a = static_cast<std::uint32_t>(x);
+    record.b = static_cast<std::uint32_t>(y);
+    ddraw::Rect area;
+    if (source != nullptr) {
+        area = sourceRect != nullptr ? *sourceRect : ddraw::Rect{0, 0, source->Width(), source->Height()};
+        record.rects.push_back(ClearRect{area.left, area.top, area.right, area.bottom});
+    }
     if (RecordAndFail(std::move(record)) || destination == nullptr || source == nullptr ||
-        destination->Width() != source->Width() || destination->Height() != source->Height() ||
         destination->Format().BytesPerPixel() != source->Format().BytesPerPixel()) {
         return D3DERR_INVALIDPARAMS;
     }
+    // Both rectangles inside their textures, in 64 bits so no sum wraps.
+    const std::int64_t width = std::int64_t{area.right} - area.left;
+    const std::int64_t height = std::int64_t{area.bottom} - area.top;
+    if (area.left < 0 || area.top < 0 || width <= 0 || height <= 0 || area.right > source->Width() ||
+        area.bottom > source->Height() || x < 0 || y < 0 || x + width > destination->Width() ||
+        y + height > destination->Height()) {
+        return D3DERR_INVALIDPARAMS;
+    }
     if (backend_ != nullptr) {
-        backend_->Load(destination, source);
+        backend_->Load(destination, x, y, source, area);
     } else {
-        return destination->BltFast(0, 0, source, nullptr, 0) == ddraw::DD_OK ? D3D_OK : D3DERR_GENERIC;
+        return destination->BltFast(x, y, source, &area, 0) == ddraw::DD_OK ? D3D_OK : D3DERR_GENERIC;
     }
     return D3D_OK;
 }

@@ -12,6 +12,7 @@
 
 namespace platform::ddraw {
 class Surface;
+struct Rect;
 }
 
 namespace platform::gl3d {
@@ -38,7 +39,8 @@ public:
                       std::uint32_t count, const std::uint16_t* indices, std::uint32_t indexCount) = 0;
     virtual void Clear(const DeviceState& state, const ClearRect* rects, std::uint32_t rectCount,
                        std::uint32_t flags, std::uint32_t colour, float z) = 0;
-    virtual void Load(ddraw::Surface* destination, ddraw::Surface* source) = 0;
+    // Copies `area` of the source to (x, y) of the destination (both checked by the device).
+    virtual void Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* source, const ddraw::Rect& area) = 0;
     // The scene ended: what was drawn becomes visible to the surfaces' owners.
     virtual void EndScene(const DeviceState& state) = 0;
 };
@@ -75,6 +77,9 @@ public:
                  float z, std::uint32_t stencil);
     // Copies the whole source texture onto the destination texture of the same size.
     Result Load(ddraw::Surface* destination, ddraw::Surface* source);
+    // Copies `sourceRect` of the source texture (null: all of it) to (x, y) of the destination
+    // texture of the same pixel size; fails when either rectangle leaves its texture.
+    Result Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* source, const ddraw::Rect* sourceRect);
     Result EnumTextureFormats(FormatEnumCallback callback, void* context);
 
     const DeviceState& State() const { return state_; }

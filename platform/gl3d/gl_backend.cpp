@@ -130,7 +130,7 @@ public:
               std::uint32_t count, const std::uint16_t* indices, std::uint32_t indexCount) override;
     void Clear(const DeviceState& state, const ClearRect* rects, std::uint32_t rectCount, std::uint32_t flags,
                std::uint32_t colour, float z) override;
-    void Load(ddraw::Surface* destination, ddraw::Surface* source) override;
+    void Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* source, const ddraw::Rect& area) override;
     void EndScene(const DeviceState&) override {}
 };
 
@@ -307,7 +307,7 @@ void GLBackend::Clear(const DeviceState& state, const ClearRect* rects, std::uin
     MarkDrawnOnGpu(target);
 }
 
-void GLBackend::Load(ddraw::Surface* destination, ddraw::Surface* source)
+void GLBackend::Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* source, const ddraw::Rect& area)
 {
     const GLFunctions* gl = Ready();
     if (gl == nullptr) {
@@ -319,7 +319,7 @@ void GLBackend::Load(ddraw::Surface* destination, ddraw::Surface* source)
     gl->BindFramebuffer(GL_READ_FRAMEBUFFER, read);
     gl->BindFramebuffer(GL_DRAW_FRAMEBUFFER, to.framebuffer);
     gl->Disable(GL_SCISSOR_TEST);
-    gl->BlitFramebuffer(0, 0, source->Width(), source->Height(), 0, 0, destination->Width(), destination->Height(),
+    gl->BlitFramebuffer(area.left, area.top, area.right, area.bottom, x, y, x + area.Width(), y + area.Height(),
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
     MarkDrawnOnGpu(*destination);
