@@ -66,6 +66,7 @@ const GraphicsCoreLink kLink = {
 void InstallGraphicsCore()
 {
     InstallGraphicsCoreLink(&kLink);
+    InstallTextureSurfaceOps();
 }
 
 void SelectDefaultGraphicsRestoreHandler()

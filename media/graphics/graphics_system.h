@@ -5,6 +5,8 @@
 
 // Installs the graphics core's link for the display back ends (the library start does it).
 void InstallGraphicsCore();
+// Installs the surface-data operations the display's texture pieces use (part of the above).
+void InstallTextureSurfaceOps();
 // Selects the default handler that restores graphics after the device was lost.
 void SelectDefaultGraphicsRestoreHandler();
 // Registers the handler run after a lost device was rebuilt (null: the default). 0.

@@ -3,6 +3,7 @@
 
 #include "media/display/directdraw_start.h"
 #include "media/display/display_api.h"
+#include "media/display/display_driver.h"
 #include "media/display/display_settings.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
@@ -38,6 +39,10 @@ void RestoreLostSurfacesForWindow()
 void RestoreAllSurfacesForWindow()
 {
     RestoreAllSurfaces2D();
+    // And every texture piece's texture.
+    if (ActiveDisplayDriver().restoreAllLostTextures != nullptr) {
+        ActiveDisplayDriver().restoreAllLostTextures();
+    }
 }
 
 void PauseAllMoviesForWindow()
