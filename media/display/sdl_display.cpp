@@ -1,12 +1,16 @@
-// The real display driver: the headless driver's back-end entries, its own frame sink.
+// The real display driver: the headless driver's back-end entries with the Direct3D ones on
+// the presenter's GL context, its own frame sink.
 #include "media/display/sdl_display.h"
 
 #include <cstring>
 
+#include "media/display/direct3d_driver_entries.h"
 #include "media/display/display_state.h"
 #include "media/display/headless_display.h"
 #include "media/display/window_picture.h"
 #include "platform/display/presenter.h"
+#include "platform/gl3d/d3d_object.h"
+#include "platform/gl3d/gl_backend.h"
 #include "platform/window/native_window.h"
 
 namespace {
@@ -21,6 +25,9 @@ int Start(const ScreenMode& mode)
         return -1;
     }
     platform::SetPresenterVSync(TheDisplayState().flipWaitVSync != 0);
+    // Direct3D devices render through the presenter's GL context when it has one.
+    platform::gl3d::TheDirect3DProfile().renderer =
+        platform::PresenterUsesGl() ? platform::gl3d::Renderer::kOpenGL : platform::gl3d::Renderer::kRecordOnly;
     return 0;
 }
 
@@ -66,6 +73,10 @@ int ReadShownFrame(std::uint8_t* pixels, std::int64_t pitch, int width, int heig
 
 void End()
 {
+    // The renderer's GL objects go with the context (no GL call: the context frees them); the
+    // next start makes a new context, which may even reuse the old one's address.
+    platform::gl3d::ForgetRendererObjects();
+    platform::gl3d::TheDirect3DProfile().renderer = platform::gl3d::Renderer::kRecordOnly;
     platform::EndPresenter();
     ResetWindowPicture();
 }
@@ -83,6 +94,7 @@ const DisplayDriver& SdlDisplayDriver()
         table.present = Present;
         table.readShownFrame = ReadShownFrame;
         table.end = End;
+        FillDirect3DEntries(table);
         return table;
     }();
     return driver;
