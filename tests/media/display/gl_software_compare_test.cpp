@@ -1,8 +1,9 @@
 // The same front-end calls through the GL road (texture graphics on the Direct3D stand-in) and
-// through software rendering give the same pictures: colour channels within 3 inside each
-// shape eroded by one pixel, blend-graphic draws within 24, integer point-filtered draws on
-// the same pixels, stretched and rotated flat quadrant images compared two pixels from their
-// edges and quadrant borders.
+// through software rendering give the same pictures on 32-bit and 16-bit screens: colour
+// channels within 3 (one field step on 16 bits, two when adding or subtracting) inside each
+// shape eroded by one pixel, blend-graphic draws within 24 (three field steps), integer
+// point-filtered draws on the same pixels, stretched and rotated flat quadrant images compared
+// two pixels from their edges and quadrant borders.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,12 @@ using two_road::Scene;
 constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 constexpr std::uint32_t kKey = 0x00FE00FF;
+
+// A colour 0x00RRGGBB as the screen value the shape draws take.
+std::uint32_t Colour(std::uint32_t rgb)
+{
+    return Scene::ScreenColour(rgb);
+}
 
 std::uint32_t Background(int, int)
 {
@@ -63,19 +70,24 @@ using Draw = std::function<int(const Graphics&)>;
 // How one case is compared.
 enum class Cover { kAny, kSame, kNear };
 struct Check {
-    int tolerance = 3;
+    int tolerance = 3;   // on 8-bit channels
+    int steps = 1;       // on the fields of a 16-bit screen
     int erosion = 1;     // pixels compared lie this far inside the shape
     bool flat = false;   // ... and this far from any colour border of the software picture
     Cover cover = Cover::kAny;
 };
-constexpr Check kExact{3, 1, false, Cover::kSame};
-constexpr Check kInterior{3, 1, false, Cover::kAny};
-constexpr Check kFlat{3, 2, true, Cover::kAny};
-constexpr Check kBlendGraphic{24, 1, false, Cover::kAny};
+constexpr Check kExact{3, 1, 1, false, Cover::kSame};
+constexpr Check kInterior{3, 1, 1, false, Cover::kAny};
+constexpr Check kFlat{3, 1, 2, true, Cover::kAny};
+constexpr Check kBlendGraphic{24, 3, 1, false, Cover::kAny};
+// Adding and subtracting on 16 bits: the software road scales each field before it adds
+// (truncating) and its packed add keeps the OR of the two lowest bits of red and green, so it
+// may end two steps from the exact sum GL makes.
+constexpr Check kPackedAdd{3, 2, 1, false, Cover::kAny};
 // One-pixel lines: the same pixels, each compared; slanted ones within a pixel of each other,
 // compared where both roads drew.
-constexpr Check kAxisLine{3, 0, false, Cover::kSame};
-constexpr Check kSlantedLine{3, 0, false, Cover::kNear};
+constexpr Check kAxisLine{3, 1, 0, false, Cover::kSame};
+constexpr Check kSlantedLine{3, 1, 0, false, Cover::kNear};
 
 struct Case {
     std::string name;
@@ -88,9 +100,9 @@ struct Picture {
     std::vector<std::uint32_t> before, after;
 };
 
-Picture DrawOn(RoadKind road, const Draw& draw, std::string* skip)
+Picture DrawOn(RoadKind road, int depth, const Draw& draw, std::string* skip)
 {
-    Scene scene(road, kWidth, kHeight);
+    Scene scene(road, kWidth, kHeight, depth);
     if (!scene.Ok()) {
         *skip = scene.Why();
         return {};
@@ -106,15 +118,20 @@ Picture DrawOn(RoadKind road, const Draw& draw, std::string* skip)
     return picture;
 }
 
-int Channel(std::uint32_t colour, int shift)
+// Channels compared as the screen's fields: bytes within the tolerance on 32 bits, fields
+// within the steps on 16 bits.
+bool Near(std::uint32_t a, std::uint32_t b, const Check& check, int depth)
 {
-    return static_cast<int>((colour >> shift) & 0xFF);
-}
-
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
+    struct Field {
+        int shift, width;
+    };
+    static constexpr Field kWide[3] = {{16, 8}, {8, 8}, {0, 8}};
+    static constexpr Field kNarrow[3] = {{11, 5}, {5, 6}, {0, 5}};
+    const int steps = depth == 16 ? check.steps : check.tolerance;
+    for (const Field& f : depth == 16 ? kNarrow : kWide) {
+        const int mask = (1 << f.width) - 1;
+        const int d = static_cast<int>((a >> f.shift) & mask) - static_cast<int>((b >> f.shift) & mask);
+        if (std::abs(d) > steps) return false;
     }
     return true;
 }
@@ -122,13 +139,13 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
 std::string Hex(std::uint32_t value)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%06x", value);
+    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(value));
     return text;
 }
 
 // Compares the GL picture with the software one by the case's check; the first failures are
 // reported with their positions.
-void Compare(const Picture& soft, const Picture& gl, const Check& check)
+void Compare(const Picture& soft, const Picture& gl, const Check& check, int depth)
 {
     const auto at = [](int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; };
     const auto changed = [&](const Picture& p, int x, int y) { return p.after[at(x, y)] != p.before[at(x, y)]; };
@@ -173,7 +190,7 @@ void Compare(const Picture& soft, const Picture& gl, const Check& check)
                 continue;
             }
             ++compared;
-            if (!Near(gl.after[at(x, y)], soft.after[at(x, y)], check.tolerance) && reported < 5) {
+            if (!Near(gl.after[at(x, y)], soft.after[at(x, y)], check, depth) && reported < 5) {
                 ++reported;
                 ADD_FAILURE() << "at " << x << "," << y << ": GL " << Hex(gl.after[at(x, y)]) << ", software "
                               << Hex(soft.after[at(x, y)]) << ", before " << Hex(soft.before[at(x, y)]);
@@ -193,7 +210,7 @@ std::vector<Case> Cases()
         // enable set when the texture states are worked out, which alpha-tests the texture.
         {"keyed sprite drawn whole", kExact,
          [](const Graphics& g) {
-             RenderFilledBoxImpl(70, 50, 80, 60, 0x00FFFFFF);
+             RenderFilledBoxImpl(70, 50, 80, 60, Colour(0x00FFFFFF));
              return RenderGraphicImpl(30, 20, g.keyed, 0);
          }},
         {"keyed sprite cut by the area", kExact,
@@ -218,27 +235,31 @@ std::vector<Case> Cases()
              SetBlendModeImpl(1, 128);
              return RenderGraphicImpl(12, 30, g.keyed, 1);
          }},
-        {"filled box", kExact, [](const Graphics&) { return RenderFilledBoxImpl(10, 10, 50, 20, 0x00FF8000); }},
+        {"filled box", kExact, [](const Graphics&) { return RenderFilledBoxImpl(10, 10, 50, 20, Colour(0x00FF8000)); }},
         {"filled box, cut by the area", kExact,
-         [](const Graphics&) { return RenderFilledBoxImpl(-5, 40, 30, 90, 0x0000C0FF); }},
+         [](const Graphics&) { return RenderFilledBoxImpl(-5, 40, 30, 90, Colour(0x0000C0FF)); }},
         {"bright filled box", kInterior,
          [](const Graphics&) {
              SetBrightColourImpl(128, 200, 64);
-             return RenderFilledBoxImpl(10, 10, 50, 20, 0x00FFC080);
+             return RenderFilledBoxImpl(10, 10, 50, 20, Colour(0x00FFC080));
          }},
-        {"line to the right", kAxisLine, [](const Graphics&) { return RenderLineImpl(3, 20, 70, 20, 0x00FFFFFF, 1); }},
-        {"line to the left", kAxisLine, [](const Graphics&) { return RenderLineImpl(70, 22, 3, 22, 0x00FFFFFF, 1); }},
-        {"line down", kAxisLine, [](const Graphics&) { return RenderLineImpl(40, 5, 40, 50, 0x00FFFF00, 1); }},
-        {"line up", kAxisLine, [](const Graphics&) { return RenderLineImpl(42, 50, 42, 5, 0x00FFFF00, 1); }},
-        {"slanted line", kSlantedLine, [](const Graphics&) { return RenderLineImpl(3, 3, 70, 40, 0x00FFFFFF, 1); }},
+        {"line to the right", kAxisLine,
+         [](const Graphics&) { return RenderLineImpl(3, 20, 70, 20, Colour(0x00FFFFFF), 1); }},
+        {"line to the left", kAxisLine,
+         [](const Graphics&) { return RenderLineImpl(70, 22, 3, 22, Colour(0x00FFFFFF), 1); }},
+        {"line down", kAxisLine, [](const Graphics&) { return RenderLineImpl(40, 5, 40, 50, Colour(0x00FFFF00), 1); }},
+        {"line up", kAxisLine, [](const Graphics&) { return RenderLineImpl(42, 50, 42, 5, Colour(0x00FFFF00), 1); }},
+        {"slanted line", kSlantedLine,
+         [](const Graphics&) { return RenderLineImpl(3, 3, 70, 40, Colour(0x00FFFFFF), 1); }},
         {"slanted line, up and left", kSlantedLine,
-         [](const Graphics&) { return RenderLineImpl(80, 60, 10, 30, 0x00FFFFFF, 1); }},
+         [](const Graphics&) { return RenderLineImpl(80, 60, 10, 30, Colour(0x00FFFFFF), 1); }},
         {"line, mode 2 at 200", kAxisLine,
          [](const Graphics&) {
              SetBlendModeImpl(2, 200);
-             return RenderLineImpl(3, 20, 70, 20, 0x00808080, 1);
+             return RenderLineImpl(3, 20, 70, 20, Colour(0x00808080), 1);
          }},
-        {"box outline", kAxisLine, [](const Graphics&) { return RenderBoxOutlineImpl(5, 5, 40, 30, 0x0000FF00); }},
+        {"box outline", kAxisLine,
+         [](const Graphics&) { return RenderBoxOutlineImpl(5, 5, 40, 30, Colour(0x0000FF00)); }},
         {"stretched, enlarged", kFlat,
          [](const Graphics& g) { return RenderGraphicStretchedImpl(5, 4, 45, 36, g.quadrants, 1); }},
         {"stretched, mirrored both ways", kFlat,
@@ -266,13 +287,14 @@ std::vector<Case> Cases()
     for (const int mode : {0, 1, 2, 3, 4}) {
         for (const int parameter : {1, 128, 255}) {
             const std::string name = "mode " + std::to_string(mode) + " at " + std::to_string(parameter);
-            cases.push_back({"sprite, " + name, kInterior, [=](const Graphics& g) {
+            const Check check = mode == 2 || mode == 3 ? kPackedAdd : kInterior;
+            cases.push_back({"sprite, " + name, check, [=](const Graphics& g) {
                                  SetBlendModeImpl(mode, parameter);
                                  return RenderGraphicImpl(20, 14, g.keyed, 1);
                              }});
-            cases.push_back({"box, " + name, kInterior, [=](const Graphics&) {
+            cases.push_back({"box, " + name, check, [=](const Graphics&) {
                                  SetBlendModeImpl(mode, parameter);
-                                 return RenderFilledBoxImpl(8, 8, 40, 30, 0x00C0A060);
+                                 return RenderFilledBoxImpl(8, 8, 40, 30, Colour(0x00C0A060));
                              }});
         }
     }
@@ -290,21 +312,31 @@ std::vector<Case> Cases()
     return cases;
 }
 
-TEST(GLSoftwareCompare, TheSameCallsGiveTheSamePicturesOnBothRoads)
+void CompareEveryCase(int depth)
 {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         std::string skip;
-        const Picture gl = DrawOn(RoadKind::kGL, c.draw, &skip);
+        const Picture gl = DrawOn(RoadKind::kGL, depth, c.draw, &skip);
         if (!skip.empty()) {
             GTEST_SKIP() << skip;
         }
-        const Picture soft = DrawOn(RoadKind::kSoftware, c.draw, &skip);
+        const Picture soft = DrawOn(RoadKind::kSoftware, depth, c.draw, &skip);
         EXPECT_EQ(gl.result, 0);
         EXPECT_EQ(soft.result, 0);
         ASSERT_EQ(gl.before, soft.before) << "both roads start from the same screen";
-        Compare(soft, gl, c.check);
+        Compare(soft, gl, c.check, depth);
     }
+}
+
+TEST(GLSoftwareCompare, TheSameCallsGiveTheSamePicturesOn32BitScreens)
+{
+    CompareEveryCase(32);
+}
+
+TEST(GLSoftwareCompare, TheSameCallsGiveTheSamePicturesOn16BitScreens)
+{
+    CompareEveryCase(16);
 }
 
 }  // namespace

@@ -151,10 +151,11 @@ inline std::uint32_t PackForSurface(const platform::ddraw::SurfaceFormat& format
 }
 
 // The display of one road at width x height x 32 with the graphics core started over it; the
-// back screen is the draw target.
+// back screen is the draw target. Screens of 16 bits are R5G6B5.
 class Scene {
 public:
-    Scene(RoadKind kind, int width, int height) : kind_(kind), width_(width), height_(height)
+    Scene(RoadKind kind, int width, int height, int depth = 32)
+        : kind_(kind), width_(width), height_(height), depth_(depth)
     {
         if (kind == RoadKind::kGL) {
             context_ = std::make_unique<platform::gl3d::OffscreenGLContext>();
@@ -175,15 +176,21 @@ public:
         DisplayState& display = TheDisplayState();
         display.mode.width = width;
         display.mode.height = height;
-        display.mode.colourDepth = 32;
-        display.mode.requestedDepth = 32;
-        display.mode.formatKind = kScreenXrgb8888;
-        BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        display.mode.colourDepth = depth;
+        display.mode.requestedDepth = depth;
+        if (depth == 16) {
+            display.mode.formatKind = kScreenRgb565;
+            BuildPixelFormatFromMasksImpl(&display.screenFormat, 16, 0xF800, 0x7E0, 0x1F, 0);
+        } else {
+            display.mode.formatKind = kScreenXrgb8888;
+            BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        }
         if (kind == RoadKind::kSoftware) {
             display.noDirectDraw = 1;
             display.softwareRender = 1;
-            CreateScreenMemImg(&display.primaryImage, width, height, kLayoutXrgb8888);
-            CreateScreenMemImg(&display.backImage, width, height, kLayoutXrgb8888);
+            const std::int32_t layout = depth == 16 ? kLayoutRgb565 : kLayoutXrgb8888;
+            CreateScreenMemImg(&display.primaryImage, width, height, layout);
+            CreateScreenMemImg(&display.backImage, width, height, layout);
         } else {
             platform::gl3d::ResetDirect3DProfile();
             platform::gl3d::TheDirect3DProfile().available = true;
@@ -192,7 +199,7 @@ public:
             profile.desktopWidth = width;
             profile.desktopHeight = height;
             directDraw_ = platform::ddraw::DirectDraw::Create(profile);
-            directDraw_->SetDisplayMode(width, height, 32, 0, 0);
+            directDraw_->SetDisplayMode(width, height, depth, 0, 0);
             g_two.directDraw = directDraw_.get();
             display.directDraw = directDraw_.get();
             display.endSceneBefore2D = 1;
@@ -206,7 +213,7 @@ public:
         }
         BuildBlendLookupTables();
         InstallDisplayDriver(&TwoRoadDriver(kind));
-        HeadlessDisplayDriver().start(ScreenMode{width, height, 32});
+        HeadlessDisplayDriver().start(ScreenMode{width, height, depth});
         InstallGraphicsCore();
         if (kind == RoadKind::kGL) {
             InstallSurfaceDataOps(CoreSurfaceDataOps());
@@ -255,6 +262,14 @@ public:
     RoadKind Kind() const { return kind_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    int Depth() const { return depth_; }
+
+    // A colour 0x00RRGGBB as a value of the screen's format, as the shape draws take it.
+    static std::uint32_t ScreenColour(std::uint32_t rgb)
+    {
+        return PackColourToPixel(&TheDisplayState().screenFormat, static_cast<std::uint8_t>(rgb >> 16),
+                                 static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 255);
+    }
 
     // A graphic whose pixel (x, y) is colour(x, y) as 0xAARRGGBB (alpha read only when `alpha`);
     // a texture graphic on the GL road, a software image in software rendering.
@@ -288,51 +303,65 @@ public:
         if (kind_ == RoadKind::kSoftware) {
             for (int y = 0; y < height_; ++y) {
                 for (int x = 0; x < width_; ++x) {
-                    StorePixel32(MemImgPixelAddress(display.backImage, x, y), colour(x, y) & 0xFFFFFF);
+                    std::uint8_t* at = MemImgPixelAddress(display.backImage, x, y);
+                    const std::uint32_t value = ScreenColour(colour(x, y));
+                    if (depth_ == 16) {
+                        StorePixel16(at, value);
+                    } else {
+                        StorePixel32(at, value & 0xFFFFFF);
+                    }
                 }
             }
             return;
         }
         EndCurrentScene3D();
+        platform::ddraw::Surface* back = display.backSurface;
         platform::ddraw::LockedRect locked;
-        if (display.backSurface->Lock(nullptr, &locked) != platform::ddraw::DD_OK) {
+        if (back->Lock(nullptr, &locked) != platform::ddraw::DD_OK) {
             return;
         }
+        const std::uint32_t bytes = back->Format().BytesPerPixel();
         for (int y = 0; y < height_; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(locked.pixels + locked.pitch * y);
             for (int x = 0; x < width_; ++x) {
-                row[x] = colour(x, y) & 0xFFFFFF;
+                const std::uint32_t value = PackForSurface(back->Format(), colour(x, y) & 0xFFFFFF);
+                std::memcpy(locked.pixels + locked.pitch * y + x * bytes, &value, bytes);
             }
         }
-        display.backSurface->Unlock();
+        back->Unlock();
     }
 
-    // The back screen's colours (0x00RRGGBB), row by row; the pending draws are drawn first.
+    // The back screen's pixels as screen values (32-bit screens: the colour bytes only), row by
+    // row; the pending draws are drawn first.
     std::vector<std::uint32_t> Pixels() const
     {
         std::vector<std::uint32_t> all(static_cast<std::size_t>(width_) * height_);
         DisplayState& display = TheDisplayState();
+        const std::uint32_t keep = depth_ == 16 ? 0xFFFFu : 0xFFFFFFu;
         if (kind_ == RoadKind::kSoftware) {
             for (int y = 0; y < height_; ++y) {
                 for (int x = 0; x < width_; ++x) {
+                    const std::uint8_t* at = MemImgPixelAddress(display.backImage, x, y);
                     all[static_cast<std::size_t>(y) * width_ + x] =
-                        LoadPixel32(MemImgPixelAddress(display.backImage, x, y)) & 0xFFFFFF;
+                        (depth_ == 16 ? LoadPixel16(at) : LoadPixel32(at)) & keep;
                 }
             }
             return all;
         }
         EndCurrentScene3D();
+        platform::ddraw::Surface* back = display.backSurface;
         platform::ddraw::LockedRect locked;
-        if (display.backSurface->Lock(nullptr, &locked) != platform::ddraw::DD_OK) {
+        if (back->Lock(nullptr, &locked) != platform::ddraw::DD_OK) {
             return all;
         }
+        const std::uint32_t bytes = back->Format().BytesPerPixel();
         for (int y = 0; y < height_; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(locked.pixels + locked.pitch * y);
             for (int x = 0; x < width_; ++x) {
-                all[static_cast<std::size_t>(y) * width_ + x] = row[x] & 0xFFFFFF;
+                std::uint32_t value = 0;
+                std::memcpy(&value, locked.pixels + locked.pitch * y + x * bytes, bytes);
+                all[static_cast<std::size_t>(y) * width_ + x] = value & keep;
             }
         }
-        display.backSurface->Unlock();
+        back->Unlock();
         return all;
     }
 
@@ -359,12 +388,16 @@ private:
                     std::uint8_t* at = MemImgPixelAddress(image, x, y);
                     if (data->flags.blendImage != 0) {
                         *at = static_cast<std::uint8_t>(c >> 24);
-                    } else if (data->flags.alphaChannel != 0) {
-                        StorePixel32(at, c);
+                        continue;
+                    }
+                    const std::uint32_t value =
+                        PackColourToPixel(image.format, static_cast<std::uint8_t>(c >> 16),
+                                          static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
+                                          data->flags.alphaChannel != 0 ? static_cast<std::uint8_t>(c >> 24) : 255);
+                    if (image.format->bytesPerPixel == 2) {
+                        StorePixel16(at, value);
                     } else {
-                        StorePixel32(at, PackColourToPixel(image.format, static_cast<std::uint8_t>(c >> 16),
-                                                           static_cast<std::uint8_t>(c >> 8),
-                                                           static_cast<std::uint8_t>(c), 255));
+                        StorePixel32(at, value);
                     }
                 }
             }
@@ -418,6 +451,7 @@ private:
     RoadKind kind_;
     int width_;
     int height_;
+    int depth_;
     std::string why_;
     std::unique_ptr<platform::gl3d::OffscreenGLContext> context_;
     std::unique_ptr<platform::ddraw::DirectDraw> directDraw_;
