@@ -100,9 +100,10 @@ struct Picture {
     std::vector<std::uint32_t> before, after;
 };
 
-Picture DrawOn(RoadKind road, int depth, const Draw& draw, std::string* skip)
+Picture DrawOn(RoadKind road, int depth, const Draw& draw, platform::gl3d::OffscreenGLContext* context,
+               std::string* skip)
 {
-    Scene scene(road, kWidth, kHeight, depth);
+    Scene scene(road, kWidth, kHeight, depth, context);
     if (!scene.Ok()) {
         *skip = scene.Why();
         return {};
@@ -314,14 +315,16 @@ std::vector<Case> Cases()
 
 void CompareEveryCase(int depth)
 {
+    platform::gl3d::OffscreenGLContext context;
+    if (!context.Ok()) {
+        GTEST_SKIP() << "no GL 3.3 context: " << context.Why();
+    }
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         std::string skip;
-        const Picture gl = DrawOn(RoadKind::kGL, depth, c.draw, &skip);
-        if (!skip.empty()) {
-            GTEST_SKIP() << skip;
-        }
-        const Picture soft = DrawOn(RoadKind::kSoftware, depth, c.draw, &skip);
+        const Picture gl = DrawOn(RoadKind::kGL, depth, c.draw, &context, &skip);
+        ASSERT_TRUE(skip.empty()) << skip;
+        const Picture soft = DrawOn(RoadKind::kSoftware, depth, c.draw, nullptr, &skip);
         EXPECT_EQ(gl.result, 0);
         EXPECT_EQ(soft.result, 0);
         ASSERT_EQ(gl.before, soft.before) << "both roads start from the same screen";

@@ -151,19 +151,25 @@ inline std::uint32_t PackForSurface(const platform::ddraw::SurfaceFormat& format
 }
 
 // The display of one road at width x height x 32 with the graphics core started over it; the
-// back screen is the draw target. Screens of 16 bits are R5G6B5.
+// back screen is the draw target. Screens of 16 bits are R5G6B5. The GL road makes its own
+// GL context unless `sharedContext` is given (scenes one after the other may share one, which
+// keeps the renderer's programs).
 class Scene {
 public:
-    Scene(RoadKind kind, int width, int height, int depth = 32)
+    Scene(RoadKind kind, int width, int height, int depth = 32,
+          platform::gl3d::OffscreenGLContext* sharedContext = nullptr)
         : kind_(kind), width_(width), height_(height), depth_(depth)
     {
         if (kind == RoadKind::kGL) {
-            context_ = std::make_unique<platform::gl3d::OffscreenGLContext>();
-            if (!context_->Ok()) {
-                why_ = "no GL 3.3 context: " + context_->Why();
-                context_.reset();
+            if (sharedContext == nullptr) {
+                context_ = std::make_unique<platform::gl3d::OffscreenGLContext>();
+                sharedContext = context_.get();
+            }
+            if (!sharedContext->Ok()) {
+                why_ = "no GL 3.3 context: " + sharedContext->Why();
                 return;
             }
+            hasContext_ = true;
         }
         SetLogFileDisabled(true);
         ResetDisplayState();
@@ -227,7 +233,7 @@ public:
 
     ~Scene()
     {
-        if (kind_ == RoadKind::kGL && context_ == nullptr) {
+        if (kind_ == RoadKind::kGL && !hasContext_) {
             return;
         }
         TermGraphicsManager();
@@ -453,6 +459,7 @@ private:
     int height_;
     int depth_;
     std::string why_;
+    bool hasContext_ = false;
     std::unique_ptr<platform::gl3d::OffscreenGLContext> context_;
     std::unique_ptr<platform::ddraw::DirectDraw> directDraw_;
 };
