@@ -3,8 +3,9 @@
 // in software rendering, the same calls on both: a background picture, 300 keyed 32x32
 // sprites, 40 pictures of 128x128 alpha-blended at 128, 20 rotated pictures, 200 glyph-sized
 // draws from one glyph sheet and 50 boxes, then the road's present (software: the back image
-// copied out as the window would take it; GL: the back surface copied to the primary on the
-// GPU and the GPU finished). Turns of the two roads alternate in one process (only one display
+// copied out as the window would take it; GL: the scene ended, the GPU finished, and the back
+// surface copied to the primary as the window-mode present copies it today, which reads the
+// back surface back from GL). Turns of the two roads alternate in one process (only one display
 // lives at a time) and each reports its best turn; "ratio" is software time over GL time
 // (above 1: GL is faster). The GL frame's draw calls are counted on the recorder, and its time
 // is split into the calls, the rasterising and the present's copy (milliseconds). Mesa's
