@@ -194,6 +194,13 @@ int DrawPlaced(GraphicRecord* graphic, std::uint32_t flags, float originX, float
     return EndFrame();
 }
 
+// The front end's transparency: the piece's colour key, alpha test or alpha channel apply only
+// when it asks for them; otherwise every texel is drawn.
+std::uint32_t TransparentFlag(int transparent)
+{
+    return transparent != 0 ? kDraw3DTransparent : 0u;
+}
+
 std::uint32_t ZFlag()
 {
     const DrawState& draw = DrawStateFor3D();
@@ -207,7 +214,7 @@ bool Suspended()
 
 }  // namespace
 
-int RenderGraphicD3D(double x, double y, GraphicRecord* graphic, int /*transparent*/, int integral)
+int RenderGraphicD3D(double x, double y, GraphicRecord* graphic, int transparent, int integral)
 {
     if (TheDirect3DState().direct3D == nullptr || CurrentDevice3D() == nullptr || graphic == nullptr) {
         return -1;
@@ -222,12 +229,12 @@ int RenderGraphicD3D(double x, double y, GraphicRecord* graphic, int /*transpare
     const DrawState& draw = DrawStateFor3D();
     const float originX = xf - 0.5f + static_cast<float>(draw.windowClientRect.left);
     const float originY = yf - 0.5f + static_cast<float>(draw.windowClientRect.top);
-    const std::uint32_t flags = kDraw3DTransparent | (integral == 1 ? kDraw3DIntegral : 0u) | ZFlag();
+    const std::uint32_t flags = TransparentFlag(transparent) | (integral == 1 ? kDraw3DIntegral : 0u) | ZFlag();
     return DrawPlaced(graphic, flags, originX, originY, 1.0f, 1.0f, xi, yi, xi + graphic->width, yi + graphic->height,
                       0.0f);
 }
 
-int RenderGraphicStretchedD3D(double x1, double y1, double x2, double y2, GraphicRecord* graphic, int /*transparent*/,
+int RenderGraphicStretchedD3D(double x1, double y1, double x2, double y2, GraphicRecord* graphic, int transparent,
                               int integral)
 {
     if (TheDirect3DState().direct3D == nullptr || graphic == nullptr || graphic->width <= 0 || graphic->height <= 0) {
@@ -254,12 +261,12 @@ int RenderGraphicStretchedD3D(double x1, double y1, double x2, double y2, Graphi
     const float originX = x1f - 0.5f + static_cast<float>(draw.windowClientRect.left);
     const float originY = y1f - 0.5f + static_cast<float>(draw.windowClientRect.top);
     const std::uint32_t flags =
-        kDraw3DTransparent | (whole && draw.textureFilter != 1 ? kDraw3DIntegral : 0u) | ZFlag();
+        TransparentFlag(transparent) | (whole && draw.textureFilter != 1 ? kDraw3DIntegral : 0u) | ZFlag();
     return DrawPlaced(graphic, flags, originX, originY, sx, sy, std::min(x1i, x2i), std::min(y1i, y2i),
                       std::max(x1i, x2i), std::max(y1i, y2i), -0.5f);
 }
 
-int RenderGraphicRotatedD3D(float x, float y, double scale, double angle, GraphicRecord* graphic, int /*transparent*/,
+int RenderGraphicRotatedD3D(float x, float y, double scale, double angle, GraphicRecord* graphic, int transparent,
                             int turn)
 {
     const Direct3DState& state = TheDirect3DState();
@@ -275,7 +282,7 @@ int RenderGraphicRotatedD3D(float x, float y, double scale, double angle, Graphi
     const DrawState& draw = DrawStateFor3D();
     float originX = x + static_cast<float>(draw.windowClientRect.left);
     float originY = y + static_cast<float>(draw.windowClientRect.top);
-    if (int frame = Frame(graphic, kDraw3DTransparent | ZFlag()); frame != 0) {
+    if (int frame = Frame(graphic, TransparentFlag(transparent) | ZFlag()); frame != 0) {
         return frame;
     }
     const bool rotated = angle != 0.0;

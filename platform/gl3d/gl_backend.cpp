@@ -166,6 +166,12 @@ void GLBackend::Draw(const DeviceState& state, std::uint32_t type, std::uint32_t
     }
     gl->UseProgram(program->program);
     gl->Uniform2f(program->targetSize, static_cast<float>(target.Width()), static_cast<float>(target.Height()));
+    // A line's end points lie on pixel centres, where the rasteriser's diamond rule breaks a tie
+    // by direction: a line drawn upward or leftward would lose its first pixel. Moved a
+    // sixty-fourth of a pixel off the centre, every line keeps its first pixel and drops its
+    // last, whichever way it runs.
+    const float shift = type == kPrimLineList || type == kPrimLineStrip ? 0.5f + 1.0f / 64.0f : 0.5f;
+    gl->Uniform2f(program->centreShift, shift, shift);
     const std::uint32_t factor = state.renderStates[kRsTextureFactor];
     gl->Uniform4f(program->factor, static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
                   static_cast<float>((factor >> 8) & 0xFF) / 255.0f, static_cast<float>(factor & 0xFF) / 255.0f,

@@ -149,14 +149,16 @@ std::string VertexSource(const ProgramKey& key)
         "layout(location = 2) in vec4 inSpecular;\n"
         "layout(location = 3) in vec2 inCoord0;\n"
         "layout(location = 4) in vec2 inCoord1;\n"
-        "uniform vec2 targetSize;\n";
+        "uniform vec2 targetSize;\n"
+        "uniform vec2 centreShift;\n";
     source += colour + " out vec4 vDiffuse;\n" + colour + " out vec4 vSpecular;\n";
     source += coords + " out vec2 vCoord0;\n" + coords + " out vec2 vCoord1;\n";
     // Pre-transformed vertices are target pixels whose centres lie on whole numbers; GL's lie
-    // half a pixel further on. Rows keep memory order, so y is not flipped here.
+    // half a pixel further on (lines a little more, see the draw). Rows keep memory order, so
+    // y is not flipped here.
     source +=
         "void main() {\n"
-        "    vec2 ndc = (position.xy + 0.5) / targetSize * 2.0 - 1.0;\n";
+        "    vec2 ndc = (position.xy + centreShift) / targetSize * 2.0 - 1.0;\n";
     if (key.perspective != 0) {
         source += "    float w = position.w != 0.0 ? 1.0 / position.w : 1.0;\n";
     } else {
@@ -259,6 +261,7 @@ const ProgramHandles* ProgramFor(const GLFunctions& gl, const ProgramKey& key)
     cached.key = key;
     cached.handles.program = program;
     cached.handles.targetSize = gl.GetUniformLocation(program, "targetSize");
+    cached.handles.centreShift = gl.GetUniformLocation(program, "centreShift");
     cached.handles.factor = gl.GetUniformLocation(program, "factor");
     cached.handles.alphaRef = gl.GetUniformLocation(program, "alphaRef");
     for (int s = 0; s < kGLStages; ++s) {

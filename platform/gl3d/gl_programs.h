@@ -38,7 +38,7 @@ std::string FragmentSource(const ProgramKey& key);
 
 struct ProgramHandles {
     GLuint program = 0;
-    GLint targetSize = -1, factor = -1, alphaRef = -1;
+    GLint targetSize = -1, centreShift = -1, factor = -1, alphaRef = -1;
     GLint samplers[kGLStages] = {-1, -1, -1, -1};
 };
 

@@ -1,0 +1,345 @@
+// The same front-end calls through the GL road (texture graphics on the Direct3D stand-in) and
+// through software rendering give the same pictures on 32-bit and 16-bit screens: colour
+// channels within 3 (one field step on 16 bits, two when adding or subtracting) inside each
+// shape eroded by one pixel, blend-graphic draws within 24 (three field steps), integer
+// point-filtered draws on the same pixels, stretched and rotated flat quadrant images compared
+// two pixels from their edges and quadrant borders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "media/graphics/draw_front_ends.h"
+#include "tests/media/display/two_road_scene.h"
+
+namespace {
+
+using two_road::RoadKind;
+using two_road::Scene;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr std::uint32_t kKey = 0x00FE00FF;
+
+// A colour 0x00RRGGBB as the screen value the shape draws take.
+std::uint32_t Colour(std::uint32_t rgb)
+{
+    return Scene::ScreenColour(rgb);
+}
+
+std::uint32_t Background(int, int)
+{
+    return 0x00285AA0;
+}
+
+// A sprite with a distinct colour in each pixel and a keyed hole.
+std::uint32_t Keyed(int x, int y)
+{
+    if (x >= 5 && x <= 8 && y >= 4 && y <= 6) return kKey;
+    return static_cast<std::uint32_t>(0x00E01000 + x * 0x0C0000 / 2 + y * 0x1000 + ((x * 7 + y * 3) & 0xF) * 0x0B);
+}
+
+// Per-pixel alpha in column bands 0, 85, 170 and 255 over a colour ramp.
+std::uint32_t Alpha(int x, int y)
+{
+    const std::uint32_t a = static_cast<std::uint32_t>(x / 4) * 85;
+    return a << 24 | static_cast<std::uint32_t>(0x00F02010 + y * 0x000A00 - x * 0x050000 + x * 0x08);
+}
+
+// Four flat quadrants.
+std::uint32_t Quadrants(int x, int y)
+{
+    static constexpr std::uint32_t kColours[4] = {0x00F03010, 0x0010E040, 0x00F0F0F0, 0x00A020D0};
+    return kColours[(x >= 8 ? 1 : 0) + (y >= 8 ? 2 : 0)];
+}
+
+// The blend graphic's mask: a ramp over the keyed sprite's 16 x 12 pixels.
+std::uint8_t Mask(int x, int y)
+{
+    return static_cast<std::uint8_t>(std::min(255, x * 16 + y * 2));
+}
+
+struct Graphics {
+    GraphicHandle keyed, alpha, quadrants, mask;
+};
+
+using Draw = std::function<int(const Graphics&)>;
+
+// How one case is compared.
+enum class Cover { kAny, kSame, kNear };
+struct Check {
+    int tolerance = 3;   // on 8-bit channels
+    int steps = 1;       // on the fields of a 16-bit screen
+    int erosion = 1;     // pixels compared lie this far inside the shape
+    bool flat = false;   // ... and this far from any colour border of the software picture
+    Cover cover = Cover::kAny;
+};
+constexpr Check kExact{3, 1, 1, false, Cover::kSame};
+constexpr Check kInterior{3, 1, 1, false, Cover::kAny};
+constexpr Check kFlat{3, 1, 2, true, Cover::kAny};
+constexpr Check kBlendGraphic{24, 3, 1, false, Cover::kAny};
+// Adding and subtracting on 16 bits: the software road scales each field before it adds
+// (truncating) and its packed add keeps the OR of the two lowest bits of red and green, so it
+// may end two steps from the exact sum GL makes.
+constexpr Check kPackedAdd{3, 2, 1, false, Cover::kAny};
+// One-pixel lines: the same pixels, each compared; slanted ones within a pixel of each other,
+// compared where both roads drew.
+constexpr Check kAxisLine{3, 1, 0, false, Cover::kSame};
+constexpr Check kSlantedLine{3, 1, 0, false, Cover::kNear};
+
+struct Case {
+    std::string name;
+    Check check;
+    Draw draw;
+};
+
+struct Picture {
+    int result = 0;
+    std::vector<std::uint32_t> before, after;
+};
+
+Picture DrawOn(RoadKind road, int depth, const Draw& draw, platform::gl3d::OffscreenGLContext* context,
+               std::string* skip)
+{
+    Scene scene(road, kWidth, kHeight, depth, context);
+    if (!scene.Ok()) {
+        *skip = scene.Why();
+        return {};
+    }
+    SetTransparentColourImpl(0xFE, 0, 0xFF);
+    const Graphics graphics{scene.Graphic(16, 12, Keyed), scene.Graphic(16, 16, Alpha, true),
+                            scene.Graphic(16, 16, Quadrants), scene.BlendGraphic(16, 12, Mask)};
+    scene.PaintBack(Background);
+    Picture picture;
+    picture.before = scene.Pixels();
+    picture.result = draw(graphics);
+    picture.after = scene.Pixels();
+    return picture;
+}
+
+// Channels compared as the screen's fields: bytes within the tolerance on 32 bits, fields
+// within the steps on 16 bits.
+bool Near(std::uint32_t a, std::uint32_t b, const Check& check, int depth)
+{
+    struct Field {
+        int shift, width;
+    };
+    static constexpr Field kWide[3] = {{16, 8}, {8, 8}, {0, 8}};
+    static constexpr Field kNarrow[3] = {{11, 5}, {5, 6}, {0, 5}};
+    const int steps = depth == 16 ? check.steps : check.tolerance;
+    for (const Field& f : depth == 16 ? kNarrow : kWide) {
+        const int mask = (1 << f.width) - 1;
+        const int d = static_cast<int>((a >> f.shift) & mask) - static_cast<int>((b >> f.shift) & mask);
+        if (std::abs(d) > steps) return false;
+    }
+    return true;
+}
+
+std::string Hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(value));
+    return text;
+}
+
+// Compares the GL picture with the software one by the case's check; the first failures are
+// reported with their positions.
+void Compare(const Picture& soft, const Picture& gl, const Check& check, int depth)
+{
+    const auto at = [](int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; };
+    const auto changed = [&](const Picture& p, int x, int y) { return p.after[at(x, y)] != p.before[at(x, y)]; };
+    // Where the roads may rasterise differently, only pixels both drew are in the shape.
+    const auto inShape = [&](int x, int y) {
+        return check.cover == Cover::kNear ? changed(soft, x, y) && changed(gl, x, y)
+                                           : changed(soft, x, y) || changed(gl, x, y);
+    };
+    int reported = 0;
+    int compared = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (check.cover == Cover::kSame && changed(soft, x, y) != changed(gl, x, y) && reported < 5) {
+                ++reported;
+                ADD_FAILURE() << "covered on one road only at " << x << "," << y << ": software "
+                              << Hex(soft.after[at(x, y)]) << ", GL " << Hex(gl.after[at(x, y)]);
+            }
+            if (check.cover == Cover::kNear && (changed(soft, x, y) || changed(gl, x, y))) {
+                const Picture& other = changed(soft, x, y) ? gl : soft;
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        near = near || (nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && changed(other, nx, ny));
+                    }
+                }
+                if (!near && reported < 5) {
+                    ++reported;
+                    ADD_FAILURE() << "drawn at " << x << "," << y << " on one road, nothing near it on the other";
+                }
+            }
+            bool inside = true;
+            const int r = check.erosion;
+            for (int dy = -r; dy <= r && inside; ++dy) {
+                for (int dx = -r; dx <= r && inside; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    inside = nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && inShape(nx, ny) &&
+                             (!check.flat || soft.after[at(nx, ny)] == soft.after[at(x, y)]);
+                }
+            }
+            if (!inside) {
+                continue;
+            }
+            ++compared;
+            if (!Near(gl.after[at(x, y)], soft.after[at(x, y)], check, depth) && reported < 5) {
+                ++reported;
+                ADD_FAILURE() << "at " << x << "," << y << ": GL " << Hex(gl.after[at(x, y)]) << ", software "
+                              << Hex(soft.after[at(x, y)]) << ", before " << Hex(soft.before[at(x, y)]);
+            }
+        }
+    }
+    if (soft.after != soft.before) {
+        EXPECT_GT(compared, 0) << "no pixel inside the shape to compare";
+    }
+}
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases = {
+        {"keyed sprite", kExact, [](const Graphics& g) { return RenderGraphicImpl(10, 7, g.keyed, 1); }},
+        // Drawn after a box: the device's first draw after its creation still has its Z
+        // enable set when the texture states are worked out, which alpha-tests the texture.
+        {"keyed sprite drawn whole", kExact,
+         [](const Graphics& g) {
+             RenderFilledBoxImpl(70, 50, 80, 60, Colour(0x00FFFFFF));
+             return RenderGraphicImpl(30, 20, g.keyed, 0);
+         }},
+        {"keyed sprite cut by the area", kExact,
+         [](const Graphics& g) {
+             SetClipArea(4, 3, 80, 50);
+             return RenderGraphicImpl(-2, 44, g.keyed, 1);
+         }},
+        {"alpha sprite", kInterior, [](const Graphics& g) { return RenderGraphicImpl(20, 10, g.alpha, 1); }},
+        {"alpha sprite, mode 1 at 128", kInterior,
+         [](const Graphics& g) {
+             SetBlendModeImpl(1, 128);
+             return RenderGraphicImpl(20, 10, g.alpha, 1);
+         }},
+        {"bright sprite", kExact,
+         [](const Graphics& g) {
+             SetBrightColourImpl(200, 100, 50);
+             return RenderGraphicImpl(12, 30, g.keyed, 1);
+         }},
+        {"bright sprite, mode 1 at 128", kInterior,
+         [](const Graphics& g) {
+             SetBrightColourImpl(90, 255, 180);
+             SetBlendModeImpl(1, 128);
+             return RenderGraphicImpl(12, 30, g.keyed, 1);
+         }},
+        {"filled box", kExact, [](const Graphics&) { return RenderFilledBoxImpl(10, 10, 50, 20, Colour(0x00FF8000)); }},
+        {"filled box, cut by the area", kExact,
+         [](const Graphics&) { return RenderFilledBoxImpl(-5, 40, 30, 90, Colour(0x0000C0FF)); }},
+        {"bright filled box", kInterior,
+         [](const Graphics&) {
+             SetBrightColourImpl(128, 200, 64);
+             return RenderFilledBoxImpl(10, 10, 50, 20, Colour(0x00FFC080));
+         }},
+        {"line to the right", kAxisLine,
+         [](const Graphics&) { return RenderLineImpl(3, 20, 70, 20, Colour(0x00FFFFFF), 1); }},
+        {"line to the left", kAxisLine,
+         [](const Graphics&) { return RenderLineImpl(70, 22, 3, 22, Colour(0x00FFFFFF), 1); }},
+        {"line down", kAxisLine, [](const Graphics&) { return RenderLineImpl(40, 5, 40, 50, Colour(0x00FFFF00), 1); }},
+        {"line up", kAxisLine, [](const Graphics&) { return RenderLineImpl(42, 50, 42, 5, Colour(0x00FFFF00), 1); }},
+        {"slanted line", kSlantedLine,
+         [](const Graphics&) { return RenderLineImpl(3, 3, 70, 40, Colour(0x00FFFFFF), 1); }},
+        {"slanted line, up and left", kSlantedLine,
+         [](const Graphics&) { return RenderLineImpl(80, 60, 10, 30, Colour(0x00FFFFFF), 1); }},
+        {"line, mode 2 at 200", kAxisLine,
+         [](const Graphics&) {
+             SetBlendModeImpl(2, 200);
+             return RenderLineImpl(3, 20, 70, 20, Colour(0x00808080), 1);
+         }},
+        {"box outline", kAxisLine,
+         [](const Graphics&) { return RenderBoxOutlineImpl(5, 5, 40, 30, Colour(0x0000FF00)); }},
+        {"stretched, enlarged", kFlat,
+         [](const Graphics& g) { return RenderGraphicStretchedImpl(5, 4, 45, 36, g.quadrants, 1); }},
+        {"stretched, mirrored both ways", kFlat,
+         [](const Graphics& g) { return RenderGraphicStretchedImpl(80, 60, 44, 20, g.quadrants, 0); }},
+        {"stretched, cut on the left and top", kFlat,
+         [](const Graphics& g) { return RenderGraphicStretchedImpl(-10, -6, 30, 34, g.quadrants, 1); }},
+        {"stretched, mode 1 at 100", kFlat,
+         [](const Graphics& g) {
+             SetBlendModeImpl(1, 100);
+             return RenderGraphicStretchedImpl(5, 4, 61, 44, g.quadrants, 1);
+         }},
+        {"rotated and scaled", kFlat,
+         [](const Graphics& g) { return RenderGraphicRotatedImpl(48, 32, 2.0, 0.5, g.quadrants, 1, 0); }},
+        {"rotated, turned", kFlat,
+         [](const Graphics& g) { return RenderGraphicRotatedImpl(40, 30, 1.5, 1.2, g.quadrants, 1, 1); }},
+        {"rotated by nothing at scale 1", kFlat,
+         [](const Graphics& g) { return RenderGraphicRotatedImpl(30, 30, 1.0, 0.0, g.quadrants, 0, 0); }},
+        {"rotated, mode 2 at 128", kFlat,
+         [](const Graphics& g) {
+             SetBlendModeImpl(2, 128);
+             return RenderGraphicRotatedImpl(48, 32, 2.5, 2.0, g.quadrants, 1, 0);
+         }},
+    };
+    // Each blend mode at a low, a middle and a full parameter, on a keyed sprite and on a box.
+    for (const int mode : {0, 1, 2, 3, 4}) {
+        for (const int parameter : {1, 128, 255}) {
+            const std::string name = "mode " + std::to_string(mode) + " at " + std::to_string(parameter);
+            const Check check = mode == 2 || mode == 3 ? kPackedAdd : kInterior;
+            cases.push_back({"sprite, " + name, check, [=](const Graphics& g) {
+                                 SetBlendModeImpl(mode, parameter);
+                                 return RenderGraphicImpl(20, 14, g.keyed, 1);
+                             }});
+            cases.push_back({"box, " + name, check, [=](const Graphics&) {
+                                 SetBlendModeImpl(mode, parameter);
+                                 return RenderFilledBoxImpl(8, 8, 40, 30, Colour(0x00C0A060));
+                             }});
+        }
+    }
+    // The blend graphic at hard and soft borders.
+    struct Border {
+        int parameter, range;
+    };
+    for (const Border b : {Border{128, 0}, Border{128, 64}, Border{128, 255}, Border{64, 200}, Border{0, 0}}) {
+        cases.push_back({"blend graphic at " + std::to_string(b.parameter) + ", range " + std::to_string(b.range),
+                         kBlendGraphic, [=](const Graphics& g) {
+                             return RenderGraphicWithBlendGraphicImpl(24, 16, g.keyed, 1, g.mask, b.parameter,
+                                                                      b.range);
+                         }});
+    }
+    return cases;
+}
+
+void CompareEveryCase(int depth)
+{
+    platform::gl3d::OffscreenGLContext context;
+    if (!context.Ok()) {
+        GTEST_SKIP() << "no GL 3.3 context: " << context.Why();
+    }
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        std::string skip;
+        const Picture gl = DrawOn(RoadKind::kGL, depth, c.draw, &context, &skip);
+        ASSERT_TRUE(skip.empty()) << skip;
+        const Picture soft = DrawOn(RoadKind::kSoftware, depth, c.draw, nullptr, &skip);
+        EXPECT_EQ(gl.result, 0);
+        EXPECT_EQ(soft.result, 0);
+        ASSERT_EQ(gl.before, soft.before) << "both roads start from the same screen";
+        Compare(soft, gl, c.check, depth);
+    }
+}
+
+TEST(GLSoftwareCompare, TheSameCallsGiveTheSamePicturesOn32BitScreens)
+{
+    CompareEveryCase(32);
+}
+
+TEST(GLSoftwareCompare, TheSameCallsGiveTheSamePicturesOn16BitScreens)
+{
+    CompareEveryCase(16);
+}
+
+}  // namespace

@@ -1,0 +1,467 @@
+// One screen either in software rendering or on the Direct3D stand-in over GL (SDL's offscreen
+// driver), with the graphics core started over it, so the same front-end calls can be made on
+// both roads and the back screens compared. Used by the GL-against-software comparison tests
+// and the scene benchmark; only one scene lives at a time (the display and core state are
+// global).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/core/log.h"
+#include "media/display/device_state_3d.h"
+#include "media/display/direct3d_driver_entries.h"
+#include "media/display/direct3d_start.h"
+#include "media/display/display_state.h"
+#include "media/display/draw_target_dd.h"
+#include "media/display/headless_display.h"
+#include "media/display/software_display.h"
+#include "media/display/texture_pieces.h"
+#include "media/graphics/draw_state.h"
+#include "media/graphics/graphic_tables.h"
+#include "media/graphics/graphics_system.h"
+#include "media/image/pixel_format.h"
+#include "media/render/blend_tables.h"
+#include "platform/ddraw/ddraw_object.h"
+#include "platform/gl3d/d3d_object.h"
+#include "platform/gl3d/gl_test_context.h"
+
+namespace two_road {
+
+enum class RoadKind { kSoftware, kGL };
+
+inline const char* RoadName(RoadKind kind)
+{
+    return kind == RoadKind::kSoftware ? "software" : "GL";
+}
+
+struct SceneGlobals {
+    platform::ddraw::DirectDraw* directDraw = nullptr;
+    int width = 0;
+    int height = 0;
+};
+inline SceneGlobals g_two;
+
+// The stand-in surface format of a texture surface data: the device's texture format for its
+// request.
+inline platform::ddraw::SurfaceFormat TextureSurfaceFormat(const CreationFlags& flags)
+{
+    TextureFormatRequest request{};
+    request.kind = 1;
+    request.alphaChannel = flags.alphaChannel;
+    request.drawValid = flags.drawValid;
+    request.alphaTest = flags.alphaTest;
+    request.colourBitDepth = flags.colourBitDepth;
+    const PixelFormat* format = GetTextureFormatForRequest(request);
+    return platform::ddraw::SurfaceFormat{format->depth, format->maskR, format->maskG, format->maskB, format->maskA,
+                                          false};
+}
+
+inline const DisplayDriver& TwoRoadDriver(RoadKind kind)
+{
+    static const DisplayDriver base = [] {
+        DisplayDriver d = HeadlessDisplayDriver();
+        d.name = "two-road scene";
+        d.isSoftwareRenderMode = [] { return static_cast<int>(TheDisplayState().softwareRender); };
+        d.isNoDirectDraw = [] { return static_cast<int>(TheDisplayState().noDirectDraw); };
+        d.hasDirectDrawObject = [] { return TheDisplayState().directDraw != nullptr ? 1 : 0; };
+        d.isDirect3DActive = [] { return 0; };
+        d.getScreenSize = [](int* w, int* h) {
+            *w = TheDisplayState().mode.width;
+            *h = TheDisplayState().mode.height;
+        };
+        d.getScreenDepth = [] { return TheDisplayState().mode.colourDepth; };
+        d.getNearestColorValue = [](int r, int g, int b) {
+            return PackColourToPixel(&TheDisplayState().screenFormat, static_cast<std::uint8_t>(r),
+                                     static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
+        };
+        d.createSurfaceObject = [](SurfaceData* data) {
+            platform::ddraw::SurfaceDesc desc;
+            desc.width = data->width;
+            desc.height = data->height;
+            if (data->flags.texture != 0) {
+                desc.caps = platform::ddraw::kCapsTexture |
+                            (data->flags.drawValid != 0 ? platform::ddraw::kCaps3DDevice : 0u);
+                desc.hasFormat = true;
+                desc.format = TextureSurfaceFormat(data->flags);
+            } else {
+                desc.caps = platform::ddraw::kCapsOffscreenPlain |
+                            (data->flags.systemMemory != 0 ? platform::ddraw::kCapsSystemMemory : 0u);
+            }
+            platform::ddraw::Surface* surface = nullptr;
+            if (g_two.directDraw == nullptr || g_two.directDraw->CreateSurface(desc, &surface) != 0) {
+                return -1;
+            }
+            data->surface = surface;
+            return 0;
+        };
+        d.releaseSurfaceObject = [](SurfaceData* data) {
+            if (g_two.directDraw != nullptr && data->surface != nullptr) {
+                g_two.directDraw->ReleaseSurface(static_cast<platform::ddraw::Surface*>(data->surface));
+            }
+            data->surface = nullptr;
+        };
+        return d;
+    }();
+    static const DisplayDriver gl = [] {
+        DisplayDriver d = base;
+        FillDirect3DEntries(d);
+        return d;
+    }();
+    return kind == RoadKind::kSoftware ? base : gl;
+}
+
+// The texture pieces' surface data, made and counted by the graphics core.
+inline SurfaceDataOps CoreSurfaceDataOps()
+{
+    SurfaceDataOps ops;
+    ops.createTextureSurfaceData = [](int width, int height, std::uint32_t transparent, const CreationFlags& request) {
+        CreationFlags flags = request;
+        flags.texture = 1;
+        return CreateSurfaceData(1, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), transparent,
+                                 flags);
+    };
+    ops.addRef = AddSurfaceDataRef;
+    ops.releaseRef = ReleaseSurfaceDataRef;
+    ops.deleteSurfaceData = DeleteSurfaceData;
+    ops.releaseObjects = ReleaseSurfaceDataObjects;
+    ops.createObjects = CreateSurfaceDataObjects;
+    ops.applyColourKey = ApplySurfaceColourKey;
+    return ops;
+}
+
+// A colour 0xAARRGGBB packed into a stand-in surface's format.
+inline std::uint32_t PackForSurface(const platform::ddraw::SurfaceFormat& format, std::uint32_t argb)
+{
+    const auto field = [](std::uint32_t mask, std::uint32_t value8) -> std::uint32_t {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0) ++shift;
+        int bits = 0;
+        while (((mask >> (shift + bits)) & 1u) != 0) ++bits;
+        return ((value8 >> (8 - bits)) << shift) & mask;
+    };
+    return field(format.alphaMask, argb >> 24) | field(format.redMask, (argb >> 16) & 0xFF) |
+           field(format.greenMask, (argb >> 8) & 0xFF) | field(format.blueMask, argb & 0xFF);
+}
+
+// The display of one road at width x height x 32 with the graphics core started over it; the
+// back screen is the draw target. Screens of 16 bits are R5G6B5. The GL road makes its own
+// GL context unless `sharedContext` is given (scenes one after the other may share one, which
+// keeps the renderer's programs).
+class Scene {
+public:
+    Scene(RoadKind kind, int width, int height, int depth = 32,
+          platform::gl3d::OffscreenGLContext* sharedContext = nullptr)
+        : kind_(kind), width_(width), height_(height), depth_(depth)
+    {
+        if (kind == RoadKind::kGL) {
+            if (sharedContext == nullptr) {
+                context_ = std::make_unique<platform::gl3d::OffscreenGLContext>();
+                sharedContext = context_.get();
+            }
+            if (!sharedContext->Ok()) {
+                why_ = "no GL 3.3 context: " + sharedContext->Why();
+                return;
+            }
+            hasContext_ = true;
+        }
+        SetLogFileDisabled(true);
+        ResetDisplayState();
+        ResetDrawTargetSelection();
+        ResetHeadlessDisplay();
+        ResetDirect3DState();
+        g_two = SceneGlobals{};
+        g_two.width = width;
+        g_two.height = height;
+        DisplayState& display = TheDisplayState();
+        display.mode.width = width;
+        display.mode.height = height;
+        display.mode.colourDepth = depth;
+        display.mode.requestedDepth = depth;
+        if (depth == 16) {
+            display.mode.formatKind = kScreenRgb565;
+            BuildPixelFormatFromMasksImpl(&display.screenFormat, 16, 0xF800, 0x7E0, 0x1F, 0);
+        } else {
+            display.mode.formatKind = kScreenXrgb8888;
+            BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        }
+        if (kind == RoadKind::kSoftware) {
+            display.noDirectDraw = 1;
+            display.softwareRender = 1;
+            const std::int32_t layout = depth == 16 ? kLayoutRgb565 : kLayoutXrgb8888;
+            CreateScreenMemImg(&display.primaryImage, width, height, layout);
+            CreateScreenMemImg(&display.backImage, width, height, layout);
+        } else {
+            platform::gl3d::ResetDirect3DProfile();
+            platform::gl3d::TheDirect3DProfile().available = true;
+            platform::gl3d::TheDirect3DProfile().renderer = platform::gl3d::Renderer::kOpenGL;
+            platform::ddraw::CapabilityProfile profile;
+            profile.desktopWidth = width;
+            profile.desktopHeight = height;
+            directDraw_ = platform::ddraw::DirectDraw::Create(profile);
+            directDraw_->SetDisplayMode(width, height, depth, 0, 0);
+            g_two.directDraw = directDraw_.get();
+            display.directDraw = directDraw_.get();
+            display.endSceneBefore2D = 1;
+            display.primarySurface = Make(platform::ddraw::kCapsPrimary | platform::ddraw::kCaps3DDevice);
+            display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCaps3DDevice);
+            display.workSurface1 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
+            display.workSurface2 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
+            display.workSurface1->SetColourKey(0);
+            display.workSurface2->SetColourKey(0);
+            display.drawTargetSurface = display.backSurface;
+        }
+        BuildBlendLookupTables();
+        InstallDisplayDriver(&TwoRoadDriver(kind));
+        HeadlessDisplayDriver().start(ScreenMode{width, height, depth});
+        InstallGraphicsCore();
+        if (kind == RoadKind::kGL) {
+            InstallSurfaceDataOps(CoreSurfaceDataOps());
+            if (InitDirect3D() != 0) {
+                why_ = "the Direct3D start failed";
+            }
+        }
+        InitGraphicsManager();
+        SetDrawTargetImpl(-2);
+    }
+
+    ~Scene()
+    {
+        if (kind_ == RoadKind::kGL && !hasContext_) {
+            return;
+        }
+        TermGraphicsManager();
+        if (kind_ == RoadKind::kGL) {
+            TermDirect3D();
+            InstallSurfaceDataOps(SurfaceDataOps{});
+        }
+        InstallDisplayDriver(nullptr);
+        ResetDrawTargetSelection();
+        DisplayState& display = TheDisplayState();
+        ReleaseMemImg(&display.primaryImage);
+        ReleaseMemImg(&display.backImage);
+        ResetDisplayState();
+        ResetDirect3DState();
+        g_two = SceneGlobals{};
+        ResetHeadlessDisplay();
+        SetLogFileDisabled(false);
+        // Everything on the GL context goes before the context.
+        directDraw_.reset();
+        context_.reset();
+        if (kind_ == RoadKind::kGL) {
+            platform::gl3d::ResetDirect3DProfile();
+        }
+    }
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // False when the road could not be set up (no GL 3.3 context); Why() says why.
+    bool Ok() const { return why_.empty(); }
+    const std::string& Why() const { return why_; }
+    RoadKind Kind() const { return kind_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Depth() const { return depth_; }
+
+    // A colour 0x00RRGGBB as a value of the screen's format, as the shape draws take it.
+    static std::uint32_t ScreenColour(std::uint32_t rgb)
+    {
+        return PackColourToPixel(&TheDisplayState().screenFormat, static_cast<std::uint8_t>(rgb >> 16),
+                                 static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 255);
+    }
+
+    // A graphic whose pixel (x, y) is colour(x, y) as 0xAARRGGBB (alpha read only when `alpha`);
+    // a texture graphic on the GL road, a software image in software rendering.
+    GraphicHandle Graphic(int width, int height, const std::function<std::uint32_t(int, int)>& colour,
+                          bool alpha = false) const
+    {
+        const GraphicHandle handle = CreateGraphic(width, height, 1, alpha ? 1 : 0, 0);
+        Fill(handle, [&](int x, int y) { return colour(x, y); });
+        return handle;
+    }
+
+    // A blend graphic (a mask of one byte per pixel) whose byte at (x, y) is mask(x, y).
+    GraphicHandle BlendGraphic(int width, int height, const std::function<std::uint8_t(int, int)>& mask) const
+    {
+        DrawState& state = TheDrawState();
+        const std::int32_t saved = state.blendImageRequest;
+        state.blendImageRequest = 1;
+        const GraphicHandle handle = CreateGraphic(width, height, 1, 0, 0);
+        state.blendImageRequest = saved;
+        Fill(handle, [&](int x, int y) {
+            const std::uint32_t m = mask(x, y);
+            return m << 24 | m << 16 | m << 8 | m;
+        });
+        return handle;
+    }
+
+    // Fills the back screen with a pattern (0x00RRGGBB).
+    void PaintBack(const std::function<std::uint32_t(int, int)>& colour) const
+    {
+        DisplayState& display = TheDisplayState();
+        if (kind_ == RoadKind::kSoftware) {
+            for (int y = 0; y < height_; ++y) {
+                for (int x = 0; x < width_; ++x) {
+                    std::uint8_t* at = MemImgPixelAddress(display.backImage, x, y);
+                    const std::uint32_t value = ScreenColour(colour(x, y));
+                    if (depth_ == 16) {
+                        StorePixel16(at, value);
+                    } else {
+                        StorePixel32(at, value & 0xFFFFFF);
+                    }
+                }
+            }
+            return;
+        }
+        EndCurrentScene3D();
+        platform::ddraw::Surface* back = display.backSurface;
+        platform::ddraw::LockedRect locked;
+        if (back->Lock(nullptr, &locked) != platform::ddraw::DD_OK) {
+            return;
+        }
+        const std::uint32_t bytes = back->Format().BytesPerPixel();
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const std::uint32_t value = PackForSurface(back->Format(), colour(x, y) & 0xFFFFFF);
+                std::memcpy(locked.pixels + locked.pitch * y + x * bytes, &value, bytes);
+            }
+        }
+        back->Unlock();
+    }
+
+    // The back screen's pixels as screen values (32-bit screens: the colour bytes only), row by
+    // row; the pending draws are drawn first.
+    std::vector<std::uint32_t> Pixels() const
+    {
+        std::vector<std::uint32_t> all(static_cast<std::size_t>(width_) * height_);
+        DisplayState& display = TheDisplayState();
+        const std::uint32_t keep = depth_ == 16 ? 0xFFFFu : 0xFFFFFFu;
+        if (kind_ == RoadKind::kSoftware) {
+            for (int y = 0; y < height_; ++y) {
+                for (int x = 0; x < width_; ++x) {
+                    const std::uint8_t* at = MemImgPixelAddress(display.backImage, x, y);
+                    all[static_cast<std::size_t>(y) * width_ + x] =
+                        (depth_ == 16 ? LoadPixel16(at) : LoadPixel32(at)) & keep;
+                }
+            }
+            return all;
+        }
+        EndCurrentScene3D();
+        platform::ddraw::Surface* back = display.backSurface;
+        platform::ddraw::LockedRect locked;
+        if (back->Lock(nullptr, &locked) != platform::ddraw::DD_OK) {
+            return all;
+        }
+        const std::uint32_t bytes = back->Format().BytesPerPixel();
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                std::uint32_t value = 0;
+                std::memcpy(&value, locked.pixels + locked.pitch * y + x * bytes, bytes);
+                all[static_cast<std::size_t>(y) * width_ + x] = value & keep;
+            }
+        }
+        back->Unlock();
+        return all;
+    }
+
+private:
+    // Writes every pixel of the graphic's body: the software image, or each texture piece's
+    // surface (locked; the next draw uploads it), with the transparent colour as its key.
+    void Fill(GraphicHandle handle, const std::function<std::uint32_t(int, int)>& argb) const
+    {
+        GraphicRecord* graphic = LookupGraphic(handle);
+        if (graphic == nullptr) {
+            return;
+        }
+        const std::uint32_t key = TheDrawState().transparentColour & 0xFFFFFF;
+        if (graphic->flags.texture == 0) {
+            const Surface2D* piece = LookupSurface2D(graphic->pieces[0]);
+            SurfaceData* data = piece != nullptr ? LookupSurfaceData(piece->surfaceData) : nullptr;
+            if (data == nullptr || data->softwareImage == 0) {
+                return;
+            }
+            MEMIMG& image = data->image;
+            for (int y = 0; y < graphic->height; ++y) {
+                for (int x = 0; x < graphic->width; ++x) {
+                    const std::uint32_t c = argb(x, y);
+                    std::uint8_t* at = MemImgPixelAddress(image, x, y);
+                    if (data->flags.blendImage != 0) {
+                        *at = static_cast<std::uint8_t>(c >> 24);
+                        continue;
+                    }
+                    const std::uint32_t value =
+                        PackColourToPixel(image.format, static_cast<std::uint8_t>(c >> 16),
+                                          static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
+                                          data->flags.alphaChannel != 0 ? static_cast<std::uint8_t>(c >> 24) : 255);
+                    if (image.format->bytesPerPixel == 2) {
+                        StorePixel16(at, value);
+                    } else {
+                        StorePixel32(at, value);
+                    }
+                }
+            }
+            return;
+        }
+        for (int i = 0; i < graphic->pieceCount; ++i) {
+            const Surface3DData* piece = LookupSurface3DData(graphic->pieces[i]);
+            SurfaceData* data = piece != nullptr ? LookupSurfaceData(piece->surfaceData) : nullptr;
+            auto* surface = data != nullptr ? static_cast<platform::ddraw::Surface*>(data->surface) : nullptr;
+            if (surface == nullptr) {
+                continue;
+            }
+            const platform::ddraw::SurfaceFormat format = surface->Format();
+            const bool alpha = format.alphaMask != 0;
+            platform::ddraw::LockedRect locked;
+            if (surface->Lock(nullptr, &locked) != platform::ddraw::DD_OK) {
+                continue;
+            }
+            const std::uint32_t bytes = format.BytesPerPixel();
+            for (int y = 0; y < piece->height; ++y) {
+                for (int x = 0; x < piece->width; ++x) {
+                    std::uint32_t c = argb(piece->sourceX + x, piece->sourceY + y);
+                    if (graphic->flags.alphaChannel == 0) {
+                        // Without an alpha channel the alpha bits (of an alpha-test format)
+                        // say whether the pixel is drawn: not where it has the transparent colour.
+                        c = (c & 0xFFFFFF) | ((c & 0xFFFFFF) == key ? 0u : 0xFF000000u);
+                    }
+                    const std::uint32_t value = PackForSurface(format, c);
+                    std::memcpy(locked.pixels + locked.pitch * (piece->textureY + y) + (piece->textureX + x) * bytes,
+                                &value, bytes);
+                }
+            }
+            surface->Unlock();
+            if (!alpha && graphic->flags.alphaTest == 0) {
+                surface->SetColourKey(PackForSurface(format, key));
+            }
+        }
+    }
+
+    platform::ddraw::Surface* Make(std::uint32_t caps)
+    {
+        platform::ddraw::SurfaceDesc desc;
+        desc.caps = caps;
+        desc.width = width_;
+        desc.height = height_;
+        platform::ddraw::Surface* surface = nullptr;
+        directDraw_->CreateSurface(desc, &surface);
+        return surface;
+    }
+
+    RoadKind kind_;
+    int width_;
+    int height_;
+    int depth_;
+    std::string why_;
+    bool hasContext_ = false;
+    std::unique_ptr<platform::gl3d::OffscreenGLContext> context_;
+    std::unique_ptr<platform::ddraw::DirectDraw> directDraw_;
+};
+
+}  // namespace two_road
