@@ -49,10 +49,15 @@ TEST_F(TextTextureRoadTest, ALineFromTheTextureCacheMatchesTheSoftwareRoad)
     const std::string line = SJIS_TEXT("あいう abc 漢字");
     const ColorValue text = Backend().getNearestColorValue(255, 224, 64);
     const ColorValue edge = Backend().getNearestColorValue(32, 64, 160);
+    // Plain glyphs and edges match pixel for pixel everywhere. Anti-aliased ones are compared in
+    // the glyph bodies (full coverage, where the texture road put the text colour itself): the
+    // memory cache keeps full coverage of a plain anti-aliased font as alpha 240, so there the
+    // software road stays up to 16 below; its edged fonts draw full coverage opaque.
     struct Case {
-        int type, edge, vertical;
+        int type, edge, vertical, bound;
     };
-    const Case cases[] = {{0, -1, 0}, {1, 1, 0}, {1, 2, 0}, {2, -1, 0}, {3, 1, 0}, {0, -1, 1}, {3, 2, 1}};
+    const Case cases[] = {{0, -1, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}, {2, -1, 0, 16},
+                          {3, 1, 0, 3},  {0, -1, 1, 0}, {1, 3, 1, 0}, {3, 2, 1, 3}};
     for (const Case& c : cases) {
         Direct3D(false);
         const FontHandle memoryFont = Make(16, c.type, c.edge);
@@ -68,21 +73,17 @@ TEST_F(TextTextureRoadTest, ALineFromTheTextureCacheMatchesTheSoftwareRoad)
         ClearScreen();
         ASSERT_EQ(RenderTextWithFontImpl(40, 30, line.c_str(), text, textureFont, edge, c.vertical), 0);
         const std::vector<std::uint32_t> texture = Screen();
-        int lit = 0, differing = 0;
+        const bool plain = (c.type & 2) == 0;
+        int compared = 0, differing = 0;
         for (std::size_t i = 0; i < software.size(); ++i) {
-            // Glyph bodies: where the software road put the full text or edge colour.
-            const std::uint32_t s = software[i] & 0xFFFFFF;
-            const bool body = s == (text & 0xFFFFFF) || s == (edge & 0xFFFFFF);
-            lit += body ? 1 : 0;
-            if (body && Difference(software[i], texture[i]) > 3) {
-                ++differing;
-            }
-            // Nothing of the texture road lands where the software road drew nothing.
-            if (s == 0 && (texture[i] & 0xFFFFFF) != 0 && c.type != 2 && c.type != 3) {
-                ++differing;
+            const bool lit = (software[i] & 0xFFFFFF) != 0 || (texture[i] & 0xFFFFFF) != 0;
+            const bool body = plain ? lit : (texture[i] & 0xFFFFFF) == (text & 0xFFFFFF);
+            if (body) {
+                ++compared;
+                differing += Difference(software[i], texture[i]) > c.bound ? 1 : 0;
             }
         }
-        EXPECT_GT(lit, 200) << c.type << c.vertical;
+        EXPECT_GT(compared, 50) << "type " << c.type << " vertical " << c.vertical;
         EXPECT_EQ(differing, 0) << "type " << c.type << " edge " << c.edge << " vertical " << c.vertical;
         DeleteFontHandleImpl(memoryFont);
         DeleteFontHandleImpl(textureFont);
