@@ -31,6 +31,21 @@ protected:
         }
         return pixels;
     }
+    // The smallest rectangle around every lit pixel of the screen.
+    static Rect LitBox()
+    {
+        const std::vector<std::uint32_t> pixels = Screen();
+        const int width = SoftwareDisplayState().targetImage->width;
+        Rect box{9999, 9999, -1, -1};
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if ((pixels[i] & 0xFFFFFF) != 0) {
+                const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+                box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+            }
+        }
+        return box;
+    }
     static void ClearScreen() { FillMemImgRect(SoftwareDisplayState().targetImage, nullptr, 0x000000); }
     static int Difference(std::uint32_t a, std::uint32_t b)
     {
@@ -132,23 +147,20 @@ TEST_F(TextTextureRoadTest, ScaledTextStretchesEachGlyphByTheRates)
     ASSERT_EQ(RenderScaledTextWithFontImpl(100, 100, 2.0, 3.0, "a", 0xFFFFFF, font, 0, 0), 0);
     const GlyphSlot* slot = record->table['a'].slot;
     ASSERT_NE(slot, nullptr);
-    const std::vector<std::uint32_t> pixels = Screen();
-    const int width = SoftwareDisplayState().targetImage->width;
-    int left = 9999, right = -1, top = 9999, bottom = -1;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if ((pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF) != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-    }
-    EXPECT_EQ(left, 100 + slot->originX * 2);
-    EXPECT_EQ(right - left, 6 * 2);
-    EXPECT_EQ(top, 100 + slot->top * 3);
-    EXPECT_EQ(bottom - top, 10 * 3);
+    Rect box = LitBox();
+    EXPECT_EQ(box.left, 100 + slot->originX * 2);
+    EXPECT_EQ(box.right - box.left, 6 * 2);
+    EXPECT_EQ(box.top, 100 + slot->top * 3);
+    EXPECT_EQ(box.bottom - box.top, 10 * 3);
+    // Vertical: the glyph turned a quarter clockwise, its 10 rows across by the x rate, its 6
+    // columns down by the y rate.
+    ClearScreen();
+    ASSERT_EQ(RenderScaledTextWithFontImpl(100, 100, 2.0, 3.0, "a", 0xFFFFFF, font, 0, 1), 0);
+    box = LitBox();
+    EXPECT_EQ(box.left, 100 + (record->lineHeight - slot->top - 10) * 2);
+    EXPECT_EQ(box.right - box.left, 10 * 2);
+    EXPECT_EQ(box.top, 100 + slot->originX * 3);
+    EXPECT_EQ(box.bottom - box.top, 6 * 3);
     // A memory-cached font keeps its own size when measured.
     Direct3D(false);
     const FontHandle memoryFont = Make(16, 0, -1);
