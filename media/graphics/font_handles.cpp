@@ -11,6 +11,7 @@
 #include "media/core/tracked_memory.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/glyph_cache.h"
+#include "media/graphics/glyph_texture_cache.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
 #include "platform/text/sjis_text.h"
@@ -54,8 +55,11 @@ void FreeRecord(FontRecord* record)
         DeleteSurface2D(record->scratchSurface);
         record->scratchSurface = -1;
     }
+    DeleteTextureCacheGraphics(record);
     FreeTracked(record->cacheMemory);
     record->cacheMemory = nullptr;
+    FreeTracked(record->glyphBuffer);
+    record->glyphBuffer = nullptr;
     if (record->lostFlag != nullptr) {
         *record->lostFlag = 1;
     }
@@ -95,6 +99,34 @@ bool MakeFace(FontRecord* record)
     return true;
 }
 
+// Text is drawn on the Direct3D road: textures are used for new graphics, Direct3D is on and
+// the library does not render in software.
+bool TexturesDrawText()
+{
+    return TheDrawState().textureGraphics != 0 && Direct3DActive() && !SoftwareRenderMode();
+}
+
+// Makes the texture cache: its geometry and cache graphics, then its glyph buffer. The record
+// keeps the memory cache's kind (textureCache 0) when the graphics cannot be made; -1 only when
+// the glyph buffer cannot be allocated.
+int SetupTextureCache(FontRecord* record)
+{
+    if (!SetTextureCacheGeometry(record)) {
+        return 0;
+    }
+    record->textureCache = 1;
+    record->scratchSurfaceLost = 0;
+    record->cacheGraphicLost = 1;
+    if (CreateFontCacheGraphic(record) != 0) {
+        DeleteTextureCacheGraphics(record);
+        record->textureCache = 0;
+        record->scratchSurfaceLost = 1;
+        record->cacheGraphicLost = 0;
+        return 0;
+    }
+    return AllocateGlyphBuffer(record);
+}
+
 }  // namespace
 
 void InstallFontService(platform::FontService* service)
@@ -129,6 +161,21 @@ FontHandle GetDefaultFontHandle()
 
 int CreateFontCacheGraphic(FontRecord* record)
 {
+    if (record == nullptr) {
+        return -1;
+    }
+    if (record->textureCache != 0) {
+        if (record->cacheGraphicLost == 0 && LookupGraphic(record->cacheGraphic) != nullptr) {
+            return 0;
+        }
+        record->cacheGraphicLost = 0;
+        if (CreateTextureCacheGraphics(record) != 0) {
+            return -1;
+        }
+        // The glyphs went with the old graphic.
+        ResetGlyphCache(record);
+        return 0;
+    }
     if (record->scratchSurfaceLost == 0 && LookupSurface2D(record->scratchSurface) != nullptr) {
         return 0;
     }
@@ -227,6 +274,18 @@ FontHandle CreateFontToHandleImpl(const char* face, int size, int thickness, int
         return fail();
     }
     SetCellGeometry(record, record->font->Metrics());
+    if (TexturesDrawText() && TextureCacheFormatsOffered()) {
+        if (SetupTextureCache(record) != 0) {
+            OutputLogText(SJIS_TEXT("文字キャッシュ処理用メモリの確保に失敗しました\n"));
+            return fail();
+        }
+        if (record->textureCache != 0) {
+            ResetGlyphCache(record);
+            record->lostFlag = nullptr;
+            return HandleOf(record->check, slot);
+        }
+        OutputLogText(SJIS_TEXT("テクスチャ文字キャッシュの作成に失敗しました\n"));
+    }
     SetMemoryCacheGeometry(record);
     if (AllocateGlyphCacheMemory(record) != 0) {
         OutputLogText(SJIS_TEXT("フォントのキャッシュ用メモリの確保に失敗しました in CreateFontToHandle"));

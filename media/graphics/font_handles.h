@@ -60,6 +60,14 @@ struct FontRecord {
     std::int32_t cacheRows = 0;
     ObjectHandle scratchSurface = -1;
     std::int32_t scratchSurfaceLost = 1;
+    GraphicHandle cacheGraphic = -1;      // texture cache: glyphs left, edges right
+    GraphicHandle edgeCacheGraphic = -1;  // the right half of an edged font's cache graphic
+    std::int32_t cacheGraphicLost = 0;
+    PixelFormat textureFormat = {};
+    // The texture cache's composition buffer: one glyph (and its edge) as texels.
+    std::int32_t glyphBufferWidth = 0, glyphBufferHeight = 0, glyphBufferPitch = 0;
+    std::uint8_t* glyphBuffer = nullptr;  // tracked block
+    std::int32_t textureCache = 0;        // 1: glyphs cached in a texture graphic
     std::int32_t ascent = 0;
 };
 
@@ -87,7 +95,8 @@ int InitFontSystemImpl();
 int RebuildAllFonts();
 int RefreshDefaultFont();
 int DeleteAllFonts();
-// Makes the scratch surface again when it is missing or lost; 0 or -1.
+// Makes whatever the font's cache is missing: the scratch surface of a memory cache, the cache
+// graphics of a texture cache (which empties the glyph cache); 0 or -1.
 int CreateFontCacheGraphic(FontRecord* record);
 // The graphics start's reset: an empty table, check counter 0 and the default settings.
 void ResetFontSystem();

@@ -6,6 +6,7 @@
 
 #include "media/core/tracked_memory.h"
 #include "media/graphics/draw_state.h"
+#include "media/graphics/glyph_texture_cache.h"
 #include "media/graphics/graphics_backend.h"
 
 namespace {
@@ -288,8 +289,11 @@ GlyphSlot* RenderGlyphsToCache(FontRecord* record, int count, const GlyphCode* c
         entry.slot = &slot;
         slot.entry = &entry;
         slot.inUse = 1;
-        for (int row = 0; row < record->cellSize; ++row) {
-            std::memset(CellRow(*record, slot, row), 0, static_cast<std::size_t>(record->cacheRowBytes));
+        const bool memoryCache = record->textureCache == 0 && record->cacheMemory != nullptr;
+        if (memoryCache) {
+            for (int row = 0; row < record->cellSize; ++row) {
+                std::memset(CellRow(*record, slot, row), 0, static_cast<std::size_t>(record->cacheRowBytes));
+            }
         }
         slot.originX = 0;
         slot.top = 0;
@@ -307,7 +311,11 @@ GlyphSlot* RenderGlyphsToCache(FontRecord* record, int count, const GlyphCode* c
             slot.top = static_cast<std::int16_t>(record->ascent - glyph.originY);
             slot.width = static_cast<std::int16_t>(glyph.blackBoxX);
             slot.height = static_cast<std::int16_t>(glyph.blackBoxY);
-            WriteGlyph(*record, slot, glyph);
+            if (record->textureCache != 0) {
+                WriteGlyphTexels(*record, slot, glyph);
+            } else if (memoryCache) {
+                WriteGlyph(*record, slot, glyph);
+            }
         }
         if (edge != 0) {
             slot.advance = static_cast<std::int16_t>(slot.advance + edge * 2);

@@ -12,6 +12,7 @@
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
+#include "media/graphics/text_texture_road.h"
 #include "media/window/window_queries.h"
 #include "platform/text/sjis_text.h"
 
@@ -48,6 +49,12 @@ TextColour PrepareColour(ColorValue colour)
         screen = Backend().getNearestColorValue(rgb.red, rgb.green, rgb.blue) & ~black;
     }
     return TextColour{rgb, screen};
+}
+
+// The colour as the Direct3D road's bright colour takes it: 0xFF000000 | red, green, blue.
+std::uint32_t Opaque32(const TextColour& colour)
+{
+    return 0xFF000000u | static_cast<std::uint32_t>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
 }
 
 // How glyph pixels are written into a destination image.
@@ -353,10 +360,13 @@ int ProcessCachedText(int mode, int x, int y, int scale, double rateX, double ra
     if (record == nullptr) {
         return -1;
     }
-    // Only a texture cache scales; the memory cache draws at the font's own size.
-    (void)scale;
-    rateX = 1.0;
-    rateY = 1.0;
+    // Only a texture cache scales (when measuring, or drawing with the scale flag); the memory
+    // cache draws at the font's own size.
+    if (record->textureCache == 0 || (mode != kTextMeasure && scale == 0)) {
+        scale = 0;
+        rateX = 1.0;
+        rateY = 1.0;
+    }
     const double rate = vertical != 0 ? rateY : rateX;
     if (text == nullptr || text[0] == '\0') {
         return 0;
@@ -379,7 +389,20 @@ int ProcessCachedText(int mode, int x, int y, int scale, double rateX, double ra
     int count = 0;
     CacheStringGlyphs(record, text, length, codes, &count);
     double pen = 0.0;
-    if (mode == kTextMeasure || destination == nullptr || clip == nullptr ||
+    if (mode != kTextMeasure && record->textureCache != 0) {
+        const TextColour text32 = PrepareColour(colour);
+        const TextColour edge32 = (record->type & kFontEdge) != 0 ? PrepareColour(edge) : TextColour{};
+        TextureGlyphPlace place{x, y, 0.0, rateX, rateY, scale != 0, vertical != 0, Opaque32(text32), Opaque32(edge32)};
+        for (int i = 0; i < count; ++i) {
+            const GlyphCode& code = codes[i];
+            const GlyphSlot* slot = SlotFor(record, code);
+            if (!IsSpaceCode(code.code) && slot->width > 0 && slot->height > 0) {
+                place.pen = pen;
+                DrawTextureGlyph(*record, *slot, place);
+            }
+            pen += (slot->advance + record->spacing) * rate;
+        }
+    } else if (mode == kTextMeasure || destination == nullptr || clip == nullptr ||
         destination->magic != kMemImgMagic) {
         for (int i = 0; i < count; ++i) {
             const GlyphSlot* slot = SlotFor(record, codes[i]);
@@ -420,7 +443,15 @@ int RenderTextSoft(int x, int y, double rateX, double rateY, int scaled, const c
                    FontHandle font, ColorValue edge, int vertical)
 {
     FontRecord* record = LookupFont(font);
-    if (record == nullptr || CreateFontCacheGraphic(record) != 0) {
+    if (record == nullptr) {
+        return -1;
+    }
+    // A font cached in a texture is drawn from its texture, whichever road the call came by.
+    if (record->textureCache != 0) {
+        return scaled != 0 ? RenderScaledTextByCacheKind(x, y, rateX, rateY, text, colour, font, edge, vertical)
+                           : RenderTextByCacheKind(x, y, text, colour, font, edge, vertical);
+    }
+    if (CreateFontCacheGraphic(record) != 0) {
         return -1;
     }
     int size[2] = {0, 0};
@@ -463,6 +494,26 @@ int RenderTextSoft(int x, int y, double rateX, double rateY, int scaled, const c
 
 namespace {
 
+// Fills the band white with the bright colour white and then sets the blend mode, so that on
+// the Direct3D road subtracting becomes inverting, adding and inverting back.
+void InvertBandThenSetMode(const Rect& band, int modeAfter)
+{
+    DrawState& state = TheDrawState();
+    const std::uint32_t white = Backend().getNearestColorValue != nullptr ? Backend().getNearestColorValue(255, 255, 255)
+                                                                          : 0xFFFFFFu;
+    const std::uint32_t bright = state.brightColour;
+    const int parameter = state.blendParam;
+    SetTextColourAsBright(0xFFFFFF);
+    if (modeAfter == 3) {
+        SetBlendModeImpl(3, parameter);
+    }
+    BACKEND_DO(renderFilledBoxD3D, band.left, band.top, band.right, band.bottom, white);
+    if (modeAfter != 3) {
+        SetBlendModeImpl(modeAfter, parameter);
+    }
+    SetTextColourAsBright(bright);
+}
+
 int RenderTextFrontEnd(int x, int y, double rateX, double rateY, int scaled, const char* text, ColorValue colour,
                        FontHandle font, ColorValue edge, int vertical)
 {
@@ -470,14 +521,16 @@ int RenderTextFrontEnd(int x, int y, double rateX, double rateY, int scaled, con
     if (text == nullptr || text[0] == '\0' || state.drawingSuppressed != 0) {
         return 0;
     }
+    const bool direct3D = state.textureGraphics != 0 && Direct3DActive();
     const FontRecord* record = LookupFont(font);
     if (record == nullptr) {
         OutputLogText(SJIS_TEXT("フォントハンドル値が異常です\n"));
         return -1;
     }
     WaitWhileInactive();
+    const bool subtract = direct3D && state.blendMode == 3;
     const bool frontSoftware = SoftwareAbove8() && state.drawTarget == -4;
-    const bool needsBand = state.maskApplies != 0 || frontSoftware;
+    const bool needsBand = subtract || state.maskApplies != 0 || frontSoftware;
     const int s = static_cast<int>(record->size * (scaled != 0 ? rateY : 1.0));
     const Rect band = vertical != 0 ? Rect{x, y, x + s + 3, state.drawArea.bottom}
                                     : Rect{x, y, state.drawArea.right, y + s + 3};
@@ -488,11 +541,26 @@ int RenderTextFrontEnd(int x, int y, double rateX, double rateY, int scaled, con
         Backend().readWindowToFrontMemImg != nullptr) {
         Backend().readWindowToFrontMemImg();
     }
-    if (state.maskApplies != 0 && Backend().beginMaskedDrawForTarget != nullptr) {
+    const bool maskStep = record->textureCache == 0 && state.maskApplies != 0;
+    if (maskStep && Backend().beginMaskedDrawForTarget != nullptr) {
         Backend().beginMaskedDrawForTarget(band);
     }
-    const int result = RenderTextSoft(x, y, rateX, rateY, scaled, text, colour, font, edge, vertical);
-    if (state.maskApplies != 0 && Backend().endMaskedDrawForTarget != nullptr) {
+    const auto draw = [&] {
+        if (!direct3D) {
+            return RenderTextSoft(x, y, rateX, rateY, scaled, text, colour, font, edge, vertical);
+        }
+        return scaled != 0 ? RenderScaledTextByCacheKind(x, y, rateX, rateY, text, colour, font, edge, vertical)
+                           : RenderTextByCacheKind(x, y, text, colour, font, edge, vertical);
+    };
+    int result = 0;
+    if (subtract) {
+        InvertBandThenSetMode(band, 5);
+        result = draw();
+        InvertBandThenSetMode(band, 3);
+    } else {
+        result = draw();
+    }
+    if (maskStep && Backend().endMaskedDrawForTarget != nullptr) {
         Backend().endMaskedDrawForTarget(band);
     }
     if (frontSoftware && Backend().updateFrontScreenRect != nullptr) {
