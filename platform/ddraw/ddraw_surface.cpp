@@ -2,9 +2,39 @@
 #include "platform/ddraw/ddraw_surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 namespace platform::ddraw {
+
+namespace {
+
+static_assert(sizeof(wchar_t) == 4, "the 32-bit fill stores wide characters");
+
+// `count` pixels of `bytes` each from `at`, every one `value`. The C library's wide-character
+// fill is its vectorised 4-byte fill; 16-bit pixels go in pairs, with a lone pixel at either
+// end of the run where it does not start or stop on a 4-byte boundary.
+void FillRun(std::uint8_t* at, std::size_t count, std::size_t bytes, std::uint32_t value)
+{
+    if (bytes == 4) {
+        std::wmemset(reinterpret_cast<wchar_t*>(at), static_cast<wchar_t>(value), count);
+        return;
+    }
+    const auto pixel = static_cast<std::uint16_t>(value);
+    if (count != 0 && reinterpret_cast<std::uintptr_t>(at) % 4 != 0) {
+        std::memcpy(at, &pixel, 2);
+        at += 2;
+        --count;
+    }
+    const std::uint32_t pair = static_cast<std::uint32_t>(pixel) * 0x00010001u;
+    std::wmemset(reinterpret_cast<wchar_t*>(at), static_cast<wchar_t>(pair), count / 2);
+    if (count % 2 != 0) {
+        std::memcpy(at + (count - 1) * 2, &pixel, 2);
+    }
+}
+
+}  // namespace
 
 Surface::Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format)
     : caps_(desc.caps),
@@ -168,24 +198,14 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
         }
         SyncFromTwin();
         ++cpuWrites_;
-        // 8-byte stores of the repeated value (the odd pixels of a run at its end); rows that
-        // follow each other in memory are one run.
+        // Rows that follow each other in memory are one run.
         const std::size_t bytes = format_.BytesPerPixel();
-        const std::size_t rowBytes = static_cast<std::size_t>(shown.Width()) * bytes;
-        const std::uint64_t word = bytes == 2 ? (fillValue & 0xFFFFu) * 0x0001000100010001ull
-                                              : static_cast<std::uint64_t>(fillValue) * 0x0000000100000001ull;
-        const bool whole = static_cast<std::int64_t>(rowBytes) == pitch_;
+        const std::size_t rowPixels = static_cast<std::size_t>(shown.Width());
+        const bool whole = static_cast<std::int64_t>(rowPixels * bytes) == pitch_;
         const int runs = whole ? 1 : shown.Height();
-        const std::size_t runBytes = whole ? rowBytes * static_cast<std::size_t>(shown.Height()) : rowBytes;
-        // A block of the value once, then copied over each run (the block stays in the cache).
-        constexpr std::size_t kBlock = 4096;
-        std::uint8_t block[kBlock];
-        for (std::size_t at = 0; at < kBlock; at += 8) std::memcpy(block + at, &word, 8);
+        const std::size_t runPixels = whole ? rowPixels * static_cast<std::size_t>(shown.Height()) : rowPixels;
         for (int i = 0; i < runs; ++i) {
-            std::uint8_t* run = Row(shown.top + i) + static_cast<std::size_t>(shown.left) * bytes;
-            std::size_t at = 0;
-            for (; at + kBlock <= runBytes; at += kBlock) std::memcpy(run + at, block, kBlock);
-            std::memcpy(run + at, block, runBytes - at);
+            FillRun(Row(shown.top + i) + static_cast<std::size_t>(shown.left) * bytes, runPixels, bytes, fillValue);
         }
         return DD_OK;
     }

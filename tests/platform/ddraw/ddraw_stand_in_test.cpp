@@ -149,6 +149,33 @@ TEST_F(StandIn, BltScalesFillsAndDepthFills)
     EXPECT_EQ(depth->PixelAt(3, 3), 0xFFFFu);
 }
 
+// A fill covers exactly its rectangle, whatever its edges' alignment, in 16 and 32 bits and
+// over whole rows (one run) or parts of rows.
+TEST_F(StandIn, ColourFillsCoverExactlyTheirRectangle)
+{
+    const Rect rects[] = {{1, 0, 6, 3}, {0, 0, 7, 3}, {2, 1, 4, 2}, {1, 1, 2, 2}, {0, 1, 7, 3}, {1, 2, 7, 3}};
+    for (const int bits : {16, 32}) {
+        ASSERT_EQ(ddraw->SetDisplayMode(640, 480, bits, 0, 0), DD_OK);
+        for (const Rect& rect : rects) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << rect.left << "," << rect.top << "," << rect.right
+                                            << "," << rect.bottom);
+            Surface* target = Plain(7, 3);
+            ASSERT_EQ(target->Format().bitCount, static_cast<std::uint32_t>(bits));
+            Number(target);
+            const std::uint32_t value = bits == 16 ? 0xA5C3u : 0x00A5C3E1u;
+            ASSERT_EQ(target->Blt(&rect, nullptr, nullptr, kBltColourFill, value), DD_OK);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 7; ++x) {
+                    const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                    EXPECT_EQ(target->PixelAt(x, y), inside ? value : static_cast<std::uint32_t>(y * 100 + x + 1))
+                        << x << "," << y;
+                }
+            }
+            ddraw->ReleaseSurface(target);
+        }
+    }
+}
+
 TEST_F(StandIn, FlipChainAttachedZAndLoss)
 {
     SurfaceDesc desc;
