@@ -34,6 +34,22 @@ void FillRun(std::uint8_t* at, std::size_t count, std::size_t bytes, std::uint32
     }
 }
 
+// A block of memory to another place. Between two surfaces it goes in pieces of 64 KB, which the
+// C library moves with the processor's string-move instruction; a whole screen (above 1 MB) is
+// past the size where it stops using that and takes a slower loop of vector moves. Within one
+// surface the block may overlap.
+void CopyBlock(std::uint8_t* to, const std::uint8_t* from, std::size_t size, bool sameSurface)
+{
+    if (sameSurface) {
+        std::memmove(to, from, size);
+        return;
+    }
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = 0; at < size; at += kPiece) {
+        std::memcpy(to + at, from + at, std::min(kPiece, size - at));
+    }
+}
+
 }  // namespace
 
 Surface::Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format)
@@ -152,7 +168,7 @@ Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, s
     const std::size_t rowBytes = static_cast<std::size_t>(from.Width()) * format_.BytesPerPixel();
     if (!keyed && static_cast<std::int64_t>(rowBytes) == pitch_ && source->pitch_ == pitch_) {
         // Whole rows of equal pitch: one block.
-        std::memmove(Row(to.top), source->Row(from.top), rowBytes * static_cast<std::size_t>(from.Height()));
+        CopyBlock(Row(to.top), source->Row(from.top), rowBytes * static_cast<std::size_t>(from.Height()), source == this);
         return DD_OK;
     }
     // Rows are taken in the order that keeps an overlapping copy within one surface intact.
