@@ -15,6 +15,7 @@
 #include "media/display/front_screen_timer.h"
 #include "media/display/graphics_restore.h"
 #include "media/display/output_surfaces.h"
+#include "media/display/overlay_formats.h"
 #include "media/display/screen_mode_change.h"
 #include "media/display/vertical_blank.h"
 #include "media/render/blend_tables.h"
@@ -24,6 +25,8 @@
 namespace {
 
 namespace dd = platform::ddraw;
+
+constexpr std::uint32_t kAssumedDesktopRefreshRate = 60;
 
 bool g_starting = false;
 // A failed first mode set-up ends DirectDraw inside the start; the window's frame sink has
@@ -43,19 +46,9 @@ dd::CapabilityProfile& Profile()
     return profile;
 }
 
-struct OverlayRow {
-    const char* name;
-    dd::SurfaceFormat format;
-};
-
-// The overlay formats in the order they are tried. The stand-in offers no overlays, so the
-// search ends with none; the rows are what the log would name.
-const OverlayRow kOverlayRows[] = {
-    {" UYVY", {16, 0, 0, 0, 0, false}},
-    {" YUY2", {16, 0, 0, 0, 0, false}},
-    {" 16-bit RGB 5:5:5 ", dd::kFormatX1R5G5B5},
-    {" 16-bit RGB 5:6:5 ", dd::kFormatR5G6B5},
-};
+// Overlay stretch factors (thousandths) from which overlays are not worth trying.
+constexpr std::uint32_t kOverlayMinStretchLimit = 1000;
+constexpr std::uint32_t kOverlayMaxStretchLimit = 2000;
 
 void ChooseOverlayFormat()
 {
@@ -64,14 +57,19 @@ void ChooseOverlayFormat()
         state.mode.overlayFormatIndex = -1;
         return;
     }
+    state.driverCaps = dd::DriverCaps{};
+    state.driverCaps.size = dd::kDriverCapsSize;
+    state.directDraw->GetCaps(&state.driverCaps);
     int chosen = -1;
-    for (int row = 0; row < static_cast<int>(std::size(kOverlayRows)) && chosen == -1; ++row) {
+    const bool worthTrying = state.driverCaps.minOverlayStretch < kOverlayMinStretchLimit ||
+                             state.driverCaps.maxOverlayStretch < kOverlayMaxStretchLimit;
+    for (int row = 0; worthTrying && row < kOverlayFormatCount && chosen == -1; ++row) {
         dd::SurfaceDesc desc;
         desc.caps = dd::kCapsOverlay | dd::kCapsVideoMemory;
         desc.width = 16;
         desc.height = 16;
         desc.hasFormat = true;
-        desc.format = kOverlayRows[row].format;
+        desc.format = OverlayFormat(row).standIn;
         dd::Surface* surface = nullptr;
         if (state.directDraw->CreateSurface(desc, &surface) != dd::DD_OK) {
             continue;
@@ -86,7 +84,7 @@ void ChooseOverlayFormat()
     if (chosen == -1) {
         OutputLogText(SJIS_TEXT("オーバーレイサーフェスは使用しません\n"));
     } else {
-        AddLogFormat(SJIS_TEXT("オーバーレイサーフェスを使用します　　　%s").c_str(), kOverlayRows[chosen].name);
+        AddLogFormat(SJIS_TEXT("オーバーレイサーフェスを使用します　　　%s").c_str(), OverlayFormat(chosen).name);
     }
 }
 
@@ -123,6 +121,9 @@ int CreateDirectDrawObject(dd::DirectDraw** object)
         profile.desktopWidth = width;
         profile.desktopHeight = height;
     }
+    // A machine that reports no rate is taken to run at 60 Hz.
+    const int refreshRate = GetDesktopRefreshRate();
+    profile.desktopRefreshRate = refreshRate > 0 ? static_cast<std::uint32_t>(refreshRate) : kAssumedDesktopRefreshRate;
     std::unique_ptr<dd::DirectDraw> made = dd::DirectDraw::Create(profile);
     if (made == nullptr) {
         OutputLogText(SJIS_TEXT("オブジェクトの取得に失敗しました\n"));

@@ -148,3 +148,11 @@ int GetGDIDisplayMode()
 {
     return static_cast<int>(TheDisplayState().gdiDisplayMode);
 }
+
+platform::ddraw::DriverCaps* GetDirectDrawCaps(platform::ddraw::DriverCaps* buffer)
+{
+    if (buffer != nullptr) {
+        *buffer = TheDisplayState().driverCaps;
+    }
+    return buffer;
+}

@@ -7,6 +7,7 @@
 
 #include "media/image/image_api.h"
 #include "media/image/memimg.h"
+#include "platform/ddraw/ddraw_types.h"
 
 namespace platform::ddraw {
 class DirectDraw;
@@ -44,6 +45,7 @@ struct DisplayState {
     platform::ddraw::DirectDraw* directDraw = nullptr;
     platform::ddraw::Clipper* clipper = nullptr;
     platform::ddraw::Palette* palette = nullptr;
+    platform::ddraw::DriverCaps driverCaps{};
     PixelFormat screenFormat{};
     DisplayModeBlock mode;
     std::uint32_t softwareScreens = 0;
@@ -119,5 +121,8 @@ const PixelFormat* GetScreenPixelFormat();
 const DisplayModeBlock* GetDisplayModeBlockImpl();
 int IsSoftwareRenderMode();
 int GetGDIDisplayMode();
+// Copies the driver's capabilities, read at the DirectDraw start, into `buffer` (nothing for a
+// null one); returns `buffer`.
+platform::ddraw::DriverCaps* GetDirectDrawCaps(platform::ddraw::DriverCaps* buffer);
 // Total and free local video memory to the non-null pointers: 0, or -1 before DirectDraw.
 int QueryVideoMemoryImpl(std::uint32_t* total, std::uint32_t* available);

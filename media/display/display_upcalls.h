@@ -21,6 +21,10 @@ struct DisplayUpcalls {
     int (*noteDefaultFont)(char* face, int* size, int* thickness) = nullptr;
     int (*setDefaultFontSizeThickness)(const char* face, int size, int thickness) = nullptr;
     int (*initScreenLog)() = nullptr;
+    // The on-screen log: whether it is on, and its drawing over the whole screen with plain
+    // draw settings (the caller's settings put back afterwards).
+    int (*isScreenLogEnabled)() = nullptr;
+    int (*drawScreenLogOverScreen)() = nullptr;
     // The device-loss restore's steps above the display.
     int (*releaseMaskScreen)() = nullptr;
     int (*restoreMaskScreen)() = nullptr;

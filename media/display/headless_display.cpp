@@ -132,6 +132,7 @@ const DisplayDriver& HeadlessDisplayDriver()
         DisplayDriver table{};
         table.name = "headless";
         table.acceleratedDrawingForbidden = GetNoDirect3DOption;
+        table.setNoDirect3DOption = [](int flag) { SetNoDirect3DOption(flag); };
         table.useSoftwareDrawing = UseSoftwareDrawing;
         table.screenColourDepth = GetScreenColourDepth;
         table.setUseTempPrimarySurface = SetUseTempPrimary;

@@ -94,6 +94,16 @@ platform::ddraw::Rect SourceRect()
     return {0, 0, width, height};
 }
 
+// The on-screen log over the frame, while it is on.
+void DrawScreenLogWhenOn()
+{
+    const DisplayUpcalls& upcalls = ActiveDisplayUpcalls();
+    if (upcalls.isScreenLogEnabled != nullptr && upcalls.isScreenLogEnabled() != 0 &&
+        upcalls.drawScreenLogOverScreen != nullptr) {
+        upcalls.drawScreenLogOverScreen();
+    }
+}
+
 // The software back screen to the window: one to one when the window is the screen's size,
 // stretched by pixel replication when it is magnified.
 void PresentSoftwareScreen(MEMIMG* back)
@@ -236,6 +246,7 @@ int FlipScreenToWindow()
     if (!DisplayIsUp()) {
         return -1;
     }
+    DrawScreenLogWhenOn();
     if (DrawTarget() == kFrontScreen) {
         ++state.frameCount;
         return WaitVerticalBlanksPumped(1);
@@ -263,6 +274,7 @@ int PresentBackScreenImpl()
         HasMenu()) {
         return FlipScreenToWindow();
     }
+    DrawScreenLogWhenOn();
     if (DrawTarget() == kFrontScreen && state.flipWaitVSync != 0) {
         ++state.frameCount;
         return WaitVerticalBlanksPumped(1);

@@ -88,6 +88,16 @@ int BltImageToSurface2D(const GraphImage* image, const GraphImage* alpha, const 
     return 0;
 }
 
+int BltImageToSurface2DHandle(const GraphImage* image, const GraphImage* alpha, int x, int y, ObjectHandle surface2D)
+{
+    const Surface2D* piece = LinkedSurface2D(surface2D);
+    if (piece == nullptr) {
+        return -1;
+    }
+    const Rect source{x, y, x + piece->width, y + piece->height};
+    return BltImageToSurface2D(image, alpha, source, piece->x, piece->y, surface2D);
+}
+
 int BltImageToGraphicSurfaces(const GraphImage* image, const GraphImage* alpha, const Rect& source, int x, int y,
                               GraphicRecord* graphic)
 {
@@ -138,12 +148,7 @@ int LoadImageToGraphicSurfaces(const GraphImage* image, const GraphImage* alpha,
     }
     const int count = std::clamp(graphic->pieceCount, 0, kMaxGraphicPieces);
     for (int i = 0; i < count; ++i) {
-        Surface2D* piece = LinkedSurface2D(graphic->pieces[i]);
-        if (piece == nullptr) {
-            return -1;
-        }
-        const Rect source{x, y, x + piece->width, y + piece->height};
-        if (BltImageToSurface2D(image, alpha, source, piece->x, piece->y, graphic->pieces[i]) == -1) {
+        if (BltImageToSurface2DHandle(image, alpha, x, y, graphic->pieces[i]) == -1) {
             return -1;
         }
     }

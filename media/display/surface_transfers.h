@@ -13,6 +13,9 @@
 // surface that cannot be locked (logged).
 int BltImageToSurface2D(const GraphImage* image, const GraphImage* alpha, const Rect& source, int x, int y,
                         ObjectHandle surface2D);
+// The image's rectangle at (x, y), as large as the piece, into the piece's place in its surface
+// data. -1 for a handle that names no piece (nothing is touched), else BltImageToSurface2D's.
+int BltImageToSurface2DHandle(const GraphImage* image, const GraphImage* alpha, int x, int y, ObjectHandle surface2D);
 // The source rectangle to (x, y) of the graphic, cut to each piece. 0, or -1 without display,
 // for a piece that does not resolve or a failed transfer.
 int BltImageToGraphicSurfaces(const GraphImage* image, const GraphImage* alpha, const Rect& source, int x, int y,

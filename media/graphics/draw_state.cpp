@@ -137,6 +137,13 @@ void ResetDrawState()
     g_state.maskEnabled = 1;
     g_state.maskApplies = TheMaskScreen().exists;
     g_state.drawTarget = -2;
+    // The graphics start's words for the 3D device: clamped texture addressing, no culling (so
+    // mirrored draws stay visible), alpha kept on upload, Z compared less-or-equal once used.
+    g_state.textureAddressMode = kStartTextureAddressMode;
+    g_state.cullFlag = 0;
+    g_state.zBufferFlag = 0;
+    g_state.alphaFillSwitch = 1;
+    g_state.zFunction = kStartZFunction;
     SetIdentityMatrix(g_state.world);
     SetIdentityMatrix(g_state.view);
     SetIdentityMatrix(g_state.projection);

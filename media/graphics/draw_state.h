@@ -10,6 +10,10 @@ inline DrawState& TheDrawState()
 {
     return g_drawState;
 }
+// The start values of the 3D device's words: texture address 3 (clamp), Z function 4
+// (less-or-equal; read only once the Z-buffer flag is set, which nothing does).
+constexpr std::int32_t kStartTextureAddressMode = 3;
+constexpr std::int32_t kStartZFunction = 4;
 // The start defaults of the graphics manager (the restore handler is kept elsewhere).
 void ResetDrawState();
 

@@ -123,6 +123,8 @@ void InstallDisplayUpcallsOfTheLibrary()
     upcalls.noteDefaultFont = NoteDefaultFont;
     upcalls.setDefaultFontSizeThickness = SetDefaultFontSizeThickness;
     upcalls.initScreenLog = InitScreenLog;
+    upcalls.isScreenLogEnabled = [] { return IsScreenLogEnabled() ? 1 : 0; };
+    upcalls.drawScreenLogOverScreen = DrawScreenLogOverScreen;
     upcalls.releaseMaskScreen = ReleaseMaskScreen;
     upcalls.restoreMaskScreen = RestoreMaskScreen;
     upcalls.termInput = TermInput;

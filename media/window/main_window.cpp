@@ -39,7 +39,7 @@ void ClearForNewWindow()
     s.visibleStyle = false;
     s.nearTop = false;
     s.clientRect = {};
-    s.desktopWidth = s.desktopHeight = s.desktopBits = 0;
+    s.desktopWidth = s.desktopHeight = s.desktopBits = s.desktopRefreshRate = 0;
     s.requestedCursor = s.currentCursor = 1;
     s.wheelCount = 0;
     s.performanceCounter = false;
@@ -125,6 +125,7 @@ int CreateMainWindow()
     state.desktopWidth = desktop.width;
     state.desktopHeight = desktop.height;
     state.desktopBits = desktop.bits;
+    state.desktopRefreshRate = desktop.refreshRate;
     TestTimers();
     platform::SetScreenSaverEnabled(false);
 
@@ -269,6 +270,11 @@ int GetDesktopMetrics(int* width, int* height, int* bits)
         *bits = state.desktopBits;
     }
     return 0;
+}
+
+int GetDesktopRefreshRate()
+{
+    return state.desktopRefreshRate;
 }
 
 int IsMainWindowActiveImpl()

@@ -37,6 +37,7 @@ struct WindowSystemState {
     int desktopWidth = 0;
     int desktopHeight = 0;
     int desktopBits = 0;
+    int desktopRefreshRate = 0;  // Hz, 0 when the machine reports none
     int requestedCursor = 1;
     int currentCursor = 1;
     int wheelCount = 0;
@@ -61,6 +62,9 @@ int IsMainWindowDestroyed();
 WindowHandle QueryMainWindowHandleImpl();
 int IsWindowedMode();
 int GetDesktopMetrics(int* width, int* height, int* bits);
+// The desktop's refresh rate in Hz as the machine reported it at the window's creation; 0 when
+// it reported none.
+int GetDesktopRefreshRate();
 int IsMainWindowActiveImpl();
 int IsCloseMessagePosted();
 int HasWindowRegion();

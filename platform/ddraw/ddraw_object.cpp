@@ -208,6 +208,17 @@ Result DirectDraw::GetAvailableVidMem(std::uint32_t /*caps*/, std::uint32_t* tot
     return DD_OK;
 }
 
+Result DirectDraw::GetCaps(DriverCaps* caps) const
+{
+    if (caps == nullptr) {
+        return DDERR_INVALIDPARAMS;
+    }
+    *caps = DriverCaps{};
+    caps->size = kDriverCapsSize;
+    GetAvailableVidMem(kCapsVideoMemory, &caps->videoMemoryTotal, &caps->videoMemoryFree);
+    return DD_OK;
+}
+
 std::uint32_t DirectDraw::TotalLines() const
 {
     // A blank of about a twentieth of the frame, as a monitor's timings have.

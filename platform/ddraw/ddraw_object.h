@@ -86,6 +86,8 @@ public:
     Result CreatePalette(const PaletteColour* colours, Palette** out);
     void ReleasePalette(Palette* palette);
     Result GetAvailableVidMem(std::uint32_t caps, std::uint32_t* total, std::uint32_t* free) const;
+    // The driver's capabilities: the profile offers no overlays, so no overlay can be stretched.
+    Result GetCaps(DriverCaps* caps) const;
     // The raster: whether a blank is in progress, the line being drawn, and the wait for the
     // next blank to begin.
     Result GetVerticalBlankStatus(int* inBlank);

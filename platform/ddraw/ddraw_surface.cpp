@@ -2,9 +2,55 @@
 #include "platform/ddraw/ddraw_surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 namespace platform::ddraw {
+
+namespace {
+
+static_assert(sizeof(wchar_t) == 4, "the 32-bit fill stores wide characters");
+
+// `count` pixels of `bytes` each from `at`, every one `value`. The C library's wide-character
+// fill is its vectorised 4-byte fill; 16-bit pixels go in pairs, with a lone pixel at either
+// end of the run where it does not start or stop on a 4-byte boundary.
+void FillRun(std::uint8_t* at, std::size_t count, std::size_t bytes, std::uint32_t value)
+{
+    if (bytes == 4) {
+        std::wmemset(reinterpret_cast<wchar_t*>(at), static_cast<wchar_t>(value), count);
+        return;
+    }
+    const auto pixel = static_cast<std::uint16_t>(value);
+    if (count != 0 && reinterpret_cast<std::uintptr_t>(at) % 4 != 0) {
+        std::memcpy(at, &pixel, 2);
+        at += 2;
+        --count;
+    }
+    const std::uint32_t pair = static_cast<std::uint32_t>(pixel) * 0x00010001u;
+    std::wmemset(reinterpret_cast<wchar_t*>(at), static_cast<wchar_t>(pair), count / 2);
+    if (count % 2 != 0) {
+        std::memcpy(at + (count - 1) * 2, &pixel, 2);
+    }
+}
+
+// A block of memory to another place. Between two surfaces it goes in pieces of 64 KB, which the
+// C library moves with the processor's string-move instruction; a whole screen (above 1 MB) is
+// past the size where it stops using that and takes a slower loop of vector moves. Within one
+// surface the block may overlap.
+void CopyBlock(std::uint8_t* to, const std::uint8_t* from, std::size_t size, bool sameSurface)
+{
+    if (sameSurface) {
+        std::memmove(to, from, size);
+        return;
+    }
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = 0; at < size; at += kPiece) {
+        std::memcpy(to + at, from + at, std::min(kPiece, size - at));
+    }
+}
+
+}  // namespace
 
 Surface::Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format)
     : caps_(desc.caps),
@@ -122,7 +168,7 @@ Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, s
     const std::size_t rowBytes = static_cast<std::size_t>(from.Width()) * format_.BytesPerPixel();
     if (!keyed && static_cast<std::int64_t>(rowBytes) == pitch_ && source->pitch_ == pitch_) {
         // Whole rows of equal pitch: one block.
-        std::memmove(Row(to.top), source->Row(from.top), rowBytes * static_cast<std::size_t>(from.Height()));
+        CopyBlock(Row(to.top), source->Row(from.top), rowBytes * static_cast<std::size_t>(from.Height()), source == this);
         return DD_OK;
     }
     // Rows are taken in the order that keeps an overlapping copy within one surface intact.
@@ -168,24 +214,14 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
         }
         SyncFromTwin();
         ++cpuWrites_;
-        // 8-byte stores of the repeated value (the odd pixels of a run at its end); rows that
-        // follow each other in memory are one run.
+        // Rows that follow each other in memory are one run.
         const std::size_t bytes = format_.BytesPerPixel();
-        const std::size_t rowBytes = static_cast<std::size_t>(shown.Width()) * bytes;
-        const std::uint64_t word = bytes == 2 ? (fillValue & 0xFFFFu) * 0x0001000100010001ull
-                                              : static_cast<std::uint64_t>(fillValue) * 0x0000000100000001ull;
-        const bool whole = static_cast<std::int64_t>(rowBytes) == pitch_;
+        const std::size_t rowPixels = static_cast<std::size_t>(shown.Width());
+        const bool whole = static_cast<std::int64_t>(rowPixels * bytes) == pitch_;
         const int runs = whole ? 1 : shown.Height();
-        const std::size_t runBytes = whole ? rowBytes * static_cast<std::size_t>(shown.Height()) : rowBytes;
-        // A block of the value once, then copied over each run (the block stays in the cache).
-        constexpr std::size_t kBlock = 4096;
-        std::uint8_t block[kBlock];
-        for (std::size_t at = 0; at < kBlock; at += 8) std::memcpy(block + at, &word, 8);
+        const std::size_t runPixels = whole ? rowPixels * static_cast<std::size_t>(shown.Height()) : rowPixels;
         for (int i = 0; i < runs; ++i) {
-            std::uint8_t* run = Row(shown.top + i) + static_cast<std::size_t>(shown.left) * bytes;
-            std::size_t at = 0;
-            for (; at + kBlock <= runBytes; at += kBlock) std::memcpy(run + at, block, kBlock);
-            std::memcpy(run + at, block, runBytes - at);
+            FillRun(Row(shown.top + i) + static_cast<std::size_t>(shown.left) * bytes, runPixels, bytes, fillValue);
         }
         return DD_OK;
     }

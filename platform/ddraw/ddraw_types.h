@@ -117,4 +117,22 @@ struct PixelView {
     SurfaceFormat format;
 };
 
+// What the driver says it can do: a 380-byte record (its size in the first word), of which
+// the stand-in fills the overlay limits and the video memory; the rest stays 0.
+struct DriverCaps {
+    std::uint32_t size = 0;
+    std::uint32_t caps = 0, caps2 = 0;
+    std::uint32_t colourKeyCaps = 0, effectCaps = 0, paletteCaps = 0;
+    std::uint32_t maxVisibleOverlays = 0, currentVisibleOverlays = 0;
+    std::uint32_t alignBoundarySource = 0, alignSizeSource = 0;
+    std::uint32_t alignBoundaryDestination = 0, alignSizeDestination = 0, alignStride = 0;
+    // Overlay stretch factors in thousandths; 0: no overlay stretching.
+    std::uint32_t minOverlayStretch = 0, maxOverlayStretch = 0;
+    std::uint32_t videoMemoryTotal = 0, videoMemoryFree = 0;
+    std::uint32_t surfaceCaps = 0;
+    std::uint8_t reserved[308] = {};
+};
+constexpr std::uint32_t kDriverCapsSize = 380;
+static_assert(sizeof(DriverCaps) == kDriverCapsSize, "the capability record is 380 bytes");
+
 }  // namespace platform::ddraw

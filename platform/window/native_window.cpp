@@ -302,7 +302,7 @@ DesktopInfo ReadDesktop()
         return {640, 480, 32};
     }
     // Bytes, not bits: a 32-bit desktop reports 24 bits of colour in a 4-byte pixel.
-    return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
+    return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8, mode.refresh_rate > 0 ? mode.refresh_rate : 0};
 }
 
 std::uint32_t OpenNativeWindow(const NativeWindowRequest& request)

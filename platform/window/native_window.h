@@ -13,6 +13,7 @@ struct DesktopInfo {
     int width;
     int height;
     int bits;  // bytes per pixel x 8
+    int refreshRate = 0;  // Hz; 0 when the video driver reports none
 };
 
 struct NativeWindowRequest {

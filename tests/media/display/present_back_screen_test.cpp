@@ -380,6 +380,57 @@ TEST_F(PresentRoads, LostSurfacesShowNothingUntilRestored)
     ExpectPattern(1, 4);
 }
 
+// The on-screen log is drawn onto the back screen before the frame is shown, once per present
+// on every road, and not at all while it is off.
+TEST_F(PresentRoads, TheOnScreenLogIsDrawnIntoEachFrameWhileOn)
+{
+    static bool logOn = false;
+    static int logDraws = 0;
+    constexpr std::uint32_t kMark = 0xABCDEF;
+    struct Case {
+        const char* name;
+        bool fullScreen;
+        int target;
+        bool on;
+        int draws;
+    } cases[] = {{"window", false, -2, true, 1},
+                 {"full-screen flip", true, -2, true, 1},
+                 {"front-screen target", false, -4, true, 1},
+                 {"log off", false, -2, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetHeadlessDisplay();
+        HeadlessDisplayDriver().start(ScreenMode{640, 480, 32});
+        Window(1.0, 0, 0);
+        if (c.fullScreen) {
+            FullScreen();
+            FullScreenSurfaces(32, false);
+        } else {
+            WindowSurfaces();
+        }
+        logOn = c.on;
+        logDraws = 0;
+        g_drawTarget = c.target;
+        DisplayUpcalls upcalls;
+        upcalls.drawTarget = [] { return g_drawTarget; };
+        upcalls.isScreenLogEnabled = [] { return logOn ? 1 : 0; };
+        upcalls.drawScreenLogOverScreen = [] {
+            ++logDraws;
+            TheDisplayState().backSurface->SetPixel(0, 0, kMark);
+            return 0;
+        };
+        InstallDisplayUpcalls(upcalls);
+        EXPECT_EQ(PresentBackScreenImpl(), 0);
+        EXPECT_EQ(logDraws, c.draws);
+        EXPECT_EQ(TheDisplayState().frameCount, 1u);
+        if (c.target == -2) {
+            ASSERT_EQ(HeadlessDisplayPresentCount(), 1);
+            EXPECT_EQ(FramePixel(HeadlessDisplayLastFrame(), 0, 0) == kMark, c.on);
+        }
+        ResetDisplayState();
+    }
+}
+
 TEST_F(PresentRoads, NothingIsPresentedBeforeTheDisplayIsUp)
 {
     EXPECT_EQ(PresentBackScreenImpl(), -1);

@@ -19,6 +19,30 @@ TEST_F(DrawStateTest, StartDefaults)
     EXPECT_EQ(state.alphaTestDefault, 1);
     EXPECT_EQ(state.maskEnabled, 1);
     EXPECT_EQ(state.maskApplies, 0);
+    // The 3D device's words: clamp addressing, no culling, no Z buffer, alpha kept on upload,
+    // Z compared less-or-equal once used.
+    EXPECT_EQ(state.textureAddressMode, 3);
+    EXPECT_EQ(state.cullFlag, 0);
+    EXPECT_EQ(state.zBufferFlag, 0);
+    EXPECT_EQ(state.alphaFillSwitch, 1);
+    EXPECT_EQ(state.zFunction, 4);
+}
+
+TEST_F(DrawStateTest, AGraphicsRestartPutsTheDeviceWordsBack)
+{
+    DrawState& state = TheDrawState();
+    state.textureAddressMode = 1;
+    state.cullFlag = 1;
+    state.zBufferFlag = 1;
+    state.alphaFillSwitch = 0;
+    state.zFunction = 8;
+    ASSERT_EQ(TermGraphicsManager(), 0);
+    ASSERT_EQ(InitGraphicsManager(), 0);
+    EXPECT_EQ(state.textureAddressMode, 3);
+    EXPECT_EQ(state.cullFlag, 0);
+    EXPECT_EQ(state.zBufferFlag, 0);
+    EXPECT_EQ(state.alphaFillSwitch, 1);
+    EXPECT_EQ(state.zFunction, 4);
 }
 
 TEST_F(DrawStateTest, ClipAreaOnTheBackScreen)

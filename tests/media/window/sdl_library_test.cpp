@@ -4,14 +4,23 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "media/core/api_lock.h"
 #include "media/core/log.h"
+#include "media/display/display_state.h"
+#include "media/display/front_screen_timer.h"
 #include "media/core/start_directory.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"
 #include "platform/clock/clock.h"
+#include "platform/ddraw/ddraw_object.h"
+#include "platform/sync/sync.h"
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
@@ -71,6 +80,76 @@ TEST_F(SdlLibrary, AQuitRequestEndsTheFrameLoop)
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(WaitMilliseconds(1000), 0);
+    ASSERT_EQ(EndLibrary(), 0);
+}
+
+// What the front-screen timer's copies saw, written by the copy under the API lock.
+struct TimerCopies {
+    std::atomic<int> count{0};
+    std::vector<std::uint32_t> times;
+    std::vector<bool> underLock;
+    std::vector<std::uint32_t> threads;
+};
+TimerCopies* g_timerCopies = nullptr;
+
+int RecordTimerCopy()
+{
+    TimerCopies& copies = *g_timerCopies;
+    const ApiLock& lock = TheApiLock();
+    copies.times.push_back(platform::NowMilliseconds());
+    copies.underLock.push_back(lock.Depth() > 0 && lock.Owner() == platform::CurrentThreadId());
+    copies.threads.push_back(platform::CurrentThreadId());
+    ++copies.count;
+    return 0;
+}
+
+// The front-screen timer (the temporary primary's copy to the screen) is run by the message
+// pump's thread under the API lock, every 17 ms of the clock, while a primary surface exists.
+TEST_F(SdlLibrary, ThePumpThreadRunsTheFrontScreenTimerUnderTheLock)
+{
+    ASSERT_EQ(InitLibrary(), 0);
+    TimerCopies copies;
+    platform::ddraw::Surface* primary = nullptr;
+    {
+        ApiLockGuard guard;
+        DisplayState& state = TheDisplayState();
+        ASSERT_NE(state.directDraw, nullptr);
+        // Under the dummy video the library draws in software; a stand-in surface takes the
+        // primary's place, so that the timer arms itself again after each copy.
+        platform::ddraw::SurfaceDesc desc;
+        desc.caps = platform::ddraw::kCapsOffscreenPlain;
+        desc.width = 16;
+        desc.height = 16;
+        ASSERT_EQ(state.directDraw->CreateSurface(desc, &primary), platform::ddraw::DD_OK);
+        state.primarySurface = primary;
+        g_timerCopies = &copies;
+        SetFrontScreenCopy(RecordTimerCopy);
+        ArmFrontScreenTimer();
+    }
+    // The pump thread moves the test clock with its own sleeps; this thread only waits for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (copies.count < 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    {
+        ApiLockGuard guard;
+        KillFrontScreenTimer();
+        SetFrontScreenCopy(nullptr);
+        DisplayState& state = TheDisplayState();
+        state.primarySurface = nullptr;
+        state.directDraw->ReleaseSurface(primary);
+        g_timerCopies = nullptr;
+    }
+    EXPECT_GE(copies.count, 4);
+    for (std::size_t i = 0; i < copies.times.size(); ++i) {
+        EXPECT_TRUE(copies.underLock[i]) << "copy " << i;
+        EXPECT_NE(copies.threads[i], platform::CurrentThreadId()) << "the pump thread's pass runs it";
+        if (i > 0) {
+            const std::uint32_t gap = copies.times[i] - copies.times[i - 1];
+            EXPECT_GE(gap, kFrontScreenTimerPeriod) << "copy " << i;
+            EXPECT_LT(gap, 2 * kFrontScreenTimerPeriod) << "copy " << i;
+        }
+    }
     ASSERT_EQ(EndLibrary(), 0);
 }
 

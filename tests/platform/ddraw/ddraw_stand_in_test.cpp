@@ -149,6 +149,54 @@ TEST_F(StandIn, BltScalesFillsAndDepthFills)
     EXPECT_EQ(depth->PixelAt(3, 3), 0xFFFFu);
 }
 
+// Whole rows of equal pitch go as one block, in pieces; a screen larger than one piece arrives
+// whole and in place, also when the rows start lower down.
+TEST_F(StandIn, BltFastOfWholeRowsCopiesEveryPiece)
+{
+    Surface* source = Plain(300, 120);  // 144000 bytes: more than two 64 KB pieces
+    Surface* target = Plain(300, 120);
+    Number(source);
+    ASSERT_EQ(target->BltFast(0, 0, source, nullptr, kBltFastWait), DD_OK);
+    const Rect lower{0, 50, 300, 120};
+    target->Blt(nullptr, nullptr, nullptr, kBltColourFill, 0);
+    ASSERT_EQ(target->BltFast(0, 10, source, &lower, kBltFastWait), DD_OK);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const std::uint32_t want = y < 10 || y >= 80 ? 0u : static_cast<std::uint32_t>((y + 40) * 100 + x + 1);
+            wrong += target->PixelAt(x, y) != want ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A fill covers exactly its rectangle, whatever its edges' alignment, in 16 and 32 bits and
+// over whole rows (one run) or parts of rows.
+TEST_F(StandIn, ColourFillsCoverExactlyTheirRectangle)
+{
+    const Rect rects[] = {{1, 0, 6, 3}, {0, 0, 7, 3}, {2, 1, 4, 2}, {1, 1, 2, 2}, {0, 1, 7, 3}, {1, 2, 7, 3}};
+    for (const int bits : {16, 32}) {
+        ASSERT_EQ(ddraw->SetDisplayMode(640, 480, bits, 0, 0), DD_OK);
+        for (const Rect& rect : rects) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << rect.left << "," << rect.top << "," << rect.right
+                                            << "," << rect.bottom);
+            Surface* target = Plain(7, 3);
+            ASSERT_EQ(target->Format().bitCount, static_cast<std::uint32_t>(bits));
+            Number(target);
+            const std::uint32_t value = bits == 16 ? 0xA5C3u : 0x00A5C3E1u;
+            ASSERT_EQ(target->Blt(&rect, nullptr, nullptr, kBltColourFill, value), DD_OK);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 7; ++x) {
+                    const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                    EXPECT_EQ(target->PixelAt(x, y), inside ? value : static_cast<std::uint32_t>(y * 100 + x + 1))
+                        << x << "," << y;
+                }
+            }
+            ddraw->ReleaseSurface(target);
+        }
+    }
+}
+
 TEST_F(StandIn, FlipChainAttachedZAndLoss)
 {
     SurfaceDesc desc;
