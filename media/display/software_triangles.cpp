@@ -1,14 +1,14 @@
-// Triangles, corners, circles and vertex arrays on the software road.
+// Triangles, corners and circles on the software road and through the draw pass.
 #include "media/display/software_triangles.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "media/core/number_utils.h"
-#include "media/display/graphics_core_link.h"
 #include "media/display/draw_paths_dd.h"
 #include "media/display/draw_road.h"
 #include "media/display/draw_target_dd.h"
+#include "media/display/graphics_core_link.h"
 #include "media/display/soft_draw_pass.h"
 #include "media/render/circle_kernel.h"
 #include "media/render/triangle_kernel.h"
