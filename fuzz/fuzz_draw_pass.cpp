@@ -1,5 +1,6 @@
 // The draw front ends take their geometry from scripts and their images from loaded files; this
-// target draws with them on a small display of each road (software rendering, the DirectDraw
+// target draws with them (images, stretched, rotated, boxes, lines, triangles, corners, circles
+// and vertex lists) on a small display of each road (software rendering, the DirectDraw
 // stand-in in video or system memory, a 5:5:5 screen) with random screen sizes, draw areas,
 // blend states, source pieces and geometry (any float bit pattern now and then), through the
 // software draw pass where the road asks for it. The back screen must be unchanged outside the
@@ -19,6 +20,7 @@
 #include "media/display/graphics_core_link.h"
 #include "media/display/soft_draw_pass.h"
 #include "media/display/soft_front_ends.h"
+#include "media/display/software_triangles.h"
 #include "media/image/pixel_format.h"
 #include "media/render/blend_tables.h"
 #include "platform/ddraw/ddraw_object.h"
@@ -214,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < draws; ++i) {
         const std::int32_t x1 = in.Coordinate(), y1 = in.Coordinate(), x2 = in.Coordinate(), y2 = in.Coordinate();
         const std::uint32_t colour = in.Word();
-        switch (in.Small(9)) {
+        switch (in.Small(12)) {
         case 0: RenderGraphicAtIntDD(x1, y1, pieceHandle, in.Byte() % 2); break;
         case 1: RenderGraphicDD(in.Real(), in.Real(), graphic, in.Byte() % 2, 0); break;
         case 2: RenderStretchedSoft(x1, y1, x2, y2, in.Byte() % 2 ? graphic : nullptr, in.Byte() % 2, 1,
@@ -229,6 +231,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             RenderLinesDD(lines, in.Small(3));
             break;
         }
+        case 9: {
+            float corners[8];
+            for (float& c : corners) c = in.Real() * 8;
+            RenderCornersSoftF(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], corners[6],
+                               corners[7], graphic, in.Byte() % 2);
+            break;
+        }
+        case 10: {
+            const SoftTriVertex triangle[3] = {{x1, y1, in.Coordinate(), in.Coordinate()},
+                                               {x2, y2, in.Coordinate(), in.Coordinate()},
+                                               {in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()}};
+            RenderTriangleSoft(triangle, in.Byte() % 2 ? graphic : nullptr, in.Byte() % 2, colour);
+            break;
+        }
+        case 11: RenderCircleSoft(x1, y1, in.Byte() < 8 ? static_cast<std::int32_t>(in.Word()) : in.Small(40) - 2,
+                                  colour, in.Byte() % 2); break;
         default: {
             TexturedVertex vertices[6];
             for (TexturedVertex& v : vertices) v = TexturedVertex{in.Real() * 8, in.Real() * 8, in.Real(), 1.0f, in.Word(), in.Real(), in.Real()};

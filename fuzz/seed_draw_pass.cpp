@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     }
     int written = 0;
     for (int road = 0; road < 4; ++road) {
-        for (int draw = 0; draw < 9; ++draw) {
+        for (int draw = 0; draw < 12; ++draw) {
             std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(road), 20, 16, 1};
             for (int i = 0; i < 4000; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 29 + road * 5 + draw));
             // Near the end of the pattern the draw kinds come up in turn.

@@ -8,26 +8,17 @@ namespace {
 constexpr int kUnsetWidth = 640;
 constexpr int kUnsetHeight = 480;
 
-// Until the display start fills the display state, the interim software display stands for it:
-// software rendering without DirectDraw onto its own screens.
-bool InterimSoftwareDisplay()
-{
-    const DisplayState& state = TheDisplayState();
-    return state.directDraw == nullptr && state.noDirectDraw == 0 && SoftwareDisplayState().started != 0;
-}
-
 }  // namespace
 
 bool DrawDisplayUp()
 {
     const DisplayState& state = TheDisplayState();
-    return state.noDirectDraw != 0 || state.directDraw != nullptr || InterimSoftwareDisplay();
+    return state.noDirectDraw != 0 || state.directDraw != nullptr;
 }
 
 bool SoftwareRenderFlag()
 {
-    return TheDisplayState().softwareRender != 0 ||
-           (InterimSoftwareDisplay() && SoftwareDisplayState().softwareRender != 0);
+    return TheDisplayState().softwareRender != 0;
 }
 
 bool SoftwareDrawRoad()
@@ -37,19 +28,19 @@ bool SoftwareDrawRoad()
 
 int RoadScreenWidth()
 {
-    const int width = InterimSoftwareDisplay() ? SoftwareDisplayState().screenWidth : TheDisplayState().mode.width;
+    const int width = TheDisplayState().mode.width;
     return width > 0 ? width : kUnsetWidth;
 }
 
 int RoadScreenHeight()
 {
-    const int height = InterimSoftwareDisplay() ? SoftwareDisplayState().screenHeight : TheDisplayState().mode.height;
+    const int height = TheDisplayState().mode.height;
     return height > 0 ? height : kUnsetHeight;
 }
 
 int RoadScreenDepth()
 {
-    return InterimSoftwareDisplay() ? SoftwareDisplayState().screenDepth : TheDisplayState().mode.colourDepth;
+    return TheDisplayState().mode.colourDepth;
 }
 
 std::int32_t RoadStandardLayout()

@@ -1,61 +1,19 @@
-// Triangles, corners, circles and vertex arrays on the software road.
+// Triangles, corners and circles on the software road and through the draw pass.
 #include "media/display/software_triangles.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "media/core/number_utils.h"
+#include "media/display/draw_paths_dd.h"
+#include "media/display/draw_road.h"
+#include "media/display/draw_target_dd.h"
 #include "media/display/graphics_core_link.h"
-#include "media/display/soft_vertex_bridge.h"
 #include "media/display/soft_draw_pass.h"
-#include "media/display/software_display.h"
 #include "media/render/circle_kernel.h"
 #include "media/render/triangle_kernel.h"
 
 namespace {
-
-bool DrawRefused()
-{
-    const DrawState* state = LinkedDrawState();
-    const SoftwareDisplay& display = SoftwareDisplayState();
-    return state == nullptr || state->drawingSuppressed != 0 || display.started == 0 || display.noDirectDraw == 0;
-}
-
-// Every body is a software image and the kernels draw straight into it; otherwise the draw
-// needs the draw pass.
-bool SoftwareRoad()
-{
-    const SoftwareDisplay& display = SoftwareDisplayState();
-    return display.softwareRender != 0 && display.screenDepth != 8;
-}
-
-// The mask screen's image while the mask applies, else the draw target's.
-MEMIMG* TargetImage()
-{
-    if (LinkedDrawState()->maskApplies != 0 && CoreLink().maskImage != nullptr) {
-        return CoreLink().maskImage();
-    }
-    return SoftwareDisplayState().targetImage;
-}
-
-// The image a graphic's first piece shows: its surface data's image, or a view of the piece's
-// area of it set up in `view`. Null when the piece or its software image does not resolve.
-const MEMIMG* PieceImage(const GraphicRecord& graphic, MEMIMG* view)
-{
-    if (graphic.pieceCount < 1) {
-        return nullptr;
-    }
-    const Surface2D* piece = LinkedSurface2D(graphic.pieces[0]);
-    SurfaceData* data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
-    if (data == nullptr || data->softwareImage == 0 || !MemImgHasPixels(&data->image)) {
-        return nullptr;
-    }
-    if (piece->width == data->width && piece->height == data->height) {
-        return &data->image;
-    }
-    DeriveMemImg(view, &data->image, piece->x, piece->y, piece->width, piece->height);
-    return view;
-}
 
 std::int32_t ToInt32(std::int64_t value)
 {
@@ -91,28 +49,51 @@ Rect CirclePassRectangle(std::int32_t x, std::int32_t y, std::int32_t radius)
 
 int RenderTriangleSoft(const SoftTriVertex* vertices, GraphicRecord* graphic, int transparent, std::uint32_t colour)
 {
-    if (vertices == nullptr || DrawRefused()) {
+    if (vertices == nullptr || SoftDrawRefused()) {
         return -1;
     }
-    MEMIMG view;
-    const MEMIMG* source = nullptr;
+    Surface2D* piece = nullptr;
+    SurfaceData* data = nullptr;
     const MEMIMG* maskPlane = nullptr;
     if (graphic != nullptr) {
-        source = PieceImage(*graphic, &view);
-        if (source == nullptr) {
+        piece = graphic->pieceCount > 0 ? LinkedSurface2D(graphic->pieces[0]) : nullptr;
+        data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
+        if (data == nullptr) {
             return -1;
         }
         maskPlane = GetBlendGraphicMemImg();
     }
-    if (!SoftwareRoad()) {
-        return -1;  // the draw pass over TrianglePassRectangles
+    const DrawState& state = *LinkedDrawState();
+    if (SoftwareDrawRoad()) {
+        MEMIMG view;
+        const MEMIMG* source = nullptr;
+        if (data != nullptr) {
+            source = PieceSoftImage(*piece, *data, &view);
+            if (source == nullptr) {
+                return -1;
+            }
+        }
+        MEMIMG* target = SoftDrawTargetImage();
+        if (target == nullptr) {
+            return -1;
+        }
+        RasterSoftTriangle(target, source, vertices, transparent, maskPlane, colour, SoftDrawInputsFromState(state));
+        return 0;
     }
-    MEMIMG* target = TargetImage();
-    if (target == nullptr) {
+    FinishDirect3DBeforeDraw(false);
+    // The whole piece backs the source: texels near an edge can be read just outside the box
+    // of the vertices' u and v, which alone would leave them outside the locked or copied area.
+    const TrianglePassRects rects = TrianglePassRectangles(vertices);
+    const Rect whole{0, 0, piece != nullptr ? piece->width : 0, piece != nullptr ? piece->height : 0};
+    // A flat colour goes to the pass too, so a converted screen gets it in the kernels' layout.
+    if (LockSoftDrawTargets(piece, 0, piece != nullptr ? &whole : nullptr, rects.destination, 0,
+                            piece == nullptr ? &colour : nullptr, nullptr) < 0) {
         return -1;
     }
-    RasterSoftTriangle(target, source, vertices, transparent, maskPlane, colour,
-                       SoftDrawInputsFromState(*LinkedDrawState()));
+    SoftDrawPass& pass = TheSoftDrawPass();
+    RasterSoftTriangle(pass.targetImage, piece != nullptr ? pass.sourceImage : nullptr, vertices, transparent,
+                       maskPlane, colour, PassDrawInputs(state));
+    UnlockSoftDrawTargets();
     return 0;
 }
 
@@ -149,51 +130,29 @@ int RenderCornersSoftArray(const float corners[8], GraphicRecord* graphic, int t
 
 int RenderCircleSoft(int x, int y, int radius, std::uint32_t colour, int fill)
 {
-    if (DrawRefused()) {
-        return -1;
-    }
-    if (!SoftwareRoad()) {
-        return -1;  // the draw pass over CirclePassRectangle
-    }
-    MEMIMG* target = TargetImage();
-    if (target == nullptr) {
-        return -1;
-    }
-    // A negative radius, and a circle whose box misses the draw area, draw nothing.
-    RasterSoftCircle(target, x, y, radius, colour, fill, SoftDrawInputsFromState(*LinkedDrawState()));
-    return 0;
-}
-
-int RenderGraphicDeformedSoft(const TexturedVertex* triangles, int count, GraphicRecord* graphic, int transparent,
-                              int mode, int depthFlag)
-{
-    if (DrawRefused()) {
-        return -1;
-    }
-    MEMIMG view;
-    SoftVertexDraw draw;
-    if (graphic != nullptr) {
-        draw.source = PieceImage(*graphic, &view);
-        if (draw.source == nullptr) {
-            return -1;
-        }
-    }
-    if (!SoftwareRoad()) {
-        return -1;  // the draw pass
-    }
-    draw.target = TargetImage();
-    if (draw.target == nullptr) {
+    if (SoftDrawRefused()) {
         return -1;
     }
     const DrawState& state = *LinkedDrawState();
-    draw.depthImage = depthFlag == 1 ? SoftwareDisplayState().secondImage : nullptr;
-    draw.blendImage = GetBlendGraphicMemImg();
-    draw.transparent = transparent;
-    if (mode != 1) {
-        draw.depthWrite = state.zWrite;
-        draw.pieceDepthWrite = 1;
-        draw.vertexColour = 1;
+    if (SoftwareDrawRoad()) {
+        MEMIMG* target = SoftDrawTargetImage();
+        if (target == nullptr) {
+            return -1;
+        }
+        // A radius of 0 draws the centre here; a negative one, and a circle whose box misses the
+        // draw area, draw nothing.
+        RasterSoftCircle(target, x, y, radius, colour, fill, SoftDrawInputsFromState(state));
+        return 0;
     }
-    DrawSoftVertexTriangles(draw, triangles, count, SoftDrawInputsFromState(state));
+    FinishDirect3DBeforeDraw(false);
+    // Here a radius of 0 draws nothing; a negative one has no box to lock and draws nothing.
+    if (radius <= 0) {
+        return 0;
+    }
+    if (LockSoftDrawTargets(nullptr, 0, nullptr, CirclePassRectangle(x, y, radius), 1, &colour, nullptr) < 0) {
+        return -1;
+    }
+    RasterSoftCircle(TheSoftDrawPass().targetImage, x, y, radius, colour, fill, PassDrawInputs(state));
+    UnlockSoftDrawTargets();
     return 0;
 }

@@ -93,16 +93,37 @@ inline std::int64_t FastRun(std::uint8_t* p, std::int64_t count, const FlatColou
     constexpr std::int64_t kPer = L == 1 ? 4 : 8;   // pixels per 16 bytes
     std::int64_t i = 0;
     if constexpr (Mode == 0) {
+        constexpr std::int64_t kBytes = 16 / kPer;
         const __m128i v = L == 1 ? _mm_set1_epi32(static_cast<int>(c.colour))
                                  : _mm_set1_epi16(static_cast<short>(c.colour & 0xFFFF));
+        // Single pixels up to a 16-byte boundary, so the wide stores below never straddle a
+        // cache line; pixels not on their own size boundary stay with unaligned stores.
+        const auto address = reinterpret_cast<std::uintptr_t>(p);
+        if (count >= 4 * kPer && address % kBytes == 0) {
+            const auto head = static_cast<std::int64_t>(((16 - address % 16) % 16) / kBytes);
+            for (; i < head; ++i) Store<L>(p + i * kBytes, c.colour);
+            for (; i + 8 * kPer <= count; i += 8 * kPer) {
+                auto* q = reinterpret_cast<__m128i*>(p + i * kBytes);
+                _mm_store_si128(q, v);
+                _mm_store_si128(q + 1, v);
+                _mm_store_si128(q + 2, v);
+                _mm_store_si128(q + 3, v);
+                _mm_store_si128(q + 4, v);
+                _mm_store_si128(q + 5, v);
+                _mm_store_si128(q + 6, v);
+                _mm_store_si128(q + 7, v);
+            }
+            for (; i + kPer <= count; i += kPer) _mm_store_si128(reinterpret_cast<__m128i*>(p + i * kBytes), v);
+            return i;
+        }
         for (; i + 4 * kPer <= count; i += 4 * kPer) {
-            std::uint8_t* q = p + i * (16 / kPer);
+            std::uint8_t* q = p + i * kBytes;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q), v);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), v);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 32), v);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 48), v);
         }
-        for (; i + kPer <= count; i += kPer) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i * (16 / kPer)), v);
+        for (; i + kPer <= count; i += kPer) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i * kBytes), v);
     } else if constexpr (L == 1 && Mode == 1) {
         // Per byte (d * (256 - P) + s * P) >> 8 in 16-bit lanes (at most 65280); the fourth
         // byte takes the weight 256 and so stays itself.

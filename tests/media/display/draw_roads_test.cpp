@@ -5,6 +5,7 @@
 
 #include "media/display/draw_paths_dd.h"
 #include "media/display/soft_front_ends.h"
+#include "media/display/software_triangles.h"
 #include "media/graphics/draw_front_ends.h"
 #include "tests/media/display/draw_scene_support.h"
 
@@ -85,6 +86,23 @@ TEST(DrawRoads, EachFrontEndGivesTheSamePixelsOnBothRoads)
         {"line", [](GraphicHandle) { return RenderLineImpl(3, 3, 70, 40, 0x00FFFFFF, 0); }},
         {"line, add", [](GraphicHandle) { SetBlendModeImpl(2, 255); return RenderLineImpl(59, 44, 0, 10, 0x00404040, 0); }},
         {"box outline, add", [](GraphicHandle) { SetBlendModeImpl(2, 255); return RenderLineImpl(5, 5, 40, 30, 0x00404040, 1); }},
+        {"corners, turned", [](GraphicHandle s) {
+             const float corners[8] = {6, 4, 40, 9, 3, 33, 44, 41};
+             return RenderGraphicCornersImpl(corners, s, 1);
+         }},
+        {"corners, mirrored and cut by the area", [](GraphicHandle s) {
+             const float corners[8] = {70.5f, -8, 20, 2, 66, 50, 18.9f, 30};
+             return RenderGraphicCornersImpl(corners, s, 0);
+         }},
+        {"corners, alpha and tinted", [](GraphicHandle s) {
+             SetBlendModeImpl(1, 150);
+             SetBrightColourImpl(255, 128, 60);
+             const float corners[8] = {10, 10, 50, 10, 10, 40, 50, 40};
+             return RenderGraphicCornersImpl(corners, s, 1);
+         }},
+        {"circle outline", [](GraphicHandle) { return RenderCircleImpl(30, 22, 15, 0x00FF8000, 0); }},
+        {"disc over the area's corner", [](GraphicHandle) { return RenderCircleImpl(4, 5, 9, 0x000080FF, 1); }},
+        {"disc, add", [](GraphicHandle) { SetBlendModeImpl(2, 200); return RenderCircleImpl(40, 30, 12, 0x00406080, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +135,22 @@ TEST(DrawRoads, AFilledBoxWithSwappedCornersFillsOnlyInSoftwareRendering)
     EXPECT_EQ(software.pixels, DrawOn(kSoftware, ordered).pixels);
     const Outcome directDraw = DrawOn(kDirectDraw, swapped);
     EXPECT_EQ(directDraw.result, -1);
+    EXPECT_EQ(directDraw.pixels, DrawOn(kDirectDraw, nothing).pixels);
+}
+
+TEST(DrawRoads, ACircleOfRadiusZeroDrawsItsCentreOnlyInSoftwareRendering)
+{
+    const Draw dot = [](GraphicHandle) { return RenderCircleSoft(20, 15, 0, 0x00FFFFFF, 1); };
+    const Draw nothing = [](GraphicHandle) { return 0; };
+    const Outcome software = DrawOn(kSoftware, dot);
+    const Outcome untouched = DrawOn(kSoftware, nothing);
+    EXPECT_EQ(software.result, 0);
+    for (std::size_t i = 0; i < software.pixels.size(); ++i) {
+        const bool centre = i == static_cast<std::size_t>(15 * kWidth + 20);
+        EXPECT_EQ(software.pixels[i], centre ? 0x00FFFFFFu : untouched.pixels[i]) << i % kWidth << "," << i / kWidth;
+    }
+    const Outcome directDraw = DrawOn(kDirectDraw, dot);
+    EXPECT_EQ(directDraw.result, 0);
     EXPECT_EQ(directDraw.pixels, DrawOn(kDirectDraw, nothing).pixels);
 }
 

@@ -264,11 +264,13 @@ TEST_F(TriangleFrontEnds, RefusalsAndWhatDrawsNothing)
     EXPECT_EQ(RenderCornersSoftF(NAN, 0, 20, 0, 0, 20, 1e10f, 20, LookupGraphic(sprite_), 0), 0)
         << "corners not a number or beyond the int range";
 
-    // Without software rendering the draws need the draw pass, which is not there yet.
+    // Without software rendering the draws go through the draw pass, which refuses a draw wholly
+    // outside the draw area; there a radius of 0 draws nothing.
     SoftwareDisplayState().softwareRender = 0;
-    EXPECT_EQ(RenderTriangleSoft(triangle, nullptr, 0, kColour), -1);
-    EXPECT_EQ(RenderCircleSoft(10, 10, 5, kColour, 1), -1);
-    EXPECT_EQ(RenderGraphicDeformedSoft(nullptr, 0, nullptr, 0, 0, 0), -1);
+    const SoftTriVertex outside[3] = {{100, 100, 0, 0}, {120, 100, 16, 0}, {100, 120, 0, 12}};
+    EXPECT_EQ(RenderTriangleSoft(outside, nullptr, 0, kColour), -1);
+    EXPECT_EQ(RenderCircleSoft(200, 10, 5, kColour, 1), -1);
+    EXPECT_EQ(RenderCircleSoft(10, 10, 0, kColour, 1), 0);
     SoftwareDisplayState().softwareRender = 1;
     TheDrawState().drawingSuppressed = 1;
     EXPECT_EQ(RenderTriangleSoft(triangle, nullptr, 0, kColour), -1);

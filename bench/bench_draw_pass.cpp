@@ -1,0 +1,226 @@
+// One frame of 300 keyed 32x32 sprites drawn through the software draw road onto a 640x480
+// back screen of 32 bits: in software rendering (the kernel straight on the screen image) and
+// on the DirectDraw stand-in in video and in system memory, plain (one surface copy per sprite)
+// and at alpha 128 (the kernel over the locked target, or over a work copy of video memory).
+// The peer is the same 300 blits made by the kernel alone on a software image, interleaved in
+// one process; frames per second and the ratio to the kernel alone are reported.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/interleaved.h"
+#include "media/core/log.h"
+#include "media/display/display_state.h"
+#include "media/display/draw_paths_dd.h"
+#include "media/display/draw_target_dd.h"
+#include "media/display/headless_display.h"
+#include "media/display/soft_draw_pass.h"
+#include "media/graphics/draw_state.h"
+#include "media/graphics/graphic_tables.h"
+#include "media/graphics/graphics_system.h"
+#include "media/image/pixel_format.h"
+#include "media/render/blend_tables.h"
+#include "media/render/blit_kernel.h"
+#include "platform/ddraw/ddraw_object.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kSprites = 300;
+constexpr int kSprite = 32;
+
+struct Road {
+    const char* name;
+    bool software;
+    bool systemMemory;
+    int alpha;  // blend parameter of mode 1; 255 draws plainly
+};
+
+const std::vector<Road>& Roads()
+{
+    static const std::vector<Road> roads = {
+        {"software_plain", true, false, 255},         {"software_alpha128", true, false, 128},
+        {"directdraw_video_plain", false, false, 255}, {"directdraw_video_alpha128", false, false, 128},
+        {"directdraw_system_plain", false, true, 255}, {"directdraw_system_alpha128", false, true, 128},
+    };
+    return roads;
+}
+
+platform::ddraw::DirectDraw* g_directDraw = nullptr;
+
+// The headless display's entries, with 2D surfaces made on the stand-in.
+const DisplayDriver& BenchDriver()
+{
+    static const DisplayDriver driver = [] {
+        DisplayDriver d = HeadlessDisplayDriver();
+        d.name = "bench";
+        d.isSoftwareRenderMode = [] { return static_cast<int>(TheDisplayState().softwareRender); };
+        d.isNoDirectDraw = [] { return static_cast<int>(TheDisplayState().noDirectDraw); };
+        d.hasDirectDrawObject = [] { return TheDisplayState().directDraw != nullptr ? 1 : 0; };
+        d.isDirect3DActive = [] { return 0; };
+        d.getScreenSize = [](int* w, int* h) {
+            *w = TheDisplayState().mode.width;
+            *h = TheDisplayState().mode.height;
+        };
+        d.getScreenDepth = [] { return TheDisplayState().mode.colourDepth; };
+        d.createSurfaceObject = [](SurfaceData* data) {
+            platform::ddraw::SurfaceDesc desc;
+            desc.caps = platform::ddraw::kCapsOffscreenPlain |
+                        (data->flags.systemMemory != 0 ? platform::ddraw::kCapsSystemMemory : 0u);
+            desc.width = data->width;
+            desc.height = data->height;
+            platform::ddraw::Surface* surface = nullptr;
+            if (g_directDraw == nullptr || g_directDraw->CreateSurface(desc, &surface) != 0) {
+                return -1;
+            }
+            data->surface = surface;
+            return 0;
+        };
+        d.releaseSurfaceObject = [](SurfaceData* data) {
+            if (g_directDraw != nullptr) {
+                g_directDraw->ReleaseSurface(static_cast<platform::ddraw::Surface*>(data->surface));
+            }
+            data->surface = nullptr;
+        };
+        return d;
+    }();
+    return driver;
+}
+
+struct Scene {
+    std::unique_ptr<platform::ddraw::DirectDraw> directDraw;
+    GraphicHandle sprite = -1;
+    MEMIMG peerTarget, peerSprite;
+    SoftDrawInputs peerInputs;
+
+    explicit Scene(const Road& road)
+    {
+        SetLogFileDisabled(true);
+        ResetDisplayState();
+        ResetDrawTargetSelection();
+        DisplayState& display = TheDisplayState();
+        display.mode.width = kWidth;
+        display.mode.height = kHeight;
+        display.mode.colourDepth = 32;
+        display.mode.requestedDepth = 32;
+        display.mode.formatKind = kScreenXrgb8888;
+        BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        if (road.software) {
+            display.noDirectDraw = 1;
+            display.softwareRender = 1;
+            CreateScreenMemImg(&display.primaryImage, kWidth, kHeight, kLayoutXrgb8888);
+            CreateScreenMemImg(&display.backImage, kWidth, kHeight, kLayoutXrgb8888);
+        } else {
+            platform::ddraw::CapabilityProfile profile;
+            profile.desktopWidth = kWidth;
+            profile.desktopHeight = kHeight;
+            profile.systemMemoryOnly = road.systemMemory;
+            directDraw = platform::ddraw::DirectDraw::Create(profile);
+            directDraw->SetDisplayMode(kWidth, kHeight, 32, 0, 0);
+            g_directDraw = directDraw.get();
+            display.directDraw = directDraw.get();
+            display.primarySurface = Make(platform::ddraw::kCapsPrimary);
+            display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain);
+            display.workSurface1 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
+            display.workSurface2 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
+            display.workSurface1->SetColourKey(0);
+            display.workSurface2->SetColourKey(0);
+        }
+        BuildBlendLookupTables();
+        InstallDisplayDriver(&BenchDriver());
+        HeadlessDisplayDriver().start(ScreenMode{kWidth, kHeight, 32});
+        InstallGraphicsCore();
+        InitGraphicsManager();
+        SetDrawTargetImpl(-2);
+        SetTransparentColourImpl(0, 0, 0);
+        // A disc on the transparent colour (black), as a loaded sprite carries it.
+        std::vector<std::uint32_t> pixels(kSprite * kSprite, 0);
+        for (int y = 0; y < kSprite; ++y) {
+            for (int x = 0; x < kSprite; ++x) {
+                const int dx = x - 16, dy = y - 16;
+                if (dx * dx + dy * dy < 15 * 15) pixels[y * kSprite + x] = 0x00C00001u + x * 0x800 + y * 8;
+            }
+        }
+        GraphImage image{};
+        image.format = *GetCachedPixelFormat(kFormatXrgb8888, 0, 0);
+        image.width = image.height = kSprite;
+        image.pitch = kSprite * 4;
+        image.pixels = reinterpret_cast<std::uint8_t*>(pixels.data());
+        sprite = CreateBlankGraphicImpl(kSprite, kSprite, 1);
+        BltImageToGraphic(&image, nullptr, Rect{0, 0, kSprite, kSprite}, 0, 0, nullptr, 0, sprite);
+        SetBlendModeImpl(road.alpha == 255 ? 0 : 1, road.alpha);
+
+        // The peer: the kernel alone, same sprite, same blend, on a software image.
+        SetupMemImg(&peerTarget, kWidth, kHeight, -1, 0, kLayoutXrgb8888, 0, 0, 0);
+        SetupMemImg(&peerSprite, kSprite, kSprite, -1, 0, kLayoutXrgb8888, 0, 0, 0);
+        for (int y = 0; y < kSprite; ++y) {
+            std::memcpy(peerSprite.pixels + y * peerSprite.pitch, &pixels[y * kSprite], kSprite * 4);
+        }
+        peerInputs = SoftDrawInputsFromState(TheDrawState());
+    }
+
+    ~Scene()
+    {
+        TermGraphicsManager();
+        InstallDisplayDriver(nullptr);
+        ResetDrawTargetSelection();
+        DisplayState& display = TheDisplayState();
+        ReleaseMemImg(&display.primaryImage);
+        ReleaseMemImg(&display.backImage);
+        ReleaseMemImg(&peerTarget);
+        ReleaseMemImg(&peerSprite);
+        ResetDisplayState();
+        g_directDraw = nullptr;
+        SetLogFileDisabled(false);
+    }
+
+    platform::ddraw::Surface* Make(std::uint32_t caps)
+    {
+        platform::ddraw::SurfaceDesc desc;
+        desc.caps = caps;
+        desc.width = kWidth;
+        desc.height = kHeight;
+        platform::ddraw::Surface* surface = nullptr;
+        directDraw->CreateSurface(desc, &surface);
+        return surface;
+    }
+
+    static int X(int i) { return (i * 37) % (kWidth - kSprite); }
+    static int Y(int i) { return (i * 91) % (kHeight - kSprite); }
+
+    void Frame() const
+    {
+        const GraphicRecord* graphic = LookupGraphic(sprite);
+        for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), graphic->pieces[0], 1);
+    }
+
+    void KernelAlone()
+    {
+        for (int i = 0; i < kSprites; ++i) BlitSoftImage(&peerTarget, &peerSprite, X(i), Y(i), 1, nullptr, peerInputs);
+    }
+};
+
+void SpriteFrame(benchmark::State& state)
+{
+    const Road& road = Roads()[static_cast<std::size_t>(state.range(0))];
+    Scene scene(road);
+    std::vector<double> seconds;
+    for (auto _ : state) seconds = bench::BestSecondsPerCall({[&] { scene.Frame(); }, [&] { scene.KernelAlone(); }});
+    state.SetLabel(road.name);
+    state.counters["frame_ms"] = seconds[0] * 1e3;
+    state.counters["frames/s"] = 1.0 / seconds[0];
+    state.counters["kernel_alone_ms"] = seconds[1] * 1e3;
+    state.counters["vs_kernel_alone"] = seconds[1] / seconds[0];
+}
+
+}  // namespace
+
+BENCHMARK(SpriteFrame)->ArgName("road")->DenseRange(0, static_cast<int>(Roads().size()) - 1)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
