@@ -1,30 +1,24 @@
 // The frame loop's pacing on the real clock: 600 passes of the main loop on the demo game,
 // headless, each pass timed where its wait returns, next to a bare SDL_Delay loop aimed at the
 // same 16.67 ms deadlines. Reports both loops' mean period and 99th-percentile period (ms),
-// and the main loop's mean against 1000/60 ms in percent. The pacing waits whole
-// milliseconds and does not feed the real length of a wait back, so the sleep's bias shows in
-// its mean; its tail should be no worse than the bare loop's.
+// the main loop's mean against 1000/60 ms in percent, and the load average. The pacing waits
+// whole milliseconds and does not feed the real length of a wait back, so any overshoot of the
+// platform's sleep shows in its mean; its tail should be no worse than the bare loop's.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "engine/base/system_services.h"
-#include "engine/game/database_start.h"
+#include "bench/demo_session.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/main_loop.h"
-#include "engine/game/settings_file.h"
-#include "media/library/driver_choice.h"
 #include "media/media.h"
-#include "platform/paths/windows_paths.h"
-#include "tools/lib/demo_game_writer.h"
 
 namespace {
 
@@ -94,25 +88,11 @@ std::vector<TimedWait::Mark> BareDelayLoop()
 
 void BM_PacingOnTheRealClock(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_pacing_demo";
-    std::string error;
-    if (!toolkit::WriteDemoGame(folder, {}, &error)) {
-        state.SkipWithError(error.c_str());
+    bench_support::DemoSession demo("bench_pacing_demo");
+    if (!demo.Ok()) {
+        state.SkipWithError(demo.Error().c_str());
         return;
     }
-    SetDriverSetting(DriverService::Video, "headless");
-    SetDriverSetting(DriverService::Audio, "null");
-    SetDriverSetting(DriverService::Network, "refuse");
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    SetSettingsDirectory(*platform::NativePathToWindows(folder.string()));
-    if (InitLibrary() != 0) {
-        state.SkipWithError("the library did not start");
-        return;
-    }
-    SetUseArchive(1);
-    SetArchiveFileExtension("data");
-    LoadAllDatabases();
     SDL_InitSubSystem(SDL_INIT_TIMER);
     Periods loop, bare;
     for (auto _ : state) {
@@ -132,13 +112,12 @@ void BM_PacingOnTheRealClock(benchmark::State& state)
     state.counters["bare_mean_ms"] = bare.mean;
     state.counters["bare_p99_ms"] = bare.p99;
     state.counters["mean_off_pct"] = (loop.mean - kPeriodMs) * 100.0 / kPeriodMs;
+    // The machine's load over the last minute, which the tails depend on.
+    double load = 0;
+    if (getloadavg(&load, 1) == 1) {
+        state.counters["load_1min"] = load;
+    }
     SDL_QuitSubSystem(SDL_INIT_TIMER);
-    EndLibrary();
-    SetDriverSetting(DriverService::Video, nullptr);
-    SetDriverSetting(DriverService::Audio, nullptr);
-    SetDriverSetting(DriverService::Network, nullptr);
-    std::filesystem::current_path(before);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PacingOnTheRealClock)->Iterations(1)->Unit(benchmark::kSecond);
 

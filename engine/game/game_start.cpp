@@ -106,7 +106,7 @@ int RunGame()
     {
         GameScene scene;
         SetGraphicsRestoreHandler(RestoreCachedGraphics);
-        SetLoopWindow(settings.windowMode, QueryMainWindowHandle());
+        SetLoopWindowMode(settings.windowMode);
         RunGameCycles(scene);
 
         // Shut-down.

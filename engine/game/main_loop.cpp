@@ -22,17 +22,17 @@ namespace {
 std::int64_t g_passesRun = 0;
 std::int64_t g_endAtPass = 0;  // 0: never
 std::int32_t g_windowMode = 0;
-void* g_mainWindow = nullptr;
 std::uint32_t g_clipPassCounter = 0;
 
 // Every sixth pass in window mode the cursor is confined to the window, or released when the
-// player turned the lock off.
+// player turned the lock off. The window driver confines its own window (the headless one
+// records the request), whether or not the window has a handle to show.
 void KeepCursorInWindow(const GameSystem& game)
 {
     if (g_windowMode != 1) {
         return;
     }
-    if (g_clipPassCounter % 6 == 0 && g_mainWindow != nullptr) {
+    if (g_clipPassCounter % 6 == 0) {
         ConfineMouseCursor(game.mouseLock == 1 ? 1 : 0);
     }
     g_clipPassCounter += 1;
@@ -60,10 +60,9 @@ std::int64_t PassesRun()
     return g_passesRun;
 }
 
-void SetLoopWindow(std::int32_t windowMode, void* mainWindow)
+void SetLoopWindowMode(std::int32_t windowMode)
 {
     g_windowMode = windowMode;
-    g_mainWindow = mainWindow;
 }
 
 void RunMainLoop(GameScene& scene)

@@ -19,5 +19,5 @@ bool ProgramEndRequested();
 // Passes run since the program started.
 std::int64_t PassesRun();
 
-// The window-mode flag and main window the loop clips the cursor with (the game start sets them).
-void SetLoopWindow(std::int32_t windowMode, void* mainWindow);
+// The window-mode flag the loop confines the cursor by (the game start sets it).
+void SetLoopWindowMode(std::int32_t windowMode);

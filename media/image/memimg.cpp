@@ -2,6 +2,7 @@
 #include "media/image/memimg.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "media/image/image_loader.h"
@@ -11,6 +12,30 @@ namespace {
 
 // The widest row a software image can have: 32767 pixels of 4 bytes, rounded as computed.
 constexpr std::int64_t kMaxPitch = (4 * std::int64_t{kMemImgMaxSide} + 15) & ~std::int64_t{15};
+
+// Fills `length` bytes (whole pixels of `bytes` bytes) with the pixel `value`: one memset when
+// every byte of the pixel is the same, else one pixel doubled by copies up to a block that
+// stays in the cache, and that block copied on.
+void FillPixelRun(std::uint8_t* p, std::size_t length, int bytes, std::uint32_t value)
+{
+    if (length == 0) return;
+    std::uint8_t pixel[4] = {};
+    StorePixelBytes(pixel, bytes, value);
+    bool sameBytes = true;
+    for (int i = 1; i < bytes; ++i) sameBytes = sameBytes && pixel[i] == pixel[0];
+    if (sameBytes) {
+        std::memset(p, pixel[0], length);
+        return;
+    }
+    std::memcpy(p, pixel, static_cast<std::size_t>(bytes));
+    constexpr std::size_t kBlock = 65536;  // a multiple of every pixel size
+    std::size_t done = static_cast<std::size_t>(bytes);
+    while (done < length) {
+        const std::size_t step = std::min({done, kBlock, length - done});
+        std::memcpy(p + done, p, step);
+        done += step;
+    }
+}
 
 // The layout of screen images when none is named: the game always asks for 32-bit colour,
 // and nothing below the display layer knows another requested depth.
@@ -206,12 +231,14 @@ void FillMemImgRect(MEMIMG* image, const Rect* rect, std::uint32_t value)
 
     const int bytes = image->format->bytesPerPixel;
     if (bytes != 1 && bytes != 2 && bytes != 4) return;
-    for (std::int64_t y = top; y < bottom; ++y) {
-        std::uint8_t* p = MemImgPixelAddress(*image, left, y);
-        if (bytes == 1) {
-            std::fill(p, p + (right - left), static_cast<std::uint8_t>(value));
-            continue;
-        }
-        for (std::int64_t x = left; x < right; ++x, p += bytes) StorePixelBytes(p, bytes, value);
+    const std::size_t rowBytes = static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bytes);
+    std::uint8_t* first = MemImgPixelAddress(*image, left, top);
+    // Rows that follow each other without a gap are one run; otherwise each row is one.
+    const bool oneRun = image->pitch == static_cast<std::int64_t>(rowBytes);
+    const std::size_t runBytes = oneRun ? rowBytes * static_cast<std::size_t>(bottom - top) : rowBytes;
+    const std::int64_t runs = oneRun ? 1 : bottom - top;
+    FillPixelRun(first, runBytes, bytes, value);
+    for (std::int64_t run = 1; run < runs; ++run) {
+        std::memcpy(first + run * image->pitch, first, rowBytes);
     }
 }

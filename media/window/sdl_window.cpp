@@ -88,6 +88,15 @@ int PadBits(int inputCode)
     return ReadInputPadBits(inputCode);
 }
 
+// The window belongs to the thread that made it; a call from elsewhere, or before the window
+// exists, confines nothing.
+void ConfinePointer(int confine, int width, int height)
+{
+    if (platform::NativeWindowId() != 0 && platform::IsWindowThread()) {
+        platform::ConfineNativePointer(confine != 0, width, height);
+    }
+}
+
 }  // namespace
 
 const WindowDriver& SdlWindowDriver()
@@ -95,7 +104,7 @@ const WindowDriver& SdlWindowDriver()
     static const WindowDriver driver = {
         "sdl",        Create,       End,        PumpMainWindow,    IsDestroyed, IsActive,     IsWindowedMode,
         DesktopColourBits, SetCaption, ForceForeground, StartInput, EndInput, ReadKeyboard,
-        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits, nullptr, StartInputIfStopped,
+        ReadMousePosition, MouseButtons, TakeWheelCount, PadBits, ConfinePointer, StartInputIfStopped,
     };
     return driver;
 }

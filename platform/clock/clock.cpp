@@ -1,6 +1,8 @@
 // The real clock on CLOCK_MONOTONIC, the virtual clock, and the installed-clock switch.
 #include "platform/clock/clock.h"
 
+#include <sched.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
@@ -18,17 +20,56 @@ public:
                static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
     }
 
+    // Sleeps to an absolute deadline on the monotonic clock, so a wake-up that comes early
+    // (a signal) sleeps on to the same end, with the thread's timer slack lowered and the last
+    // stretch spun: a plain relative sleep ends on average a tenth of a millisecond or more
+    // late, and the frame loop's pacing adds each overshoot of its wait to its period. What a
+    // busy machine adds by running other work first no sleep can take back.
     void SleepMilliseconds(std::uint32_t milliseconds) override
     {
-        timespec wait{};
-        wait.tv_sec = static_cast<time_t>(milliseconds / 1000);
-        wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
         if (milliseconds == 0) {
             sched_yield();
             return;
         }
-        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        LowerTimerSlack();
+        const std::uint64_t deadline = NowNanoseconds() + std::uint64_t{milliseconds} * 1000000u;
+        const std::uint64_t wake = deadline - kSpinNanoseconds;
+        const timespec until{static_cast<time_t>(wake / 1000000000u), static_cast<long>(wake % 1000000000u)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
+        while (NowNanoseconds() < deadline) {
+            CpuRelax();
+        }
+    }
+
+private:
+    // The spin before a deadline: about the wake-up delay of an idle machine, short enough to
+    // cost little (a twentieth of a 1 ms sleep).
+    static constexpr std::uint64_t kSpinNanoseconds = 50000;
+
+    static std::uint64_t NowNanoseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+    }
+
+    // The kernel may add up to 50 us to a sleeping thread's timer by default; a thread that
+    // sleeps here asks for its timers to fire on time.
+    static void LowerTimerSlack()
+    {
+        thread_local bool lowered = false;
+        if (!lowered) {
+            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            lowered = true;
+        }
+    }
+
+    static void CpuRelax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
 };
 

@@ -456,6 +456,57 @@ void ReadNativeMouse(int* x, int* y)
     *y = py;
 }
 
+void ConfineNativePointer(bool confine, int width, int height)
+{
+    AssertWindowThread();
+    if (video.window == nullptr) {
+        return;
+    }
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    // The game asks again every few frames; the window system hears of changes only.
+    const SDL_Rect area{0, 0, width, height};
+    const SDL_Rect* current = SDL_GetWindowMouseRect(video.window);
+    if (confine ? (current != nullptr && SDL_RectEquals(current, &area) == SDL_TRUE) : current == nullptr) {
+        return;
+    }
+    SDL_SetWindowMouseRect(video.window, confine ? &area : nullptr);
+#else
+    // Older SDL can only hold the pointer in the whole window.
+    static_cast<void>(width);
+    static_cast<void>(height);
+    SDL_SetWindowGrab(video.window, confine ? SDL_TRUE : SDL_FALSE);
+#endif
+}
+
+bool ReadNativePointerConfinement(int* width, int* height)
+{
+    AssertWindowThread();
+    int w = 0, h = 0;
+    bool confined = false;
+    if (video.window != nullptr) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        const SDL_Rect* area = SDL_GetWindowMouseRect(video.window);
+        if (area != nullptr) {
+            confined = true;
+            w = area->w;
+            h = area->h;
+        }
+#else
+        confined = SDL_GetWindowGrab(video.window) == SDL_TRUE;
+        if (confined) {
+            SDL_GetWindowSize(video.window, &w, &h);
+        }
+#endif
+    }
+    if (width != nullptr) {
+        *width = w;
+    }
+    if (height != nullptr) {
+        *height = h;
+    }
+    return confined;
+}
+
 void SetScreenSaverEnabled(bool enabled)
 {
     AssertWindowThread();

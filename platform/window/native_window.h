@@ -81,6 +81,11 @@ void SetNativeCursorShown(bool shown);
 // The pointer relative to the window's client area.
 void WarpNativeMouse(int x, int y);
 void ReadNativeMouse(int* x, int* y);
+// Keeps the pointer inside the client area's top-left `width` x `height` pixels (confine true)
+// or lets it go again. Nothing happens without a window.
+void ConfineNativePointer(bool confine, int width, int height);
+// True while the pointer is confined, with the confining area's size.
+bool ReadNativePointerConfinement(int* width, int* height);
 void SetScreenSaverEnabled(bool enabled);
 bool IsScreenSaverEnabled();
 void StartNativeTextInput();

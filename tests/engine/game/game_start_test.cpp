@@ -122,6 +122,49 @@ TEST_F(GameStartTest, TheAutoRunEventCountsTheFramesAndTheLoopPaces)
     EXPECT_GT(HeadlessDisplayPresentCount(), 50);
 }
 
+// Every sixth pass in window mode the pointer is confined to the 640 x 480 client area while
+// the mouse lock is on, and let go once F9 turned it off; full screen never touches it.
+// Eighteen passes make exactly three requests whatever the process-wide pass counter says.
+TEST_F(GameStartTest, TheLoopConfinesThePointerEverySixthPassInWindowMode)
+{
+    struct Case {
+        const char* settings;
+        bool pressF9;
+        int calls;
+        bool confined;
+    };
+    const Case cases[] = {
+        {"Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0", false, 3, true},
+        {"Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0", true, 3, false},
+        {"Start=0\nSoftModeFlag=0\nWindowModeFlag=0\nSEandBGM=3\nEffectLevel=0", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + (c.pressF9 ? " with F9" : ""));
+        ResetHeadlessWindow();
+        ResetGameState();
+        WriteSettings(c.settings);
+        if (c.pressF9) {
+            // Mouse moves first, so F9 comes down in the loop's first passes, after the input
+            // has started and before the last request.
+            for (int i = 0; i < 25; ++i) {
+                HeadlessInputEvent move{HeadlessInputEvent::Kind::MouseMove};
+                move.x = i;
+                QueueHeadlessInput(move);
+            }
+            HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
+            press.code = 0x43;  // F9
+            QueueHeadlessInput(press);
+        }
+        EndAfterPasses(18);
+        EXPECT_EQ(RunGame(), 0);
+        const HeadlessPointerConfinement& record = HeadlessPointerConfinementRecord();
+        EXPECT_EQ(record.calls, c.calls);
+        EXPECT_EQ(record.confined, c.confined);
+        EXPECT_EQ(record.width, c.confined ? 640 : 0);
+        EXPECT_EQ(record.height, c.confined ? 480 : 0);
+    }
+}
+
 TEST_F(GameStartTest, PrivateFontsAreRegisteredAndRemovedInOrder)
 {
     std::ofstream(folder_.Path() / "b.ttc") << "x";

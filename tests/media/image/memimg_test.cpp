@@ -228,6 +228,33 @@ TEST(MemImgFill, FillsTheClippedRectangleOnly)
     }
 }
 
+// Whole fills of images whose rows follow each other without a gap (filled as one run) and of
+// images with padded rows: every pixel takes the value, in every layout, and no padding byte
+// is written.
+TEST(MemImgFill, WholeFillsReachEveryPixelAndLeaveThePadding)
+{
+    for (int layout : {0, 1, 2}) {
+        for (int width : {4, 6, 13, 640}) {
+            MEMIMG image;
+            ASSERT_EQ(SetupMemImg(&image, width, 5, -1, 0, layout, 0, 0, 0), 0);
+            const int bytes = image.format->bytesPerPixel;
+            const std::uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : bytes == 2 ? 0xFFFFu : 0xFFu;
+            for (std::uint32_t value : {0xABCDEF12u, 0x7F7F7F7Fu, 0u}) {
+                FillMemImgRect(&image, nullptr, value);
+                for (int y = 0; y < 5; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        ASSERT_EQ(Pixel(image, x, y), value & mask) << layout << ", " << width << ": " << x << "," << y;
+                    }
+                    for (std::int64_t pad = std::int64_t{width} * bytes; pad < image.pitch; ++pad) {
+                        ASSERT_EQ(image.pixels[y * image.pitch + pad], 0) << layout << ", " << width << ": row " << y;
+                    }
+                }
+            }
+            ReleaseMemImg(&image);
+        }
+    }
+}
+
 TEST(MemImgTransfers, RunLengthPlaneOfTransparentAndOpaqueRuns)
 {
     Decoded decoded(BuildRgb24PixelFormat, 72, 3);

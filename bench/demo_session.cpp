@@ -1,0 +1,50 @@
+// The demo game's start and end for the benchmarks.
+#include "bench/demo_session.h"
+
+#include "engine/game/database_start.h"
+#include "engine/game/settings_file.h"
+#include "media/library/driver_choice.h"
+#include "media/media.h"
+#include "platform/paths/windows_paths.h"
+#include "tools/lib/demo_game_writer.h"
+
+namespace bench_support {
+
+DemoSession::DemoSession(const char* folderName)
+    : folder_(std::filesystem::temp_directory_path() / folderName), before_(std::filesystem::current_path())
+{
+    if (!toolkit::WriteDemoGame(folder_, {}, &error_)) {
+        if (error_.empty()) {
+            error_ = "the demo game could not be written";
+        }
+        return;
+    }
+    SetDriverSetting(DriverService::Video, "headless");
+    SetDriverSetting(DriverService::Audio, "null");
+    SetDriverSetting(DriverService::Network, "refuse");
+    std::filesystem::current_path(folder_);
+    SetSettingsDirectory(*platform::NativePathToWindows(folder_.string()));
+    if (InitLibrary() != 0) {
+        error_ = "the library did not start";
+        return;
+    }
+    started_ = true;
+    SetUseArchive(1);
+    SetArchiveFileExtension("data");
+    LoadAllDatabases();
+}
+
+DemoSession::~DemoSession()
+{
+    if (started_) {
+        EndLibrary();
+    }
+    SetDriverSetting(DriverService::Video, nullptr);
+    SetDriverSetting(DriverService::Audio, nullptr);
+    SetDriverSetting(DriverService::Network, nullptr);
+    std::filesystem::current_path(before_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+}  // namespace bench_support

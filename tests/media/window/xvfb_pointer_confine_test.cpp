@@ -1,0 +1,134 @@
+// The pointer held inside the window on a real X server (Xvfb) with SDL's x11 video: while the
+// game confines it, a pointer pushed far past the window stops at the window's edge; once it is
+// let go, it goes on to the screen's corner. Skipped where Xvfb cannot start.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "media/core/api_lock.h"
+#include "media/core/start_directory.h"
+#include "media/library/library_lifecycle.h"
+#include "media/media.h"
+#include "media/window/main_window.h"
+#include "platform/window/native_window.h"
+#include "tests/media/core/file_test_support.h"
+#include "tests/support/gl_driver_pin.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using namespace testing_support;
+
+int Xdotool(const std::string& display, const std::string& arguments)
+{
+    return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// Pumps until `done` holds, for at most about five seconds of real time.
+template <typename Done>
+bool PumpUntil(Done done)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done()) {
+            return true;
+        }
+        if (ProcessMessage() != 0) {
+            return done();
+        }
+        SDL_Delay(10);
+    }
+    return done();
+}
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+Point PointerOnScreen(Display* x)
+{
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return {rootX, rootY};
+}
+
+Point WindowOrigin(Display* x, ::Window window)
+{
+    ::Window child = 0;
+    int originX = 0, originY = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &originX, &originY, &child);
+    return {originX, originY};
+}
+
+TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
+{
+    std::optional<XServer> server;
+    Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
+    if (x == nullptr) {
+        GTEST_SKIP() << "Xvfb could not start here";
+    }
+    const std::string displayName = *server->Display();
+    ScopedVariable display("DISPLAY", displayName);
+    ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    TempFolder folder;
+    CurrentDirectoryScope inFolder(folder.Path());
+    SetLibraryServices(nullptr);
+    SetDriverSetting(DriverService::Video, "sdl");
+    ResetMainWindowSettings();
+    ASSERT_EQ(InitLibrary(), 0);
+    testing_support::KeepGlDriversLoaded();
+    ::Window window = 0;
+    {
+        ApiLockGuard lock;
+        window = NativeX11Window();
+    }
+    ASSERT_NE(window, 0u);
+    Xdotool(displayName, "windowfocus " + std::to_string(window));
+    ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
+    const Point origin = WindowOrigin(x, window);
+    Xdotool(displayName, "mousemove " + std::to_string(origin.x + 320) + " " + std::to_string(origin.y + 240));
+    ASSERT_TRUE(PumpUntil([] { return true; }));
+
+    ASSERT_EQ(ConfineMouseCursor(1), 0);
+    int width = 0, height = 0;
+    {
+        ApiLockGuard lock;
+        ASSERT_TRUE(platform::ReadNativePointerConfinement(&width, &height));
+    }
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    // Pushed as a mouse pushes it: by relative motion, which the confinement holds back
+    // (jumps to a place, as a warp makes, are not the player's hand and pass).
+    Xdotool(displayName, "mousemove_relative 700 500");
+    const Point held = PointerOnScreen(x);
+    EXPECT_GE(held.x, origin.x);
+    EXPECT_LT(held.x, origin.x + 640);
+    EXPECT_GE(held.y, origin.y);
+    EXPECT_LT(held.y, origin.y + 480);
+
+    ASSERT_EQ(ConfineMouseCursor(0), 0);
+    {
+        ApiLockGuard lock;
+        EXPECT_FALSE(platform::ReadNativePointerConfinement(nullptr, nullptr));
+    }
+    Xdotool(displayName, "mousemove_relative 700 500");
+    const Point free = PointerOnScreen(x);
+    EXPECT_EQ(free.x, 1023);
+    EXPECT_EQ(free.y, 767);
+
+    ASSERT_EQ(EndLibrary(), 0);
+    XCloseDisplay(x);
+    SetDriverSetting(DriverService::Video, nullptr);
+    SetLibraryServices(nullptr);
+    ResetMainWindowSettings();
+    SetStartDirectory("");
+}
+
+}  // namespace
