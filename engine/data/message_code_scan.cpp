@@ -2,6 +2,7 @@
 #include "engine/data/message_code_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -100,6 +101,13 @@ std::size_t FindCodeOpening(std::string_view text, std::string_view pattern, std
             return at;
         }
     }
+    // A text in which the opening's first byte is rare (one already coded, or plain prose) is
+    // passed over at the C library's speed up to the first place that byte occurs.
+    const void* firstByte = std::memchr(bytes + at, pattern[0], lastStart + 1 - std::min(at, lastStart + 1));
+    if (firstByte == nullptr) {
+        return std::string_view::npos;
+    }
+    at = static_cast<std::size_t>(static_cast<const char*>(firstByte) - bytes);
 #if defined(__SSE2__)
     // Sixteen starts at a time, kept where the first, second and last bytes agree (so "\c[" is
     // not a candidate for "\cself[" or "\cdb[").
@@ -129,6 +137,48 @@ std::size_t FindCodeOpening(std::string_view text, std::string_view pattern, std
         }
     }
     return std::string_view::npos;
+}
+
+bool MayHoldValueCode(std::string_view text)
+{
+    const char* const bytes = text.data();
+    const std::size_t n = text.size();
+    const auto startsOne = [&](std::size_t i) {
+        if (bytes[i] != '\\' || i + 1 >= n) {
+            return false;
+        }
+        const char second = bytes[i + 1];
+        if (second == 'v' || second == 's' || second == 'u') {
+            return true;
+        }
+        return second == 'c' && i + 2 < n && (bytes[i + 2] == 's' || bytes[i + 2] == 'd');
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen places at a time: a backslash followed by "v", "s" or "u", or by "c" and then "s"
+    // or "d".
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i v = _mm_set1_epi8('v'), s = _mm_set1_epi8('s'), u = _mm_set1_epi8('u');
+    const __m128i c = _mm_set1_epi8('c'), d = _mm_set1_epi8('d');
+    for (; i + 18 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 2));
+        const __m128i common = _mm_and_si128(
+            _mm_cmpeq_epi8(next, c), _mm_or_si128(_mm_cmpeq_epi8(after, s), _mm_cmpeq_epi8(after, d)));
+        const __m128i second = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, v), _mm_cmpeq_epi8(next, s)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(next, u), common));
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, backslash), second)) != 0) {
+            return true;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (startsOne(i)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::size_t ResumeSearchAfterReplacement(std::size_t at)

@@ -29,6 +29,11 @@ std::size_t FindCodeSeparator(std::string_view text, char separator, std::size_t
 // filtered on their first, second and last bytes sixteen places at a time.
 std::size_t FindCodeOpening(std::string_view text, std::string_view pattern, std::size_t from);
 
+// False only when no value code can start anywhere in `text`: no backslash is followed by "v",
+// "s" or "u", nor by "c" and then "s" or "d". A long text of display codes alone is passed over
+// in one look rather than searched once per kind of value code.
+bool MayHoldValueCode(std::string_view text);
+
 // Where to resume the search for a code after one was replaced at `at`: nothing before `at`
 // held the code, but the new bytes may complete a code that starts a few bytes earlier.
 std::size_t ResumeSearchAfterReplacement(std::size_t at);

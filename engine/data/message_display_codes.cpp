@@ -24,6 +24,8 @@ constexpr std::size_t kMaxNumberLineBytes = 9;
 // "\sp[" speeds: above the highest one it is taken, below 1 the default speed.
 constexpr std::int32_t kMaxSpeed = 64000;
 constexpr std::int32_t kDefaultSpeed = 65535;
+// Places after a code looked at one by one for the next code before the general search.
+constexpr std::size_t kNearPlaces = 4;
 
 enum class Argument {
     None,            // the code alone
@@ -107,6 +109,45 @@ std::size_t FindClose(const std::string& text, std::size_t from)
     return text.find(']', from);
 }
 
+// The number after a code's opening: plain digits, as most codes hold, read here; anything
+// else (white space, a sign, ten digits or more) as the runtime's reader takes it.
+std::int32_t ReadNumberAfterOpening(const std::string& text, std::size_t at)
+{
+    const std::size_t end = std::min(text.size(), at + 10);
+    std::int32_t value = 0;
+    std::size_t i = at;
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    if (i > at && (i < end || end == text.size()) && i - at <= 9) {
+        return value;  // one to nine digits, then no digit
+    }
+    return ReadCodeNumber(text, at);
+}
+
+// The text a pass writes, a byte or two at a time as a rule. Room for the source's length is
+// made once (a closed code never gives more bytes than it took); only unclosed codes grow it.
+class DoneText {
+public:
+    explicit DoneText(std::size_t sourceBytes) { bytes_.reserve(sourceBytes); }
+
+    void Append(const char* from, std::size_t count)
+    {
+        if (count <= 4) {
+            for (std::size_t i = 0; i < count; ++i) {
+                bytes_.push_back(from[i]);
+            }
+        } else {
+            bytes_.append(from, count);
+        }
+    }
+
+    void MoveInto(std::string& text) { text = std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
 // One display code over the whole text, in time linear in its length: a long text of codes must
 // not move its tail once per code, nor search it for a "]" once per unclosed code. The bytes
 // before `read` are finished and already in `done`. A code closed by its "]" leaves its argument
@@ -123,21 +164,22 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
     if (at == std::string::npos) {
         return true;  // nothing to do: the text stays where it is
     }
-    std::string done;
-    done.reserve(text.size());
+    DoneText done(text.size());
+    const char* const opening = display.opening.data();
+    const std::size_t openingSize = display.opening.size();
     std::size_t read = 0;
     std::size_t rewrittenEnd = 0;
     // Once looked for: the first "]" among the bytes as found, at or after the last place asked.
     std::size_t close = std::string::npos;
     bool closeKnown = false;
     bool finished = true;
-    for (; at != std::string::npos; at = FindCodeOpening(text, display.opening, read)) {
+    while (at != std::string::npos) {
         if (substitutionsLeft == 0) {
             finished = false;
             break;
         }
         --substitutionsLeft;
-        std::size_t last = at + display.opening.size() - 1;
+        std::size_t last = at + openingSize - 1;
         std::int32_t n = 0;
         bool closed = true;
         if (display.argument != Argument::None) {
@@ -162,25 +204,39 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
                 last = FindCodeSeparator(text, ']', text.size(), at + 1, *display.missingClose, source);
                 closed = false;
             }
-            n = ReadCodeNumber(text, at + display.opening.size());
+            n = ReadNumberAfterOpening(text, at + openingSize);
         }
         const Coded coded = CodedForm(display, n);
         const std::size_t argumentBytes = coded.size - 2;
-        done.append(text, read, at - read);
+        done.Append(text.data() + read, at - read);
         if (!closed) {
-            done.append(coded.bytes, coded.size);
+            done.Append(coded.bytes, coded.size);
             read = last + 1;
-            continue;
+        } else {
+            done.Append(coded.bytes, 2);
+            // A closed code spans at least two bytes more than its argument bytes, so they fit in
+            // the place it took and the read still moves forward.
+            read = last + 1 - argumentBytes;
+            for (std::size_t i = 0; i < argumentBytes; ++i) {
+                text[read + i] = coded.bytes[2 + i];
+            }
+            rewrittenEnd = std::max(rewrittenEnd, last + 1);
         }
-        done.append(coded.bytes, 2);
-        // A closed code spans at least two bytes more than its argument bytes, so they fit in
-        // the place it took and the read still moves forward.
-        read = last + 1 - argumentBytes;
-        std::memcpy(text.data() + read, coded.bytes + 2, argumentBytes);
-        rewrittenEnd = std::max(rewrittenEnd, last + 1);
+        // Codes of a long text often follow each other at once: the next few places are looked
+        // at here before the general search.
+        at = std::string::npos;
+        for (std::size_t near = read; near < read + kNearPlaces && near + openingSize <= text.size(); ++near) {
+            if (text[near] == opening[0] && std::memcmp(text.data() + near, opening, openingSize) == 0) {
+                at = near;
+                break;
+            }
+        }
+        if (at == std::string::npos && read + kNearPlaces + openingSize <= text.size()) {
+            at = FindCodeOpening(text, display.opening, read + kNearPlaces);
+        }
     }
-    done.append(text, read, std::string::npos);
-    text = std::move(done);
+    done.Append(text.data() + read, text.size() - read);
+    done.MoveInto(text);
     return finished;
 }
 
@@ -258,6 +314,11 @@ void ExpandDisplayCodes(std::string& text, MessageTextSource& source)
 {
     std::size_t substitutionsLeft = text.size();
     for (const DisplayCode& display : DisplayCodes()) {
+        // Every opening starts with a backslash: once none is left (argument bytes may spell
+        // one), the codes still to come find nothing.
+        if (std::memchr(text.data(), '\\', text.size()) == nullptr) {
+            return;
+        }
         if (!ExpandEvery(display, text, substitutionsLeft, source)) {
             return;
         }

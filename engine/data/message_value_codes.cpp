@@ -283,5 +283,8 @@ private:
 void ExpandValueCodes(std::string& text, std::int32_t mapEventId, std::int32_t commonEventId,
                       MessageTextSource& source)
 {
+    if (!MayHoldValueCode(text)) {
+        return;  // nothing to replace: every search would come back empty
+    }
     ValueCodeExpander(text, mapEventId, commonEventId, source).Run();
 }

@@ -1,6 +1,8 @@
 // The movie stream on FFmpeg: libavformat reads the container, libavcodec decodes, libswscale
 // writes the sample in the caller's layout and libswresample makes the sound 16-bit PCM. One
-// thread per movie decodes; the caller's thread only asks, waits and copies.
+// thread per movie decodes and converts a few frames ahead of the movie clock; an update on the
+// caller's thread hands the newest due frame over to the sample, waiting only when the decoder
+// has fallen behind.
 #include "platform/movie/movie_stream.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -41,6 +44,39 @@ constexpr int kMaxBadPacketsInARow = 64;
 constexpr int kAudioSecondsAhead = 4;
 // How often a waiting asynchronous request looks at the movie clock again.
 constexpr auto kClockPoll = std::chrono::milliseconds(2);
+// Converted frames kept ready ahead of the clock: two, one for very large frames.
+constexpr std::size_t kMaxFramesAhead = 2;
+constexpr std::int64_t kFramesAheadBytes = std::int64_t{32} << 20;
+
+// Pixels of one frame. Left unset when made: the converter writes every byte before one is read.
+class FrameBuffer {
+public:
+    FrameBuffer() = default;
+    FrameBuffer(FrameBuffer&& other) noexcept
+        : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0))
+    {
+    }
+    FrameBuffer& operator=(FrameBuffer&& other) noexcept
+    {
+        bytes_ = std::move(other.bytes_);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+
+    std::uint8_t* data() { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    void Resize(std::size_t size)
+    {
+        if (size != size_) {
+            bytes_.reset(new std::uint8_t[size]);
+            size_ = size;
+        }
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
 
 std::int64_t RealMicroseconds()
 {
@@ -91,8 +127,14 @@ public:
     bool AudioEnded() const override;
 
 private:
-    enum class Step { NewFrame, NothingNew, End, Failed };
     enum class Decoded { Frame, End, Failed };
+    // What an update request can be told now.
+    enum class Answer { Show, NothingNew, Wait, End, Failed };
+    // A frame converted to the sample's layout, waiting for its time.
+    struct ReadyFrame {
+        std::int64_t time = 0;
+        FrameBuffer pixels;
+    };
 
     static int Interrupt(void* self);
     bool OpenAudio();
@@ -100,9 +142,13 @@ private:
     std::int64_t TimeOf(const AVFrame* frame);
     Decoded DecodeNext(AVFrame* into);
     void DecodeAudio(const AVPacket* packet);
-    Step AdvanceTo(std::int64_t target);
-    bool Convert(const AVFrame* frame);
+    bool Convert(const AVFrame* frame, AVPixelFormat layout, std::int64_t pitch, FrameBuffer& pixels);
     void SeekNow(std::int64_t time);
+    void DecodeAheadLocked(std::unique_lock<std::mutex>& lock);
+    void DropReadyLocked();
+    void PruneLocked(std::int64_t now);
+    Answer EvaluateLocked();
+    bool TryAnswerLocked();
     void Complete(std::int32_t result);
     void ThreadMain();
 
@@ -116,14 +162,14 @@ private:
     SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;
     AVPacket* packet_ = nullptr;
-    AVFrame* lookahead_ = nullptr;  // the next frame not yet shown
+    AVFrame* lookahead_ = nullptr;  // the next frame decoded but not yet converted
     AVFrame* candidate_ = nullptr;
     AVFrame* audioFrame_ = nullptr;
     bool haveLookahead_ = false;
+    std::int64_t lookaheadTime_ = 0;
     bool demuxEnded_ = false;
     std::int64_t originPts_ = AV_NOPTS_VALUE;
     std::int64_t framesDecoded_ = 0;
-    std::vector<std::uint8_t> back_;
     std::vector<std::uint8_t> audioScratch_;
     std::atomic<std::int64_t> readDeadline_{0};
     std::atomic<bool> stopping_{false};  // the stream is being closed: decoding gives up
@@ -133,6 +179,15 @@ private:
     std::condition_variable changed_;
     std::thread thread_;
     bool quit_ = false;
+    bool started_ = false;         // frames are converted from the first run or update on
+    std::uint64_t generation_ = 0; // moves on with every seek and layout: older frames are dropped
+    std::deque<ReadyFrame> ready_; // in time order, every one newer than the sample
+    std::vector<FrameBuffer> spare_;
+    std::size_t framesAhead_ = 1;
+    // The frame that follows the last ready one, while the decoder has one.
+    bool haveNext_ = false;
+    std::int64_t nextTime_ = 0;
+    bool decodeFailed_ = false;    // the decoder stopped on an error rather than at the end
     std::uint64_t requested_ = 0;  // requests made
     std::uint64_t answered_ = 0;   // requests answered
     bool requestSync_ = false;
@@ -141,6 +196,7 @@ private:
     bool ended_ = false;
     bool failed_ = false;
     bool seekPending_ = false;
+    bool seeking_ = false;
     std::int64_t seekTarget_ = 0;
     bool running_ = false;
     std::uint64_t runStart_ = 0;      // microseconds of the program's clock
@@ -148,8 +204,9 @@ private:
     AVPixelFormat layout_ = AV_PIX_FMT_BGR0;
     int bytesPerPixel_ = 4;
 
+    // The sample changes only when a request is answered, under both locks.
     std::mutex sampleMutex_;
-    std::vector<std::uint8_t> sample_;
+    FrameBuffer sample_;  // empty until the first frame is shown
     std::int64_t pitch_ = 0;
     std::atomic<std::uint64_t> framesShown_{0};
 
@@ -270,6 +327,9 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
         return false;
     }
     haveLookahead_ = true;
+    lookaheadTime_ = TimeOf(lookahead_);
+    haveNext_ = true;
+    nextTime_ = lookaheadTime_;
     if (!SetLayout(FrameLayout{})) {
         return false;
     }
@@ -321,7 +381,14 @@ bool FfmpegMovieStream::SetLayout(const FrameLayout& layout)
     layout_ = format;
     bytesPerPixel_ = bytes;
     pitch_ = (std::int64_t{info_.width} * bytes + 3) & ~std::int64_t{3};
-    sample_.assign(static_cast<std::size_t>(pitch_ * info_.height), 0);
+    const std::int64_t frameBytes = pitch_ * info_.height;
+    sample_ = FrameBuffer();
+    framesAhead_ = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        kFramesAheadBytes / std::max<std::int64_t>(frameBytes, 1), 1, kMaxFramesAhead));
+    // Frames converted for the old layout are of no use now.
+    ++generation_;
+    ready_.clear();
+    spare_.clear();
     return true;
 }
 
@@ -337,6 +404,7 @@ std::int64_t FfmpegMovieStream::MovieTimeLocked() const
 void FfmpegMovieStream::Run()
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    started_ = true;
     if (!running_) {
         running_ = true;
         runStart_ = NowMicroseconds();
@@ -373,6 +441,8 @@ void FfmpegMovieStream::Seek(std::int64_t time)
     seekPending_ = true;
     seekTarget_ = clockAtRun_;
     ended_ = false;
+    ++generation_;
+    DropReadyLocked();
     changed_.notify_all();
 }
 
@@ -385,6 +455,7 @@ std::int32_t FfmpegMovieStream::Update(ManualResetEvent* event)
     if (ended_ && !seekPending_) {
         return kUpdateEndOfStream;
     }
+    started_ = true;
     if (requested_ == answered_) {
         ++requested_;
     }
@@ -392,16 +463,23 @@ std::int32_t FfmpegMovieStream::Update(ManualResetEvent* event)
     // synchronous at once rather than at its next look at the clock.
     requestSync_ = event == nullptr;
     requestEvent_ = event;
+    // Most requests find their frame ready and are answered here, on the caller's thread.
+    const bool answered = TryAnswerLocked();
     changed_.notify_all();
     if (event != nullptr) {
         return kUpdatePending;
     }
-    const std::uint64_t awaited = requested_;
-    if (!changed_.wait_for(lock, std::chrono::milliseconds(g_decodeTimeoutMs.load()), [&] { return answered_ >= awaited; })) {
-        // A frame that takes this long is a stalled or hostile file: the movie ends here.
-        failed_ = true;
-        requestSync_ = false;
-        return kUpdateFailed;
+    if (answered) {
+        return lastResult_;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_decodeTimeoutMs.load());
+    while (!TryAnswerLocked()) {
+        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && !TryAnswerLocked()) {
+            // A frame that takes this long is a stalled or hostile file: the movie ends here.
+            failed_ = true;
+            requestSync_ = false;
+            return kUpdateFailed;
+        }
     }
     return lastResult_;
 }
@@ -410,6 +488,12 @@ const std::uint8_t* FfmpegMovieStream::LockSample(std::int64_t* pitch)
 {
     sampleMutex_.lock();
     *pitch = pitch_;
+    const std::size_t bytes = static_cast<std::size_t>(pitch_ * info_.height);
+    if (sample_.size() != bytes) {
+        // Nothing shown yet: a black frame.
+        sample_.Resize(bytes);
+        std::fill_n(sample_.data(), bytes, std::uint8_t{0});
+    }
     return sample_.data();
 }
 
@@ -525,57 +609,145 @@ void FfmpegMovieStream::DecodeAudio(const AVPacket* packet)
     }
 }
 
-bool FfmpegMovieStream::Convert(const AVFrame* frame)
+bool FfmpegMovieStream::Convert(const AVFrame* frame, AVPixelFormat layout, std::int64_t pitch,
+                                FrameBuffer& pixels)
 {
-    AVPixelFormat layout = AV_PIX_FMT_NONE;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        layout = layout_;
-    }
     scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                    info_.width, info_.height, layout, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) {
         return false;
     }
-    std::int64_t pitch = 0;
-    {
-        std::lock_guard<std::mutex> lock(sampleMutex_);
-        pitch = pitch_;
-        back_.resize(sample_.size());
-    }
-    std::uint8_t* planes[4] = {back_.data(), nullptr, nullptr, nullptr};
+    pixels.Resize(static_cast<std::size_t>(pitch * info_.height));
+    std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
-    if (sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) {
-        return false;
-    }
-    std::lock_guard<std::mutex> lock(sampleMutex_);
-    if (back_.size() == sample_.size()) {
-        sample_.swap(back_);
-    }
-    framesShown_.fetch_add(1);
-    return true;
+    return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
 }
 
-FfmpegMovieStream::Step FfmpegMovieStream::AdvanceTo(std::int64_t target)
+void FfmpegMovieStream::DropReadyLocked()
 {
-    bool newer = false;
-    // Every frame due by `target` is passed over but the newest: a late frame is skipped, never
-    // shown after a newer one.
-    while (haveLookahead_ && TimeOf(lookahead_) <= target) {
-        av_frame_unref(candidate_);
-        av_frame_move_ref(candidate_, lookahead_);
-        newer = true;
-        const Decoded next = DecodeNext(lookahead_);
-        haveLookahead_ = next == Decoded::Frame;
-        if (next == Decoded::Failed) {
-            Convert(candidate_);
-            return Step::Failed;
+    for (ReadyFrame& frame : ready_) {
+        spare_.push_back(std::move(frame.pixels));
+    }
+    ready_.clear();
+}
+
+void FfmpegMovieStream::PruneLocked(std::int64_t now)
+{
+    // A frame whose successor is due can never be shown: a late frame is skipped, never shown
+    // after a newer one. The clock goes back only with a seek, which drops every ready frame.
+    while (!ready_.empty()) {
+        const bool successorDue = ready_.size() >= 2 ? ready_[1].time <= now : haveNext_ && nextTime_ <= now;
+        if (!successorDue) {
+            break;
         }
+        spare_.push_back(std::move(ready_.front().pixels));
+        ready_.pop_front();
     }
-    if (newer) {
-        return Convert(candidate_) ? Step::NewFrame : Step::Failed;
+}
+
+FfmpegMovieStream::Answer FfmpegMovieStream::EvaluateLocked()
+{
+    if (seekPending_ || seeking_) {
+        return Answer::Wait;
     }
-    return haveLookahead_ ? Step::NothingNew : Step::End;
+    const std::int64_t now = MovieTimeLocked();
+    PruneLocked(now);
+    if (!ready_.empty()) {
+        return ready_.front().time <= now ? Answer::Show : Answer::NothingNew;
+    }
+    if (haveNext_) {
+        return nextTime_ <= now ? Answer::Wait : Answer::NothingNew;
+    }
+    return decodeFailed_ ? Answer::Failed : Answer::End;
+}
+
+bool FfmpegMovieStream::TryAnswerLocked()
+{
+    if (requested_ == answered_) {
+        return true;
+    }
+    switch (EvaluateLocked()) {
+    case Answer::Show: {
+        ReadyFrame frame = std::move(ready_.front());
+        ready_.pop_front();
+        {
+            std::lock_guard<std::mutex> sampleLock(sampleMutex_);
+            std::swap(sample_, frame.pixels);
+        }
+        spare_.push_back(std::move(frame.pixels));
+        framesShown_.fetch_add(1);
+        Complete(kUpdateDone);
+        return true;
+    }
+    case Answer::NothingNew:
+        if (!requestSync_) {
+            return false;
+        }
+        Complete(kUpdateDone);
+        return true;
+    case Answer::Wait:
+        return false;
+    case Answer::End:
+        ended_ = true;
+        Complete(kUpdateEndOfStream);
+        return true;
+    case Answer::Failed:
+        failed_ = true;
+        Complete(kUpdateFailed);
+        return true;
+    }
+    return false;
+}
+
+void FfmpegMovieStream::DecodeAheadLocked(std::unique_lock<std::mutex>& lock)
+{
+    const std::uint64_t generation = generation_;
+    const AVPixelFormat layout = layout_;
+    const std::int64_t pitch = pitch_;
+    FrameBuffer pixels;
+    if (!spare_.empty()) {
+        pixels = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    lock.unlock();
+    av_frame_unref(candidate_);
+    av_frame_move_ref(candidate_, lookahead_);
+    const std::int64_t candidateTime = lookaheadTime_;
+    const Decoded next = DecodeNext(lookahead_);
+    haveLookahead_ = next == Decoded::Frame;
+    if (haveLookahead_) {
+        lookaheadTime_ = TimeOf(lookahead_);
+    }
+    lock.lock();
+    const auto publishNext = [&] {
+        haveNext_ = haveLookahead_;
+        nextTime_ = lookaheadTime_;
+        decodeFailed_ = decodeFailed_ || next == Decoded::Failed;
+    };
+    if (generation == generation_ && haveLookahead_ && lookaheadTime_ <= MovieTimeLocked()) {
+        // Already late: the frame after it is due too, so this one is not converted at all.
+        spare_.push_back(std::move(pixels));
+        publishNext();
+        return;
+    }
+    bool converted = false;
+    if (generation == generation_) {
+        lock.unlock();
+        converted = Convert(candidate_, layout, pitch, pixels);
+        lock.lock();
+    }
+    if (generation != generation_) {
+        // A seek or a new layout came meanwhile: the seek decodes afresh.
+        publishNext();
+        return;
+    }
+    if (!converted) {
+        haveNext_ = false;
+        decodeFailed_ = true;
+        return;
+    }
+    ready_.push_back(ReadyFrame{candidateTime, std::move(pixels)});
+    publishNext();
 }
 
 void FfmpegMovieStream::SeekNow(std::int64_t time)
@@ -594,6 +766,9 @@ void FfmpegMovieStream::SeekNow(std::int64_t time)
     av_frame_unref(lookahead_);
     const Decoded next = DecodeNext(lookahead_);
     haveLookahead_ = next == Decoded::Frame;
+    if (haveLookahead_) {
+        lookaheadTime_ = TimeOf(lookahead_);
+    }
 }
 
 void FfmpegMovieStream::Complete(std::int32_t result)
@@ -613,41 +788,29 @@ void FfmpegMovieStream::ThreadMain()
         if (seekPending_) {
             const std::int64_t target = seekTarget_;
             seekPending_ = false;
+            seeking_ = true;
             lock.unlock();
             SeekNow(target);
             lock.lock();
-            continue;
-        }
-        if (requested_ == answered_) {
-            changed_.wait(lock);
-            continue;
-        }
-        const std::int64_t now = MovieTimeLocked();
-        lock.unlock();
-        const Step step = AdvanceTo(now);
-        lock.lock();
-        if (seekPending_) {
-            continue;
-        }
-        switch (step) {
-        case Step::NewFrame:
-            Complete(kUpdateDone);
-            break;
-        case Step::End:
-            ended_ = true;
-            Complete(kUpdateEndOfStream);
-            break;
-        case Step::Failed:
-            failed_ = true;
-            Complete(kUpdateFailed);
-            break;
-        case Step::NothingNew:
-            if (requestSync_) {
-                Complete(kUpdateDone);
-            } else {
-                changed_.wait_for(lock, kClockPoll);
+            seeking_ = false;
+            if (!seekPending_) {
+                haveNext_ = haveLookahead_;
+                nextTime_ = lookaheadTime_;
+                decodeFailed_ = false;
             }
-            break;
+            changed_.notify_all();
+            continue;
+        }
+        const bool idle = TryAnswerLocked();
+        if (started_ && haveNext_ && ready_.size() < framesAhead_) {
+            DecodeAheadLocked(lock);
+            changed_.notify_all();
+            continue;
+        }
+        if (!idle && !requestSync_) {
+            changed_.wait_for(lock, kClockPoll);  // an asynchronous request waits for the clock
+        } else {
+            changed_.wait(lock);
         }
     }
 }

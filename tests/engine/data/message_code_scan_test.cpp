@@ -37,6 +37,45 @@ TEST(FindCodeOpening, AgreesWithAPlainSearch)
     }
 }
 
+TEST(FindCodeOpening, AgreesWithAPlainSearchOnLongTextsWhereTheFirstByteIsRare)
+{
+    std::mt19937 random(6);
+    const std::string_view patterns[] = {"\\v[", "\\c[", "\\cself[", "\\sp["};
+    for (int round = 0; round < 200; ++round) {
+        std::string text = RandomText(random, 100 + random() % 400, "abcdefghijklmnopqrstuvwxyz[]0123");
+        for (int codes = random() % 4; codes > 0; --codes) {
+            text.insert(random() % (text.size() + 1), patterns[random() % 4]);
+        }
+        for (std::string_view pattern : patterns) {
+            for (std::size_t from = 0; from <= text.size() + 1; from += 1 + random() % 7) {
+                ASSERT_EQ(FindCodeOpening(text, pattern, from), std::string_view(text).find(pattern, from))
+                    << "'" << text << "' " << pattern << " from " << from;
+            }
+        }
+    }
+}
+
+TEST(MayHoldValueCode, IsFalseOnlyWhenNoValueCodeOpeningOccurs)
+{
+    // Every value code begins with one of these; a text holding none of them has no value code.
+    const std::string_view beginnings[] = {"\\v", "\\s", "\\u", "\\cs", "\\cd"};
+    const auto plainly = [&](std::string_view text) {
+        for (std::string_view beginning : beginnings) {
+            if (text.find(beginning) != std::string_view::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = RandomText(random, random() % 70, "\\\\c[]1vsudx");
+        ASSERT_EQ(MayHoldValueCode(text), plainly(text)) << "'" << text << "'";
+    }
+    EXPECT_FALSE(MayHoldValueCode(std::string(100000, '\\') + "c[1]"));
+    EXPECT_TRUE(MayHoldValueCode(std::string(100000, 'x') + "\\cd"));
+}
+
 // The escape as a plain copy, left to right.
 std::string EscapedPlainly(const std::string& text)
 {

@@ -223,6 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"\\c[256]", Bytes({1, 2, 0})},
         DisplayCase{"\\c[-1]", Bytes({1, 2, 0xFF})},
         DisplayCase{"\\c[-255]", Bytes({1, 2, 1})},
+        // Numbers as the runtime's reader takes them: white space, a sign, leading zeros, nine
+        // and ten digits.
+        DisplayCase{"\\c[ 5]", Bytes({1, 2, 5})},
+        DisplayCase{"\\c[+5]", Bytes({1, 2, 5})},
+        DisplayCase{"\\c[007]", Bytes({1, 2, 7})},
+        DisplayCase{"\\c[123456789]", Bytes({1, 2, 0x15})},
+        DisplayCase{"\\c[1234567890]", Bytes({1, 2, 0xD2})},
         DisplayCase{"\\f[0]", Bytes({1, 3, 0})},
         DisplayCase{"\\f[24]", Bytes({1, 3, 24})},
         DisplayCase{"\\f[-2]", Bytes({1, 3, 0xFE})},
@@ -248,6 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"\\!", Bytes({1, 0x0F})},
         DisplayCase{"\\^", Bytes({1, 0x10})},
         DisplayCase{"a\\E\\Nb\\Ec", "a" + Bytes({1, 5, 1, 6}) + "b" + Bytes({1, 5}) + "c"},
+        // Codes side by side and a few bytes apart, near and past the places looked at first.
+        DisplayCase{"\\c[1]\\c[2]x\\c[3]xxx\\c[4]xxxxxxxxx\\c[5]",
+                    Bytes({1, 2, 1, 1, 2, 2}) + "x" + Bytes({1, 2, 3}) + "xxx" + Bytes({1, 2, 4}) + "xxxxxxxxx" +
+                        Bytes({1, 2, 5})},
         // An argument byte may spell the backslash of a later code: the byte-wise search
         // takes it, as stored texts were always expanded.
         DisplayCase{"\\c[92]f[3]", Bytes({1, 2, 1, 3, 3})},
