@@ -297,7 +297,7 @@ TEST_F(Uploads, AMovieFrameWithItsAlphaBelow)
     dd::Surface* texture = TextureOf(graphic, 0);
     EXPECT_EQ(texture->PixelAt(0, 0), 0x04A0B0C0u);
     EXPECT_EQ(texture->PixelAt(5, 3), static_cast<std::uint32_t>((200 + 7) << 24) | 0xA0B0C0u);
-    EXPECT_EQ(texture->PixelAt(0, 4), 0u) << "the alpha half is not colour";
+    EXPECT_EQ(texture->Height(), 4) << "the alpha half is not colour";
     // Without the lower-half flag the whole frame is colour.
     view.alphaBelow = 0;
     ASSERT_EQ(MovieFrameToTextures(view, &graphic), 0);
