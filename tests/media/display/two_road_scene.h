@@ -143,7 +143,7 @@ inline std::uint32_t PackForSurface(const platform::ddraw::SurfaceFormat& format
         int shift = 0;
         while (((mask >> shift) & 1u) == 0) ++shift;
         int bits = 0;
-        while (((mask >> (shift + bits)) & 1u) != 0) ++bits;
+        while (shift + bits < 32 && ((mask >> (shift + bits)) & 1u) != 0) ++bits;
         return ((value8 >> (8 - bits)) << shift) & mask;
     };
     return field(format.alphaMask, argb >> 24) | field(format.redMask, (argb >> 16) & 0xFF) |
