@@ -114,13 +114,13 @@ std::size_t FindClose(const std::string& text, std::size_t from)
 std::int32_t ReadNumberAfterOpening(const std::string& text, std::size_t at)
 {
     const std::size_t end = std::min(text.size(), at + 10);
-    std::int32_t value = 0;
+    std::int64_t value = 0;  // ten digits at most: no overflow
     std::size_t i = at;
     for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
     }
     if (i > at && (i < end || end == text.size()) && i - at <= 9) {
-        return value;  // one to nine digits, then no digit
+        return static_cast<std::int32_t>(value);  // one to nine digits, then no digit
     }
     return ReadCodeNumber(text, at);
 }

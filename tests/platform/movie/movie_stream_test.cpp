@@ -1,10 +1,13 @@
 // The movie stream refuses what is not a plain local movie: text, playlists and concatenation
 // lists that would open further files, and names that do not exist; a movie's clock runs only
-// while it runs and moves with a seek.
+// while it runs and moves with a seek; frames converted ahead of the clock never outlive a seek.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/clock/clock.h"
 #include "platform/movie/movie_stream.h"
@@ -75,6 +78,63 @@ TEST(MovieStream, TheClockRunsOnlyWhileRunningAndMovesWithASeek)
     EXPECT_EQ(stream->CurrentTime(), 15000000);
     EXPECT_EQ(stream->Update(nullptr), platform::movie::kUpdateDone);
     EXPECT_EQ(stream->FramesShown(), 1u);
+}
+
+// The frame of `frames` (FFmpeg's own decode, one 64x48 BGR0 frame after another) the sample
+// shows, within the converter's rounding; -1 for none.
+int SampleFrame(MovieStream& stream, const std::vector<std::uint8_t>& frames)
+{
+    constexpr std::size_t kFrameBytes = 64 * 48 * 4;
+    std::int64_t pitch = 0;
+    const std::uint8_t* sample = stream.LockSample(&pitch);
+    int found = -1;
+    for (std::size_t frame = 0; found == -1 && (frame + 1) * kFrameBytes <= frames.size(); ++frame) {
+        int largest = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 64 * 4; ++x) {
+                if (x % 4 != 3) {
+                    largest = std::max(largest, std::abs(sample[y * pitch + x] - frames[frame * kFrameBytes + y * 256 + x]));
+                }
+            }
+        }
+        if (largest <= 2) {
+            found = static_cast<int>(frame);
+        }
+    }
+    stream.UnlockSample();
+    return found;
+}
+
+TEST(MovieStream, ASeekShowsTheFrameDueAtItsTargetNotOneConvertedAhead)
+{
+    testing_support::TempFolder folder;
+    ASSERT_TRUE(testing_support::MakeTestMovie(folder.Path() / "m.avi"));
+    const std::vector<std::uint8_t> frames = testing_support::DecodeWithFfmpeg(folder.Path() / "m.avi", "bgr0");
+    ASSERT_EQ(frames.size(), std::size_t{64 * 48 * 4 * 20});
+    platform::VirtualClock clock(5000000);
+    platform::ScopedClock installed(clock);
+    OpenFailure failure = OpenFailure::None;
+    auto stream = MovieStream::Open(WindowsName(folder.Path() / "m.avi"), &failure);
+    ASSERT_NE(stream, nullptr);
+    stream->Run();
+    clock.AdvanceMilliseconds(500);
+    ASSERT_EQ(stream->Update(nullptr), platform::movie::kUpdateDone);
+    ASSERT_EQ(SampleFrame(*stream, frames), 5);
+    struct Case {
+        std::int64_t target;  // 100-nanosecond units
+        int frame;
+    };
+    // Backwards past the frames already shown, forwards past those converted ahead, and back to
+    // the start.
+    const Case cases[] = {{2000000, 2}, {15200000, 15}, {6000000, 6}, {0, 0}};
+    for (const Case& c : cases) {
+        stream->Seek(c.target);
+        ASSERT_EQ(stream->Update(nullptr), platform::movie::kUpdateDone) << c.target;
+        EXPECT_EQ(SampleFrame(*stream, frames), c.frame) << c.target;
+        clock.AdvanceMilliseconds(50);  // within the frame: nothing newer
+        ASSERT_EQ(stream->Update(nullptr), platform::movie::kUpdateDone) << c.target;
+        EXPECT_EQ(SampleFrame(*stream, frames), c.frame) << c.target;
+    }
 }
 
 }  // namespace
