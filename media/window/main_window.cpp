@@ -14,6 +14,7 @@
 #include "media/window/window_messages.h"
 #include "media/window/window_services.h"
 #include "platform/clock/clock.h"
+#include "platform/gdi/system_metrics.h"
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 
@@ -125,6 +126,7 @@ int CreateMainWindow()
     state.desktopWidth = desktop.width;
     state.desktopHeight = desktop.height;
     state.desktopBits = desktop.bits;
+    platform::gdi::SetScreenMetrics(desktop.width, desktop.height);
     TestTimers();
     platform::SetScreenSaverEnabled(false);
 

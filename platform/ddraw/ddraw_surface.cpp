@@ -5,6 +5,21 @@
 #include <cstring>
 
 namespace platform::ddraw {
+namespace {
+
+SurfaceFailureHook g_failureHook = nullptr;
+
+Result Refused(const Surface& surface, SurfaceOp op)
+{
+    return g_failureHook != nullptr ? g_failureHook(surface, op) : DD_OK;
+}
+
+}  // namespace
+
+void SetSurfaceFailureHook(SurfaceFailureHook hook)
+{
+    g_failureHook = hook;
+}
 
 Surface::Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format)
     : caps_(desc.caps),
@@ -66,6 +81,9 @@ void Surface::SetPixel(int x, int y, std::uint32_t value)
 Result Surface::Lock(const Rect* rect, LockedRect* out)
 {
     ++calls_.lock;
+    if (const Result refused = Refused(*this, SurfaceOp::kLock); refused != DD_OK) {
+        return refused;
+    }
     if (out == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -97,6 +115,9 @@ Result Surface::Unlock()
 Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, std::uint32_t flags)
 {
     ++calls_.bltFast;
+    if (const Result refused = Refused(*this, SurfaceOp::kBltFast); refused != DD_OK) {
+        return refused;
+    }
     if (source == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -149,6 +170,9 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
                     std::uint32_t fillValue)
 {
     ++calls_.blt;
+    if (const Result refused = Refused(*this, SurfaceOp::kBlt); refused != DD_OK) {
+        return refused;
+    }
     if (const Result busy = Busy(); busy != DD_OK) {
         return busy;
     }
@@ -308,6 +332,9 @@ Result Surface::Restore()
 Result Surface::GetDC(PixelView* view)
 {
     ++calls_.getDC;
+    if (const Result refused = Refused(*this, SurfaceOp::kGetDC); refused != DD_OK) {
+        return refused;
+    }
     if (view == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -323,6 +350,9 @@ Result Surface::GetDC(PixelView* view)
 
 Result Surface::ReleaseDC()
 {
+    if (const Result refused = Refused(*this, SurfaceOp::kReleaseDC); refused != DD_OK) {
+        return refused;
+    }
     if (!dcTaken_) {
         return DDERR_INVALIDPARAMS;
     }

@@ -282,7 +282,14 @@ Result Device::Load(ddraw::Surface* destination, ddraw::Surface* source)
     record.op = CallOp::kLoad;
     record.object = destination;
     record.source = source;
-    if (RecordAndFail(std::move(record)) || destination == nullptr || source == nullptr ||
+    if (RecordAndFail(std::move(record))) {
+        return D3DERR_INVALIDPARAMS;
+    }
+    if (TheDirect3DProfile().busyLoads > 0) {
+        --TheDirect3DProfile().busyLoads;
+        return ddraw::DDERR_SURFACEBUSY;
+    }
+    if (destination == nullptr || source == nullptr ||
         destination->Width() != source->Width() || destination->Height() != source->Height() ||
         destination->Format().BytesPerPixel() != source->Format().BytesPerPixel()) {
         return D3DERR_INVALIDPARAMS;
