@@ -6,6 +6,8 @@
 #include "media/display/draw_target_3d.h"
 #include "media/display/image_draws_3d.h"
 #include "media/display/primitives_3d.h"
+#include "media/display/quad_draws_3d.h"
+#include "media/display/screen_read_back_3d.h"
 #include "media/display/texture_pieces.h"
 #include "media/display/texture_surfaces.h"
 #include "media/display/texture_uploads.h"
@@ -63,9 +65,17 @@ void FillDirect3DEntries(DisplayDriver& table)
     table.hasDirect3DDevice = [] { return CurrentDevice3D() != nullptr && CurrentDevice3D()->device != nullptr ? 1 : 0; };
     table.setDrawTargetD3D = [](DrawTargetValue target, DrawTargetValue) { return SetDrawTargetD3D(target); };
     table.clearDrawTargetD3D = ClearDrawTargetD3D;
+    table.captureDrawTargetD3D = CaptureDrawTargetD3D;
     table.renderGraphicD3D = RenderGraphicD3D;
     table.renderGraphicStretchedD3D = RenderGraphicStretchedD3D;
     table.renderGraphicRotatedD3D = RenderGraphicRotatedD3D;
+    table.renderGraphicQuadD3D = [](const float c[8], GraphicRecord* graphic, int transparent) {
+        return RenderGraphicQuadD3D(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], graphic, transparent);
+    };
+    table.renderGraphicDeformedD3D = [](const TexturedVertex* triangles, int count, GraphicRecord* graphic,
+                                        int transparent, int, int) {
+        return RenderGraphicDeformedD3D(triangles, count, graphic, transparent);
+    };
     table.renderLineD3D = RenderLineD3D;
     table.renderFilledBoxD3D = RenderFilledBoxD3D;
     table.renderBoxOutlineD3D = RenderBoxOutlineD3D;

@@ -4,112 +4,14 @@
 #include <cmath>
 
 #include "media/display/device_state_3d.h"
-#include "media/display/graphics_core_link.h"
+#include "media/display/image_draw_frame_3d.h"
 #include "media/display/texture_pieces.h"
-#include "platform/gl3d/d3d_types.h"
-
-namespace gl = platform::gl3d;
 
 namespace {
 
-// One corner as written: position, piece texture coordinates, blend texture coordinates.
-struct Corner {
-    float x, y, u, v, blendU, blendV;
-};
-
-struct PieceTexture {
-    D3DSurface* surface;
-    float width, height;
-};
-
-bool TextureOf(const Surface3DData* piece, PieceTexture& out)
-{
-    const SurfaceData* data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
-    if (data == nullptr) {
-        return false;
-    }
-    out = PieceTexture{static_cast<D3DSurface*>(data->surface), static_cast<float>(data->width),
-                       static_cast<float>(data->height)};
-    return true;
-}
-
-// The first steps every draw shares: 0 to go on, else the result to return (1 for 0).
-int Frame(const GraphicRecord* graphic, std::uint32_t flags)
-{
-    BeginSceneIfNeeded();
-    const Surface3DData* first = graphic->pieceCount > 0 ? LookupSurface3DData(graphic->pieces[0]) : nullptr;
-    if (first == nullptr) {
-        return -1;
-    }
-    PrepareDrawStates3D(first, flags);
-    return 0;
-}
-
-int EndFrame()
-{
-    const Direct3DState& state = TheDirect3DState();
-    if (state.frontScreenTarget != 0) {
-        EndDeviceScene3D(state.currentDevice);
-    }
-    return 0;
-}
-
-// The six vertices of one piece: V0 top-left, V1 top-right, V2 bottom-left, V3 bottom-right,
-// V4 bottom-left, V5 top-right; the diffuse colour only on V0 and V3 (flat shading reads no
-// other).
-bool WritePiece(const PieceTexture& texture, const Corner corners[4])
-{
-    Direct3DState& state = TheDirect3DState();
-    Device3DState& record = state.devices[state.currentDevice];
-    if (record.texture != texture.surface) {
-        SetStageTexture3D(state.currentDevice, texture.surface);
-    }
-    if (record.blendStatesDirty != 0 || record.textureDirty != 0) {
-        ApplyDirtyStates3D(state.currentDevice);
-    }
-    if (record.vertexKind == kColourVertexKind) {
-        return true;
-    }
-    void* at = ReserveVertices3D(gl::kPrimTriangleList, 6);
-    if (at == nullptr) {
-        return false;
-    }
-    static const int kOrder[6] = {0, 1, 2, 3, 2, 1};
-    const float z = state.drawZ;
-    if (record.vertexKind == kTexturedVertexKind) {
-        auto* v = static_cast<TexturedVertex*>(at);
-        for (int i = 0; i < 6; ++i) {
-            const Corner& c = corners[kOrder[i]];
-            v[i].x = c.x;
-            v[i].y = c.y;
-            v[i].z = z;
-            v[i].u = c.u;
-            v[i].v = c.v;
-        }
-        v[0].colour = state.diffuseColour;
-        v[3].colour = state.diffuseColour;
-    } else {
-        auto* v = static_cast<BlendTexturedVertex*>(at);
-        for (int i = 0; i < 6; ++i) {
-            const Corner& c = corners[kOrder[i]];
-            v[i].x = c.x;
-            v[i].y = c.y;
-            v[i].z = z;
-            v[i].blendU = c.blendU;
-            v[i].blendV = c.blendV;
-            v[i].u = c.u;
-            v[i].v = c.v;
-        }
-        v[0].diffuse = state.diffuseColour;
-        v[3].diffuse = state.diffuseColour;
-    }
-    CommitVertices3D(6);
-    return true;
-}
-
 // Moves a corner inside the clamp rectangle, moving its texture coordinates with it by
 // `perPixelU`/`perPixelV` of the piece texture and the blend texture per pixel moved.
-void Clamp(Corner& c, float left, float top, float right, float bottom, float pieceU, float pieceV, float blendU,
+void Clamp(ImageCorner3D& c, float left, float top, float right, float bottom, float pieceU, float pieceV, float blendU,
            float blendV)
 {
     if (c.x < left) {
@@ -136,14 +38,6 @@ void Clamp(Corner& c, float left, float top, float right, float bottom, float pi
     }
 }
 
-std::int32_t Truncate(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0)) {
-        return INT32_MIN;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 // The shared body of the point and stretched draws: origin (X, Y), scale (sx, sy), the
 // integer rectangle for the inside and outside tests, and the clamp rectangle.
 int DrawPlaced(GraphicRecord* graphic, std::uint32_t flags, float originX, float originY, float sx, float sy,
@@ -151,7 +45,7 @@ int DrawPlaced(GraphicRecord* graphic, std::uint32_t flags, float originX, float
 {
     const Direct3DState& state = TheDirect3DState();
     const DrawState& draw = DrawStateFor3D();
-    if (int frame = Frame(graphic, flags); frame != 0) {
+    if (int frame = BeginImageDraw3D(graphic, flags); frame != 0) {
         return frame;
     }
     const Rect& area = draw.drawArea;
@@ -166,14 +60,14 @@ int DrawPlaced(GraphicRecord* graphic, std::uint32_t flags, float originX, float
         static_cast<float>(area.bottom) + clampShift + static_cast<float>(draw.windowClientRect.top);
     for (int i = 0; i < graphic->pieceCount && i < kMaxGraphicPieces; ++i) {
         const Surface3DData* piece = LookupSurface3DData(graphic->pieces[i]);
-        PieceTexture texture{};
-        if (piece == nullptr || !TextureOf(piece, texture)) {
+        PieceTexture3D texture{};
+        if (piece == nullptr || !PieceTextureOf(piece, texture)) {
             return -1;
         }
-        Corner corners[4];
+        ImageCorner3D corners[4];
         for (int c = 0; c < 4; ++c) {
             const TexturedVertex& k = piece->corners[c];
-            corners[c] = Corner{originX + sx * k.x, originY + sy * k.y, k.u, k.v,
+            corners[c] = ImageCorner3D{originX + sx * k.x, originY + sy * k.y, k.u, k.v,
                                 k.x * state.blendTextureInvWidth, k.y * state.blendTextureInvHeight};
         }
         if (!inside) {
@@ -183,33 +77,15 @@ int DrawPlaced(GraphicRecord* graphic, std::uint32_t flags, float originX, float
             const float pieceV = 1.0f / (texture.height * sy);
             const float blendU = state.blendTextureInvWidth / sx;
             const float blendV = state.blendTextureInvHeight / sy;
-            for (Corner& corner : corners) {
+            for (ImageCorner3D& corner : corners) {
                 Clamp(corner, clampLeft, clampTop, clampRight, clampBottom, pieceU, pieceV, blendU, blendV);
             }
         }
-        if (!WritePiece(texture, corners)) {
+        if (!WritePieceQuad3D(texture, corners)) {
             return -1;
         }
     }
-    return EndFrame();
-}
-
-// The front end's transparency: the piece's colour key, alpha test or alpha channel apply only
-// when it asks for them; otherwise every texel is drawn.
-std::uint32_t TransparentFlag(int transparent)
-{
-    return transparent != 0 ? kDraw3DTransparent : 0u;
-}
-
-std::uint32_t ZFlag()
-{
-    const DrawState& draw = DrawStateFor3D();
-    return draw.zWrite != 0 ? kDraw3DUseZ : 0u;
-}
-
-bool Suspended()
-{
-    return TheDirect3DState().drawingSuspended != 0;
+    return EndImageDraw3D();
 }
 
 }  // namespace
@@ -219,17 +95,17 @@ int RenderGraphicD3D(double x, double y, GraphicRecord* graphic, int transparent
     if (TheDirect3DState().direct3D == nullptr || CurrentDevice3D() == nullptr || graphic == nullptr) {
         return -1;
     }
-    if (Suspended()) {
+    if (Drawing3DSuspended()) {
         return 0;
     }
-    const int xi = integral == 1 ? static_cast<int>(x) : Truncate(static_cast<float>(x));
-    const int yi = integral == 1 ? static_cast<int>(y) : Truncate(static_cast<float>(y));
+    const int xi = integral == 1 ? static_cast<int>(x) : TruncateToInt32(static_cast<float>(x));
+    const int yi = integral == 1 ? static_cast<int>(y) : TruncateToInt32(static_cast<float>(y));
     const float xf = integral == 1 ? static_cast<float>(xi) : static_cast<float>(x);
     const float yf = integral == 1 ? static_cast<float>(yi) : static_cast<float>(y);
     const DrawState& draw = DrawStateFor3D();
     const float originX = xf - 0.5f + static_cast<float>(draw.windowClientRect.left);
     const float originY = yf - 0.5f + static_cast<float>(draw.windowClientRect.top);
-    const std::uint32_t flags = TransparentFlag(transparent) | (integral == 1 ? kDraw3DIntegral : 0u) | ZFlag();
+    const std::uint32_t flags = ImageDrawBaseFlags3D(transparent) | (integral == 1 ? kDraw3DIntegral : 0u);
     return DrawPlaced(graphic, flags, originX, originY, 1.0f, 1.0f, xi, yi, xi + graphic->width, yi + graphic->height,
                       0.0f);
 }
@@ -240,14 +116,14 @@ int RenderGraphicStretchedD3D(double x1, double y1, double x2, double y2, Graphi
     if (TheDirect3DState().direct3D == nullptr || graphic == nullptr || graphic->width <= 0 || graphic->height <= 0) {
         return -1;
     }
-    if (Suspended()) {
+    if (Drawing3DSuspended()) {
         return 0;
     }
     const bool whole = integral == 1;
-    const int x1i = whole ? static_cast<int>(x1) : Truncate(static_cast<float>(x1));
-    const int y1i = whole ? static_cast<int>(y1) : Truncate(static_cast<float>(y1));
-    const int x2i = whole ? static_cast<int>(x2) : Truncate(static_cast<float>(x2));
-    const int y2i = whole ? static_cast<int>(y2) : Truncate(static_cast<float>(y2));
+    const int x1i = whole ? static_cast<int>(x1) : TruncateToInt32(static_cast<float>(x1));
+    const int y1i = whole ? static_cast<int>(y1) : TruncateToInt32(static_cast<float>(y1));
+    const int x2i = whole ? static_cast<int>(x2) : TruncateToInt32(static_cast<float>(x2));
+    const int y2i = whole ? static_cast<int>(y2) : TruncateToInt32(static_cast<float>(y2));
     if (x1i == x2i || y1i == y2i) {
         return -1;
     }
@@ -261,7 +137,7 @@ int RenderGraphicStretchedD3D(double x1, double y1, double x2, double y2, Graphi
     const float originX = x1f - 0.5f + static_cast<float>(draw.windowClientRect.left);
     const float originY = y1f - 0.5f + static_cast<float>(draw.windowClientRect.top);
     const std::uint32_t flags =
-        TransparentFlag(transparent) | (whole && draw.textureFilter != 1 ? kDraw3DIntegral : 0u) | ZFlag();
+        ImageDrawBaseFlags3D(transparent) | (whole && draw.textureFilter != 1 ? kDraw3DIntegral : 0u);
     return DrawPlaced(graphic, flags, originX, originY, sx, sy, std::min(x1i, x2i), std::min(y1i, y2i),
                       std::max(x1i, x2i), std::max(y1i, y2i), -0.5f);
 }
@@ -273,7 +149,7 @@ int RenderGraphicRotatedD3D(float x, float y, double scale, double angle, Graphi
     if (state.direct3D == nullptr || graphic == nullptr) {
         return -1;
     }
-    if (Suspended()) {
+    if (Drawing3DSuspended()) {
         return 0;
     }
     if (scale == 0.0) {
@@ -282,7 +158,7 @@ int RenderGraphicRotatedD3D(float x, float y, double scale, double angle, Graphi
     const DrawState& draw = DrawStateFor3D();
     float originX = x + static_cast<float>(draw.windowClientRect.left);
     float originY = y + static_cast<float>(draw.windowClientRect.top);
-    if (int frame = Frame(graphic, TransparentFlag(transparent) | ZFlag()); frame != 0) {
+    if (int frame = BeginImageDraw3D(graphic, ImageDrawBaseFlags3D(transparent)); frame != 0) {
         return frame;
     }
     const bool rotated = angle != 0.0;
@@ -331,14 +207,14 @@ int RenderGraphicRotatedD3D(float x, float y, double scale, double angle, Graphi
     const bool reflect = graphic->pieceCount == 1 && symmetric;
     for (int i = 0; i < graphic->pieceCount && i < kMaxGraphicPieces; ++i) {
         const Surface3DData* piece = LookupSurface3DData(graphic->pieces[i]);
-        PieceTexture texture{};
-        if (piece == nullptr || !TextureOf(piece, texture)) {
+        PieceTexture3D texture{};
+        if (piece == nullptr || !PieceTextureOf(piece, texture)) {
             return -1;
         }
-        Corner corners[4];
+        ImageCorner3D corners[4];
         for (int c = 0; c < 4; ++c) {
             const TexturedVertex& k = piece->corners[c];
-            corners[c] = Corner{0, 0, k.u, k.v, k.x * state.blendTextureInvWidth, k.y * state.blendTextureInvHeight};
+            corners[c] = ImageCorner3D{0, 0, k.u, k.v, k.x * state.blendTextureInvWidth, k.y * state.blendTextureInvHeight};
             if (!reflect || c < 2) {
                 place(k.x, k.y, corners[c].x, corners[c].y);
             }
@@ -350,9 +226,9 @@ int RenderGraphicRotatedD3D(float x, float y, double scale, double angle, Graphi
             corners[2].x = 2 * originX - corners[1].x;
             corners[2].y = 2 * originY - corners[1].y;
         }
-        if (!WritePiece(texture, corners)) {
+        if (!WritePieceQuad3D(texture, corners)) {
             return -1;
         }
     }
-    return EndFrame();
+    return EndImageDraw3D();
 }

@@ -14,6 +14,7 @@
 #include "media/window/window_messages.h"
 #include "media/window/window_services.h"
 #include "platform/clock/clock.h"
+#include "platform/gdi/system_metrics.h"
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 
@@ -126,6 +127,7 @@ int CreateMainWindow()
     state.desktopHeight = desktop.height;
     state.desktopBits = desktop.bits;
     state.desktopRefreshRate = desktop.refreshRate;
+    platform::gdi::SetScreenMetrics(desktop.width, desktop.height);
     TestTimers();
     platform::SetScreenSaverEnabled(false);
 

@@ -7,6 +7,21 @@
 #include <cwchar>
 
 namespace platform::ddraw {
+namespace {
+
+SurfaceFailureHook g_failureHook = nullptr;
+
+Result Refused(const Surface& surface, SurfaceOp op)
+{
+    return g_failureHook != nullptr ? g_failureHook(surface, op) : DD_OK;
+}
+
+}  // namespace
+
+void SetSurfaceFailureHook(SurfaceFailureHook hook)
+{
+    g_failureHook = hook;
+}
 
 namespace {
 
@@ -112,6 +127,9 @@ void Surface::SetPixel(int x, int y, std::uint32_t value)
 Result Surface::Lock(const Rect* rect, LockedRect* out)
 {
     ++calls_.lock;
+    if (const Result refused = Refused(*this, SurfaceOp::kLock); refused != DD_OK) {
+        return refused;
+    }
     if (out == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -143,6 +161,9 @@ Result Surface::Unlock()
 Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, std::uint32_t flags)
 {
     ++calls_.bltFast;
+    if (const Result refused = Refused(*this, SurfaceOp::kBltFast); refused != DD_OK) {
+        return refused;
+    }
     if (source == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -195,6 +216,9 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
                     std::uint32_t fillValue)
 {
     ++calls_.blt;
+    if (const Result refused = Refused(*this, SurfaceOp::kBlt); refused != DD_OK) {
+        return refused;
+    }
     if (const Result busy = Busy(); busy != DD_OK) {
         return busy;
     }
@@ -344,6 +368,9 @@ Result Surface::Restore()
 Result Surface::GetDC(PixelView* view)
 {
     ++calls_.getDC;
+    if (const Result refused = Refused(*this, SurfaceOp::kGetDC); refused != DD_OK) {
+        return refused;
+    }
     if (view == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -359,6 +386,9 @@ Result Surface::GetDC(PixelView* view)
 
 Result Surface::ReleaseDC()
 {
+    if (const Result refused = Refused(*this, SurfaceOp::kReleaseDC); refused != DD_OK) {
+        return refused;
+    }
     if (!dcTaken_) {
         return DDERR_INVALIDPARAMS;
     }

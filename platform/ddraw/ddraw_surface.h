@@ -32,6 +32,13 @@ struct SurfaceCallCounts {
     int getDC = 0;
 };
 
+// The operations a test can make fail one by one (see SetSurfaceFailureHook).
+enum class SurfaceOp : std::uint32_t { kLock, kBltFast, kBlt, kGetDC, kReleaseDC };
+// Answers DD_OK to let the operation run, anything else to make it return that code at once.
+using SurfaceFailureHook = Result (*)(const Surface& surface, SurfaceOp op);
+// Tests install a hook to refuse single operations of chosen surfaces; null removes it.
+void SetSurfaceFailureHook(SurfaceFailureHook hook);
+
 class Surface {
 public:
     Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format);

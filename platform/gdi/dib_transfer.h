@@ -32,6 +32,7 @@ struct DevicePixels {
     int height = 0;
     std::uint32_t bitCount = 32;
     std::uint32_t redMask = 0xFF0000, greenMask = 0x00FF00, blueMask = 0x0000FF;
+    std::uint32_t alphaMask = 0;  // device-to-device copies write it opaque
 };
 
 // Bytes from one bitmap row to the next: rows are padded to four bytes.

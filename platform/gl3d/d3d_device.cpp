@@ -303,7 +303,14 @@ Result Device::Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* s
         area = sourceRect != nullptr ? *sourceRect : ddraw::Rect{0, 0, source->Width(), source->Height()};
         record.rects.push_back(ClearRect{area.left, area.top, area.right, area.bottom});
     }
-    if (RecordAndFail(std::move(record)) || destination == nullptr || source == nullptr ||
+    if (RecordAndFail(std::move(record))) {
+        return D3DERR_INVALIDPARAMS;
+    }
+    if (TheDirect3DProfile().busyLoads > 0) {
+        --TheDirect3DProfile().busyLoads;
+        return ddraw::DDERR_SURFACEBUSY;
+    }
+    if (destination == nullptr || source == nullptr ||
         destination->Format().BytesPerPixel() != source->Format().BytesPerPixel()) {
         return D3DERR_INVALIDPARAMS;
     }

@@ -39,6 +39,8 @@ struct Direct3DProfile {
     bool failCreateDevice = false;
     // A device call this answers true for fails (after it is recorded).
     std::function<bool(const CallRecord&)> failCall;
+    // The next this many Load calls find the destination busy (DDERR_SURFACEBUSY).
+    int busyLoads = 0;
 };
 
 // The profile every Direct3D object is made with; tests change it and put it back.
