@@ -6,6 +6,7 @@
 #include "media/core/log.h"
 #include "media/display/draw_road.h"
 #include "media/display/graphics_core_link.h"
+#include "media/display/piece_overlap.h"
 #include "media/image/pixel_converter.h"
 #include "media/image/pixel_format.h"
 #include "platform/ddraw/ddraw_surface.h"
@@ -104,8 +105,6 @@ int BltImageToGraphicSurfaces(const GraphImage* image, const GraphImage* alpha, 
     if (!DrawDisplayUp() || graphic == nullptr) {
         return -1;
     }
-    const std::int64_t sourceWidth = static_cast<std::int64_t>(source.right) - source.left;
-    const std::int64_t sourceHeight = static_cast<std::int64_t>(source.bottom) - source.top;
     const int count = std::clamp(graphic->pieceCount, 0, kMaxGraphicPieces);
     // A graphic of one 2D surface is one piece covering the whole graphic at (0, 0).
     for (int i = 0; i < count; ++i) {
@@ -113,28 +112,12 @@ int BltImageToGraphicSurfaces(const GraphImage* image, const GraphImage* alpha, 
         if (piece == nullptr) {
             return -1;
         }
-        const std::int64_t px = 0, py = 0, pw = piece->width, ph = piece->height;
-        if (x >= px + pw || y >= py + ph || x + sourceWidth <= px || y + sourceHeight <= py) {
+        PieceOverlap overlap;
+        if (!OverlapWithPiece(source, x, y, 0, 0, piece->width, piece->height, &overlap)) {
             continue;
         }
-        std::int64_t left = source.left, top = source.top, offsetX = x - px, offsetY = y - py;
-        if (x < px) {
-            left += px - x;
-            offsetX = 0;
-        }
-        if (y < py) {
-            top += py - y;
-            offsetY = 0;
-        }
-        const std::int64_t width = std::min(source.right - left, pw - offsetX);
-        const std::int64_t height = std::min(source.bottom - top, ph - offsetY);
-        if (width <= 0 || height <= 0) {
-            continue;
-        }
-        const Rect part{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                        static_cast<std::int32_t>(left + width), static_cast<std::int32_t>(top + height)};
-        if (BltImageToSurface2D(image, alpha, part, static_cast<int>(piece->x + offsetX),
-                                static_cast<int>(piece->y + offsetY), graphic->pieces[i]) == -1) {
+        if (BltImageToSurface2D(image, alpha, overlap.part, piece->x + overlap.offsetX, piece->y + overlap.offsetY,
+                                graphic->pieces[i]) == -1) {
             return -1;
         }
     }

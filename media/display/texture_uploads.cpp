@@ -9,6 +9,7 @@
 #include "media/display/direct3d_state.h"
 #include "media/display/display_state.h"
 #include "media/display/graphics_core_link.h"
+#include "media/display/piece_overlap.h"
 #include "media/display/texture_pieces.h"
 #include "media/display/texture_surfaces.h"
 #include "media/image/pixel_converter.h"
@@ -218,36 +219,18 @@ int BltImageToGraphicTextures(const GraphImage* image, const GraphImage* alpha, 
         return -1;
     }
     const int fill = AlphaFillOption();
-    const std::int64_t sourceWidth = std::int64_t{source.right} - source.left;
-    const std::int64_t sourceHeight = std::int64_t{source.bottom} - source.top;
     const int count = std::clamp(graphic->pieceCount, 0, kMaxGraphicPieces);
     for (int i = 0; i < count; ++i) {
         const Surface3DData* piece = LookupSurface3DData(graphic->pieces[i]);
         if (piece == nullptr) {
             return -1;
         }
-        const std::int64_t px = piece->x, py = piece->y, pw = piece->width, ph = piece->height;
-        if (px >= x + sourceWidth || px + pw <= x || py >= y + sourceHeight || py + ph <= y) {
+        PieceOverlap overlap;
+        if (!OverlapWithPiece(source, x, y, piece->x, piece->y, piece->width, piece->height, &overlap)) {
             continue;
         }
-        std::int64_t left = source.left, top = source.top, offsetX = x - px, offsetY = y - py;
-        if (x < px) {
-            left += px - x;
-            offsetX = 0;
-        }
-        if (y < py) {
-            top += py - y;
-            offsetY = 0;
-        }
-        const std::int64_t width = std::min(source.right - left, pw - offsetX);
-        const std::int64_t height = std::min(source.bottom - top, ph - offsetY);
-        if (width <= 0 || height <= 0) {
-            continue;
-        }
-        const Rect part{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                        static_cast<std::int32_t>(left + width), static_cast<std::int32_t>(top + height)};
-        if (UploadToSurface3DData(image, alpha, part, static_cast<int>(piece->textureX + offsetX),
-                                  static_cast<int>(piece->textureY + offsetY), graphic->pieces[i], fill) == -1) {
+        if (UploadToSurface3DData(image, alpha, overlap.part, piece->textureX + overlap.offsetX,
+                                  piece->textureY + overlap.offsetY, graphic->pieces[i], fill) == -1) {
             return -1;
         }
     }

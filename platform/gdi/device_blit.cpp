@@ -4,59 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/pixel_channels.h"
+
 namespace platform::gdi {
 namespace {
 
 thread_local std::uint32_t g_lastError = ERROR_SUCCESS;
-
-struct Channel {
-    std::uint32_t mask = 0;
-    int shift = 0;
-    int width = 0;
-};
-
-Channel ChannelOf(std::uint32_t mask)
-{
-    Channel channel{mask, 0, 0};
-    if (mask == 0) {
-        return channel;
-    }
-    while (((mask >> channel.shift) & 1u) == 0) {
-        ++channel.shift;
-    }
-    while (channel.shift + channel.width < 32 && ((mask >> (channel.shift + channel.width)) & 1u) != 0) {
-        ++channel.width;
-    }
-    return channel;
-}
 
 bool Readable(const DevicePixels& device)
 {
     return device.pixels != nullptr && device.width > 0 && device.height > 0 &&
            (device.bitCount == 16 || device.bitCount == 32) &&
            device.pitch >= static_cast<std::int64_t>(device.width) * (device.bitCount / 8);
-}
-
-std::uint32_t Read(const std::uint8_t* at, std::uint32_t bytes)
-{
-    if (bytes == 2) {
-        std::uint16_t value = 0;
-        std::memcpy(&value, at, 2);
-        return value;
-    }
-    std::uint32_t value = 0;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-void Write(std::uint8_t* at, std::uint32_t bytes, std::uint32_t value)
-{
-    if (bytes == 2) {
-        const auto narrow = static_cast<std::uint16_t>(value);
-        std::memcpy(at, &narrow, 2);
-    } else {
-        std::memcpy(at, &value, 4);
-    }
 }
 
 // A channel value moved from one width to another; widening repeats the top bits, so white
@@ -123,7 +82,7 @@ bool BitBlt(const DevicePixels& destination, int xDest, int yDest, int width, in
         const std::uint8_t* from = source.pixels + (sy + row) * source.pitch + sx * inBytes;
         std::uint8_t* to = destination.pixels + (dy + row) * destination.pitch + dx * outBytes;
         for (std::int64_t column = 0; column < w; ++column) {
-            const std::uint32_t pixel = Read(from + column * inBytes, inBytes);
+            const std::uint32_t pixel = ReadPixel(from + column * inBytes, static_cast<int>(inBytes));
             std::uint32_t result = opaque;
             for (int c = 0; c < 3; ++c) {
                 if (in[c].width == 0 || out[c].width == 0) {
@@ -132,7 +91,7 @@ bool BitBlt(const DevicePixels& destination, int xDest, int yDest, int width, in
                 const std::uint32_t value = Rescale((pixel & in[c].mask) >> in[c].shift, in[c].width, out[c].width);
                 result |= (value << out[c].shift) & out[c].mask;
             }
-            Write(to + column * outBytes, outBytes, result);
+            WritePixel(to + column * outBytes, static_cast<int>(outBytes), result);
         }
     }
     g_lastError = ERROR_SUCCESS;

@@ -6,32 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/pixel_channels.h"
+
 namespace platform::gdi {
 namespace {
 
 // Sides beyond this would overflow the row arithmetic; no screen is that large.
 constexpr std::int64_t kLargestSide = 32767;
-
-struct Channel {
-    std::uint32_t mask = 0;
-    int shift = 0;
-    int width = 0;
-};
-
-Channel ChannelOf(std::uint32_t mask)
-{
-    Channel channel{mask, 0, 0};
-    if (mask == 0) {
-        return channel;
-    }
-    while (((mask >> channel.shift) & 1u) == 0) {
-        ++channel.shift;
-    }
-    while (channel.shift + channel.width < 32 && ((mask >> (channel.shift + channel.width)) & 1u) != 0) {
-        ++channel.width;
-    }
-    return channel;
-}
 
 struct Layout {
     int bytes = 4;
@@ -86,28 +67,6 @@ bool DeviceLayout(const DevicePixels& device, Layout* layout)
     }
     *layout = LayoutOf(device.bitCount, device.redMask, device.greenMask, device.blueMask);
     return true;
-}
-
-std::uint32_t ReadPixel(const std::uint8_t* at, int bytes)
-{
-    if (bytes == 2) {
-        std::uint16_t value = 0;
-        std::memcpy(&value, at, 2);
-        return value;
-    }
-    std::uint32_t value = 0;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-void WritePixel(std::uint8_t* at, int bytes, std::uint32_t value)
-{
-    if (bytes == 2) {
-        const auto narrow = static_cast<std::uint16_t>(value);
-        std::memcpy(at, &narrow, 2);
-    } else {
-        std::memcpy(at, &value, 4);
-    }
 }
 
 // A channel's value widened to 8 bits by repeating its top bits, so white stays white.
