@@ -5,7 +5,6 @@
 
 #include "media/display/image_draws_3d.h"
 #include "media/display/primitives_3d.h"
-#include "platform/gl3d/gl_test_context.h"
 
 namespace {
 
@@ -17,25 +16,12 @@ namespace dd = platform::ddraw;
 struct GLPixels : TexturePieceFixture {
     void SetUp() override
     {
-        context = std::make_unique<gl::OffscreenGLContext>();
-        if (!context->Ok()) {
-            GTEST_SKIP() << "no GL 3.3 context: " << context->Why();
+        StartOnGL(1024);
+        if (IsSkipped()) {
+            return;
         }
-        gl::TheDirect3DProfile().renderer = gl::Renderer::kOpenGL;
-        Start(1024);
-        TheDirect3DState().frontScreenTarget = 0;
-        UpdateDrawDiffuseColour();
     }
-    void TearDown() override
-    {
-        // Everything on the GL context goes before the context.
-        ResetDirect3DState();
-        TheDisplayState().primarySurface = nullptr;
-        TheDisplayState().drawTargetSurface = nullptr;
-        TheDisplayState().directDraw = nullptr;
-        directDraw_.reset();
-        context.reset();
-    }
+    void TearDown() override { EndOnGL(); }
     std::uint32_t Pixel(int x, int y)
     {
         dd::LockedRect locked;
@@ -45,7 +31,6 @@ struct GLPixels : TexturePieceFixture {
         screen_->Unlock();
         return value & 0xFFFFFF;
     }
-    std::unique_ptr<gl::OffscreenGLContext> context;
 };
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance)

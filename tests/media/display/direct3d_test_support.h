@@ -16,6 +16,7 @@
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gl3d/call_recorder.h"
 #include "platform/gl3d/d3d_object.h"
+#include "platform/gl3d/gl_test_context.h"
 
 class Direct3DFixture : public LogFixture {
 protected:
@@ -155,6 +156,32 @@ struct TexturePieceFixture : Direct3DFixture {
         graphic.flags.colourBitDepth = 32;
         return graphic;
     }
+
+    // Direct3D on a GL 3.3 context of SDL's offscreen driver, drawing on the front screen only
+    // when told; the test is skipped where no such context can be made (check IsSkipped()).
+    void StartOnGL(std::uint32_t maxSide)
+    {
+        glContext = std::make_unique<platform::gl3d::OffscreenGLContext>();
+        if (!glContext->Ok()) {
+            GTEST_SKIP() << "no GL 3.3 context: " << glContext->Why();
+        }
+        platform::gl3d::TheDirect3DProfile().renderer = platform::gl3d::Renderer::kOpenGL;
+        Start(maxSide);
+        TheDirect3DState().frontScreenTarget = 0;
+        UpdateDrawDiffuseColour();
+    }
+    // Everything on the GL context goes before the context.
+    void EndOnGL()
+    {
+        ResetDirect3DState();
+        TheDisplayState().workSurface1 = nullptr;
+        TheDisplayState().primarySurface = nullptr;
+        TheDisplayState().drawTargetSurface = nullptr;
+        TheDisplayState().directDraw = nullptr;
+        directDraw_.reset();
+        glContext.reset();
+    }
+    std::unique_ptr<platform::gl3d::OffscreenGLContext> glContext;
 
     static inline TexturePieceFixture* self = nullptr;
     int created = 0;

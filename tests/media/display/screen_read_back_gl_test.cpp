@@ -5,7 +5,6 @@
 #include "media/display/image_draws_3d.h"
 #include "media/display/primitives_3d.h"
 #include "media/display/screen_read_back_3d.h"
-#include "platform/gl3d/gl_test_context.h"
 
 namespace {
 
@@ -17,14 +16,10 @@ namespace dd = platform::ddraw;
 struct GLReadBack : TexturePieceFixture {
     void SetUp() override
     {
-        context = std::make_unique<gl::OffscreenGLContext>();
-        if (!context->Ok()) {
-            GTEST_SKIP() << "no GL 3.3 context: " << context->Why();
+        StartOnGL(1024);
+        if (IsSkipped()) {
+            return;
         }
-        gl::TheDirect3DProfile().renderer = gl::Renderer::kOpenGL;
-        Start(1024);
-        TheDirect3DState().frontScreenTarget = 0;
-        UpdateDrawDiffuseColour();
         drawState_.drawTarget = -2;
         drawState_.targetWidth = 640;
         drawState_.targetHeight = 480;
@@ -32,16 +27,7 @@ struct GLReadBack : TexturePieceFixture {
         TheDisplayState().workSurface1 =
             MakeSurface(640, 480, dd::kFormatX8R8G8B8, dd::kCapsOffscreenPlain | dd::kCapsSystemMemory);
     }
-    void TearDown() override
-    {
-        ResetDirect3DState();
-        TheDisplayState().workSurface1 = nullptr;
-        TheDisplayState().primarySurface = nullptr;
-        TheDisplayState().drawTargetSurface = nullptr;
-        TheDisplayState().directDraw = nullptr;
-        directDraw_.reset();
-        context.reset();
-    }
+    void TearDown() override { EndOnGL(); }
     // Through Lock, which brings back what GL holds newer.
     static std::uint32_t Pixel(dd::Surface* surface, int x, int y)
     {
@@ -52,7 +38,6 @@ struct GLReadBack : TexturePieceFixture {
         surface->Unlock();
         return value & 0xFFFFFF;
     }
-    std::unique_ptr<gl::OffscreenGLContext> context;
 };
 
 TEST_F(GLReadBack, EachStrategyTakesWhatGLDrew)

@@ -9,7 +9,6 @@
 #include "media/display/unused_pixel_bits.h"
 #include "media/display/image_draws_3d.h"
 #include "media/display/device_state_3d.h"
-#include "platform/gl3d/gl_test_context.h"
 #include "media/image/pixel_format.h"
 
 namespace {
@@ -372,24 +371,12 @@ TEST(UnusedPixelBits, SetsOnlyTheBitsNoChannelCovers)
 struct GLUploads : Uploads {
     void SetUp() override
     {
-        context = std::make_unique<gl::OffscreenGLContext>();
-        if (!context->Ok()) {
-            GTEST_SKIP() << "no GL 3.3 context: " << context->Why();
+        StartOnGL(256);
+        if (IsSkipped()) {
+            return;
         }
-        gl::TheDirect3DProfile().renderer = gl::Renderer::kOpenGL;
-        Start(256);
-        TheDirect3DState().frontScreenTarget = 0;
-        UpdateDrawDiffuseColour();
     }
-    void TearDown() override
-    {
-        ResetDirect3DState();
-        TheDisplayState().primarySurface = nullptr;
-        TheDisplayState().drawTargetSurface = nullptr;
-        TheDisplayState().directDraw = nullptr;
-        directDraw_.reset();
-        context.reset();
-    }
+    void TearDown() override { EndOnGL(); }
     // Through Lock, which brings back what GL drew.
     std::uint32_t Pixel(int x, int y)
     {
@@ -398,7 +385,6 @@ struct GLUploads : Uploads {
         screen_->Unlock();
         return screen_->PixelAt(x, y) & 0xFFFFFF;
     }
-    std::unique_ptr<gl::OffscreenGLContext> context;
 };
 
 TEST_F(GLUploads, UploadedPiecesDrawWhereTheyBelong)
