@@ -1,6 +1,7 @@
 #include "media/render/circle_kernel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,83 @@ inline void Point(const CircleContext& c, std::int64_t px, std::int64_t py)
     if (px >= c.left && px <= c.right && py >= c.top && py <= c.bottom) PutPixel<L, Mode>(c, px, py);
 }
 
+// The walk's y at step x inside its eighth (1 <= x <= y): the largest y with
+// x² + (y - 1/2)² < r² - 1/4, i.e. the largest odd k = 2y - 1 with k² < 4(r² - x²) - 1; the
+// walk keeps to it, so it can start again at any step.
+std::int64_t WalkY(std::int64_t r, std::int64_t x)
+{
+    using u128 = unsigned __int128;
+    const u128 limit = static_cast<u128>(4) * static_cast<u128>(r * r - x * x) - 2;  // k² <= limit
+    auto s = static_cast<u128>(std::sqrt(static_cast<long double>(limit)));
+    while (s * s > limit) --s;
+    while ((s + 1) * (s + 1) <= limit) ++s;
+    if (s % 2 == 0) --s;
+    return static_cast<std::int64_t>((s + 1) / 2);
+}
+
+// The walk's decision value at step (x, y): 2(x + 1)² + y² + (y - 1)² - 2r².
+std::int64_t WalkDecision(std::int64_t r, std::int64_t x, std::int64_t y)
+{
+    using i128 = __int128;
+    const i128 d = 2 * static_cast<i128>(x + 1) * (x + 1) + static_cast<i128>(y) * y +
+                   static_cast<i128>(y - 1) * (y - 1) - 2 * static_cast<i128>(r) * r;
+    return static_cast<std::int64_t>(d);
+}
+
+// The steps of the walk that can touch the area: up to four ranges of x. A huge circle over a
+// small area steps only through them and jumps the rest, with the same pixels.
+struct StepRanges {
+    std::int64_t from[4], to[4];
+    int count = 0;
+    void Add(std::int64_t a, std::int64_t b)
+    {
+        if (b >= a && b >= 1) from[count] = a, to[count] = b, ++count;
+    }
+    bool Holds(std::int64_t x) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (x >= from[i] && x <= to[i]) return true;
+        return false;
+    }
+    // The first step at or after x in a range, or -1.
+    std::int64_t Next(std::int64_t x) const
+    {
+        std::int64_t best = -1;
+        for (int i = 0; i < count; ++i) {
+            if (to[i] < x) continue;
+            const std::int64_t at = std::max(from[i], x);
+            if (best < 0 || at < best) best = at;
+        }
+        return best;
+    }
+};
+
+// Steps x whose offset x from the centre (either side) lands in [low, high].
+void AddOffsets(StepRanges& ranges, std::int64_t centre, std::int64_t low, std::int64_t high)
+{
+    ranges.Add(low - centre, high - centre);
+    ranges.Add(centre - high, centre - low);
+}
+
+// Moves the walk to the next step in `ranges` when the steps before it touch nothing. False
+// when no step is left. Jumps only well inside the eighth, where the walk keeps to WalkY; a
+// range that starts near the eighth's end is reached by a jump short of it and steps.
+bool SkipToRange(const StepRanges& ranges, std::int64_t r, std::int64_t& xi, std::int64_t& yi, std::int64_t& e)
+{
+    if (ranges.Holds(xi)) return true;
+    const std::int64_t next = ranges.Next(xi);
+    if (next < 0 || next >= r) return false;
+    if (next - xi < 64) return true;
+    const std::int64_t y = WalkY(r, next);
+    if (y + 2 < next) return false;  // the walk ends before that step
+    const std::int64_t to = y < next + 2 ? next - 64 : next;
+    if (to - xi < 64) return true;
+    const std::int64_t toY = WalkY(r, to);
+    if (toY < to + 2) return true;
+    xi = to, yi = toY, e = WalkDecision(r, to, toY);
+    return true;
+}
+
 template <int L, int Mode>
 void DrawOutline(const CircleContext& c, std::int64_t x, std::int64_t y, std::int64_t r)
 {
@@ -48,7 +126,13 @@ void DrawOutline(const CircleContext& c, std::int64_t x, std::int64_t y, std::in
     e += 6;
     xi = 1;
     if (yi < 1) return;
+    // A step touches the area only when a row y ± xi or a column x ± xi lies in it.
+    StepRanges ranges;
+    AddOffsets(ranges, y, c.top, c.bottom);
+    AddOffsets(ranges, x, c.left, c.right);
     do {
+        if (!SkipToRange(ranges, r, xi, yi, e)) return;
+        if (yi < xi) return;
         Point<L, Mode>(c, x - yi, y + xi);
         Point<L, Mode>(c, x + yi, y + xi);
         Point<L, Mode>(c, x - yi, y - xi);
@@ -106,7 +190,35 @@ void DrawDisc(const CircleContext& c, std::int64_t x, std::int64_t y, std::int64
     e += 6;
     xi = 1;
     if (yi < 1) return;
+    // A step touches the area only when a row y ± xi, or a row y ± yi, lies in it; yi falls as
+    // xi grows, so the steps whose yi lies in the rows form a range found by halving.
+    StepRanges ranges;
+    AddOffsets(ranges, y, c.top, c.bottom);
+    const auto stepsWithYIn = [&](std::int64_t low, std::int64_t high) {
+        if (high < 1) return;
+        // First step with WalkY <= high, last with WalkY >= low, widened by one each way.
+        std::int64_t a = 1, b = r;
+        while (a < b) {
+            const std::int64_t m = a + (b - a) / 2;
+            if (WalkY(r, m) <= high) b = m; else a = m + 1;
+        }
+        const std::int64_t first = a;
+        a = 0, b = r - 1;
+        while (a < b) {
+            const std::int64_t m = a + (b - a + 1) / 2;
+            if (WalkY(r, m) >= low) a = m; else b = m - 1;
+        }
+        ranges.Add(first - 1, a + 1);
+    };
+    if (r >= 2) {
+        stepsWithYIn(c.top - y, c.bottom - y);
+        stepsWithYIn(y - c.bottom, y - c.top);
+    } else {
+        ranges.Add(1, 1);
+    }
     do {
+        if (!SkipToRange(ranges, r, xi, yi, e)) return;
+        if (yi < xi) return;
         d.Span(y + xi, yi);
         d.Span(y - xi, yi);
         if (e >= 0) {

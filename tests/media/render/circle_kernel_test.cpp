@@ -3,6 +3,7 @@
 // outline, and the mended faults (negative and huge radii, circles whose box misses the area).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <set>
 #include <string>
@@ -187,6 +188,45 @@ TEST_F(CircleKernelTest, OutlineOfRadiusThreeBlendsItsDiagonalPointsTwice)
     RasterSoftCircle(&target, 8, 8, 3, 0x00FFFFFF, 0, Inputs(1, 128, 0xFFFFFF, Rect{0, 0, 16, 16}));
     EXPECT_EQ(TargetPixel(target, 10, 10), 0x00BFBFBFu);
     EXPECT_EQ(TargetPixel(target, 11, 8), 0x007F7F7Fu);
+}
+
+// Large circles whose arc crosses a small area step only where they can touch it; the pixels
+// stay the model's, outline and disc, near every part of the eighth.
+TEST_F(CircleKernelTest, LargeCirclesOverASmallAreaDrawTheModelsPixels)
+{
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 40; ++round) {
+        const i64 r = std::uniform_int_distribution<i64>(64, 40000)(random);
+        const double angle = std::uniform_real_distribution<double>(0.0, 6.283185307179586)(random);
+        const i64 x = 20 - static_cast<i64>(r * std::cos(angle)) + std::uniform_int_distribution<i64>(-3, 3)(random);
+        const i64 y = 20 - static_cast<i64>(r * std::sin(angle)) + std::uniform_int_distribution<i64>(-3, 3)(random);
+        for (int fill : {0, 1}) {
+            MEMIMG target;
+            SetupMemImg(&target, 40, 40, -1, 0, 1, 0, 0, 0);
+            MEMIMG model;
+            CloneTarget(target, &model);
+            const SoftDrawInputs in = Inputs(0, 255, 0xFFFFFF, Rect{2, 3, 37, 38});
+            RasterSoftCircle(&target, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                             static_cast<std::int32_t>(r), 0x00FFFFFF, fill, in);
+            ModelCircle(model, x, y, r, 0x00FFFFFF, fill != 0, in);
+            ASSERT_EQ(FirstDifference(target, model), "") << "r " << r << " at " << x << ", " << y << " fill " << fill;
+        }
+    }
+}
+
+// A radius near the 32-bit limit over a small area ends at once and still draws its arc.
+TEST_F(CircleKernelTest, AHugeRadiusDrawsItsArcWithoutWalkingTheWholeCircle)
+{
+    const std::int32_t r = 2147483000;
+    for (int fill : {0, 1}) {
+        MEMIMG target;
+        SetupMemImg(&target, 16, 16, -1, 0, 1, 0, 0, 0);
+        // The circle's rightmost point is (8, 8).
+        RasterSoftCircle(&target, 8 - r, 8, r, 0x00FFFFFF, fill, Inputs(0, 255, 0xFFFFFF, Rect{0, 0, 16, 16}));
+        EXPECT_EQ(TargetPixel(target, 8, 8), 0x00FFFFFFu) << fill;
+        EXPECT_EQ(TargetPixel(target, 9, 8), 0u) << fill;
+        EXPECT_EQ(TargetPixel(target, 7, 8), fill != 0 ? 0x00FFFFFFu : 0u);
+    }
 }
 
 TEST_F(CircleKernelTest, NegativeHugeAndFarRadiiDrawNothing)
