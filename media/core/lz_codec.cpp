@@ -105,6 +105,107 @@ inline void CopyMatch(unsigned char* to, std::uint64_t distance, std::uint64_t l
     }
 }
 
+#if defined(__SSE2__)
+// How far from the ends of input and output the fast walk stays: a literal block or a short
+// match is written as 16 bytes whatever its length, and a code (at most 6 bytes) is read with
+// its distance as one 4-byte load, so neither may come near an end.
+constexpr std::uint64_t kFastSlack = 32;
+
+// A match of at most 16 bytes, written as 16 bytes; `to` has at least 16 bytes of room. Each
+// byte equals the one `distance` bytes before it, so a short distance repeats a pattern.
+inline void CopyShortMatch(unsigned char* to, std::uint64_t distance)
+{
+    const unsigned char* const from = to - distance;
+    if (distance >= 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    } else if (distance >= 8) {
+        // The second half reads only bytes at least 8 back: the first half has written them.
+        std::memcpy(to, from, 8);
+        std::memcpy(to + 8, from + 8, 8);
+    } else if (distance == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi8(static_cast<char>(*from)));
+    } else {
+        // Eight bytes one by one, then the next eight from a whole number of periods back (8 to
+        // 14 bytes, so the copy never reads what it writes and stays within the pattern).
+        for (int i = 0; i < 8; ++i) {
+            to[i] = from[i];
+        }
+        static constexpr unsigned char kPeriods[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+        std::memcpy(to + 8, to + 8 - kPeriods[distance], 8);
+    }
+}
+
+// The walk while far from both ends, as WalkCodeStream below but with block copies: 16 bytes of
+// input are looked at for the escape byte and written out at once, and a short match is one
+// 16-byte block. Returns false for damage; stops at a code's end once near either end.
+template <bool kWrite>
+inline bool WalkFarFromTheEnds(const unsigned char*& inRef, const unsigned char* inEnd, std::uint64_t& outRef,
+                               std::uint64_t outSize, unsigned char escape, unsigned char* destination)
+{
+    if (static_cast<std::uint64_t>(inEnd - inRef) <= kFastSlack || outSize <= kFastSlack) {
+        return true;
+    }
+    const unsigned char* in = inRef;
+    std::uint64_t out = outRef;
+    const unsigned char* const inFastEnd = inEnd - kFastSlack;
+    const std::uint64_t outFastEnd = outSize - kFastSlack;
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(escape));
+    bool whole = true;
+    while (in < inFastEnd && out < outFastEnd) {
+        // A code often follows a code: the literal block is looked at only when one comes,
+        // which also keeps the match copies from waiting on needless stores.
+        if (*in != escape) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+            if constexpr (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + out), block);
+            if (mask == 0) {
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const unsigned literals = static_cast<unsigned>(__builtin_ctz(mask));
+            in += literals;
+            out += literals;
+        }
+        // From here at least 17 input bytes and 18 output bytes remain.
+        unsigned int c = in[1];
+        if (c == escape) {
+            if constexpr (kWrite) destination[out] = escape;
+            ++out;
+            in += 2;
+            continue;
+        }
+        c -= c > escape ? 1u : 0u;
+        const unsigned extended = (c >> 2) & 1;
+        const std::uint64_t length =
+            ((c >> 3) | (static_cast<std::uint64_t>(in[2]) << 5 & (0u - extended))) + kLzMinMatch;
+        const unsigned char* const distanceAt = in + 2 + extended;
+        const unsigned int distanceBytes = (c & 3) + 1;
+        if (distanceBytes == 4) {
+            whole = false;  // code 3 is not part of the scheme
+            break;
+        }
+        const std::uint64_t distance = (ReadU32(distanceAt) & (0xFFFFFFu >> (8 * (3 - distanceBytes)))) + 1;
+        in = distanceAt + distanceBytes;
+        if (distance > out || length > outSize - out) {
+            whole = false;
+            break;
+        }
+        if constexpr (kWrite) {
+            if (length <= 16) {
+                CopyShortMatch(destination + out, distance);
+            } else {
+                CopyMatch(destination + out, distance, length, outSize - out);
+            }
+        }
+        out += length;
+    }
+    inRef = in;
+    outRef = out;
+    return whole;
+}
+#endif
+
 // The one walk of a code stream. With kWrite it writes the output to `destination`; without, it
 // only follows the output's length, which checks a stream without holding its output.
 template <bool kWrite>
@@ -116,6 +217,12 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
     std::uint64_t out = 0;
     const unsigned char escape = head.escape;
 
+#if defined(__SSE2__)
+    if (!WalkFarFromTheEnds<kWrite>(in, inEnd, out, outSize, escape, destination)) {
+        return -1;
+    }
+#endif
+    // The rest, byte-exact up to both ends.
     while (in < inEnd) {
         if (*in != escape) {
             const std::uint64_t literals = LiteralRun(in, static_cast<std::uint64_t>(inEnd - in), escape);
