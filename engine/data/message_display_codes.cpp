@@ -76,24 +76,18 @@ struct Coded {
     std::size_t size;
 };
 
-Coded CodedForm(const DisplayCode& display, std::int32_t n)
+template <Argument kArgument>
+Coded CodedForm(char code, std::int32_t n)
 {
-    Coded coded = {{kCodedTextEscape, display.code, 0, 0}, 2};
-    switch (display.argument) {
-    case Argument::None:
-        break;
-    case Argument::Byte:
+    Coded coded = {{kCodedTextEscape, code, 0, 0}, 2};
+    if constexpr (kArgument == Argument::Byte) {
         coded.bytes[coded.size++] = LowByte(n);
-        break;
-    case Argument::ByteZeroIs255:
+    } else if constexpr (kArgument == Argument::ByteZeroIs255) {
         coded.bytes[coded.size++] = n == 0 ? static_cast<char>(0xFF) : LowByte(n);
-        break;
-    case Argument::Speed: {
+    } else if constexpr (kArgument == Argument::Speed) {
         const std::int32_t speed = n > kMaxSpeed ? kMaxSpeed : (n < 1 ? kDefaultSpeed : n);
         coded.bytes[coded.size++] = LowByte(speed / 256);
         coded.bytes[coded.size++] = LowByte(speed % 256);
-        break;
-    }
     }
     return coded;
 }
@@ -125,38 +119,123 @@ std::int32_t ReadNumberAfterOpening(const std::string& text, std::size_t at)
     return ReadCodeNumber(text, at);
 }
 
-// The text a pass writes, a byte or two at a time as a rule. Room for the source's length is
-// made once (a closed code never gives more bytes than it took); only unclosed codes grow it.
+// Whether `opening` starts at `at`; the caller makes sure it fits in the text.
+inline bool OpeningAt(const char* at, const char* opening, std::size_t openingSize)
+{
+    for (std::size_t k = 0; k < openingSize; ++k) {
+        if (at[k] != opening[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text a pass writes. It is written over the text itself, behind the place being read: a
+// code closed by its "]" never gives more bytes than it took, so the written end stays behind
+// the read one. A code without its "]" gives its argument bytes more than the two bytes it
+// replaces; when the bytes saved before it do not make room for them, the rest of the pass is
+// written to a buffer of its own.
 class DoneText {
 public:
-    explicit DoneText(std::size_t sourceBytes) { bytes_.reserve(sourceBytes); }
+    explicit DoneText(std::string& text) : text_(text), bytes_(text.data()) {}
 
-    void Append(const char* from, std::size_t count)
+    // Writes text[read, at) and then the first `codedSize` coded bytes. Whatever the code needs
+    // from the text from `at` on has been read before: its first two bytes may be written over.
+    [[gnu::always_inline]] void WriteGapAndCode(std::size_t read, std::size_t at, const Coded& coded,
+                                                std::size_t codedSize)
     {
-        if (count <= 4) {
-            for (std::size_t i = 0; i < count; ++i) {
-                bytes_.push_back(from[i]);
+        const std::size_t gap = at - read;
+        if (spill_.empty()) {
+            if (written_ + gap + codedSize <= at + 2) {
+                if (written_ != read) {
+                    // Forward, over what is done; the gap between codes is often a byte or two.
+                    if (gap <= 8) {
+                        for (std::size_t i = 0; i < gap; ++i) {
+                            bytes_[written_ + i] = bytes_[read + i];
+                        }
+                    } else {
+                        std::memmove(bytes_ + written_, bytes_ + read, gap);
+                    }
+                }
+                written_ += gap;
+                std::memcpy(bytes_ + written_, coded.bytes, codedSize);
+                written_ += codedSize;
+                return;
             }
-        } else {
-            bytes_.append(from, count);
+            // Only a code without its "]" gets here: its argument bytes would pass the read end.
+            Spill(read);
+        }
+        WriteToSpill(text_.data() + read, gap, text_.size() - read, coded, codedSize);
+    }
+
+    // Writes the rest of the text from `read` on and leaves the result in the text.
+    void Finish(std::size_t read)
+    {
+        const std::size_t rest = text_.size() - read;
+        if (spill_.empty()) {
+            if (written_ != read) {
+                std::memmove(bytes_ + written_, bytes_ + read, rest);
+            }
+            text_.resize(written_ + rest);
+            return;
+        }
+        Reserve(rest);
+        std::memcpy(bytes_ + written_, text_.data() + read, rest);
+        spill_.resize(written_ + rest);
+        text_ = std::move(spill_);
+    }
+
+private:
+    // Moves what is written into a buffer of its own, with room for what a long text of codes
+    // without their "]" can give (each gives at most two bytes more than every 3 bytes it spans).
+    void Spill(std::size_t read)
+    {
+        const std::size_t rest = text_.size() - read;
+        spill_.resize(written_ + rest + rest / 2 + 16);
+        std::memcpy(spill_.data(), text_.data(), written_);
+        bytes_ = spill_.data();
+    }
+
+    void Reserve(std::size_t count)
+    {
+        if (spill_.size() - written_ < count) {
+            spill_.resize(std::max(spill_.size() * 2, written_ + count));
+            bytes_ = spill_.data();
         }
     }
 
-    void MoveInto(std::string& text) { text = std::move(bytes_); }
+    // The buffer keeps 16 bytes of room past what is written, so a short gap (the text left
+    // there holds 16 bytes) and the coded bytes go as whole blocks; bytes past them are written
+    // over next.
+    void WriteToSpill(const char* from, std::size_t gap, std::size_t left, const Coded& coded, std::size_t codedSize)
+    {
+        Reserve(gap + 16 + sizeof coded.bytes);
+        char* const to = bytes_ + written_;
+        if (gap <= 16 && left >= 16) {
+            std::memcpy(to, from, 16);
+        } else {
+            std::memcpy(to, from, gap);
+        }
+        std::memcpy(to + gap, coded.bytes, sizeof coded.bytes);
+        written_ += gap + codedSize;
+    }
 
-private:
-    std::string bytes_;
+    std::string& text_;
+    std::string spill_;
+    char* bytes_;
+    std::size_t written_ = 0;
 };
 
 // One display code over the whole text, in time linear in its length: a long text of codes must
 // not move its tail once per code, nor search it for a "]" once per unclosed code. The bytes
-// before `read` are finished and already in `done`. A code closed by its "]" leaves its argument
+// before `read` are finished and already written. A code closed by its "]" leaves its argument
 // bytes in `text` just in front of `read`, as they may spell the backslash of the same code
 // again; every byte from `rewrittenEnd` on is as the pass found it. A code without its "]" gives
 // way to its coded form over two bytes only, and its argument bytes may spell the very bytes it
 // replaced ("\sp[23667" gives "\s" in front of "p[23667"): they are finished at once, so the
 // code left as text is not matched again at the same place and each read moves forward. False
 // when the bound on substitutions stopped it.
+template <Argument kArgument, std::size_t kOpeningSize>
 bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& substitutionsLeft,
                  MessageTextSource& source)
 {
@@ -164,9 +243,11 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
     if (at == std::string::npos) {
         return true;  // nothing to do: the text stays where it is
     }
-    DoneText done(text.size());
     const char* const opening = display.opening.data();
-    const std::size_t openingSize = display.opening.size();
+    constexpr std::size_t openingSize = kOpeningSize;
+    const std::size_t size = text.size();  // the written text never passes the read place
+    DoneText done(text);
+    char* const bytes = text.data();
     std::size_t read = 0;
     std::size_t rewrittenEnd = 0;
     // Once looked for: the first "]" among the bytes as found, at or after the last place asked.
@@ -182,12 +263,33 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
         std::size_t last = at + openingSize - 1;
         std::int32_t n = 0;
         bool closed = true;
-        if (display.argument != Argument::None) {
+        if constexpr (kArgument != Argument::None) {
             last = std::string::npos;
-            if (at < rewrittenEnd) {
-                const void* inside = std::memchr(text.data() + at, ']', rewrittenEnd - at);
+            // Most codes are a few digits and their "]": read at once. Past every rewritten
+            // byte, the first "]" from the code on is the one after its digits.
+            std::size_t digitsEnd = at + openingSize;
+            std::int32_t value = 0;  // nine digits at most
+            bool numberRead = false;
+            if (at >= rewrittenEnd) {
+                const std::size_t most = std::min(size, digitsEnd + 9);
+                while (digitsEnd < most && bytes[digitsEnd] >= '0' && bytes[digitsEnd] <= '9') {
+                    value = value * 10 + (bytes[digitsEnd] - '0');
+                    ++digitsEnd;
+                }
+            }
+            if (digitsEnd > at + openingSize &&
+                (digitsEnd == size || bytes[digitsEnd] < '0' || bytes[digitsEnd] > '9')) {
+                n = value;  // one to nine digits and then no digit, as the general reader takes them
+                numberRead = true;
+            }
+            if (numberRead && digitsEnd < size && bytes[digitsEnd] == ']') {
+                last = digitsEnd;
+                close = last;
+                closeKnown = true;
+            } else if (at < rewrittenEnd) {
+                const void* inside = std::memchr(bytes + at, ']', rewrittenEnd - at);
                 if (inside != nullptr) {
-                    last = static_cast<std::size_t>(static_cast<const char*>(inside) - text.data());
+                    last = static_cast<std::size_t>(static_cast<const char*>(inside) - bytes);
                 }
             }
             if (last == std::string::npos) {
@@ -200,44 +302,65 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
                 last = close;
             }
             if (last == std::string::npos) {
-                // Nothing is left to search: reports the missing "]" and gives the fallback.
-                last = FindCodeSeparator(text, ']', text.size(), at + 1, *display.missingClose, source);
+                // Nothing is left to search: the missing "]" is reported, and the code gives way
+                // over its backslash and the byte after it (an opening is at least two bytes).
+                source.ShowErrorBox(*display.missingClose, std::string());
+                last = at + 1;
                 closed = false;
             }
-            n = ReadNumberAfterOpening(text, at + openingSize);
+            if (!numberRead) {
+                n = ReadNumberAfterOpening(text, at + openingSize);
+            }
         }
-        const Coded coded = CodedForm(display, n);
+        const Coded coded = CodedForm<kArgument>(display.code, n);
         const std::size_t argumentBytes = coded.size - 2;
-        done.Append(text.data() + read, at - read);
         if (!closed) {
-            done.Append(coded.bytes, coded.size);
+            done.WriteGapAndCode(read, at, coded, coded.size);
             read = last + 1;
         } else {
-            done.Append(coded.bytes, 2);
+            done.WriteGapAndCode(read, at, coded, 2);
             // A closed code spans at least two bytes more than its argument bytes, so they fit in
             // the place it took and the read still moves forward.
             read = last + 1 - argumentBytes;
             for (std::size_t i = 0; i < argumentBytes; ++i) {
-                text[read + i] = coded.bytes[2 + i];
+                bytes[read + i] = coded.bytes[2 + i];
             }
             rewrittenEnd = std::max(rewrittenEnd, last + 1);
         }
         // Codes of a long text often follow each other at once: the next few places are looked
         // at here before the general search.
         at = std::string::npos;
-        for (std::size_t near = read; near < read + kNearPlaces && near + openingSize <= text.size(); ++near) {
-            if (text[near] == opening[0] && std::memcmp(text.data() + near, opening, openingSize) == 0) {
+        for (std::size_t near = read; near < read + kNearPlaces && near + openingSize <= size; ++near) {
+            if (bytes[near] == opening[0] && OpeningAt(bytes + near, opening, openingSize)) {
                 at = near;
                 break;
             }
         }
-        if (at == std::string::npos && read + kNearPlaces + openingSize <= text.size()) {
+        if (at == std::string::npos && read + kNearPlaces + openingSize <= size) {
             at = FindCodeOpening(text, display.opening, read + kNearPlaces);
         }
     }
-    done.Append(text.data() + read, text.size() - read);
-    done.MoveInto(text);
+    done.Finish(read);
     return finished;
+}
+
+// The walk made for the code's kind of argument and the length of its opening.
+bool ExpandEveryOf(const DisplayCode& display, std::string& text, std::size_t& substitutionsLeft,
+                   MessageTextSource& source)
+{
+    const std::size_t openingSize = display.opening.size();
+    switch (display.argument) {
+    case Argument::None:
+        return openingSize == 2 ? ExpandEvery<Argument::None, 2>(display, text, substitutionsLeft, source)
+                                : ExpandEvery<Argument::None, 3>(display, text, substitutionsLeft, source);
+    case Argument::Byte:
+        return ExpandEvery<Argument::Byte, 3>(display, text, substitutionsLeft, source);
+    case Argument::ByteZeroIs255:
+        return ExpandEvery<Argument::ByteZeroIs255, 3>(display, text, substitutionsLeft, source);
+    case Argument::Speed:
+        return ExpandEvery<Argument::Speed, 4>(display, text, substitutionsLeft, source);
+    }
+    return true;
 }
 
 }  // namespace
@@ -319,7 +442,7 @@ void ExpandDisplayCodes(std::string& text, MessageTextSource& source)
         if (std::memchr(text.data(), '\\', text.size()) == nullptr) {
             return;
         }
-        if (!ExpandEvery(display, text, substitutionsLeft, source)) {
+        if (!ExpandEveryOf(display, text, substitutionsLeft, source)) {
             return;
         }
     }

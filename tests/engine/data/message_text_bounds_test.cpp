@@ -227,4 +227,56 @@ TEST(TrailByteTest, BackslashAsSecondByteOfADoubleByteCharacterStartsACode)
     EXPECT_EQ(ExpandMessageText(hyo + hyo, -1, -1, source), hyo + hyo);
 }
 
+
+// Bracketed display codes closed and unclosed, each with ordinary text after it: the coded bytes,
+// and one box per code left without its "]", in the order the codes are taken (colour, size,
+// line height, spacing, speed), not the order they stand in.
+TEST(MissingSeparatorTest, ClosedAndUnclosedDisplayCodesAmongText)
+{
+    const std::string colour = "エラー：\\cの「]」が見つかりません";
+    const std::string size = "エラー：\\fの「]」が見つかりません";
+    const std::string height = "エラー：\\mの「]」が見つかりません";
+    const std::string spacing = "エラー：\\-の「]」が見つかりません";
+    const std::string speed = "エラー：\\spの「]」が見つかりません";
+    struct Case {
+        std::string text;
+        std::string expected;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"\\c[4]red text", Bytes({1, 2, 4}) + "red text", {}},
+        {"\\c[4 red text", Bytes({1, 2, 4}) + "[4 red text", {colour}},
+        {"\\f[20]big\\m[30]tall", Bytes({1, 3, 20}) + "big" + Bytes({1, 4, 30}) + "tall", {}},
+        {"\\f[20 big\\m[30 tall", Bytes({1, 3, 20}) + "[20 big" + Bytes({1, 4, 30}) + "[30 tall", {size, height}},
+        {"\\-[2 wide\\-[0 wider", Bytes({1, 7, 2}) + "[2 wide" + Bytes({1, 7, 0xFF}) + "[0 wider",
+         {spacing, spacing}},
+        {"\\sp[300 slow", Bytes({1, 0x0C, 1, 44}) + "p[300 slow", {speed}},
+        {"\\sp[300]slow \\sp[0]fast", Bytes({1, 0x0C, 1, 44}) + "slow " + Bytes({1, 0x0C, 0xFF, 0xFF}) + "fast", {}},
+        // The boxes follow the order the codes are taken in.
+        {"\\sp[5 hi \\c[7 yo", Bytes({1, 0x0C, 0, 5}) + "p[5 hi " + Bytes({1, 2, 7}) + "[7 yo", {colour, speed}},
+        {"\\m[1 a\\c[2 b\\f[3 c", Bytes({1, 4, 1}) + "[1 a" + Bytes({1, 2, 2}) + "[2 b" + Bytes({1, 3, 3}) + "[3 c",
+         {colour, size, height}},
+        // A "]" further on closes the code, whatever lies between.
+        {"\\c[3 ab] cd", Bytes({1, 2, 3}) + " cd", {}},
+        {"\\c[2b\\c[1]a", Bytes({1, 2, 2}) + "a", {}},
+        // A closed code before an unclosed one of the same kind.
+        {"\\c[1]a\\c[2b", Bytes({1, 2, 1}) + "a" + Bytes({1, 2, 2}) + "[2b", {colour}},
+        {"one\\c[1]two\\c[2 three\\c[3 four", "one" + Bytes({1, 2, 1}) + "two" + Bytes({1, 2, 2}) + "[2 three" +
+                                                  Bytes({1, 2, 3}) + "[3 four",
+         {colour, colour}},
+        // An opening at the very end reads no number.
+        {"ab\\c[", "ab" + Bytes({1, 2, 0xFF}) + "[", {colour}},
+        {"ab\\sp[", "ab" + Bytes({1, 0x0C, 0xFF, 0xFF}) + "p[", {speed}},
+    };
+    for (const Case& c : cases) {
+        FakeMessageTextSource source;
+        EXPECT_EQ(ExpandMessageText(c.text, -1, -1, source), c.expected) << c.text;
+        ASSERT_EQ(source.errorBoxes.size(), c.boxes.size()) << c.text;
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(source.errorBoxes[i].first, platform::SjisLiteral(c.boxes[i].c_str())) << c.text << " box " << i;
+            EXPECT_EQ(source.errorBoxes[i].second, "") << c.text << " box " << i;
+        }
+    }
+}
+
 }  // namespace
