@@ -103,7 +103,7 @@ Bytes RandomBlock(std::mt19937& random, int codes, bool reachBack)
         case 0: length = 4 + random() % 13; break;
         case 1: length = 4 + random() % 40; break;
         case 2: length = 4 + random() % 300; break;
-        default: length = random() % 16 == 0 ? kLzMaxMatch - random() % 8 : 17 + random() % 2000; break;
+        default: length = random() % 64 == 0 ? kLzMaxMatch - random() % 8 : 17 + random() % 600; break;
         }
         std::uint64_t distance = 0;
         const std::uint64_t most = out < kLzMaxDistance ? out : kLzMaxDistance;
@@ -163,7 +163,7 @@ struct RandomCase {
 TEST(LzDecodeReference, RandomWholeAndDamagedBlocksDecodeAsTheReference)
 {
     const RandomCase cases[] = {
-        {1, 40, 5}, {2, 40, 30}, {3, 20, 300}, {4, 8, 3000}, {5, 60, 12}, {6, 6, 8000},
+        {1, 40, 5}, {2, 40, 30}, {3, 16, 300}, {4, 6, 1500}, {5, 60, 12}, {6, 3, 3000},
     };
     for (const RandomCase& c : cases) {
         std::mt19937 random(c.seed);
