@@ -135,12 +135,11 @@ inline void CopyShortMatch(unsigned char* to, std::uint64_t distance)
     }
 }
 
-// The walk while far from both ends, as WalkCodeStream below but with block copies: 16 bytes of
+// Decoding while far from both ends, as WalkCodeStream below but with block copies: 16 bytes of
 // input are looked at for the escape byte and written out at once, and a short match is one
 // 16-byte block. Returns false for damage; stops at a code's end once near either end.
-template <bool kWrite>
-inline bool WalkFarFromTheEnds(const unsigned char*& inRef, const unsigned char* inEnd, std::uint64_t& outRef,
-                               std::uint64_t outSize, unsigned char escape, unsigned char* destination)
+inline bool DecodeFarFromTheEnds(const unsigned char*& inRef, const unsigned char* inEnd, std::uint64_t& outRef,
+                                 std::uint64_t outSize, unsigned char escape, unsigned char* destination)
 {
     if (static_cast<std::uint64_t>(inEnd - inRef) <= kFastSlack || outSize <= kFastSlack) {
         return true;
@@ -157,7 +156,7 @@ inline bool WalkFarFromTheEnds(const unsigned char*& inRef, const unsigned char*
         if (*in != escape) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
             const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
-            if constexpr (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + out), block);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + out), block);
             if (mask == 0) {
                 in += 16;
                 out += 16;
@@ -170,7 +169,7 @@ inline bool WalkFarFromTheEnds(const unsigned char*& inRef, const unsigned char*
         // From here at least 17 input bytes and 18 output bytes remain.
         unsigned int c = in[1];
         if (c == escape) {
-            if constexpr (kWrite) destination[out] = escape;
+            destination[out] = escape;
             ++out;
             in += 2;
             continue;
@@ -191,12 +190,10 @@ inline bool WalkFarFromTheEnds(const unsigned char*& inRef, const unsigned char*
             whole = false;
             break;
         }
-        if constexpr (kWrite) {
-            if (length <= 16) {
-                CopyShortMatch(destination + out, distance);
-            } else {
-                CopyMatch(destination + out, distance, length, outSize - out);
-            }
+        if (length <= 16) {
+            CopyShortMatch(destination + out, distance);
+        } else {
+            CopyMatch(destination + out, distance, length, outSize - out);
         }
         out += length;
     }
@@ -218,8 +215,12 @@ std::int64_t WalkCodeStream(const LzPackedHead& head, const unsigned char* packe
     const unsigned char escape = head.escape;
 
 #if defined(__SSE2__)
-    if (!WalkFarFromTheEnds<kWrite>(in, inEnd, out, outSize, escape, destination)) {
-        return -1;
+    // Only decoding takes the block walk. A check is run on blocks whose output is many times
+    // their size, so long matches: there the plain walk below, with nothing to copy, is as fast.
+    if constexpr (kWrite) {
+        if (!DecodeFarFromTheEnds(in, inEnd, out, outSize, escape, destination)) {
+            return -1;
+        }
     }
 #endif
     // The rest, byte-exact up to both ends.
