@@ -508,7 +508,8 @@ TEST_F(GLFixture, StreamedDrawsKeepTheirOwnVertices)
     constexpr int kSide = 4;
     const int perRow = f->target->Width() / kSide;
     auto colourOf = [](int i) {
-        return 0xFF000000u | static_cast<std::uint32_t>(0x10 + i * 0x0F) << 16 | (static_cast<std::uint32_t>(i) * 37u & 0xFF);
+        const auto n = static_cast<std::uint32_t>(i);
+        return 0xFF000000u | (0x10 + n * 0x0F) << 16 | (n * 37u & 0xFF);
     };
     f->device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
