@@ -7,8 +7,9 @@
 // surface copied to the primary as the window-mode present copies it today, which reads the
 // back surface back from GL). Turns of the two roads alternate in one process (only one display
 // lives at a time) and each reports its best turn; "ratio" is software time over GL time
-// (above 1: GL is faster). The GL frame's draw calls are counted on the recorder, and its time
-// is split into the calls, the rasterising and the present's copy (milliseconds). Mesa's
+// (above 1: GL is faster). The GL frame's draw calls are counted on the recorder, the GL calls
+// the renderer makes for it (a twin's read-back aside) through the counting entry points, and
+// its time is split into the calls, the rasterising and the present's copy (milliseconds). Mesa's
 // software rasteriser draws on the calling thread unless LP_NUM_THREADS says otherwise, so by
 // default both roads have one core.
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 
 #include "media/graphics/draw_front_ends.h"
 #include "platform/gl3d/call_recorder.h"
+#include "platform/gl3d/gl_functions.h"
 #include "tests/media/display/two_road_scene.h"
 
 namespace {
@@ -161,7 +163,7 @@ GLSplit SplitGLFrames(const FrameGraphics& graphics, void (*finish)())
 // Seconds per frame of one turn of about 0.2 s on a fresh scene of the road, after a frame
 // that uploads everything.
 double TurnSeconds(RoadKind road, platform::gl3d::OffscreenGLContext* context, bool* ok, std::size_t* drawCalls,
-                   GLSplit* split)
+                   GLSplit* split, std::size_t* glCalls = nullptr)
 {
     Scene scene(road, kWidth, kHeight, 32, context);
     if (!scene.Ok()) {
@@ -177,9 +179,19 @@ double TurnSeconds(RoadKind road, platform::gl3d::OffscreenGLContext* context, b
         auto& recorder = platform::gl3d::TheCallRecorder();
         recorder.Clear();
         recorder.SetEnabled(true);
+        platform::gl3d::ResetGLCallCounts();
+        platform::gl3d::SetGLCallCounting(true);
         DrawFrame(graphics, 1);
         presenter.Present(scene);
+        platform::gl3d::SetGLCallCounting(false);
         recorder.SetEnabled(false);
+        if (glCalls != nullptr) {
+            *glCalls = 0;
+            for (int call = 0; call < platform::gl3d::kGLCallCount; ++call) {
+                const auto which = static_cast<platform::gl3d::GLCall>(call);
+                *glCalls += static_cast<std::size_t>(platform::gl3d::GLCallCount(which));
+            }
+        }
         *drawCalls = recorder.Count(platform::gl3d::CallOp::kDrawPrimitive) +
                      recorder.Count(platform::gl3d::CallOp::kDrawIndexedPrimitive);
         recorder.Clear();
@@ -205,13 +217,14 @@ void ReferenceFrame(benchmark::State& state)
     platform::gl3d::OffscreenGLContext context;
     double best[2] = {1e30, 1e30};
     std::size_t drawCalls = 0;
+    std::size_t glCalls = 0;
     GLSplit split;
     for (auto _ : state) {
         for (int turn = 0; turn < 5; ++turn) {
             bool ok = true;
             best[0] = std::min(best[0], TurnSeconds(RoadKind::kSoftware, nullptr, &ok, nullptr, nullptr));
             const double gl = TurnSeconds(RoadKind::kGL, &context, &ok, turn == 0 ? &drawCalls : nullptr,
-                                          turn == 0 ? &split : nullptr);
+                                          turn == 0 ? &split : nullptr, turn == 0 ? &glCalls : nullptr);
             if (!ok) {
                 state.SkipWithError("no GL 3.3 context on the offscreen driver");
                 return;
@@ -223,6 +236,7 @@ void ReferenceFrame(benchmark::State& state)
     state.counters["gl_fps"] = benchmark::Counter(1.0 / best[1]);
     state.counters["ratio"] = benchmark::Counter(best[0] / best[1]);
     state.counters["gl_draw_calls"] = benchmark::Counter(static_cast<double>(drawCalls));
+    state.counters["gl_api_calls"] = benchmark::Counter(static_cast<double>(glCalls));
     state.counters["gl_calls_ms"] = benchmark::Counter(split.calls * 1e3);
     state.counters["gl_raster_ms"] = benchmark::Counter(split.raster * 1e3);
     state.counters["gl_copy_ms"] = benchmark::Counter(split.copy * 1e3);

@@ -120,6 +120,9 @@ Result Device::BeginScene()
         return D3DERR_SCENE_IN_SCENE;
     }
     state_.inScene = true;
+    if (backend_ != nullptr) {
+        backend_->BeginScene(state_);
+    }
     return D3D_OK;
 }
 

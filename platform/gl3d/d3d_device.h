@@ -41,6 +41,8 @@ public:
                        std::uint32_t flags, std::uint32_t colour, float z) = 0;
     // Copies `area` of the source to (x, y) of the destination (both checked by the device).
     virtual void Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* source, const ddraw::Rect& area) = 0;
+    // A scene begins: the device's draws follow.
+    virtual void BeginScene(const DeviceState& state) = 0;
     // The scene ended: what was drawn becomes visible to the surfaces' owners.
     virtual void EndScene(const DeviceState& state) = 0;
 };

@@ -4,22 +4,42 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ddraw/ddraw_surface.h"
 #include "platform/gl3d/gl_programs.h"
+#include "platform/gl3d/gl_sent_state.h"
 #include "platform/gl3d/gl_twins.h"
 
 namespace platform::gl3d {
 namespace {
 
-// What every device on one context shares: the vertex array and buffers. When the current
+// A buffer the draws stream their vertices or indices through: each draw's bytes go after the
+// last draw's, and when the buffer is full its storage is renewed (the old storage stays with
+// the draws still reading it) and writing starts over at the front.
+struct StreamBuffer {
+    GLuint name = 0;
+    GLsizeiptr size = 0;
+    GLsizeiptr used = 0;
+};
+
+// The vertex array of one vertex format, reading the vertex stream from its start.
+struct FormatArray {
+    std::uint32_t fvf = 0;
+    GLuint vertexArray = 0;
+};
+
+// What every device on one context shares: the vertex arrays and the streams. When the current
 // context is not the one they were made on, everything made on the old one is forgotten.
 struct SharedObjects {
     void* context = nullptr;
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
+    StreamBuffer vertices;
+    StreamBuffer indices;
+    std::vector<FormatArray> formats;
 };
+
+constexpr GLsizeiptr kVertexStreamBytes = GLsizeiptr{1} << 20;
+constexpr GLsizeiptr kIndexStreamBytes = GLsizeiptr{1} << 18;
 
 SharedObjects& Shared()
 {
@@ -38,14 +58,77 @@ const GLFunctions* Ready()
     if (context != shared.context) {
         ForgetAllTwins();
         ForgetAllPrograms();
+        ForgetSentState();
         shared = SharedObjects{};
         shared.context = context;
-        gl->GenVertexArrays(1, &shared.vertexArray);
-        gl->GenBuffers(1, &shared.vertexBuffer);
-        gl->GenBuffers(1, &shared.indexBuffer);
+        gl->GenBuffers(1, &shared.vertices.name);
+        gl->GenBuffers(1, &shared.indices.name);
         gl->ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     }
     return gl;
+}
+
+// Writes `bytes` of `data` into the stream bound at `target`, at a multiple of `align`;
+// answers where they went.
+GLintptr Stream(const GLFunctions& gl, GLenum target, StreamBuffer& stream, const void* data, GLsizeiptr bytes,
+                GLsizeiptr align, GLsizeiptr initialSize)
+{
+    GLsizeiptr at = (stream.used + align - 1) / align * align;
+    if (stream.size == 0 || at > stream.size - bytes) {
+        GLsizeiptr size = std::max(stream.size, initialSize);
+        while (size < bytes) {
+            size *= 2;
+        }
+        gl.BufferData(target, size, nullptr, GL_STREAM_DRAW);
+        stream.size = size;
+        at = 0;
+    }
+    gl.BufferSubData(target, at, bytes, data);
+    stream.used = at + bytes;
+    return at;
+}
+
+// The vertex array of a format, made on first use with the vertex stream and the index stream
+// bound, so a draw only binds it.
+GLuint FormatVertexArray(const GLFunctions& gl, SharedObjects& shared, std::uint32_t fvf)
+{
+    for (const FormatArray& format : shared.formats) {
+        if (format.fvf == fvf) {
+            return format.vertexArray;
+        }
+    }
+    SentState& sent = TheSentState();
+    FormatArray format;
+    format.fvf = fvf;
+    gl.GenVertexArrays(1, &format.vertexArray);
+    sent.VertexArray(gl, format.vertexArray);
+    sent.ArrayBuffer(gl, shared.vertices.name);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shared.indices.name);
+    const auto stride = static_cast<GLsizei>(VertexStride(fvf));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    gl.EnableVertexAttribArray(1);
+    // The diffuse word's bytes are blue, green, red, alpha.
+    gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(16));
+    std::size_t next = 20;
+    if ((fvf & kFvfSpecular) != 0) {
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(next));
+        next += 4;
+    }
+    const int coordSets = (fvf & kFvfTex2) != 0 ? 2 : (fvf & kFvfTex1) != 0 ? 1 : 0;
+    for (int set = 0; set < coordSets; ++set) {
+        gl.EnableVertexAttribArray(3 + set);
+        gl.VertexAttribPointer(3 + set, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(next));
+        next += 8;
+    }
+    // With one coordinate set, both stages' sets read it.
+    if (coordSets == 1) {
+        gl.EnableVertexAttribArray(4);
+        gl.VertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(std::size_t{20}));
+    }
+    shared.formats.push_back(format);
+    return format.vertexArray;
 }
 
 GLenum BlendFactor(std::uint32_t factor)
@@ -117,11 +200,11 @@ GLint Address(std::uint32_t mode)
 void BindTarget(const GLFunctions& gl, const DeviceState& state, ddraw::Surface& target)
 {
     const GLTwinObjects& twin = TargetTwin(gl, target);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, twin.framebuffer);
-    gl.Viewport(0, 0, target.Width(), target.Height());
-    gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(static_cast<GLint>(state.viewport.x), static_cast<GLint>(state.viewport.y),
-               static_cast<GLsizei>(state.viewport.width), static_cast<GLsizei>(state.viewport.height));
+    SentState& sent = TheSentState();
+    sent.Framebuffer(gl, twin.framebuffer);
+    sent.Viewport(gl, target.Width(), target.Height());
+    sent.Scissor(gl, static_cast<GLint>(state.viewport.x), static_cast<GLint>(state.viewport.y),
+                 static_cast<GLsizei>(state.viewport.width), static_cast<GLsizei>(state.viewport.height));
 }
 
 class GLBackend final : public DeviceBackend {
@@ -131,7 +214,9 @@ public:
     void Clear(const DeviceState& state, const ClearRect* rects, std::uint32_t rectCount, std::uint32_t flags,
                std::uint32_t colour, float z) override;
     void Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* source, const ddraw::Rect& area) override;
-    void EndScene(const DeviceState&) override {}
+    // Between scenes other users may have the context (the presenter, read-backs).
+    void BeginScene(const DeviceState&) override { ForgetSentState(); }
+    void EndScene(const DeviceState&) override { ForgetSentState(); }
 };
 
 void GLBackend::Draw(const DeviceState& state, std::uint32_t type, std::uint32_t fvf, const void* vertices,
@@ -154,119 +239,80 @@ void GLBackend::Draw(const DeviceState& state, std::uint32_t type, std::uint32_t
         }
     }
     BindTarget(*gl, state, target);
-    DeviceState view = state;
+    // A stage whose texture is not drawn from reads as untextured.
+    ProgramKey key = ProgramKeyFor(state, keyed);
     for (int s = 0; s < kGLStages; ++s) {
         if (textures[s] == 0) {
-            view.textures[s] = nullptr;
+            key.stages[s].textured = 0;
+            key.stages[s].keyed = 0;
         }
     }
-    const ProgramHandles* program = ProgramFor(*gl, ProgramKeyFor(view, keyed));
+    ProgramHandles* program = ProgramFor(*gl, key);
     if (program == nullptr) {
         return;
     }
-    gl->UseProgram(program->program);
-    gl->Uniform2f(program->targetSize, static_cast<float>(target.Width()), static_cast<float>(target.Height()));
+    SentState& sent = TheSentState();
+    UniformValues uniforms;
+    uniforms.targetSize[0] = static_cast<float>(target.Width());
+    uniforms.targetSize[1] = static_cast<float>(target.Height());
     // A line's end points lie on pixel centres, where the rasteriser's diamond rule breaks a tie
     // by direction: a line drawn upward or leftward would lose its first pixel. Moved a
     // sixty-fourth of a pixel off the centre, every line keeps its first pixel and drops its
     // last, whichever way it runs.
     const float shift = type == kPrimLineList || type == kPrimLineStrip ? 0.5f + 1.0f / 64.0f : 0.5f;
-    gl->Uniform2f(program->centreShift, shift, shift);
+    uniforms.centreShift[0] = shift;
+    uniforms.centreShift[1] = shift;
     const std::uint32_t factor = state.renderStates[kRsTextureFactor];
-    gl->Uniform4f(program->factor, static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
-                  static_cast<float>((factor >> 8) & 0xFF) / 255.0f, static_cast<float>(factor & 0xFF) / 255.0f,
-                  static_cast<float>(factor >> 24) / 255.0f);
-    gl->Uniform1i(program->alphaRef, static_cast<GLint>(state.renderStates[kRsAlphaRef] & 0xFF));
+    uniforms.factor[0] = static_cast<float>((factor >> 16) & 0xFF) / 255.0f;
+    uniforms.factor[1] = static_cast<float>((factor >> 8) & 0xFF) / 255.0f;
+    uniforms.factor[2] = static_cast<float>(factor & 0xFF) / 255.0f;
+    uniforms.factor[3] = static_cast<float>(factor >> 24) / 255.0f;
+    uniforms.alphaRef = static_cast<GLint>(state.renderStates[kRsAlphaRef] & 0xFF);
+    SendUniforms(*gl, *program, uniforms);
     for (int s = 0; s < kGLStages; ++s) {
-        gl->ActiveTexture(GL_TEXTURE0 + s);
-        gl->BindTexture(GL_TEXTURE_2D, textures[s]);
-        gl->Uniform1i(program->samplers[s], s);
-        if (textures[s] != 0) {
-            const std::uint32_t* stage = state.stageStates[s];
-            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                              stage[kTssMagFilter] == kFilterLinear ? GL_LINEAR : GL_NEAREST);
-            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                              stage[kTssMinFilter] == kFilterLinear ? GL_LINEAR : GL_NEAREST);
-            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Address(stage[kTssAddress]));
-            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Address(stage[kTssAddress]));
+        // A unit the program does not read keeps whatever it holds.
+        if (textures[s] == 0) {
+            continue;
         }
+        const std::uint32_t* stage = state.stageStates[s];
+        sent.Texture(*gl, s, textures[s]);
+        sent.TextureSampling(*gl, s, textures[s], stage[kTssMagFilter] == kFilterLinear ? GL_LINEAR : GL_NEAREST,
+                             stage[kTssMinFilter] == kFilterLinear ? GL_LINEAR : GL_NEAREST,
+                             Address(stage[kTssAddress]));
     }
-    gl->ActiveTexture(GL_TEXTURE0);
 
     // Blending, depth and culling.
-    if (state.renderStates[kRsAlphaBlendEnable] != 0) {
-        gl->Enable(GL_BLEND);
-        gl->BlendEquation(GL_FUNC_ADD);
-        gl->BlendFunc(BlendFactor(state.renderStates[kRsSrcBlend]), BlendFactor(state.renderStates[kRsDestBlend]));
-    } else {
-        gl->Disable(GL_BLEND);
-    }
-    if (state.renderStates[kRsZEnable] != 0 && target.ZBuffer() != nullptr) {
-        gl->Enable(GL_DEPTH_TEST);
-        gl->DepthFunc(DepthFunc(state.renderStates[kRsZFunc]));
-        gl->DepthMask(state.renderStates[kRsZWriteEnable] != 0 ? GL_TRUE : GL_FALSE);
-    } else {
-        gl->Disable(GL_DEPTH_TEST);
+    sent.Blend(*gl, state.renderStates[kRsAlphaBlendEnable] != 0, BlendFactor(state.renderStates[kRsSrcBlend]),
+               BlendFactor(state.renderStates[kRsDestBlend]));
+    const bool depth = state.renderStates[kRsZEnable] != 0 && target.ZBuffer() != nullptr;
+    sent.DepthTest(*gl, depth, DepthFunc(state.renderStates[kRsZFunc]));
+    if (depth) {
+        sent.DepthMask(*gl, state.renderStates[kRsZWriteEnable] != 0);
     }
     // Rows keep memory order, so a triangle turning counter-clockwise on the screen turns
     // clockwise in GL's frame.
     const std::uint32_t cull = state.renderStates[kRsCullMode];
-    if (cull == kCullCounterClockwise || cull == kCullClockwise) {
-        gl->Enable(GL_CULL_FACE);
-        gl->FrontFace(GL_CCW);
-        gl->CullFace(cull == kCullCounterClockwise ? GL_BACK : GL_FRONT);
-    } else {
-        gl->Disable(GL_CULL_FACE);
-    }
+    sent.Cull(*gl, cull == kCullCounterClockwise ? GL_BACK : cull == kCullClockwise ? GL_FRONT : 0);
 
-    // The vertices as they came.
-    const SharedObjects& shared = Shared();
+    // The vertices as they came, streamed after the previous draw's; the draw starts at their
+    // first vertex.
+    SharedObjects& shared = Shared();
     const std::uint32_t stride = VertexStride(fvf);
-    gl->BindVertexArray(shared.vertexArray);
-    gl->BindBuffer(GL_ARRAY_BUFFER, shared.vertexBuffer);
-    gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * stride, vertices, GL_STREAM_DRAW);
-    gl->EnableVertexAttribArray(0);
-    gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), nullptr);
-    gl->EnableVertexAttribArray(1);
-    // The diffuse word's bytes are blue, green, red, alpha.
-    gl->VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
-                            reinterpret_cast<const void*>(16));
-    std::size_t next = 20;
-    if ((fvf & kFvfSpecular) != 0) {
-        gl->EnableVertexAttribArray(2);
-        gl->VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
-                                reinterpret_cast<const void*>(next));
-        next += 4;
-    } else {
-        gl->DisableVertexAttribArray(2);
-        gl->VertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    const int coordSets = (fvf & kFvfTex2) != 0 ? 2 : (fvf & kFvfTex1) != 0 ? 1 : 0;
-    for (int set = 0; set < 2; ++set) {
-        if (set < coordSets) {
-            gl->EnableVertexAttribArray(3 + set);
-            gl->VertexAttribPointer(3 + set, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                    reinterpret_cast<const void*>(next));
-            next += 8;
-        } else {
-            gl->DisableVertexAttribArray(3 + set);
-            gl->VertexAttrib4f(3 + set, 0.0f, 0.0f, 0.0f, 1.0f);
-        }
-    }
-    // With one coordinate set, both stages' sets read it.
-    if (coordSets == 1) {
-        gl->EnableVertexAttribArray(4);
-        gl->VertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                reinterpret_cast<const void*>(std::size_t{20}));
-    }
+    sent.VertexArray(*gl, FormatVertexArray(*gl, shared, fvf));
+    sent.ArrayBuffer(*gl, shared.vertices.name);
+    sent.AbsentAttributes(*gl);
+    const GLintptr at = Stream(*gl, GL_ARRAY_BUFFER, shared.vertices, vertices,
+                               static_cast<GLsizeiptr>(count) * stride, stride, kVertexStreamBytes);
+    const auto first = static_cast<GLint>(at / stride);
     if (indices != nullptr) {
-        gl->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shared.indexBuffer);
-        gl->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STREAM_DRAW);
-        gl->DrawElements(Primitive(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+        // The index stream is bound in every format's vertex array.
+        const GLintptr from = Stream(*gl, GL_ELEMENT_ARRAY_BUFFER, shared.indices, indices,
+                                     static_cast<GLsizeiptr>(indexCount) * 2, 4, kIndexStreamBytes);
+        gl->DrawElementsBaseVertex(Primitive(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                                   reinterpret_cast<const void*>(from), first);
     } else {
-        gl->DrawArrays(Primitive(type), 0, static_cast<GLsizei>(count));
+        gl->DrawArrays(Primitive(type), first, static_cast<GLsizei>(count));
     }
-    gl->BindVertexArray(0);
     MarkDrawnOnGpu(target);
 }
 
@@ -279,17 +325,16 @@ void GLBackend::Clear(const DeviceState& state, const ClearRect* rects, std::uin
     }
     ddraw::Surface& target = *state.renderTarget;
     BindTarget(*gl, state, target);
+    SentState& sent = TheSentState();
     GLbitfield mask = 0;
     if ((flags & kClearTarget) != 0) {
         mask |= GL_COLOR_BUFFER_BIT;
-        gl->ClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                       static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
-                       static_cast<float>(colour >> 24) / 255.0f);
+        sent.ClearColour(*gl, colour);
     }
     if ((flags & kClearZBuffer) != 0 && target.ZBuffer() != nullptr) {
         mask |= GL_DEPTH_BUFFER_BIT;
-        gl->DepthMask(GL_TRUE);
-        gl->ClearDepth(z);
+        sent.DepthMask(*gl, true);
+        sent.ClearDepth(*gl, z);
     }
     if (mask == 0) {
         return;
@@ -307,7 +352,7 @@ void GLBackend::Clear(const DeviceState& state, const ClearRect* rects, std::uin
         if (x1 >= x2 || y1 >= y2) {
             continue;
         }
-        gl->Scissor(x1, y1, x2 - x1, y2 - y1);
+        sent.Scissor(*gl, x1, y1, x2 - x1, y2 - y1);
         gl->Clear(mask);
     }
     MarkDrawnOnGpu(target);
@@ -328,6 +373,7 @@ void GLBackend::Load(ddraw::Surface* destination, int x, int y, ddraw::Surface* 
     gl->BlitFramebuffer(area.left, area.top, area.right, area.bottom, x, y, x + area.Width(), y + area.Height(),
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    ForgetSentState();
     MarkDrawnOnGpu(*destination);
 }
 
@@ -345,6 +391,7 @@ void ForgetRendererObjects()
 {
     ForgetAllTwins();
     ForgetAllPrograms();
+    ForgetSentState();
     Shared() = SharedObjects{};
 }
 

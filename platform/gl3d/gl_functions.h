@@ -74,6 +74,8 @@ namespace platform::gl3d {
     X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                                       \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                               \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                           \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)                       \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                         \
     X(PFNGLFLUSHPROC, Flush)
 
 struct GLFunctions {
@@ -85,5 +87,20 @@ struct GLFunctions {
 // The entry points, loaded on first use; null when no GL 3.3 context is current or an entry
 // point is missing.
 const GLFunctions* LoadGLFunctions();
+
+// One number per entry point, in the table's order (kGLCall + the entry point's name).
+enum GLCall : int {
+#define KELVARIN_GL_INDEX(type, name) kGLCall##name,
+    KELVARIN_GL_FUNCTIONS(KELVARIN_GL_INDEX)
+#undef KELVARIN_GL_INDEX
+    kGLCallCount
+};
+
+// A test aid: while counting is on, LoadGLFunctions hands out entry points that count each
+// call before passing it on (tables handed out before still work, uncounted).
+void SetGLCallCounting(bool on);
+// The calls of one entry point counted since the last reset.
+int GLCallCount(GLCall call);
+void ResetGLCallCounts();
 
 }  // namespace platform::gl3d

@@ -2,7 +2,10 @@
 #include "platform/gl3d/gl_programs.h"
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
+
+#include "platform/gl3d/gl_sent_state.h"
 
 namespace platform::gl3d {
 namespace {
@@ -227,9 +230,9 @@ std::string FragmentSource(const ProgramKey& key)
     return source;
 }
 
-const ProgramHandles* ProgramFor(const GLFunctions& gl, const ProgramKey& key)
+ProgramHandles* ProgramFor(const GLFunctions& gl, const ProgramKey& key)
 {
-    for (const CachedProgram& cached : Cache()) {
+    for (CachedProgram& cached : Cache()) {
         if (cached.key == key) {
             return &cached.handles;
         }
@@ -264,11 +267,42 @@ const ProgramHandles* ProgramFor(const GLFunctions& gl, const ProgramKey& key)
     cached.handles.centreShift = gl.GetUniformLocation(program, "centreShift");
     cached.handles.factor = gl.GetUniformLocation(program, "factor");
     cached.handles.alphaRef = gl.GetUniformLocation(program, "alphaRef");
+    // Each stage's sampler reads the texture unit of its number, for good.
+    TheSentState().Program(gl, program);
     for (int s = 0; s < kGLStages; ++s) {
         cached.handles.samplers[s] = gl.GetUniformLocation(program, ("stage" + std::to_string(s)).c_str());
+        if (cached.handles.samplers[s] >= 0) {
+            gl.Uniform1i(cached.handles.samplers[s], s);
+        }
     }
     Cache().push_back(cached);
     return &Cache().back().handles;
+}
+
+void SendUniforms(const GLFunctions& gl, ProgramHandles& program, const UniformValues& values)
+{
+    SentState& sent = TheSentState();
+    sent.Program(gl, program.program);
+    const bool known = program.sentGeneration == sent.Generation();
+    const UniformValues& was = program.sent;
+    // A uniform the program does not use has no location and is never sent.
+    auto wanted = [known](GLint location, const auto& before, const auto& now) {
+        return location >= 0 && (!known || std::memcmp(&before, &now, sizeof now) != 0);
+    };
+    if (wanted(program.targetSize, was.targetSize, values.targetSize)) {
+        gl.Uniform2f(program.targetSize, values.targetSize[0], values.targetSize[1]);
+    }
+    if (wanted(program.centreShift, was.centreShift, values.centreShift)) {
+        gl.Uniform2f(program.centreShift, values.centreShift[0], values.centreShift[1]);
+    }
+    if (wanted(program.factor, was.factor, values.factor)) {
+        gl.Uniform4f(program.factor, values.factor[0], values.factor[1], values.factor[2], values.factor[3]);
+    }
+    if (wanted(program.alphaRef, was.alphaRef, values.alphaRef)) {
+        gl.Uniform1i(program.alphaRef, values.alphaRef);
+    }
+    program.sent = values;
+    program.sentGeneration = sent.Generation();
 }
 
 int CachedProgramCount()

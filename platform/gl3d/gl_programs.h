@@ -36,14 +36,29 @@ ProgramKey ProgramKeyFor(const DeviceState& state, const bool keyed[kGLStages]);
 std::string VertexSource(const ProgramKey& key);
 std::string FragmentSource(const ProgramKey& key);
 
+// The values of a program's uniforms that change between draws.
+struct UniformValues {
+    float targetSize[2] = {};
+    float centreShift[2] = {};
+    float factor[4] = {};
+    GLint alphaRef = 0;
+    bool operator==(const UniformValues&) const = default;
+};
+
 struct ProgramHandles {
     GLuint program = 0;
     GLint targetSize = -1, centreShift = -1, factor = -1, alphaRef = -1;
     GLint samplers[kGLStages] = {-1, -1, -1, -1};
+    // The values last sent, good while the sent-state record's generation is `sentGeneration`.
+    UniformValues sent;
+    std::uint64_t sentGeneration = 0;
 };
 
-// The cached program of a key, made on first use; null when GL refuses it.
-const ProgramHandles* ProgramFor(const GLFunctions& gl, const ProgramKey& key);
+// The cached program of a key, made on first use (its samplers read units 0..3); null when GL
+// refuses it.
+ProgramHandles* ProgramFor(const GLFunctions& gl, const ProgramKey& key);
+// Makes `program` current and sends the uniforms that differ from the ones it holds.
+void SendUniforms(const GLFunctions& gl, ProgramHandles& program, const UniformValues& values);
 int CachedProgramCount();
 // Forgets the cache (its programs belonged to a context that is gone).
 void ForgetAllPrograms();

@@ -7,6 +7,7 @@
 
 #include "platform/ddraw/ddraw_surface.h"
 #include "platform/gl3d/gl_backend.h"
+#include "platform/gl3d/gl_sent_state.h"
 
 namespace platform::gl3d {
 namespace {
@@ -43,6 +44,7 @@ public:
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface.Width(), surface.Height(), 0, GL_RGBA,
                        GL_UNSIGNED_BYTE, nullptr);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        ForgetSentState();
     }
     ~Twin() override
     {
@@ -56,6 +58,8 @@ public:
             gl_.DeleteRenderbuffers(1, &objects.depth);
         }
         gl_.DeleteTextures(1, &objects.texture);
+        // The names may come back for new objects the renderer has not bound yet.
+        ForgetSentState();
     }
 
     void BeforeCpuAccess(ddraw::Surface& surface) override;
@@ -100,6 +104,7 @@ void Twin::Upload(ddraw::Surface& surface)
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface.Width(), surface.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
                       rgba.data());
+    ForgetSentState();
     objects.keyed = keyed;
     uploadedKeyed = surface.HasColourKey();
     uploadedKey = surface.ColourKey();
@@ -135,6 +140,7 @@ void Twin::BeforeCpuAccess(ddraw::Surface& surface)
             }
         }
     }
+    ForgetSentState();
     surface.SetNewestOnGpu(false);
     syncedWrites = surface.CpuWriteCount();
 }
@@ -201,6 +207,7 @@ const GLTwinObjects& TargetTwin(const GLFunctions& gl, ddraw::Surface& surface)
             gl.Disable(GL_SCISSOR_TEST);
             gl.Clear(GL_DEPTH_BUFFER_BIT);
         }
+        ForgetSentState();
     }
     return twin.objects;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "platform/gl3d/d3d_device.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/gl3d/gl_backend.h"
+#include "platform/gl3d/gl_functions.h"
+#include "platform/gl3d/gl_sent_state.h"
 #include "platform/gl3d/gl_test_context.h"
 #include "platform/gl3d/gl_twins.h"
 
@@ -319,6 +323,234 @@ TEST_F(GLFixture, DepthTestOnAnAttachedZ)
     f->Draw(near);
     f->Draw(far);
     EXPECT_EQ(f->Pixel(f->target, 2, 2) & 0xFFFFFF, 0xFF0000u);
+}
+
+// Textured, modulated by the diffuse colour, blended half over what is there: every state the
+// draws below depend on is one another user of the context can spoil.
+void BlendedTextureStates(Fixture& f, dd::Surface* texture)
+{
+    f.device->SetTexture(0, texture);
+    f.device->SetTextureStageState(0, kTssColorOp, kTopModulate);
+    f.device->SetTextureStageState(0, kTssColorArg1, kTaTexture);
+    f.device->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+    f.device->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
+    f.device->SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
+    f.device->SetRenderState(kRsAlphaBlendEnable, 1);
+    f.device->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+    f.device->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+}
+
+TEST_F(GLFixture, DrawsHoldTheirStatesAfterOthersUseTheContext)
+{
+    const GLFunctions* gl = LoadGLFunctions();
+    ASSERT_NE(gl, nullptr);
+    dd::Surface* texture = f->Surface(2, 2, dd::kFormatX8R8G8B8, dd::kCapsTexture);
+    for (int i = 0; i < 4; ++i) {
+        texture->SetPixel(i % 2, i / 2, 0x00FF8040);
+    }
+    GLuint otherTexture = 0;
+    gl->GenTextures(1, &otherTexture);
+    // What another user of the context leaves behind; then how the renderer hears of it.
+    struct Case {
+        const char* what;
+        void (*spoil)(const GLFunctions& gl, GLuint otherTexture);
+        bool byScene;  // told by a new scene, else by ForgetSentState()
+    };
+    const Case cases[] = {
+        {"framebuffer", [](const GLFunctions& g, GLuint) { g.BindFramebuffer(GL_FRAMEBUFFER, 0); }, false},
+        {"program", [](const GLFunctions& g, GLuint) { g.UseProgram(0); }, true},
+        {"blend", [](const GLFunctions& g, GLuint) { g.BlendFunc(GL_ZERO, GL_ZERO); }, false},
+        {"blend off", [](const GLFunctions& g, GLuint) { g.Disable(GL_BLEND); }, true},
+        {"scissor", [](const GLFunctions& g, GLuint) { g.Scissor(0, 0, 1, 1); }, false},
+        {"scissor off", [](const GLFunctions& g, GLuint) { g.Disable(GL_SCISSOR_TEST); }, false},
+        {"viewport", [](const GLFunctions& g, GLuint) { g.Viewport(0, 0, 1, 1); }, true},
+        {"texture",
+         [](const GLFunctions& g, GLuint other) {
+             g.ActiveTexture(GL_TEXTURE0);
+             g.BindTexture(GL_TEXTURE_2D, other);
+         },
+         false},
+        {"active unit",
+         [](const GLFunctions& g, GLuint) {
+             g.ActiveTexture(GL_TEXTURE3);
+             g.BindTexture(GL_TEXTURE_2D, 0);
+             g.ActiveTexture(GL_TEXTURE0);
+             g.BindTexture(GL_TEXTURE_2D, 0);
+             g.ActiveTexture(GL_TEXTURE3);
+         },
+         true},
+        {"cull", [](const GLFunctions& g, GLuint) { g.Enable(GL_CULL_FACE), g.CullFace(GL_FRONT_AND_BACK); }, false},
+        {"vertex array", [](const GLFunctions& g, GLuint) { g.BindVertexArray(0); }, false},
+        {"array buffer", [](const GLFunctions& g, GLuint) { g.BindBuffer(GL_ARRAY_BUFFER, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->device->SetRenderState(kRsAlphaBlendEnable, 0);
+        f->device->SetTexture(0, nullptr);
+        f->PlainStates();
+        ASSERT_EQ(f->device->BeginScene(), D3D_OK);
+        f->device->Clear(0, nullptr, kClearTarget, 0xFF000000u, 1.0f, 0);
+        BlendedTextureStates(*f, texture);
+        f->Draw(Quad(0, 0, 8, 8, 0x80FFFFFFu));
+        c.spoil(*gl, otherTexture);
+        if (c.byScene) {
+            ASSERT_EQ(f->device->EndScene(), D3D_OK);
+            ASSERT_EQ(f->device->BeginScene(), D3D_OK);
+        } else {
+            ForgetSentState();
+        }
+        f->Draw(Quad(8, 0, 16, 8, 0x80FFFFFFu));
+        ASSERT_EQ(f->device->EndScene(), D3D_OK);
+        // Half of 0xFF8040 over black, on both quads alike.
+        const std::uint32_t first = f->Pixel(f->target, 4, 4) & 0xFFFFFF;
+        EXPECT_NEAR(static_cast<int>(first >> 16), 0x80, 1);
+        EXPECT_EQ(f->Pixel(f->target, 12, 4) & 0xFFFFFF, first);
+        EXPECT_EQ(f->Pixel(f->target, 20, 4) & 0xFFFFFF, 0u) << "nothing beyond the second quad";
+    }
+    gl->DeleteTextures(1, &otherTexture);
+}
+
+// Counts the GL calls of the draws while it lives.
+struct CountedCalls {
+    CountedCalls()
+    {
+        ResetGLCallCounts();
+        SetGLCallCounting(true);
+    }
+    ~CountedCalls() { SetGLCallCounting(false); }
+    // Every call counted since the last reset but the ones named.
+    static int Others(std::initializer_list<GLCall> named)
+    {
+        int total = 0;
+        for (int call = 0; call < kGLCallCount; ++call) {
+            if (std::find(named.begin(), named.end(), static_cast<GLCall>(call)) == named.end()) {
+                total += GLCallCount(static_cast<GLCall>(call));
+            }
+        }
+        return total;
+    }
+};
+
+TEST_F(GLFixture, StatesAreSentOnlyOnChange)
+{
+    dd::Surface* texture = f->Surface(2, 2, dd::kFormatX8R8G8B8, dd::kCapsTexture);
+    dd::Surface* other = f->Surface(2, 2, dd::kFormatX8R8G8B8, dd::kCapsTexture);
+    CountedCalls counted;
+    // Both textures uploaded before anything is counted.
+    BlendedTextureStates(*f, other);
+    f->Draw(Quad(0, 0, 8, 8, 0x80FFFFFFu));
+    BlendedTextureStates(*f, texture);
+    f->Draw(Quad(0, 0, 8, 8, 0x80FFFFFFu));
+    // The same states again: only the vertices and the draw go out.
+    ResetGLCallCounts();
+    f->Draw(Quad(8, 0, 16, 8, 0x80FFFFFFu));
+    EXPECT_EQ(GLCallCount(kGLCallBufferSubData), 1);
+    EXPECT_EQ(GLCallCount(kGLCallDrawArrays), 1);
+    EXPECT_EQ(CountedCalls::Others({kGLCallBufferSubData, kGLCallDrawArrays}), 0);
+
+    // One change after another: each sends the call that carries it, and the same value set
+    // again sends nothing but the vertices and the draw.
+    struct Case {
+        const char* what;
+        void (*change)(Device& device, dd::Surface* other);
+        GLCall sent;
+        int times;
+    };
+    const Case cases[] = {
+        {"stage argument", [](Device& d, dd::Surface*) { d.SetTextureStageState(0, kTssColorArg2, kTaFactor); },
+         kGLCallUseProgram, 1},
+        {"factor", [](Device& d, dd::Surface*) { d.SetRenderState(kRsTextureFactor, 0x12345678u); },
+         kGLCallUniform4f, 1},
+        {"blend", [](Device& d, dd::Surface*) { d.SetRenderState(kRsDestBlend, kBlendOne); }, kGLCallBlendFunc, 1},
+        {"blend off", [](Device& d, dd::Surface*) { d.SetRenderState(kRsAlphaBlendEnable, 0); }, kGLCallDisable, 1},
+        {"blend on", [](Device& d, dd::Surface*) { d.SetRenderState(kRsAlphaBlendEnable, 1); }, kGLCallEnable, 1},
+        {"filter", [](Device& d, dd::Surface*) { d.SetTextureStageState(0, kTssMagFilter, kFilterLinear); },
+         kGLCallTexParameteri, 4},
+        {"texture", [](Device& d, dd::Surface* o) { d.SetTexture(0, o); }, kGLCallBindTexture, 1},
+        {"viewport", [](Device& d, dd::Surface*) { d.SetViewport(Viewport{1, 1, 20, 20, 0.0f, 1.0f}); },
+         kGLCallScissor, 1},
+        {"cull", [](Device& d, dd::Surface*) { d.SetRenderState(kRsCullMode, kCullClockwise); }, kGLCallCullFace, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetGLCallCounts();
+        c.change(*f->device, other);
+        f->Draw(Quad(0, 0, 8, 8, 0x80FFFFFFu));
+        EXPECT_EQ(GLCallCount(c.sent), c.times);
+        ResetGLCallCounts();
+        c.change(*f->device, other);
+        f->Draw(Quad(0, 0, 8, 8, 0x80FFFFFFu));
+        EXPECT_EQ(CountedCalls::Others({kGLCallBufferSubData, kGLCallDrawArrays}), 0);
+    }
+}
+
+// Quads of their own colour side by side, drawn one after another with both vertex formats,
+// plain and indexed, some trailing enough zero-area triangles that the vertex stream fills and
+// starts over between them: each quad shows its own colour, so no draw read another's vertices.
+TEST_F(GLFixture, StreamedDrawsKeepTheirOwnVertices)
+{
+    struct ColourVertex {
+        float x, y, z, rhw;
+        std::uint32_t diffuse;
+    };
+    struct Case {
+        bool textured;  // else the 20-byte colour format
+        bool indexed;
+        std::uint32_t padding;  // zero-area vertices after the quad's
+    };
+    const Case cases[] = {
+        {true, false, 0},      {false, false, 0},     {true, true, 0},      {false, true, 0},
+        {true, false, 15000},  {false, true, 20000},  {true, true, 0},      {false, false, 0},
+        {false, false, 30000}, {true, true, 25000},   {false, true, 0},     {true, false, 0},
+        {true, false, 40000},  {false, false, 1},     {true, true, 2},      {false, true, 60000},
+        {true, true, 60000},   {false, false, 0},
+    };
+    constexpr int kSide = 4;
+    const int perRow = f->target->Width() / kSide;
+    auto colourOf = [](int i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        return 0xFF000000u | (0x10 + n * 0x0F) << 16 | (n * 37u & 0xFF);
+    };
+    f->device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        const auto x = static_cast<float>(i % perRow * kSide);
+        const auto y = static_cast<float>(i / perRow * kSide);
+        std::vector<Vertex> quad = Quad(x, y, x + kSide, y + kSide, colourOf(i));
+        if (c.indexed) {
+            // Corners 0 1 2 and 4, the second triangle named by index.
+            quad = {quad[0], quad[1], quad[2], quad[4]};
+        }
+        const auto corners = static_cast<std::uint32_t>(quad.size());
+        quad.resize(corners + c.padding, Vertex{x, y, 0, 1, 0xFFFFFFFFu, 0, 0});
+        std::vector<std::uint16_t> indices = {0, 1, 2, 1, 3, 2};
+        for (std::uint32_t p = 0; c.indexed && p + 3 <= std::min<std::uint32_t>(c.padding, 60000); p += 3) {
+            const auto at = static_cast<std::uint16_t>(corners + p);
+            indices.insert(indices.end(), {at, static_cast<std::uint16_t>(at + 1), static_cast<std::uint16_t>(at + 2)});
+        }
+        std::vector<ColourVertex> plain;
+        for (const Vertex& v : quad) {
+            plain.push_back({v.x, v.y, v.z, v.rhw, v.diffuse});
+        }
+        const std::uint32_t fvf = c.textured ? kFvfTexturedVertex : kFvfColourVertex;
+        const void* bytes = c.textured ? static_cast<const void*>(quad.data()) : plain.data();
+        const auto count = static_cast<std::uint32_t>(quad.size());
+        if (c.indexed) {
+            ASSERT_EQ(f->device->DrawIndexedPrimitive(kPrimTriangleList, fvf, bytes, count, indices.data(),
+                                                      static_cast<std::uint32_t>(indices.size()), 0),
+                      D3D_OK);
+        } else {
+            ASSERT_EQ(f->device->DrawPrimitive(kPrimTriangleList, fvf, bytes, count - count % 3, 0), D3D_OK);
+        }
+    }
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const int x = i % perRow * kSide;
+        const int y = i / perRow * kSide;
+        for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{kSide - 1, kSide - 1}}) {
+            EXPECT_EQ(f->Pixel(f->target, x + dx, y + dy) & 0xFFFFFF, colourOf(i) & 0xFFFFFF) << "quad " << i;
+        }
+    }
 }
 
 }  // namespace
