@@ -58,6 +58,9 @@ struct DisplayState {
     MEMIMG backImage{};
     platform::ddraw::Surface* zBufferSurface = nullptr;
     MEMIMG zBufferImage{};
+    // A clear of the back screen asked for zBufferImage at the farthest depth but left the
+    // fill to the first draw that reads depth (DepthImageForDraw); most frames have none.
+    std::uint32_t zBufferClearPending = 0;
     platform::ddraw::Surface* workSurface1 = nullptr;
     platform::ddraw::Surface* workSurface2 = nullptr;
     platform::ddraw::Surface* drawTargetSurface = nullptr;

@@ -128,7 +128,7 @@ int RenderGraphicDeformedDD(const TexturedVertex* triangles, int count, GraphicR
     }
     const DrawState& state = *LinkedDrawState();
     SoftVertexDraw draw;
-    draw.depthImage = zFlag == 1 ? TheDrawTargetSelection().secondImage : nullptr;
+    draw.depthImage = zFlag == 1 ? DepthImageForDraw() : nullptr;
     draw.blendImage = GetBlendGraphicMemImg();
     draw.transparent = transparent;
     if (SoftwareDrawRoad()) {

@@ -202,6 +202,17 @@ int SetDrawTargetDD(DrawTargetValue newTarget, DrawTargetValue previousTarget)
     return 0;
 }
 
+MEMIMG* DepthImageForDraw()
+{
+    MEMIMG* depth = g_selection.secondImage;
+    DisplayState& display = TheDisplayState();
+    if (depth == &display.zBufferImage && display.zBufferClearPending != 0) {
+        display.zBufferClearPending = 0;
+        FillMemImgRect(depth, nullptr, kFarthestDepth);
+    }
+    return depth;
+}
+
 MEMIMG* SoftDrawTargetImage()
 {
     const DrawState* state = LinkedDrawState();
@@ -225,7 +236,10 @@ int ClearDrawTargetDD()
             return -1;
         }
         FillMemImgRect(target, nullptr, BackgroundIn(target->format));
-        if (g_selection.secondImage != nullptr) {
+        if (g_selection.secondImage == &display.zBufferImage) {
+            // Cleared every frame, read only by the rare draw that tests depth.
+            display.zBufferClearPending = 1;
+        } else if (g_selection.secondImage != nullptr) {
             FillMemImgRect(g_selection.secondImage, nullptr, kFarthestDepth);
         }
         return 0;

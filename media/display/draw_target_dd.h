@@ -28,6 +28,10 @@ int SetDrawTargetDD(DrawTargetValue newTarget, DrawTargetValue previousTarget);
 // What a software draw writes: the mask screen's image while the mask applies, else the draw
 // target's software image; null when there is none.
 MEMIMG* SoftDrawTargetImage();
+// The selection's depth image for a draw that tests or writes depth, null when there is none.
+// A clear of the back screen leaves its depth fill pending; the fill happens here, so a draw
+// sees exactly the depths it would have seen had the clear filled them at once.
+MEMIMG* DepthImageForDraw();
 // The clipped draw target to the window's background colour. 0, or -1 while drawing is
 // refused, without display, or for a graphic target that does not resolve.
 int ClearDrawTargetDD();

@@ -64,6 +64,7 @@ void CreateSoftwareScreens()
     if (CreateScreenMemImg(&state.backImage, width, height, kind) != 0) {
         Fatal(SJIS_TEXT("バックサーフェス用の MEMIMG の作成に失敗しました\n"));
     }
+    state.zBufferClearPending = 0;
     if (CreateZBufferMemImg(&state.zBufferImage, width, height) != 0) {
         Fatal(SJIS_TEXT("Ｚバッファサーフェス用の MEMIMG の作成に失敗しました\n"));
     }
@@ -209,6 +210,7 @@ int ReleaseOutputSurfaces()
         ReleaseMemImg(&state.primaryImage);
         ReleaseMemImg(&state.backImage);
         ReleaseMemImg(&state.zBufferImage);
+        state.zBufferClearPending = 0;
         state.softwareScreens = 0;
     }
     return 0;

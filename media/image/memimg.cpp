@@ -14,8 +14,9 @@ namespace {
 constexpr std::int64_t kMaxPitch = (4 * std::int64_t{kMemImgMaxSide} + 15) & ~std::int64_t{15};
 
 // Fills `length` bytes (whole pixels of `bytes` bytes) with the pixel `value`: one memset when
-// every byte of the pixel is the same, else one pixel doubled by copies up to a block that
-// stays in the cache, and that block copied on.
+// every byte of the pixel is the same, else plain stores of a 64-byte pattern of whole pixels,
+// which write the run once instead of reading back what was just written (a screen clear to a
+// colour whose bytes differ is one such fill every frame).
 void FillPixelRun(std::uint8_t* p, std::size_t length, int bytes, std::uint32_t value)
 {
     if (length == 0) return;
@@ -27,8 +28,20 @@ void FillPixelRun(std::uint8_t* p, std::size_t length, int bytes, std::uint32_t 
         std::memset(p, pixel[0], length);
         return;
     }
+    constexpr std::size_t kPattern = 64;
+    if (kPattern % static_cast<std::size_t>(bytes) == 0) {
+        std::uint8_t pattern[kPattern];
+        for (std::size_t i = 0; i < kPattern; ++i) pattern[i] = pixel[i % static_cast<std::size_t>(bytes)];
+        std::size_t done = 0;
+        for (; length - done >= kPattern; done += kPattern) std::memcpy(p + done, pattern, kPattern);
+        // The rest is whole pixels too, so the pattern's start fits it.
+        std::memcpy(p + done, pattern, length - done);
+        return;
+    }
+    // Pixel sizes that do not divide the pattern: one pixel doubled by copies up to a block
+    // that stays in the cache, and that block copied on.
     std::memcpy(p, pixel, static_cast<std::size_t>(bytes));
-    constexpr std::size_t kBlock = 65536;  // a multiple of every pixel size
+    constexpr std::size_t kBlock = 65535;  // a multiple of 3, the one such size that comes here
     std::size_t done = static_cast<std::size_t>(bytes);
     while (done < length) {
         const std::size_t step = std::min({done, kBlock, length - done});

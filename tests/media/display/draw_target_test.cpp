@@ -1,7 +1,10 @@
 // The DirectDraw and software draw target: capture on its four roads and its refusals, the
-// clear with its depth fill, and image transfers into stand-in surfaces.
+// clear with its depth fill (at once on surfaces, at the first depth draw on the software
+// back screen), and image transfers into stand-in surfaces.
 #include <gtest/gtest.h>
 
+#include "media/display/draw_paths_dd.h"
+#include "media/display/output_surfaces.h"
 #include "media/display/surface_transfers.h"
 #include "media/graphics/draw_front_ends.h"
 #include "tests/media/display/draw_scene_support.h"
@@ -108,6 +111,98 @@ TEST(Clear, FillsTheBackScreenAndDepthFillsItsZBuffer)
     EXPECT_EQ(z->PixelAt(0, 0), 65535u);
     EXPECT_EQ(z->PixelAt(kWidth - 1, kHeight - 1), 65535u);
     TheDisplayState().zBufferSurface = nullptr;
+}
+
+// The software back screen's depth fill waits for the first draw that reads depth; every draw
+// must still see the depths an immediate fill would have left, and the pixels it would have made.
+TEST(Clear, TheBackScreenDepthFillIsSeenByTheNextDepthDraw)
+{
+    enum class Step { Clear, Near, Far, Remake };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::uint16_t depth;  // at (5, 5) as the next depth draw finds it
+        std::uint32_t pixel;  // at (5, 5)
+    };
+    constexpr std::uint32_t kPainted = 0x123456, kNearColour = 0xFF0000, kFarColour = 0x00FF00;
+    // What they leave: the white texel times the vertex colour over 256.
+    constexpr std::uint32_t kNear = 0xFE0000, kFar = 0x00FE00;
+    const Case cases[] = {
+        {"a new buffer holds depth 0 and hides every draw", {Step::Near}, 0, kPainted},
+        {"a clear alone leaves the farthest depth", {Step::Clear}, 65535, 0},
+        {"a clear lets a draw through", {Step::Clear, Step::Far}, 49152, kFar},
+        {"a nearer draw after a draw without a clear", {Step::Clear, Step::Far, Step::Near}, 16384, kNear},
+        {"a farther draw after a draw without a clear is hidden", {Step::Clear, Step::Near, Step::Far}, 16384,
+         kNear},
+        {"a clear between two draws forgets the first", {Step::Clear, Step::Near, Step::Clear, Step::Far}, 49152,
+         kFar},
+        {"two clears in a row", {Step::Clear, Step::Clear, Step::Near}, 16384, kNear},
+        {"screens made again after a clear start at depth 0", {Step::Clear, Step::Remake, Step::Near}, 0, 0},
+    };
+    const auto draw = [](float z, std::uint32_t colour) {
+        const std::uint32_t argb = 0xFF000000u | colour;
+        const TexturedVertex v[3] = {{0, 0, z, 1, argb, 0, 0},
+                                     {2.0f * kWidth, 0, z, 1, argb, 1, 0},
+                                     {0, 2.0f * kHeight, z, 1, argb, 0, 1}};
+        ASSERT_EQ(RenderGraphicDeformedDD(v, 1, nullptr, 0, 0, 1), 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(Road{"software", true});
+        ASSERT_EQ(CreateOutputSurfaces(), 0);
+        ASSERT_EQ(SetDrawTargetImpl(-2), 0);
+        TheDrawState().zWrite = 1;
+        scene.PaintBack([&](int, int) { return kPainted; });
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Step::Clear:
+                ASSERT_EQ(ClearDrawTargetImpl(), 0);
+                break;
+            case Step::Near:
+                draw(0.25f, kNearColour);
+                break;
+            case Step::Far:
+                draw(0.75f, kFarColour);
+                break;
+            case Step::Remake:
+                ASSERT_EQ(ReleaseOutputSurfaces(), 0);
+                ASSERT_EQ(CreateOutputSurfaces(), 0);
+                ASSERT_EQ(SetDrawTargetImpl(-2), 0);
+                break;
+            }
+        }
+        EXPECT_EQ(scene.Pixel(-2, 5, 5), c.pixel);
+        const MEMIMG* depth = DepthImageForDraw();
+        ASSERT_NE(depth, nullptr);
+        ASSERT_EQ(depth, &TheDisplayState().zBufferImage);
+        EXPECT_EQ(TheDisplayState().zBufferClearPending, 0u);
+        for (const auto& [x, y] : {std::pair{5, 5}, std::pair{0, 0}, std::pair{kWidth - 1, kHeight - 1}}) {
+            EXPECT_EQ(LoadPixel16(MemImgPixelAddress(*depth, x, y)), c.depth) << x << "," << y;
+        }
+        ReleaseOutputSurfaces();
+    }
+}
+
+TEST(Clear, LeavesTheSoftwareBackScreenDepthFillToTheFirstDepthDraw)
+{
+    Scene scene(Road{"software", true});
+    ASSERT_EQ(CreateOutputSurfaces(), 0);
+    ASSERT_EQ(SetDrawTargetImpl(-2), 0);
+    TheDrawState().zWrite = 0;
+    MEMIMG& depth = TheDisplayState().zBufferImage;
+    ASSERT_EQ(ClearDrawTargetImpl(), 0);
+    EXPECT_EQ(TheDisplayState().zBufferClearPending, 1u);
+    EXPECT_EQ(LoadPixel16(MemImgPixelAddress(depth, 3, 3)), 0u) << "not filled by the clear";
+    // A draw that does not test depth leaves the fill pending.
+    const TexturedVertex v[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                 {0, 8, 0.5f, 1, 0xFFFFFFFF, 0, 1}};
+    ASSERT_EQ(RenderGraphicDeformedDD(v, 1, nullptr, 0, 0, 0), 0);
+    EXPECT_EQ(TheDisplayState().zBufferClearPending, 1u);
+    ASSERT_EQ(RenderGraphicDeformedDD(v, 1, nullptr, 0, 0, 1), 0);
+    EXPECT_EQ(TheDisplayState().zBufferClearPending, 0u);
+    EXPECT_EQ(LoadPixel16(MemImgPixelAddress(depth, 3, 3)), 65535u) << "no depth write: the fill only";
+    EXPECT_EQ(LoadPixel16(MemImgPixelAddress(depth, kWidth - 1, kHeight - 1)), 65535u);
+    ReleaseOutputSurfaces();
 }
 
 TEST(Clear, ClearsASoftwareGraphicThroughTheFlatFillWithinTheDrawArea)

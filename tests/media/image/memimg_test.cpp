@@ -230,11 +230,11 @@ TEST(MemImgFill, FillsTheClippedRectangleOnly)
 
 // Whole fills of images whose rows follow each other without a gap (filled as one run) and of
 // images with padded rows: every pixel takes the value, in every layout, and no padding byte
-// is written.
+// is written. Widths 40 and 100 make runs that end part-way through a 64-byte store.
 TEST(MemImgFill, WholeFillsReachEveryPixelAndLeaveThePadding)
 {
     for (int layout : {0, 1, 2}) {
-        for (int width : {4, 6, 13, 640}) {
+        for (int width : {4, 6, 13, 40, 100, 640}) {
             MEMIMG image;
             ASSERT_EQ(SetupMemImg(&image, width, 5, -1, 0, layout, 0, 0, 0), 0);
             const int bytes = image.format->bytesPerPixel;
