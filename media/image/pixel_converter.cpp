@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/core/block_copy.h"
 #include "media/image/pixel_converter_internal.h"
 #include "media/image/pixel_format.h"
 
@@ -40,6 +41,17 @@ void CopySameFormat(const ConvertJob& job)
     const int bytes = job.SourceBytes();
     const std::int64_t rowBytes = job.width * bytes;
     const std::uint32_t key = CutToDepth(job.key, job.srcFormat.depth);
+    if (!job.mirror && !job.skipKey && job.srcPitch == rowBytes && job.dstPitch == rowBytes) {
+        // Rows without gaps on both sides: one block, unless the two overlap (a buffer
+        // converted onto itself), which only the row-by-row memmove takes in order.
+        const std::uint8_t* s = job.SourceRow(0);
+        std::uint8_t* d = job.DestRow(0);
+        const std::int64_t total = rowBytes * job.height;
+        if (d + total <= s || s + total <= d) {
+            MoveBytes(d, s, static_cast<std::size_t>(total));
+            return;
+        }
+    }
     for (std::int64_t row = 0; row < job.height; ++row) {
         const std::uint8_t* s = job.SourceRow(row);
         std::uint8_t* d = job.DestRow(row);

@@ -4,10 +4,7 @@
 // shifts instead of rescaling).
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "media/image/pixel_convert_rows.h"
 #include "media/image/pixel_converter_internal.h"
 
 namespace {
@@ -39,61 +36,11 @@ void ConvertEachPixel(const ConvertJob& job, Op op)
     }
 }
 
-// The 16-bit repacking rows move four pixels per 64-bit step with the per-pixel masks
-// repeated in every 16-bit lane, then the rest of the row one pixel at a time. The masks
-// keep a shift from carrying bits across lanes, so both give the same pixels.
-template <std::uint64_t KeepShifted, std::uint64_t KeepInPlace, int ShiftLeft>
-void Repack16(const ConvertJob& job)
+// The rows the converter's row sets hold, one call per row.
+template <class Row, class... Extra>
+void ConvertRows(const ConvertJob& job, Row row, Extra... extra)
 {
-    constexpr std::uint16_t laneShifted = static_cast<std::uint16_t>(KeepShifted);
-    constexpr std::uint16_t laneInPlace = static_cast<std::uint16_t>(KeepInPlace);
-    for (std::int64_t row = 0; row < job.height; ++row) {
-        const std::uint8_t* s = job.SourceRow(row);
-        std::uint8_t* d = job.DestRow(row);
-        std::int64_t x = 0;
-        for (; x + 4 <= job.width; x += 4, s += 8, d += 8) {
-            const std::uint64_t c = LoadPixels64(s);
-            const std::uint64_t moved =
-                ShiftLeft ? (c & KeepShifted) << 1 : (c & KeepShifted) >> 1;
-            StorePixels64(d, moved | (c & KeepInPlace));
-        }
-        for (; x < job.width; ++x, s += 2, d += 2) {
-            const std::uint32_t c = LoadPixel16(s);
-            const std::uint32_t moved = ShiftLeft ? (c & laneShifted) << 1 : (c & laneShifted) >> 1;
-            StorePixel16(d, moved | (c & laneInPlace));
-        }
-    }
-}
-
-// x888 to 565 rows, eight pixels per step where the machine has SSE2, the rest by the formula.
-void X888To565(const ConvertJob& job)
-{
-    for (std::int64_t row = 0; row < job.height; ++row) {
-        const std::uint8_t* s = job.SourceRow(row);
-        std::uint8_t* d = job.DestRow(row);
-        std::int64_t x = 0;
-#if defined(__SSE2__)
-        // Red and blue in one multiply-add: the blue half times 1 plus the red half times
-        // 2048 puts both five-bit fields three bits above their places in one step.
-        const __m128i redBlue = _mm_set1_epi32(0x00F800F8), green = _mm_set1_epi32(0xFC00);
-        const __m128i weights = _mm_set1_epi32(0x08000001);
-        auto pack4 = [&](const std::uint8_t* at) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i rb = _mm_madd_epi16(_mm_and_si128(c, redBlue), weights);
-            const __m128i v = _mm_or_si128(_mm_srli_epi32(rb, 3), _mm_srli_epi32(_mm_and_si128(c, green), 5));
-            // Sign-extend the 16-bit value so that the signed pack keeps it exactly.
-            return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
-        };
-        for (; x + 8 <= job.width; x += 8) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2),
-                             _mm_packs_epi32(pack4(s + x * 4), pack4(s + x * 4 + 16)));
-        }
-#endif
-        for (; x < job.width; ++x) {
-            const std::uint32_t c = LoadPixel32(s + x * 4);
-            StorePixel16(d + x * 2, ((c & 0xF8) >> 3) | ((c & 0xFC00) >> 5) | ((c & 0xF80000) >> 8));
-        }
-    }
+    for (std::int64_t y = 0; y < job.height; ++y) row(job.SourceRow(y), job.DestRow(y), job.width, extra...);
 }
 
 std::uint32_t Pack888To555(std::uint32_t c)
@@ -148,7 +95,7 @@ bool RunWithoutKey(const ConvertJob& job)
     }
     if (job.alphaOut || src.maskA != 0 || !dstPlain) return false;
     if (IsX888(src) && Is565(dst)) {
-        X888To565(job);
+        ConvertRows(job, ActivePixelRows().x888To565);
         return true;
     }
     if (Is565(src)) {
@@ -165,13 +112,13 @@ bool RunWithoutKey(const ConvertJob& job)
             return true;
         }
         if (Is555(dst)) {
-            Repack16<0xFFC0FFC0FFC0FFC0ull, 0x001F001F001F001Full, 0>(job);
+            ConvertRows(job, ActivePixelRows().rgb565To555);
             return true;
         }
         return false;
     }
     if (Is555(src) && Is565(dst)) {
-        Repack16<0x7FE07FE07FE07FE0ull, 0x003F003F003F003Full, 1>(job);
+        ConvertRows(job, ActivePixelRows().rgb555To565);
         return true;
     }
     return false;
@@ -213,7 +160,7 @@ bool RunWithKeyToAlpha(const ConvertJob& job)
             return true;
         }
         if (IsA8888(dst)) {
-            ConvertEachPixel<3, 4>(job, [key](std::uint32_t c) { return c == key ? c : c | 0xFF000000u; });
+            ConvertRows(job, ActivePixelRows().rgb24KeyToA8888, key);
             return true;
         }
         return false;

@@ -1,7 +1,7 @@
 // The general path's common cases made quick: when no key, colour-to-zero or alpha image is
 // involved, every destination channel is a lookup of the source channel's bits in a table
 // filled once per call, so a pixel is a few loads and ors. The ordered dither of 32-bit
-// colour to 565 runs four pixels at a time. Every pixel is what the general path writes.
+// colour to 565 goes by the converter's row sets. Every pixel is what the general path writes.
 #include <algorithm>
 #include <cstdint>
 
@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "media/image/pixel_convert_rows.h"
 #include "media/image/pixel_converter.h"
 #include "media/image/pixel_converter_internal.h"
 
@@ -121,72 +122,19 @@ bool IsPlain565(const PixelFormat& f)
            f.maskA == 0;
 }
 
-// One pixel of 32-bit colour to 565 with the ordered dither: a channel narrowed by d bits
-// gains one unit when its dropped bits exceed the cell's threshold, saturating at the top.
-std::uint32_t Dither565(std::uint32_t c, std::uint32_t thresholdR, std::uint32_t thresholdG,
-                        std::uint32_t thresholdB)
-{
-    std::uint32_t r = (c >> 19) & 0x1F, g = (c >> 10) & 0x3F, b = (c >> 3) & 0x1F;
-    r = std::min<std::uint32_t>(r + (((c >> 16) & 7) > thresholdR), 0x1F);
-    g = std::min<std::uint32_t>(g + (((c >> 8) & 3) > thresholdG), 0x3F);
-    b = std::min<std::uint32_t>(b + ((c & 7) > thresholdB), 0x1F);
-    return r << 11 | g << 5 | b;
-}
-
+// The ordered dither of 32-bit colour to 565 by the active row set: a channel narrowed by k
+// bits gains one unit when its dropped bits exceed the cell's threshold (8 * cell >> 4 for
+// three bits, 4 * cell >> 4 for two), saturating at the top, which is a saturating add of
+// 2^k - 1 - threshold to the channel's byte before its low bits are dropped.
 void OrderedDitherX888To565(const ConvertJob& job)
 {
-    const std::uint32_t noMask = job.dstFormat.noMaskBits;
+    const auto rowOf = ActivePixelRows().dither565;
+    const auto extra = static_cast<std::uint16_t>(job.dstFormat.noMaskBits);
     for (std::int64_t row = 0; row < job.height; ++row) {
-        const std::uint8_t* s = job.SourceRow(row);
-        std::uint8_t* d = job.DestRow(row);
         const std::uint8_t* cells = kOrderedMatrix + (row & 3) * 4;
-        std::uint32_t three[4], two[4];  // thresholds of 3 and 2 dropped bits by column
-        for (int i = 0; i < 4; ++i) {
-            three[i] = (8u * cells[i]) >> 4;
-            two[i] = (4u * cells[i]) >> 4;
-        }
-        std::int64_t x = 0;
-#if defined(__SSE2__)
-        // Eight pixels a step in 16-bit lanes; the columns' thresholds repeat every four.
-        const __m128i t3 = _mm_setr_epi16(
-            static_cast<short>(three[0]), static_cast<short>(three[1]), static_cast<short>(three[2]),
-            static_cast<short>(three[3]), static_cast<short>(three[0]), static_cast<short>(three[1]),
-            static_cast<short>(three[2]), static_cast<short>(three[3]));
-        const __m128i t2 = _mm_setr_epi16(
-            static_cast<short>(two[0]), static_cast<short>(two[1]), static_cast<short>(two[2]),
-            static_cast<short>(two[3]), static_cast<short>(two[0]), static_cast<short>(two[1]),
-            static_cast<short>(two[2]), static_cast<short>(two[3]));
-        const __m128i byte = _mm_set1_epi32(0xFF);
-        const __m128i m7 = _mm_set1_epi16(7), m3 = _mm_set1_epi16(3);
-        const __m128i extra = _mm_set1_epi16(static_cast<short>(noMask & 0xFFFF));
-        // One channel of eight pixels: the narrowed value plus the dither unit, saturated.
-        auto channel = [](__m128i c8, int drop, __m128i low, __m128i threshold, int top) {
-            __m128i v = _mm_srli_epi16(c8, drop);
-            v = _mm_sub_epi16(v, _mm_cmpgt_epi16(_mm_and_si128(c8, low), threshold));
-            return _mm_sub_epi16(v, _mm_srli_epi16(v, top));
-        };
-        for (; x + 8 <= job.width; x += 8) {
-            const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
-            const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4 + 16));
-            const __m128i r8 = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(c0, 16), byte),
-                                               _mm_and_si128(_mm_srli_epi32(c1, 16), byte));
-            const __m128i g8 = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(c0, 8), byte),
-                                               _mm_and_si128(_mm_srli_epi32(c1, 8), byte));
-            const __m128i b8 = _mm_packs_epi32(_mm_and_si128(c0, byte), _mm_and_si128(c1, byte));
-            const __m128i r = channel(r8, 3, m7, t3, 5);
-            const __m128i g = channel(g8, 2, m3, t2, 6);
-            const __m128i b = channel(b8, 3, m7, t3, 5);
-            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)),
-                                           _mm_or_si128(b, extra));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 2), v);
-        }
-#endif
-        for (; x < job.width; ++x) {
-            const int column = static_cast<int>(x & 3);
-            StorePixel16(d + x * 2, Dither565(LoadPixel32(s + x * 4), three[column], two[column],
-                                              three[column]) |
-                                        noMask);
-        }
+        const std::uint32_t bias[4] = {DitherBias565(cells[0]), DitherBias565(cells[1]),
+                                       DitherBias565(cells[2]), DitherBias565(cells[3])};
+        rowOf(job.SourceRow(row), job.DestRow(row), job.width, bias, extra);
     }
 }
 

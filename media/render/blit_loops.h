@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/core/block_copy.h"
 #include "media/image/pixel_access.h"
 #include "media/render/blit_loop_sets.h"
 #include "media/render/blit_rows_fast.h"
@@ -185,6 +186,10 @@ void WalkGeneral(const BlitJob& job)
         const auto source = reinterpret_cast<std::uintptr_t>(job.source);
         const bool apart = target + total <= source || source + total <= target;
         if (job.sourcePitch == rowBytes && job.targetPitch == rowBytes && apart) {
+            if constexpr (IsBlockCopy<C>()) {
+                MoveBytes(job.target, job.source, static_cast<std::size_t>(total));
+                return;
+            }
             const std::int64_t count = std::int64_t{job.width} * job.height;
             for (std::int64_t i = FastRow<C>(job.target, job.source, count, job.key, job.blend);
                  i < count; ++i)

@@ -11,6 +11,26 @@
 
 namespace platform {
 
+namespace {
+
+#ifdef KELVARIN_HAS_CPUID
+// XCR0, read only after CPUID has reported OSXSAVE.
+std::uint64_t ReadExtendedControl()
+{
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return std::uint64_t{high} << 32 | low;
+}
+#endif
+
+const CpuInfo& KeptCpuInfo()
+{
+    static const CpuInfo info = QueryCpuInfo();
+    return info;
+}
+
+}  // namespace
+
 CpuInfo QueryCpuInfo()
 {
     CpuInfo info;
@@ -28,6 +48,16 @@ CpuInfo QueryCpuInfo()
     if (a >= 1 && __get_cpuid(1, &a, &b, &c, &d) != 0) {
         info.timeStampCounter = (d & (1u << 4)) != 0;
         info.mmx = (d & (1u << 23)) != 0;
+        info.sse2 = (d & (1u << 26)) != 0;
+        // AVX needs the system to save the wide registers on a switch (OSXSAVE, then XCR0's
+        // SSE and AVX state bits).
+        const bool osSavesAvx = (c & (1u << 27)) != 0 && (c & (1u << 28)) != 0 &&
+                                (ReadExtendedControl() & 6u) == 6u;
+        unsigned a7 = 0, b7 = 0, c7 = 0, d7 = 0;
+        if (__get_cpuid_count(7, 0, &a7, &b7, &c7, &d7) != 0) {
+            info.avx2 = osSavesAvx && (b7 & (1u << 5)) != 0;
+            info.fastStringCopy = (b7 & (1u << 9)) != 0 || (d7 & (1u << 4)) != 0;
+        }
     }
     if (__get_cpuid(0x80000000u, &a, &b, &c, &d) != 0 && a >= 0x80000004u) {
         char brand[49] = {};
@@ -46,6 +76,16 @@ CpuInfo QueryCpuInfo()
     }
 #endif
     return info;
+}
+
+bool CpuHasAvx2()
+{
+    return KeptCpuInfo().avx2;
+}
+
+bool CpuHasFastStringCopy()
+{
+    return KeptCpuInfo().fastStringCopy;
 }
 
 std::uint64_t ReadTimeStampCounter()
