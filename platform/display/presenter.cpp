@@ -111,7 +111,7 @@ void main()
 constexpr const char* kAreaFragmentShader = R"(#version 330 core
 uniform sampler2D source;
 uniform ivec2 origin;
-uniform int layout;  // 0: 8:8:8, 1: 5:6:5, 2: 5:5:5
+uniform int frameLayout;  // 0: 8:8:8, 1: 5:6:5, 2: 5:5:5
 out vec4 colour;
 uint Narrow(uint channel, uint top)
 {
@@ -121,9 +121,9 @@ void main()
 {
     vec4 texel = texelFetch(source, origin + ivec2(gl_FragCoord.xy), 0);
     uvec3 c = uvec3(round(clamp(texel.rgb, 0.0, 1.0) * 255.0));
-    if (layout == 1) {
+    if (frameLayout == 1) {
         colour = vec4(float(Narrow(c.r, 31u)) / 31.0, float(Narrow(c.g, 63u)) / 63.0, float(Narrow(c.b, 31u)) / 31.0, 0.0);
-    } else if (layout == 2) {
+    } else if (frameLayout == 2) {
         colour = vec4(vec3(Narrow(c.r, 31u), Narrow(c.g, 31u), Narrow(c.b, 31u)) / 31.0, 0.0);
     } else {
         colour = vec4(vec3(c) / 255.0, 0.0);
@@ -457,7 +457,7 @@ bool RenderAreaIntoFrame(Presenter& p, const TextureArea& area, FramePixels form
     gl.Viewport(0, 0, area.width, area.height);
     gl.UseProgram(p.areaProgram);
     gl.Uniform2i(gl.GetUniformLocation(p.areaProgram, "origin"), area.x, area.y);
-    gl.Uniform1i(gl.GetUniformLocation(p.areaProgram, "layout"),
+    gl.Uniform1i(gl.GetUniformLocation(p.areaProgram, "frameLayout"),
                  format == FramePixels::Rgb565 ? 1 : format == FramePixels::Rgb555 ? 2 : 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, area.texture);

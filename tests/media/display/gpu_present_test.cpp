@@ -16,6 +16,7 @@
 #include "media/display/display_driver.h"
 #include "media/display/display_state.h"
 #include "media/display/graphics_restore.h"
+#include "media/display/window_picture.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"
@@ -72,10 +73,9 @@ platform::ShownFrame Shown()
     return frame;
 }
 
-// Draws the frame twice: the first time brought back into memory before the present (the
-// memory road), the second time presented as the device left it, which must read nothing back
-// and show the same picture. Each draw covers the whole screen, so a flip chain's older
-// picture does not matter.
+// Presents the frame drawn as the device left it, which must read nothing back; then brings the
+// primary's picture into memory and shows it again from there (the memory road): the window
+// must show the same bytes both times.
 template <typename Draw>
 void PresentBothRoadsAndCompare(const char* what, Draw draw)
 {
@@ -83,24 +83,25 @@ void PresentBothRoadsAndCompare(const char* what, Draw draw)
     draw();
     {
         ApiLockGuard lock;
-        platform::ddraw::Surface* back = TheDisplayState().backSurface;
-        ASSERT_NE(back, nullptr);
-        EXPECT_TRUE(back->NewestOnGpu()) << "the device drew the back screen";
-        const std::uint64_t readBacks = platform::gl3d::ReadBackCount();
-        platform::ddraw::LockedRect locked;
-        ASSERT_EQ(back->Lock(nullptr, &locked), platform::ddraw::DD_OK);
-        back->Unlock();
-        EXPECT_FALSE(back->NewestOnGpu());
-        EXPECT_EQ(platform::gl3d::ReadBackCount(), readBacks + 1);
+        ASSERT_NE(TheDisplayState().backSurface, nullptr);
+        EXPECT_TRUE(TheDisplayState().backSurface->NewestOnGpu()) << "the device drew the back screen";
     }
-    ASSERT_EQ(PresentBackScreen(), 0);
-    const platform::ShownFrame fromMemory = Shown();
-
-    draw();
     const std::uint64_t readBacks = platform::gl3d::ReadBackCount();
     ASSERT_EQ(PresentBackScreen(), 0);
     EXPECT_EQ(platform::gl3d::ReadBackCount(), readBacks) << "the present read the frame back";
     const platform::ShownFrame fromGpu = Shown();
+    {
+        ApiLockGuard lock;
+        platform::ddraw::Surface* primary = TheDisplayState().primarySurface;
+        EXPECT_TRUE(primary->NewestOnGpu()) << "the primary's picture stayed on the GPU";
+        platform::ddraw::LockedRect locked;
+        ASSERT_EQ(primary->Lock(nullptr, &locked), platform::ddraw::DD_OK);
+        primary->Unlock();
+        EXPECT_FALSE(primary->NewestOnGpu());
+        EXPECT_EQ(platform::gl3d::ReadBackCount(), readBacks + 1);
+        ASSERT_EQ(ShowPrimarySurface(primary), 0);
+    }
+    const platform::ShownFrame fromMemory = Shown();
     EXPECT_EQ(fromGpu.width, fromMemory.width);
     EXPECT_EQ(fromGpu.height, fromMemory.height);
     EXPECT_EQ(fromGpu.format, fromMemory.format);
