@@ -55,15 +55,23 @@ bool CopyTwinOnGpu(ddraw::Surface& destination, const ddraw::Rect& to, ddraw::Su
     if (gl == nullptr) {
         return false;
     }
-    const GLuint read = TargetTwin(*gl, source).framebuffer;
-    // The destination's memory goes up first where it is newer: the copy may cover only part.
-    const GLuint draw = TargetTwin(*gl, destination).framebuffer;
-    gl->BindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    gl->BindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    const GLuint fromTexture = UploadedTwin(*gl, source).texture;
+    // The destination's memory goes up first where it is newer (the copy may cover only part),
+    // and it gets the framebuffer its later read-back takes.
+    const GLuint toTexture = TargetTwin(*gl, destination).texture;
+    // Framebuffers of the two textures alone, so a depth buffer of another size on either twin
+    // cannot cut the copy down.
+    GLuint framebuffers[2] = {0, 0};
+    gl->GenFramebuffers(2, framebuffers);
+    gl->BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+    gl->FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fromTexture, 0);
+    gl->BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+    gl->FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, toTexture, 0);
     gl->Disable(GL_SCISSOR_TEST);
     gl->BlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl->DeleteFramebuffers(2, framebuffers);
     MarkDrawnOnGpu(destination);
     return true;
 }

@@ -26,6 +26,7 @@
 #include "media/core/api_lock.h"
 #include "media/core/start_directory.h"
 #include "media/display/display_driver.h"
+#include "media/graphics/draw_state.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"
@@ -110,6 +111,13 @@ void DrawAndPresentFrame()
         CreateGraphicFromMemoryImage(bmp.data(), static_cast<std::int64_t>(bmp.size()), nullptr, 0, 1, 0);
     ASSERT_GE(frame, 0);
     ASSERT_EQ(SetDrawTarget(-2), 0);
+    {
+        // The draw area as a game sets it: the start made the front screen the target once,
+        // which in a window away from the screen's corner clips the area to what a desktop of
+        // the screen mode's size would show, and a target of the same size keeps that clip.
+        ApiLockGuard lock;
+        ASSERT_EQ(SetClipArea(0, 0, 640, 480), 0);
+    }
     ASSERT_EQ(RenderGraphic(0, 0, frame, 0), 0);
     const std::uint64_t readBacks = platform::gl3d::ReadBackCount();
     ASSERT_EQ(PresentBackScreen(), 0);
