@@ -148,9 +148,9 @@ void PresentSoftwareScreen(MEMIMG* back)
     state.frontStale = 1;
 }
 
-// A whole copy of `from` of `source` onto `to` of `destination`, done on the GPU when the
-// device drew the source last (its pixels never come back to memory for the present), else
-// the surfaces' own copy. True when the GPU did it.
+// The copy of `from` of `source` onto `to` of `destination` done on the GPU, when the device
+// drew the source last, so its pixels never come back to memory for the present. False: the
+// caller makes the surfaces' own copy.
 bool CopyOnGpu(Surface* destination, const platform::ddraw::Rect& to, Surface* source,
                const platform::ddraw::Rect& from)
 {
