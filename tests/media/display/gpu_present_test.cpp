@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,6 +158,9 @@ TEST_F(GpuPresent, FramesTheDeviceDrewGoToTheWindowWithoutReadBack)
         ChangeWindowMode(c.windowed);
         SetScreenResolution(640, 480, c.depth, 60);
         SetRunInBackground(1);  // the offscreen window never gets the focus
+        // A caption of its own: the one-copy lock is named after it, and other tests may run
+        // a library at the same time.
+        SetWindowCaption(("gpu present " + std::to_string(::getpid())).c_str());
         g_restores = 0;
         ASSERT_EQ(InitLibrary(), 0);
         struct EndAtExit {
