@@ -8,6 +8,10 @@
 
 #include "media/display/graphics_records.h"
 
+namespace platform::ddraw {
+class Surface;
+}
+
 struct ScreenMode {
     int width;
     int height;
@@ -170,6 +174,15 @@ struct DisplayDriver {
     // A movie's current frame into the graphic's 2D surface, or into its texture pieces.
     int (*movieFrameToSurface)(const MovieFrameView& frame, GraphicRecord* graphic);
     int (*movieFrameToTextures)(const MovieFrameView& frame, GraphicRecord* graphic);
+
+    // ---- The 3D mode's start and present ----------------------------------------------------
+    // Starts what Direct3D devices render through, so that the screen-mode change finds it
+    // before it starts Direct3D (the frame sink starts after it). Null: nothing to start.
+    void (*prepareDirect3D)();
+    // Shows `area` of `surface` in the window straight from the GPU when the surface's newest
+    // pixels are there, as a frame of the area's size in the surface's format: 0, or -1 when
+    // they are in memory or the driver cannot (the caller then shows them from memory).
+    int (*presentSurfaceOnGpu)(platform::ddraw::Surface* surface, const Rect& area);
 };
 
 const DisplayDriver& HeadlessDisplayDriver();

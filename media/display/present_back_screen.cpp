@@ -15,6 +15,8 @@
 #include "media/window/window_queries.h"
 #include "platform/clock/clock.h"
 #include "platform/ddraw/ddraw_object.h"
+#include "platform/ddraw/ddraw_surface.h"
+#include "platform/gl3d/twin_present.h"
 
 namespace {
 
@@ -146,6 +148,29 @@ void PresentSoftwareScreen(MEMIMG* back)
     state.frontStale = 1;
 }
 
+// The copy of `from` of `source` onto `to` of `destination` done on the GPU, when the device
+// drew the source last, so its pixels never come back to memory for the present. False: the
+// caller makes the surfaces' own copy.
+bool CopyOnGpu(Surface* destination, const platform::ddraw::Rect& to, Surface* source,
+               const platform::ddraw::Rect& from)
+{
+    return destination != nullptr && source != nullptr &&
+           platform::gl3d::CopyTwinOnGpu(*destination, to, *source, from);
+}
+
+// The flip, with the surfaces' GPU twins swapped instead of read back when the device drew.
+void FlipPrimary(Surface* primary)
+{
+    if (!platform::gl3d::FlipOnGpu(*primary)) {
+        primary->Flip(FlipFlags());
+    }
+}
+
+platform::ddraw::Rect WholeOf(const Surface* surface)
+{
+    return {0, 0, surface->Width(), surface->Height()};
+}
+
 void PresentSurfaces()
 {
     DisplayState& state = State();
@@ -165,18 +190,22 @@ void PresentSurfaces()
         const platform::ddraw::Rect destination{client.left, client.top,
                                                 client.left + static_cast<int>(source.right * scale),
                                                 client.top + static_cast<int>(source.bottom * scale)};
-        if (primary != nullptr && back != nullptr) {
+        if (primary != nullptr && back != nullptr && !CopyOnGpu(primary, destination, back, source)) {
             primary->Blt(&destination, back, &source, kBltWait, 0);
         }
     } else if (SystemInfoValues().osCode == kOsCodeVista) {
         if (primary != nullptr) {
-            primary->Flip(FlipFlags());
+            FlipPrimary(primary);
         }
         if (primary != nullptr && back != nullptr) {
             if (plainFullScreen) {
-                back->BltFast(0, 0, primary, &source, kBltFastWait);
+                if (!CopyOnGpu(back, source, primary, source)) {
+                    back->BltFast(0, 0, primary, &source, kBltFastWait);
+                }
             } else {
-                back->Blt(nullptr, primary, nullptr, kBltWait, 0);
+                if (!CopyOnGpu(back, WholeOf(back), primary, WholeOf(primary))) {
+                    back->Blt(nullptr, primary, nullptr, kBltWait, 0);
+                }
                 if (state.directDraw != nullptr) {
                     state.directDraw->FlipToGDISurface();
                 }
@@ -188,8 +217,10 @@ void PresentSurfaces()
         }
         if (primary != nullptr && back != nullptr) {
             if (plainFullScreen) {
-                primary->BltFast(0, 0, back, &source, kBltFastWait);
-            } else {
+                if (!CopyOnGpu(primary, source, back, source)) {
+                    primary->BltFast(0, 0, back, &source, kBltFastWait);
+                }
+            } else if (!CopyOnGpu(primary, WholeOf(primary), back, WholeOf(back))) {
                 primary->Blt(nullptr, back, nullptr, kBltWait, 0);
             }
         }
@@ -281,7 +312,7 @@ int PresentBackScreenImpl()
     }
     EndScene3D();
     if (state.primarySurface != nullptr) {
-        state.primarySurface->Flip(FlipFlags());
+        FlipPrimary(state.primarySurface);
         ShowPrimarySurface(state.primarySurface);
     }
     if (state.flipWaitVSync != 0) {

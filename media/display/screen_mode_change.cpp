@@ -7,6 +7,7 @@
 #include "media/core/fatal_exit.h"
 #include "media/core/log.h"
 #include "media/display/direct3d_start.h"
+#include "media/display/display_driver.h"
 #include "media/display/directdraw_start.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
@@ -399,6 +400,11 @@ int ChangeScreenMode(int width, int height, int depth, int force, int refreshRat
         OutputLogText(SJIS_TEXT("DirectDrawSurface の初期化に失敗しました\n"));
         result = -1;
         direct3DAllowed = false;
+    }
+    if (direct3DAllowed && DirectDrawDrawing() && state.noDirect3DOption == 0 && ActiveDisplayDriver().prepareDirect3D != nullptr) {
+        // What the devices render through (the window's GL context) exists before they are
+        // enumerated; the frame sink starting below finds it up.
+        ActiveDisplayDriver().prepareDirect3D();
     }
     if (direct3DAllowed && DirectDrawDrawing() && state.noDirect3DOption == 0 && InitDirect3D() < 0) {
         if (!directDrawStarted) {

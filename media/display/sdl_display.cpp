@@ -1,5 +1,5 @@
 // The real display driver: the headless driver's back-end entries with the Direct3D ones on
-// the presenter's GL context, its own frame sink.
+// the presenter's GL context, its own frame sink, and frames the device drew shown from the GPU.
 #include "media/display/sdl_display.h"
 
 #include <cstring>
@@ -8,12 +8,35 @@
 #include "media/display/display_state.h"
 #include "media/display/headless_display.h"
 #include "media/display/window_picture.h"
+#include "platform/ddraw/ddraw_surface.h"
 #include "platform/display/presenter.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/gl3d/gl_backend.h"
+#include "platform/gl3d/gl_sent_state.h"
+#include "platform/gl3d/twin_present.h"
 #include "platform/window/native_window.h"
 
 namespace {
+
+// The presenter started on the window thread, and Direct3D offered exactly while it draws
+// through GL: its devices render on the presenter's context. Without GL 3.3 the display
+// offers no Direct3D and the start falls back to software drawing.
+bool StartPresenterAndOffer()
+{
+    if (!platform::IsWindowThread() || !platform::StartPresenter()) {
+        return false;
+    }
+    platform::gl3d::Direct3DProfile& profile = platform::gl3d::TheDirect3DProfile();
+    const bool gl = platform::PresenterUsesGl();
+    profile.available = gl;
+    profile.renderer = gl ? platform::gl3d::Renderer::kOpenGL : platform::gl3d::Renderer::kRecordOnly;
+    return true;
+}
+
+void PrepareDirect3D()
+{
+    StartPresenterAndOffer();
+}
 
 int Start(const ScreenMode& mode)
 {
@@ -21,14 +44,39 @@ int Start(const ScreenMode& mode)
         return -1;
     }
     ResetWindowPicture();
-    if (!platform::IsWindowThread() || !platform::StartPresenter()) {
+    if (!StartPresenterAndOffer()) {
         return -1;
     }
     platform::SetPresenterVSync(TheDisplayState().flipWaitVSync != 0);
-    // Direct3D devices render through the presenter's GL context when it has one.
-    platform::gl3d::TheDirect3DProfile().renderer =
-        platform::PresenterUsesGl() ? platform::gl3d::Renderer::kOpenGL : platform::gl3d::Renderer::kRecordOnly;
     return 0;
+}
+
+int PresentSurfaceOnGpu(platform::ddraw::Surface* surface, const Rect& area)
+{
+    platform::gl3d::TwinTexture twin;
+    if (surface == nullptr || !platform::IsWindowThread() || !platform::gl3d::NewestPixelsTexture(*surface, &twin)) {
+        return -1;
+    }
+    const platform::ddraw::SurfaceFormat& format = surface->Format();
+    platform::FramePixels pixels = platform::FramePixels::Xrgb8888;
+    if (format.bitCount == 16) {
+        pixels = format.greenMask == 0x03E0 ? platform::FramePixels::Rgb555 : platform::FramePixels::Rgb565;
+    } else if (format.bitCount != 32) {
+        return -1;
+    }
+    platform::SetPresenterVSync(TheDisplayState().flipWaitVSync != 0);
+    platform::TextureArea texture;
+    texture.texture = twin.texture;
+    texture.textureWidth = twin.width;
+    texture.textureHeight = twin.height;
+    texture.x = area.left;
+    texture.y = area.top;
+    texture.width = area.right - area.left;
+    texture.height = area.bottom - area.top;
+    const bool shown = platform::PresentTexture(texture, pixels);
+    // The presenter shares the renderer's context and leaves its own states behind.
+    platform::gl3d::ForgetSentState();
+    return shown ? 0 : -1;
 }
 
 void SetFlipWaitVSync(int wait)
@@ -53,13 +101,17 @@ int Present(const DisplayFrame& frame)
     image.format = frame.bytesPerPixel == 4  ? platform::FramePixels::Xrgb8888
                    : frame.rgb555 != 0      ? platform::FramePixels::Rgb555
                                             : platform::FramePixels::Rgb565;
-    return platform::PresentFrame(image) ? 0 : -1;
+    const bool shown = platform::PresentFrame(image);
+    platform::gl3d::ForgetSentState();
+    return shown ? 0 : -1;
 }
 
 int ReadShownFrame(std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytesPerPixel)
 {
     platform::ShownFrame shown;
-    if (pixels == nullptr || !platform::IsWindowThread() || !platform::ReadPresentedFrame(&shown) ||
+    const bool read = pixels != nullptr && platform::IsWindowThread() && platform::ReadPresentedFrame(&shown);
+    platform::gl3d::ForgetSentState();
+    if (!read ||
         shown.width != width || shown.height != height || platform::FrameBytesPerPixel(shown.format) != bytesPerPixel ||
         pitch < static_cast<std::int64_t>(width) * bytesPerPixel) {
         return -1;
@@ -76,7 +128,9 @@ void End()
     // The renderer's GL objects go with the context (no GL call: the context frees them); the
     // next start makes a new context, which may even reuse the old one's address.
     platform::gl3d::ForgetRendererObjects();
-    platform::gl3d::TheDirect3DProfile().renderer = platform::gl3d::Renderer::kRecordOnly;
+    const platform::gl3d::Direct3DProfile defaults;
+    platform::gl3d::TheDirect3DProfile().available = defaults.available;
+    platform::gl3d::TheDirect3DProfile().renderer = defaults.renderer;
     platform::EndPresenter();
     ResetWindowPicture();
 }
@@ -94,6 +148,8 @@ const DisplayDriver& SdlDisplayDriver()
         table.present = Present;
         table.readShownFrame = ReadShownFrame;
         table.end = End;
+        table.prepareDirect3D = PrepareDirect3D;
+        table.presentSurfaceOnGpu = PresentSurfaceOnGpu;
         FillDirect3DEntries(table);
         return table;
     }();

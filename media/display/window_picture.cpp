@@ -9,6 +9,7 @@
 #include "media/window/main_window.h"
 #include "media/window/window_queries.h"
 #include "platform/ddraw/ddraw_surface.h"
+#include "platform/gl3d/twin_present.h"
 
 namespace {
 
@@ -33,9 +34,10 @@ struct WindowPicture {
     int shownWidth = 0;
     int shownHeight = 0;
     FrameLayout shownLayout;
-    // The primary surface last shown and its change count then.
+    // The primary surface last shown and its change counts then, in memory and on the GPU.
     const platform::ddraw::Surface* primary = nullptr;
     std::uint64_t primaryChanges = 0;
+    std::uint64_t primaryGpuDraws = 0;
 };
 
 WindowPicture& Picture()
@@ -97,6 +99,30 @@ FrameLayout ShowableLayout(const platform::gdi::BitmapInfo& info)
     return {0, 0};
 }
 
+void NoteFrameShown(int width, int height, int bytes, int rgb555)
+{
+    WindowPicture& picture = Picture();
+    picture.shownAny = true;
+    picture.shownWidth = width;
+    picture.shownHeight = height;
+    picture.shownLayout = {bytes, bytes == 2 ? rgb555 : 0};
+    picture.stale = true;
+    picture.primary = nullptr;
+}
+
+// `area` of the primary shown by the driver straight from its GPU twin, when the device drew
+// it last: no read-back into memory.
+bool ShowPrimaryFromGpu(platform::ddraw::Surface* primary, const Rect& area, int bytes, int rgb555)
+{
+    const DisplayDriver& driver = ActiveDisplayDriver();
+    if (!primary->NewestOnGpu() || driver.presentSurfaceOnGpu == nullptr ||
+        driver.presentSurfaceOnGpu(primary, area) != 0) {
+        return false;
+    }
+    NoteFrameShown(area.right - area.left, area.bottom - area.top, bytes, rgb555);
+    return true;
+}
+
 }  // namespace
 
 int ShowFrameInWindow(const DisplayFrame& frame)
@@ -149,7 +175,16 @@ int ShowPrimarySurface(platform::ddraw::Surface* primary)
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     int result = 0;
-    if (area.left >= 0 && area.top >= 0 && area.right <= primary->Width() && area.bottom <= primary->Height()) {
+    const bool inside =
+        area.left >= 0 && area.top >= 0 && area.right <= primary->Width() && area.bottom <= primary->Height();
+    const bool fromGpu = inside && ShowPrimaryFromGpu(primary, area, bytes, rgb555);
+    if (!fromGpu) {
+        // The rows are read straight: what the device drew last comes back into them first.
+        platform::gl3d::BringBackToMemory(*primary);
+    }
+    if (fromGpu) {
+        result = 0;
+    } else if (inside) {
         const DisplayFrame frame{primary->Row(area.top) + static_cast<std::int64_t>(area.left) * bytes, width, height,
                                  primary->Pitch(), bytes, rgb555};
         result = ShowFrameInWindow(frame);
@@ -170,6 +205,7 @@ int ShowPrimarySurface(platform::ddraw::Surface* primary)
     WindowPicture& picture = Picture();
     picture.primary = primary;
     picture.primaryChanges = primary->Changes();
+    picture.primaryGpuDraws = platform::gl3d::GpuDrawCount(*primary);
     return result;
 }
 
@@ -238,7 +274,8 @@ void ShowPendingFrame()
         return;
     }
     platform::ddraw::Surface* primary = TheDisplayState().primarySurface;
-    if (primary != nullptr && (primary != picture.primary || primary->Changes() != picture.primaryChanges)) {
+    if (primary != nullptr && (primary != picture.primary || primary->Changes() != picture.primaryChanges ||
+                               platform::gl3d::GpuDrawCount(*primary) != picture.primaryGpuDraws)) {
         ShowPrimarySurface(primary);
     }
 }

@@ -1,6 +1,10 @@
 // Library start and end.
 #include "media/library/library_lifecycle.h"
 
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include "media/core/api_lock.h"
 #include "media/core/archive_file_access.h"
 #include "media/core/archive_reader.h"
@@ -24,6 +28,7 @@
 #include "media/window/main_window.h"
 #include "media/window/network_lifecycle.h"
 #include "platform/fonts/font_service.h"
+#include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
 
 namespace {
@@ -96,6 +101,23 @@ int InitComLibrary()
     return 0;
 }
 
+// With KELVARIN_REPORT_DISPLAY=1 the start names the display road it took in one line on the
+// standard error, so a test can tell it from outside without turning the log file on.
+void ReportDisplayRoad(const DisplayDriver& display)
+{
+    const std::optional<std::string> wanted = platform::ReadEnvironment("KELVARIN_REPORT_DISPLAY");
+    if (!wanted.has_value() || *wanted != "1") {
+        return;
+    }
+    const char* road = "directdraw";
+    if (display.isSoftwareRenderMode != nullptr && display.isSoftwareRenderMode() == 1) {
+        road = "software";
+    } else if (display.hasDirect3DDevice != nullptr && display.hasDirect3DDevice() == 1) {
+        road = "3d";
+    }
+    std::fprintf(stderr, "display road: %s (%s driver)\n", road, display.name);
+}
+
 int InitLibraryImpl()
 {
     LibraryState& state = State();
@@ -156,6 +178,7 @@ int InitLibraryImpl()
     }
     InitScreenLog();
     PrimeDrawingAndClearScreens();
+    ReportDisplayRoad(display);
     state.starting = false;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace platform::ddraw {
 namespace {
@@ -314,6 +315,24 @@ Result Surface::Flip(std::uint32_t /*flags*/)
     ++cpuWrites_;
     ++backBuffer_->cpuWrites_;
     pixels_.swap(backBuffer_->pixels_);
+    ++changes_;
+    ++backBuffer_->changes_;
+    return DD_OK;
+}
+
+Result Surface::FlipKeepingTwins()
+{
+    if (backBuffer_ == nullptr || (caps_ & kCapsFlip) == 0) {
+        return DDERR_NOTFLIPPABLE;
+    }
+    if (const Result busy = Busy(); busy != DD_OK) {
+        return busy;
+    }
+    if (const Result busy = backBuffer_->Busy(); busy != DD_OK) {
+        return busy;
+    }
+    pixels_.swap(backBuffer_->pixels_);
+    std::swap(newestOnGpu_, backBuffer_->newestOnGpu_);
     ++changes_;
     ++backBuffer_->changes_;
     return DD_OK;

@@ -68,6 +68,10 @@ public:
                std::uint32_t fillValue);
     // Swaps the pixels of this front surface and its back buffer.
     Result Flip(std::uint32_t flags);
+    // The flip of a renderer that swaps its twins as well: the memory pixels and which of the
+    // two holds its newest pixels on the GPU change places, with no read-back and no CPU write
+    // counted. The caller swaps the twins. Fails as Flip does.
+    Result FlipKeepingTwins();
     Result AddAttachedSurface(Surface* surface);
     Surface* BackBuffer() const { return backBuffer_; }
     Surface* ZBuffer() const { return zBuffer_; }

@@ -47,6 +47,11 @@ struct GlFunctions {
     PFNGLDELETEVERTEXARRAYSPROC DeleteVertexArrays;
     PFNGLBINDVERTEXARRAYPROC BindVertexArray;
     PFNGLDRAWARRAYSPROC DrawArrays;
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+    PFNGLUNIFORM2IPROC Uniform2i;
 };
 
 template <typename Function>
@@ -73,7 +78,10 @@ bool LoadGl(GlFunctions& gl)
            Load(gl.DeleteProgram, "glDeleteProgram") && Load(gl.UseProgram, "glUseProgram") &&
            Load(gl.GetUniformLocation, "glGetUniformLocation") && Load(gl.Uniform1i, "glUniform1i") &&
            Load(gl.GenVertexArrays, "glGenVertexArrays") && Load(gl.DeleteVertexArrays, "glDeleteVertexArrays") &&
-           Load(gl.BindVertexArray, "glBindVertexArray") && Load(gl.DrawArrays, "glDrawArrays");
+           Load(gl.BindVertexArray, "glBindVertexArray") && Load(gl.DrawArrays, "glDrawArrays") &&
+           Load(gl.GenFramebuffers, "glGenFramebuffers") && Load(gl.DeleteFramebuffers, "glDeleteFramebuffers") &&
+           Load(gl.FramebufferTexture2D, "glFramebufferTexture2D") &&
+           Load(gl.CheckFramebufferStatus, "glCheckFramebufferStatus") && Load(gl.Uniform2i, "glUniform2i");
 }
 
 // One quad over the viewport from the vertex number alone, so no vertex buffer is needed.
@@ -93,6 +101,33 @@ out vec4 colour;
 void main()
 {
     colour = vec4(texture(frame, position).rgb, 1.0);
+}
+)";
+
+// Takes an area of a surface's texture (RGBA8, rows in memory order) into the frame texture,
+// texel for texel, in the frame's layout: the channels narrowed to the frame's bits exactly as
+// a read-back into a 16-bit surface narrows them (rounded to the nearest level), the unused
+// bits 0, so the frame equals the one the surface's memory would give.
+constexpr const char* kAreaFragmentShader = R"(#version 330 core
+uniform sampler2D source;
+uniform ivec2 origin;
+uniform int frameLayout;  // 0: 8:8:8, 1: 5:6:5, 2: 5:5:5
+out vec4 colour;
+uint Narrow(uint channel, uint top)
+{
+    return (channel * top + 127u) / 255u;
+}
+void main()
+{
+    vec4 texel = texelFetch(source, origin + ivec2(gl_FragCoord.xy), 0);
+    uvec3 c = uvec3(round(clamp(texel.rgb, 0.0, 1.0) * 255.0));
+    if (frameLayout == 1) {
+        colour = vec4(float(Narrow(c.r, 31u)) / 31.0, float(Narrow(c.g, 63u)) / 63.0, float(Narrow(c.b, 31u)) / 31.0, 0.0);
+    } else if (frameLayout == 2) {
+        colour = vec4(vec3(Narrow(c.r, 31u), Narrow(c.g, 31u), Narrow(c.b, 31u)) / 31.0, 0.0);
+    } else {
+        colour = vec4(vec3(c) / 255.0, 0.0);
+    }
 }
 )";
 
@@ -137,6 +172,9 @@ struct Presenter {
     GLuint program = 0;
     GLuint vertexArray = 0;
     GLuint texture = 0;
+    // Areas of surface textures into the frame texture (made on first use; 0 while none).
+    GLuint areaProgram = 0;
+    GLuint areaFramebuffer = 0;
     // The renderer road.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* streaming = nullptr;
@@ -167,27 +205,36 @@ GLuint CompileShader(const GlFunctions& gl, GLenum kind, const char* source)
     return shader;
 }
 
-bool MakeGlObjects(Presenter& p)
+// A program of the quad's vertex shader and `fragmentSource`; 0 when either fails.
+GLuint MakeProgram(const GlFunctions& gl, const char* fragmentSource)
 {
-    const GlFunctions& gl = p.gl;
     const GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, kFragmentShader);
+    const GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, fragmentSource);
     if (vertex == 0 || fragment == 0) {
         if (vertex != 0) gl.DeleteShader(vertex);
         if (fragment != 0) gl.DeleteShader(fragment);
-        return false;
+        return 0;
     }
-    p.program = gl.CreateProgram();
-    gl.AttachShader(p.program, vertex);
-    gl.AttachShader(p.program, fragment);
-    gl.LinkProgram(p.program);
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vertex);
+    gl.AttachShader(program, fragment);
+    gl.LinkProgram(program);
     gl.DeleteShader(vertex);
     gl.DeleteShader(fragment);
     GLint linked = GL_FALSE;
-    gl.GetProgramiv(p.program, GL_LINK_STATUS, &linked);
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        gl.DeleteProgram(p.program);
-        p.program = 0;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool MakeGlObjects(Presenter& p)
+{
+    const GlFunctions& gl = p.gl;
+    p.program = MakeProgram(gl, kFragmentShader);
+    if (p.program == 0) {
         return false;
     }
     gl.UseProgram(p.program);
@@ -211,7 +258,9 @@ void DropGlObjects(Presenter& p)
     if (p.texture != 0) p.gl.DeleteTextures(1, &p.texture);
     if (p.vertexArray != 0) p.gl.DeleteVertexArrays(1, &p.vertexArray);
     if (p.program != 0) p.gl.DeleteProgram(p.program);
-    p.texture = p.vertexArray = p.program = 0;
+    if (p.areaProgram != 0) p.gl.DeleteProgram(p.areaProgram);
+    if (p.areaFramebuffer != 0) p.gl.DeleteFramebuffers(1, &p.areaFramebuffer);
+    p.texture = p.vertexArray = p.program = p.areaProgram = p.areaFramebuffer = 0;
     SDL_GL_MakeCurrent(p.window, nullptr);
     SDL_GL_DeleteContext(p.context);
     p.context = nullptr;
@@ -265,6 +314,39 @@ void ApplyInterval(Presenter& p)
     p.interval = p.wantedInterval;
 }
 
+bool MakeGlCurrent(Presenter& p)
+{
+    return SDL_GL_GetCurrentContext() == p.context || SDL_GL_MakeCurrent(p.window, p.context) == 0;
+}
+
+void PlainGlState(const GlFunctions& gl)
+{
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// Makes the frame texture `width` x `height` in `format` unless it is already.
+void SizeFrameTexture(Presenter& p, int width, int height, FramePixels format)
+{
+    if (width == p.width && height == p.height && format == p.format) {
+        return;
+    }
+    const GlFunctions& gl = p.gl;
+    const GlLayout layout = GlLayoutOf(format);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, p.texture);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, width, height, 0, layout.format, layout.type, nullptr);
+    p.width = width;
+    p.height = height;
+    p.format = format;
+}
+
 // The GL state the present relies on, set every time: the same context may draw other
 // things between two presents.
 void UploadGl(Presenter& p, const FrameImage& frame)
@@ -276,14 +358,8 @@ void UploadGl(Presenter& p, const FrameImage& frame)
     gl.BindTexture(GL_TEXTURE_2D, p.texture);
     gl.PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     gl.PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    if (frame.width != p.width || frame.height != p.height || frame.format != p.format) {
-        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, frame.width, frame.height, 0, layout.format,
-                      layout.type, nullptr);
-        p.width = frame.width;
-        p.height = frame.height;
-        p.format = frame.format;
-    }
+    SizeFrameTexture(p, frame.width, frame.height, frame.format);
+    gl.BindTexture(GL_TEXTURE_2D, p.texture);
     if (frame.pitch % bytes == 0) {
         const std::int64_t pitch = frame.pitch;
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, pitch % 8 == 0 ? 8 : pitch % 4 == 0 ? 4 : pitch % 2 == 0 ? 2 : 1);
@@ -302,24 +378,17 @@ void UploadGl(Presenter& p, const FrameImage& frame)
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-bool PresentGl(Presenter& p, const FrameImage& frame)
+// The frame texture, scaled into the window, and the swap.
+void DrawFrameTexture(Presenter& p)
 {
-    if (SDL_GL_GetCurrentContext() != p.context && SDL_GL_MakeCurrent(p.window, p.context) != 0) {
-        return false;
-    }
     const GlFunctions& gl = p.gl;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.Disable(GL_BLEND);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_STENCIL_TEST);
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.Disable(GL_CULL_FACE);
-    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    UploadGl(p, frame);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, p.texture);
     int areaWidth = 0;
     int areaHeight = 0;
     SDL_GL_GetDrawableSize(p.window, &areaWidth, &areaHeight);
-    const FramePlace place = FitFrameWithAspect(frame.width, frame.height, areaWidth, areaHeight);
+    const FramePlace place = FitFrameWithAspect(p.width, p.height, areaWidth, areaHeight);
     if (place.width != areaWidth || place.height != areaHeight) {
         // Black bars; a frame that covers the window needs no clear.
         gl.Viewport(0, 0, areaWidth, areaHeight);
@@ -333,6 +402,69 @@ bool PresentGl(Presenter& p, const FrameImage& frame)
     gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     gl.BindVertexArray(0);
     SDL_GL_SwapWindow(p.window);
+}
+
+bool PresentGl(Presenter& p, const FrameImage& frame)
+{
+    if (!MakeGlCurrent(p)) {
+        return false;
+    }
+    PlainGlState(p.gl);
+    UploadGl(p, frame);
+    DrawFrameTexture(p);
+    return true;
+}
+
+// The area program and framebuffer, made on first use; false when GL refuses them.
+bool MakeAreaObjects(Presenter& p)
+{
+    const GlFunctions& gl = p.gl;
+    if (p.areaProgram == 0) {
+        p.areaProgram = MakeProgram(gl, kAreaFragmentShader);
+        if (p.areaProgram == 0) {
+            return false;
+        }
+        gl.UseProgram(p.areaProgram);
+        gl.Uniform1i(gl.GetUniformLocation(p.areaProgram, "source"), 0);
+    }
+    if (p.areaFramebuffer == 0) {
+        gl.GenFramebuffers(1, &p.areaFramebuffer);
+    }
+    return p.areaFramebuffer != 0;
+}
+
+// Renders `area` of the surface texture into the frame texture, texel for texel.
+bool RenderAreaIntoFrame(Presenter& p, const TextureArea& area, FramePixels format)
+{
+    const GlFunctions& gl = p.gl;
+    if (!MakeAreaObjects(p)) {
+        return false;
+    }
+    SizeFrameTexture(p, area.width, area.height, format);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, p.areaFramebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // A GL that cannot draw into 16-bit textures gets an 8-bit one: the narrowed levels
+        // are exact in it, and frames uploaded later convert into it just the same.
+        gl.BindTexture(GL_TEXTURE_2D, p.texture);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, area.width, area.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+    }
+    gl.Viewport(0, 0, area.width, area.height);
+    gl.UseProgram(p.areaProgram);
+    gl.Uniform2i(gl.GetUniformLocation(p.areaProgram, "origin"), area.x, area.y);
+    gl.Uniform1i(gl.GetUniformLocation(p.areaProgram, "frameLayout"),
+                 format == FramePixels::Rgb565 ? 1 : format == FramePixels::Rgb555 ? 2 : 0);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, area.texture);
+    gl.BindVertexArray(p.vertexArray);
+    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
@@ -458,6 +590,24 @@ bool PresentFrame(const FrameImage& frame)
     const bool shown = p.context != nullptr ? PresentGl(p, frame) : PresentWithRenderer(p, frame);
     p.shown = p.shown || shown;
     return shown;
+}
+
+bool PresentTexture(const TextureArea& area, FramePixels format)
+{
+    Presenter& p = presenter;
+    if (!p.started || p.context == nullptr || area.texture == 0 || area.width <= 0 || area.height <= 0 ||
+        area.x < 0 || area.y < 0 || area.x > area.textureWidth - area.width ||
+        area.y > area.textureHeight - area.height || !MakeGlCurrent(p)) {
+        return false;
+    }
+    ApplyInterval(p);
+    PlainGlState(p.gl);
+    if (!RenderAreaIntoFrame(p, area, format)) {
+        return false;
+    }
+    DrawFrameTexture(p);
+    p.shown = true;
+    return true;
 }
 
 bool ReadPresentedFrame(ShownFrame* frame)

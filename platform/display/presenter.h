@@ -47,6 +47,20 @@ void SetPresenterVSync(bool wait);
 // nearest sampling: false when the presenter has not started or the frame is unusable.
 bool PresentFrame(const FrameImage& frame);
 
+// An area of a GL texture on the presenter's context (RGBA8, rows in memory order: row 0 at
+// GL y 0), as the Direct3D stand-in's surfaces keep their pixels.
+struct TextureArea {
+    unsigned texture = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Shows `area` as a frame of its size in `format`, as PresentFrame would show the same pixels
+// read into memory in that format (16-bit frames narrowed to their bits on the GPU, the unused
+// bits 0), without reading them back: false when the presenter is not on GL, the area leaves
+// the texture or GL refuses the frame's layout as a render target.
+bool PresentTexture(const TextureArea& area, FramePixels format);
+
 // The last frame shown, rows packed, in its own layout.
 struct ShownFrame {
     std::vector<std::uint8_t> pixels;

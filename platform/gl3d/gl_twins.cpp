@@ -71,6 +71,7 @@ public:
     std::uint32_t uploadedKey = 0;
     bool uploadedKeyed = false;
     bool contextGone = false;  // the GL names died with their context
+    std::uint64_t gpuDraws = 0;  // draws and copies GL made on the surface
 
 private:
     const GLFunctions& gl_;
@@ -80,6 +81,19 @@ std::unordered_map<ddraw::Surface*, std::unique_ptr<Twin>>& Twins()
 {
     static std::unordered_map<ddraw::Surface*, std::unique_ptr<Twin>> twins;
     return twins;
+}
+
+std::uint64_t& ReadBacks()
+{
+    static std::uint64_t count = 0;
+    return count;
+}
+
+Twin* FindTwinOf(const ddraw::Surface& surface)
+{
+    auto& twins = Twins();
+    const auto found = twins.find(const_cast<ddraw::Surface*>(&surface));
+    return found != twins.end() ? found->second.get() : nullptr;
 }
 
 void Twin::Upload(ddraw::Surface& surface)
@@ -117,6 +131,7 @@ void Twin::BeforeCpuAccess(ddraw::Surface& surface)
         surface.SetNewestOnGpu(false);
         return;
     }
+    ++ReadBacks();
     const ddraw::SurfaceFormat& format = surface.Format();
     std::vector<std::uint32_t> rgba(static_cast<std::size_t>(surface.Width()) *
                                     static_cast<std::size_t>(surface.Height()));
@@ -215,6 +230,60 @@ const GLTwinObjects& TargetTwin(const GLFunctions& gl, ddraw::Surface& surface)
 void MarkDrawnOnGpu(ddraw::Surface& surface)
 {
     surface.SetNewestOnGpu(true);
+    if (Twin* twin = FindTwinOf(surface)) {
+        ++twin->gpuDraws;
+    }
+}
+
+const GLTwinObjects* FindTwin(const ddraw::Surface& surface)
+{
+    const Twin* twin = FindTwinOf(surface);
+    return twin != nullptr ? &twin->objects : nullptr;
+}
+
+std::uint64_t TwinGpuDraws(const ddraw::Surface& surface)
+{
+    const Twin* twin = FindTwinOf(surface);
+    return twin != nullptr ? twin->gpuDraws : 0;
+}
+
+std::uint64_t TwinReadBackCount()
+{
+    return ReadBacks();
+}
+
+void SwapTwins(const GLFunctions& gl, ddraw::Surface& a, ddraw::Surface& b)
+{
+    auto& twins = Twins();
+    auto foundA = twins.find(&a);
+    auto foundB = twins.find(&b);
+    if (foundA == twins.end() || foundB == twins.end()) {
+        return;
+    }
+    // The write counts stay with the surfaces while the pixels move: a twin in step with its
+    // old surface is in step with the new one.
+    Twin& twinA = *foundA->second;
+    Twin& twinB = *foundB->second;
+    const bool aSynced = twinA.syncedWrites == a.CpuWriteCount();
+    const bool bSynced = twinB.syncedWrites == b.CpuWriteCount();
+    std::swap(foundA->second, foundB->second);
+    a.SetTwin(foundA->second.get());
+    b.SetTwin(foundB->second.get());
+    foundA->second->syncedWrites = bSynced ? a.CpuWriteCount() : ~std::uint64_t{0};
+    foundB->second->syncedWrites = aSynced ? b.CpuWriteCount() : ~std::uint64_t{0};
+    GLTwinObjects& objectsA = foundA->second->objects;
+    GLTwinObjects& objectsB = foundB->second->objects;
+    if (objectsA.depth == 0 && objectsB.depth == 0) {
+        return;
+    }
+    std::swap(objectsA.depth, objectsB.depth);
+    for (const GLTwinObjects* objects : {&objectsA, &objectsB}) {
+        if (objects->framebuffer != 0) {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, objects->framebuffer);
+            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, objects->depth);
+        }
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void ForgetAllTwins()

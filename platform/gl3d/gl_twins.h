@@ -29,6 +29,17 @@ const GLTwinObjects& TargetTwin(const GLFunctions& gl, ddraw::Surface& surface);
 void MarkDrawnOnGpu(ddraw::Surface& surface);
 // Forgets every twin (their GL names belonged to a context that is gone).
 void ForgetAllTwins();
+// The twin of `surface`, null when it has none (nothing is made).
+const GLTwinObjects* FindTwin(const ddraw::Surface& surface);
+// How many times GL drew or copied onto `surface` (0 without a twin): a picture that grows
+// this changed on the GPU alone.
+std::uint64_t TwinGpuDraws(const ddraw::Surface& surface);
+// How many times a twin's pixels were read back into its surface's memory, since the start.
+std::uint64_t TwinReadBackCount();
+// Gives each of `a` and `b` the other's twin, as their pictures changed places with no read-back
+// (a flip); nothing when either has none. The depth buffer stays with its surface. A twin in
+// step with its old surface's memory is in step with the new one's, which took those pixels.
+void SwapTwins(const GLFunctions& gl, ddraw::Surface& a, ddraw::Surface& b);
 
 // The conversions the twins use, one pixel at a time (tests check them on their own).
 std::uint32_t SurfacePixelToRgba(std::uint32_t value, std::uint32_t redMask, std::uint32_t greenMask,

@@ -1,6 +1,6 @@
 // What the tests that run on a real X server share: an Xvfb of their own (started again when
-// it dies while starting), environment variables set for a scope, and the main window as X
-// sees it.
+// it dies while starting), environment variables set for a scope, the main window as X sees
+// it, and the window manager's close request.
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window/native_window.h"
 
@@ -127,6 +128,52 @@ inline ::Window NativeX11Window()
     }
     return info.info.x11.window;
 }
+// The close request a window manager sends when the player clicks the close button.
+inline void SendDeleteWindow(Display* display, ::Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The top-level windows of the X screen that take the window manager's close request (what a
+// program shows as its main window), in stacking order.
+inline std::vector<::Window> ClosableWindows(Display* display)
+{
+    std::vector<::Window> found;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return found;
+    }
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        Atom* protocols = nullptr;
+        int protocolCount = 0;
+        if (XGetWMProtocols(display, children[i], &protocols, &protocolCount) != 0) {
+            for (int k = 0; k < protocolCount; ++k) {
+                if (protocols[k] == deleteWindow) {
+                    found.push_back(children[i]);
+                    break;
+                }
+            }
+            XFree(protocols);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
 // The window's _NET_WM_NAME (its caption in UTF-8), empty when it has none.
 inline std::string NetWmName(Display* display, ::Window window)
 {

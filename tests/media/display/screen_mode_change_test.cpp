@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "media/display/direct3d_state.h"
+#include "media/display/display_driver.h"
 #include "media/display/display_settings.h"
 #include "media/display/graphics_core_link.h"
 #include "platform/ddraw/ddraw_object.h"
+#include "platform/gl3d/d3d_object.h"
 #include "tests/media/display/display_fixture.h"
 
 namespace {
@@ -151,6 +157,47 @@ TEST_F(ScreenModeChange, ALaterChangeWhoseDirect3DFailsKeepsItsSurfaces)
     EXPECT_NE(TheDisplayState().zBufferSurface, nullptr);
     EXPECT_EQ(g_managerStarts, starts + 1);
     EXPECT_EQ(TheDisplayState().frameCount, 0u);
+}
+
+// A driver whose Direct3D needs something started first (the real one: the GL context) is
+// asked to start it before the change enumerates the devices, and its frame sink after.
+std::vector<std::string> g_driverCalls;
+
+TEST_F(ScreenModeChange, TheDriverPreparesDirect3DBeforeItStarts)
+{
+    static const DisplayDriver driver = [] {
+        DisplayDriver table = HeadlessDisplayDriver();
+        table.prepareDirect3D = [] {
+            g_driverCalls.push_back("prepare");
+            platform::gl3d::TheDirect3DProfile().available = true;
+        };
+        table.start = [](const ScreenMode&) {
+            g_driverCalls.push_back(TheDirect3DState().direct3D != nullptr ? "start after Direct3D" : "start");
+            return 0;
+        };
+        return table;
+    }();
+    StartDirectDrawWithoutDirect3D();
+    g_driverCalls.clear();
+    InstallDisplayDriver(&driver);
+    struct Restore {
+        ~Restore()
+        {
+            TermDirectDraw();
+            InstallDisplayDriver(nullptr);
+            platform::gl3d::ResetDirect3DProfile();
+        }
+    } restore;
+    TheDisplayState().noDirect3DOption = 0;
+    EXPECT_EQ(ChangeScreenMode(-1, -1, -1, 1, -1), 0);
+    EXPECT_NE(TheDirect3DState().direct3D, nullptr) << "Direct3D found what the driver prepared";
+    EXPECT_EQ(g_driverCalls, (std::vector<std::string>{"prepare", "start after Direct3D"}));
+
+    // Without the no-Direct3D option cleared nothing is prepared.
+    g_driverCalls.clear();
+    TheDisplayState().noDirect3DOption = 1;
+    EXPECT_EQ(ChangeScreenMode(-1, -1, -1, 1, -1), 0);
+    EXPECT_EQ(g_driverCalls, (std::vector<std::string>{"start"}));
 }
 
 TEST_F(ScreenModeChange, AWindowWiderThanTheDesktopEndsTheProcess)

@@ -12,7 +12,10 @@
 
 #include "media/display/display_state.h"
 #include "media/display/headless_display.h"
+#include "platform/display/presenter.h"
+#include "platform/gl3d/d3d_object.h"
 #include "platform/window/native_window.h"
+#include "tests/support/gl_driver_pin.h"
 
 namespace {
 
@@ -26,10 +29,10 @@ protected:
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         ResetDisplayState();
     }
-    void OpenWindow()
+    void OpenWindow(const char* video = "dummy")
     {
         platform::EndVideo();
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video, SDL_HINT_OVERRIDE);
         ASSERT_TRUE(platform::StartVideo());
         platform::NativeWindowRequest request;
         request.visible = false;
@@ -72,6 +75,36 @@ TEST_F(SdlDisplay, ShowsFramesInTheWindowAndReadsThemBack)
     EXPECT_EQ(TheDisplayState().flipWaitVSync, 1u);
     EXPECT_EQ(SdlDisplayDriver().setDrawTargetDD, HeadlessDisplayDriver().setDrawTargetDD);
     EXPECT_STREQ(SdlDisplayDriver().name, "sdl");
+}
+
+// Direct3D is offered exactly while the presenter draws through GL, from the start (or the
+// preparation before Direct3D starts) to the end; the headless driver never offers it.
+TEST_F(SdlDisplay, OffersDirect3DExactlyWhileThePresenterIsOnGl)
+{
+    namespace gl3d = platform::gl3d;
+    gl3d::ResetDirect3DProfile();
+    ASSERT_EQ(HeadlessDisplayDriver().start(ScreenMode{640, 480, 32}), 0);
+    EXPECT_FALSE(gl3d::TheDirect3DProfile().available) << "headless";
+    HeadlessDisplayDriver().end();
+    EXPECT_EQ(HeadlessDisplayDriver().prepareDirect3D, nullptr);
+
+    for (const char* video : {"dummy", "offscreen"}) {
+        SCOPED_TRACE(video);
+        OpenWindow(video);
+        SdlDisplayDriver().prepareDirect3D();
+        ASSERT_TRUE(platform::IsPresenterStarted()) << "the preparation starts the presenter";
+        testing_support::KeepGlDriversLoaded();
+        const bool gl = platform::PresenterUsesGl();
+        EXPECT_EQ(gl3d::TheDirect3DProfile().available, gl);
+        EXPECT_EQ(gl3d::TheDirect3DProfile().renderer, gl ? gl3d::Renderer::kOpenGL : gl3d::Renderer::kRecordOnly);
+        ASSERT_EQ(SdlDisplayDriver().start(ScreenMode{640, 480, 32}), 0);
+        EXPECT_EQ(gl3d::TheDirect3DProfile().available, gl);
+        SdlDisplayDriver().end();
+        EXPECT_FALSE(gl3d::TheDirect3DProfile().available);
+        EXPECT_EQ(gl3d::TheDirect3DProfile().renderer, gl3d::Renderer::kRecordOnly);
+        EXPECT_FALSE(platform::IsPresenterStarted());
+    }
+    gl3d::ResetDirect3DProfile();
 }
 
 }  // namespace

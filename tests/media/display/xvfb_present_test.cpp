@@ -1,7 +1,8 @@
-// What a player sees, on a real X server (Xvfb) with SDL's x11 video: the library starts, the
-// game presents a known frame, and a screenshot of the X screen (xwd, read through
-// ImageMagick) shows the window with the game's caption and the frame's pixels exactly, in
-// window mode and letterboxed in full screen. Skipped where Xvfb cannot start.
+// What a player sees, on a real X server (Xvfb) with SDL's x11 video: the library starts in the
+// 3D mode, the game draws a known picture as a texture graphic and presents it (from the GPU,
+// with no read-back), and a screenshot of the X screen (xwd, read through ImageMagick) shows
+// the window with the game's caption and the picture's pixels exactly, in window mode and
+// letterboxed in full screen. Skipped where Xvfb cannot start.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -24,16 +25,19 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/start_directory.h"
-#include "media/display/software_display.h"
+#include "media/display/display_driver.h"
+#include "media/graphics/draw_state.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"
 #include "platform/display/presenter.h"
+#include "platform/gl3d/twin_present.h"
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/x_server.h"
+#include "tools/lib/image_file_writer.h"
 
 namespace {
 
@@ -82,22 +86,43 @@ std::uint32_t FramePixel(int x, int y)
     return (static_cast<std::uint32_t>(x * 7 + y * 640 * 3) * 2654435761u >> 8) & 0x00FFFFFF;
 }
 
-void DrawAndPresentFrame()
+// The frame as a picture file, drawn by the game as a texture graphic over the back screen.
+std::vector<std::uint8_t> FrameBmp()
 {
-    ASSERT_EQ(SetDrawTarget(-2), 0);
-    {
-        ApiLockGuard lock;
-        MEMIMG* back = SoftwareScreenImage(-2);
-        ASSERT_NE(back, nullptr);
-        ASSERT_EQ(back->format->bytesPerPixel, 4);
-        for (int y = 0; y < back->height; ++y) {
-            for (int x = 0; x < back->width; ++x) {
-                const std::uint32_t value = FramePixel(x, y);
-                std::memcpy(back->pixels + back->pitch * y + x * 4, &value, 4);
-            }
+    toolkit::ToolImage image;
+    image.width = 640;
+    image.height = 480;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            image.pixels.push_back(0xFF000000u | FramePixel(x, y));
         }
     }
+    return toolkit::WriteBmp(image, toolkit::BmpOptions{});
+}
+
+void DrawAndPresentFrame()
+{
+    static const std::vector<std::uint8_t> bmp = FrameBmp();
+    {
+        ApiLockGuard lock;
+        ASSERT_EQ(ActiveDisplayDriver().hasDirect3DDevice(), 1) << "the display runs in the 3D mode";
+    }
+    const GraphicHandle frame =
+        CreateGraphicFromMemoryImage(bmp.data(), static_cast<std::int64_t>(bmp.size()), nullptr, 0, 1, 0);
+    ASSERT_GE(frame, 0);
+    ASSERT_EQ(SetDrawTarget(-2), 0);
+    {
+        // The draw area as a game sets it: the start made the front screen the target once,
+        // which in a window away from the screen's corner clips the area to what a desktop of
+        // the screen mode's size would show, and a target of the same size keeps that clip.
+        ApiLockGuard lock;
+        ASSERT_EQ(SetClipArea(0, 0, 640, 480), 0);
+    }
+    ASSERT_EQ(RenderGraphic(0, 0, frame, 0), 0);
+    const std::uint64_t readBacks = platform::gl3d::ReadBackCount();
     ASSERT_EQ(PresentBackScreen(), 0);
+    EXPECT_EQ(platform::gl3d::ReadBackCount(), readBacks) << "the frame went through memory";
+    DeleteGraphic(frame, 0);
 }
 
 // The window's client area on the X screen.

@@ -47,20 +47,6 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
-// The close request a window manager sends when the player clicks the close button.
-void SendDeleteWindow(Display* display, ::Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 // Gives a spare key code the keysym of one character for good: xdotool would bind one only
 // for the moment of its key press, and the window could read the key after the binding is gone.
 bool BindSpareKey(Display* display, KeySym keysym)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl3d/gl_functions.h"
+#include "platform/gl3d/gl_twins.h"
 #include "platform/window/native_window.h"
 #include "tests/support/gl_driver_pin.h"
 
@@ -121,6 +123,77 @@ TEST_F(PresenterOnGl, EveryLayoutIsUploadedExactly)
     EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr) << "the context stays current for the 3D drawing";
 }
 
+// A texture's area presented straight from the GPU equals the same area read into memory in the
+// frame's layout (channels narrowed as a read-back narrows them, unused bits 0) and presented
+// as a frame; an area leaving the texture is refused.
+TEST_F(PresenterOnGl, ATextureAreaShowsWhatItsPixelsInMemoryWould)
+{
+    Open("offscreen", 640, 480);
+    if (!PresenterUsesGl()) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context could be made on SDL's offscreen driver";
+    }
+    const gl3d::GLFunctions* gl = gl3d::LoadGLFunctions();
+    ASSERT_NE(gl, nullptr);
+    constexpr int kWidth = 300;
+    constexpr int kHeight = 200;
+    // Every value of every channel appears, in different places per channel.
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        rgba[i] = (n & 0xFF) | ((n * 7 + 3) & 0xFF) << 8 | ((n * 13 + 5) & 0xFF) << 16 | ((n * 3) & 0xFF) << 24;
+    }
+    GLuint texture = 0;
+    gl->GenTextures(1, &texture);
+    gl->BindTexture(GL_TEXTURE_2D, texture);
+    gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    struct Case {
+        FramePixels format;
+        std::uint32_t red, green, blue;  // the layout's masks
+        int x, y, width, height;
+    } cases[] = {
+        {FramePixels::Xrgb8888, 0xFF0000, 0x00FF00, 0x0000FF, 0, 0, 300, 200},
+        {FramePixels::Rgb565, 0xF800, 0x07E0, 0x001F, 0, 0, 300, 200},
+        {FramePixels::Rgb555, 0x7C00, 0x03E0, 0x001F, 0, 0, 300, 200},
+        {FramePixels::Xrgb8888, 0xFF0000, 0x00FF00, 0x0000FF, 17, 9, 256, 190},  // an inner area
+        {FramePixels::Rgb565, 0xF800, 0x07E0, 0x001F, 299, 199, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const int bytes = FrameBytesPerPixel(c.format);
+        std::vector<std::uint8_t> memory(static_cast<std::size_t>(c.width) * c.height * bytes);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t value = gl3d::RgbaToSurfacePixel(
+                    rgba[static_cast<std::size_t>(c.y + y) * kWidth + c.x + x], c.red, c.green, c.blue, 0);
+                std::memcpy(memory.data() + (static_cast<std::size_t>(y) * c.width + x) * bytes, &value,
+                            static_cast<std::size_t>(bytes));
+            }
+        }
+        ASSERT_TRUE(PresentTexture(TextureArea{texture, kWidth, kHeight, c.x, c.y, c.width, c.height}, c.format));
+        ShownFrame fromGpu;
+        ASSERT_TRUE(ReadPresentedFrame(&fromGpu));
+        FrameImage image;
+        image.pixels = memory.data();
+        image.pitch = static_cast<std::int64_t>(c.width) * bytes;
+        image.width = c.width;
+        image.height = c.height;
+        image.format = c.format;
+        ASSERT_TRUE(PresentFrame(image));
+        ShownFrame fromMemory;
+        ASSERT_TRUE(ReadPresentedFrame(&fromMemory));
+        EXPECT_EQ(fromGpu.width, c.width);
+        EXPECT_EQ(fromGpu.height, c.height);
+        EXPECT_EQ(fromGpu.format, c.format);
+        EXPECT_TRUE(fromGpu.pixels == memory);
+        EXPECT_TRUE(fromMemory.pixels == memory);
+    }
+    EXPECT_FALSE(PresentTexture(TextureArea{texture, kWidth, kHeight, 1, 0, 300, 200}, FramePixels::Xrgb8888));
+    EXPECT_FALSE(PresentTexture(TextureArea{texture, kWidth, kHeight, 0, -1, 10, 10}, FramePixels::Xrgb8888));
+    EXPECT_FALSE(PresentTexture(TextureArea{0, kWidth, kHeight, 0, 0, 10, 10}, FramePixels::Xrgb8888));
+    gl->DeleteTextures(1, &texture);
+}
+
 TEST_F(PresenterOn, TheRendererLetterboxesWithReplicatedPixels)
 {
     Open("dummy", 1280, 1024);
@@ -156,6 +229,7 @@ TEST_F(PresenterOn, TheRendererLetterboxesWithReplicatedPixels)
 
 TEST(Presenter, WithoutAWindowNothingStarts)
 {
+    EXPECT_FALSE(PresentTexture(TextureArea{1, 16, 16, 0, 0, 16, 16}, FramePixels::Xrgb8888));
     EXPECT_FALSE(StartPresenter());
     EXPECT_FALSE(IsPresenterStarted());
     FrameImage image;
