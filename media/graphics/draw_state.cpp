@@ -10,6 +10,7 @@
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/mask_screen.h"
 #include "media/render/blend_tables.h"
+#include "media/window/main_window.h"
 #include "media/window/window_queries.h"
 #include "platform/text/sjis_text.h"
 
@@ -170,9 +171,13 @@ int SetClipArea(int x1, int y1, int x2, int y2)
         ScreenSize(&w, &h);
         Rect client{};
         GetClientRectOnScreen(&client);
-        // The desktop is taken as large as the screen mode.
+        // The desktop the window was made on; as large as the screen mode while no window
+        // has reported one.
         int desktopWidth = 0, desktopHeight = 0;
-        ScreenSize(&desktopWidth, &desktopHeight);
+        GetDesktopMetrics(&desktopWidth, &desktopHeight, nullptr);
+        if (desktopWidth <= 0 || desktopHeight <= 0) {
+            ScreenSize(&desktopWidth, &desktopHeight);
+        }
         if (client.left < 0) x1 = -client.left;
         if (client.top < 0) y1 = -client.top;
         if (static_cast<std::int64_t>(client.left) + w >= desktopWidth) w = std::max(0, desktopWidth - client.left);

@@ -112,11 +112,16 @@ void DrawAndPresentFrame()
     ASSERT_GE(frame, 0);
     ASSERT_EQ(SetDrawTarget(-2), 0);
     {
-        // The draw area as a game sets it: the start made the front screen the target once,
-        // which in a window away from the screen's corner clips the area to what a desktop of
-        // the screen mode's size would show, and a target of the same size keeps that clip.
+        // The start made the front screen the target once, with the window centred on a
+        // desktop far larger than the screen: nothing of the screen lies off the desktop, so
+        // the back screen (the same size) keeps the whole area.
         ApiLockGuard lock;
-        ASSERT_EQ(SetClipArea(0, 0, 640, 480), 0);
+        Rect area{};
+        GetClipArea(&area);
+        EXPECT_EQ(area.left, 0);
+        EXPECT_EQ(area.top, 0);
+        EXPECT_EQ(area.right, 640);
+        EXPECT_EQ(area.bottom, 480);
     }
     ASSERT_EQ(RenderGraphic(0, 0, frame, 0), 0);
     const std::uint64_t readBacks = platform::gl3d::ReadBackCount();
