@@ -85,9 +85,16 @@ public:
     // sample and gives kUpdateDone. Either way kUpdateEndOfStream once the last frame has been
     // shown, kUpdateFailed after a decode error or time-out.
     virtual std::int32_t Update(ManualResetEvent* event) = 0;
-    // The sample's pixels, row by row, held still until UnlockSample.
+    // The sample's pixels, row by row, held still until UnlockSample. Black before the first
+    // frame is shown.
     virtual const std::uint8_t* LockSample(std::int64_t* pitch) = 0;
     virtual void UnlockSample() = 0;
+    // Writes the sample's whole frame (width x height pixels of the layout) into `to`, rows
+    // `pitch` bytes apart; the bytes beyond each row are left alone. Converted straight from the
+    // decoded picture when nobody has locked the sample since it was shown, so no copy is made.
+    // False when the picture cannot be converted (the rows are black then, and the next update
+    // reports the failure).
+    virtual bool WriteSample(std::uint8_t* to, std::int64_t pitch) = 0;
     // How many frames have been put into the sample.
     virtual std::uint64_t FramesShown() const = 0;
 
