@@ -45,7 +45,7 @@ bool FindMovie(GraphicHandle handle, GraphicRecord** graphic, MovieRecord** movi
 }
 
 // The stream behind one frame transfer. A graphic that takes the whole frame in the sample's
-// layout has the stream write it in place; any other transfer gets the frame image lending the
+// layout has the stream copy its converted rows straight in; any other transfer gets the frame image lending the
 // sample's pixels (copied into the frame image only should the layouts' pitches differ), the
 // sample staying locked until the transfer ends so the decoder cannot hand a newer frame over
 // meanwhile.

@@ -1,19 +1,21 @@
 // The movie stream on FFmpeg: libavformat reads the container, libavcodec decodes, libswscale
 // writes the sample in the caller's layout and libswresample makes the sound 16-bit PCM. One
-// thread per movie decodes a few frames ahead of the movie clock; an update on the caller's
-// thread hands the newest due frame over to the sample, waiting only when the decoder has fallen
-// behind. A frame is converted only when its pixels are asked for, on the asking thread, and
-// straight into the caller's memory when it wants the whole frame: a frame never shown is never
-// converted, and one shown costs no copy beside the conversion.
+// thread per movie decodes and converts a few frames ahead of the movie clock; an update on the
+// caller's thread hands the newest due frame over to the sample, waiting only when the decoder
+// has fallen behind. The caller's thread never runs the converter: it only moves a converted
+// buffer into the sample, and copies or reads the sample's rows.
 #include "platform/movie/movie_stream.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -47,11 +49,13 @@ constexpr int kMaxBadPacketsInARow = 64;
 constexpr int kAudioSecondsAhead = 4;
 // How often a waiting asynchronous request looks at the movie clock again.
 constexpr auto kClockPoll = std::chrono::milliseconds(2);
-// Decoded frames kept ready ahead of the clock: two, one for very large frames.
+// Converted frames kept ready ahead of the clock: two, one for very large frames.
 constexpr std::size_t kMaxFramesAhead = 2;
 constexpr std::int64_t kFramesAheadBytes = std::int64_t{32} << 20;
 
-// Pixels of one frame. Left unset when made: the converter writes every byte before one is read.
+// Pixels of one frame, kept in a small pool and reused from frame to frame. Made zeroed by
+// calloc, which hands large blocks over as fresh zero pages instead of writing every byte: a
+// buffer never written is a black frame, and the converter writes every byte of a frame's rows.
 class FrameBuffer {
 public:
     FrameBuffer() = default;
@@ -68,16 +72,25 @@ public:
 
     std::uint8_t* data() { return bytes_.get(); }
     std::size_t size() const { return size_; }
+    // A buffer of `size` bytes; made afresh (and so black) only when the size changes.
     void Resize(std::size_t size)
     {
         if (size != size_) {
-            bytes_.reset(new std::uint8_t[size]);
+            bytes_.reset();
+            size_ = 0;
+            bytes_.reset(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(size, 1), 1)));
+            if (bytes_ == nullptr) {
+                throw std::bad_alloc();
+            }
             size_ = size;
         }
     }
 
 private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t, Free> bytes_;
     std::size_t size_ = 0;
 };
 
@@ -93,11 +106,6 @@ std::int64_t ReadTimeoutMicroseconds()
 {
     return std::int64_t{g_decodeTimeoutMs.load()} * 1000;
 }
-
-struct FreeFrame {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FreeFrame>;
 
 AVPixelFormat PixelFormatOf(const FrameLayout& layout)
 {
@@ -139,10 +147,10 @@ private:
     enum class Decoded { Frame, End, Failed };
     // What an update request can be told now.
     enum class Answer { Show, NothingNew, Wait, End, Failed };
-    // A decoded frame waiting for its time.
+    // A frame converted to the sample's layout, waiting for its time.
     struct ReadyFrame {
         std::int64_t time = 0;
-        FramePtr frame;
+        FrameBuffer pixels;
     };
 
     static int Interrupt(void* self);
@@ -151,8 +159,7 @@ private:
     std::int64_t TimeOf(const AVFrame* frame);
     Decoded DecodeNext(AVFrame* into);
     void DecodeAudio(const AVPacket* packet);
-    bool ConvertSampleLocked(std::uint8_t* to, std::int64_t pitch);
-    FramePtr TakeSpareFrameLocked();
+    bool Convert(const AVFrame* frame, AVPixelFormat layout, std::int64_t pitch, FrameBuffer& pixels);
     void SeekNow(std::int64_t time);
     void DecodeAheadLocked(std::unique_lock<std::mutex>& lock);
     void DropReadyLocked();
@@ -172,7 +179,8 @@ private:
     SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;
     AVPacket* packet_ = nullptr;
-    AVFrame* lookahead_ = nullptr;  // the next frame decoded but not yet queued
+    AVFrame* lookahead_ = nullptr;  // the next frame decoded but not yet converted
+    AVFrame* candidate_ = nullptr;
     AVFrame* audioFrame_ = nullptr;
     bool haveLookahead_ = false;
     std::int64_t lookaheadTime_ = 0;
@@ -188,10 +196,10 @@ private:
     std::condition_variable changed_;
     std::thread thread_;
     bool quit_ = false;
-    bool started_ = false;         // frames are decoded ahead from the first run or update on
-    std::uint64_t generation_ = 0; // moves on with every seek: older frames are dropped
+    bool started_ = false;         // frames are converted from the first run or update on
+    std::uint64_t generation_ = 0; // moves on with every seek and layout: older frames are dropped
     std::deque<ReadyFrame> ready_; // in time order, every one newer than the sample
-    std::vector<FramePtr> spare_;  // frame records without a picture, for reuse
+    std::vector<FrameBuffer> spare_;
     std::size_t framesAhead_ = 1;
     // The frame that follows the last ready one, while the decoder has one.
     bool haveNext_ = false;
@@ -213,14 +221,9 @@ private:
     AVPixelFormat layout_ = AV_PIX_FMT_BGR0;
     int bytesPerPixel_ = 4;
 
-    // The sample changes only when a request is answered, under both locks. Its pixels are
-    // converted from the decoded frame when they are first asked for; the converter is used
-    // under this lock only.
+    // The sample changes only when a request is answered, under both locks.
     std::mutex sampleMutex_;
-    FramePtr sampleFrame_;         // no picture until the first frame is shown
-    FrameBuffer sample_;           // the converted pixels, while sampleConverted_
-    bool sampleConverted_ = false;
-    std::atomic<bool> convertFailed_{false};
+    FrameBuffer sample_;  // empty until the first frame is shown
     std::int64_t pitch_ = 0;
     std::atomic<std::uint64_t> framesShown_{0};
 
@@ -243,6 +246,7 @@ FfmpegMovieStream::~FfmpegMovieStream()
     sws_freeContext(scaler_);
     swr_free(&resampler_);
     av_frame_free(&lookahead_);
+    av_frame_free(&candidate_);
     av_frame_free(&audioFrame_);
     av_packet_free(&packet_);
     avcodec_free_context(&video_);
@@ -328,9 +332,9 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
     }
     packet_ = av_packet_alloc();
     lookahead_ = av_frame_alloc();
-    sampleFrame_.reset(av_frame_alloc());
+    candidate_ = av_frame_alloc();
     audioFrame_ = av_frame_alloc();
-    if (packet_ == nullptr || lookahead_ == nullptr || sampleFrame_ == nullptr || audioFrame_ == nullptr) {
+    if (packet_ == nullptr || lookahead_ == nullptr || candidate_ == nullptr || audioFrame_ == nullptr) {
         return false;
     }
     info_.hasAudio = OpenAudio();
@@ -396,13 +400,12 @@ bool FfmpegMovieStream::SetLayout(const FrameLayout& layout)
     pitch_ = (std::int64_t{info_.width} * bytes + 3) & ~std::int64_t{3};
     const std::int64_t frameBytes = pitch_ * info_.height;
     sample_ = FrameBuffer();
-    sampleConverted_ = false;
-    if (sampleFrame_ != nullptr) {
-        av_frame_unref(sampleFrame_.get());  // nothing shown in the new layout yet
-    }
     framesAhead_ = static_cast<std::size_t>(std::clamp<std::int64_t>(
         kFramesAheadBytes / std::max<std::int64_t>(frameBytes, 1), 1, kMaxFramesAhead));
-    // Decoded frames do not depend on the layout: the ready ones stay.
+    // Frames converted for the old layout are of no use now.
+    ++generation_;
+    ready_.clear();
+    spare_.clear();
     return true;
 }
 
@@ -463,7 +466,7 @@ void FfmpegMovieStream::Seek(std::int64_t time)
 std::int32_t FfmpegMovieStream::Update(ManualResetEvent* event)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (failed_ || convertFailed_.load()) {
+    if (failed_) {
         return kUpdateFailed;
     }
     if (ended_ && !seekPending_) {
@@ -503,13 +506,9 @@ const std::uint8_t* FfmpegMovieStream::LockSample(std::int64_t* pitch)
     sampleMutex_.lock();
     *pitch = pitch_;
     const std::size_t bytes = static_cast<std::size_t>(pitch_ * info_.height);
-    if (!sampleConverted_ || sample_.size() != bytes) {
+    if (sample_.size() != bytes) {
+        // Nothing shown yet: a black frame (a fresh buffer is zeroed).
         sample_.Resize(bytes);
-        if (sampleFrame_->data[0] == nullptr || !ConvertSampleLocked(sample_.data(), pitch_)) {
-            // Nothing shown yet (or a picture the converter refused): a black frame.
-            std::fill_n(sample_.data(), bytes, std::uint8_t{0});
-        }
-        sampleConverted_ = true;
     }
     return sample_.data();
 }
@@ -519,20 +518,21 @@ bool FfmpegMovieStream::WriteSample(std::uint8_t* to, std::int64_t pitch)
     std::lock_guard<std::mutex> sampleLock(sampleMutex_);
     const std::size_t bytes = static_cast<std::size_t>(pitch_ * info_.height);
     const std::size_t rowBytes = static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(bytesPerPixel_);
-    if (sampleConverted_ && sample_.size() == bytes) {
+    if (sample_.size() != bytes) {
+        // Nothing shown yet: black rows.
         for (int row = 0; row < info_.height; ++row) {
-            std::memcpy(to + pitch * row, sample_.data() + pitch_ * row, rowBytes);
+            std::memset(to + pitch * row, 0, rowBytes);
         }
         return true;
     }
-    if (sampleFrame_->data[0] != nullptr && ConvertSampleLocked(to, pitch)) {
+    if (pitch == pitch_ && static_cast<std::int64_t>(rowBytes) == pitch_) {
+        std::memcpy(to, sample_.data(), bytes);  // rows without gaps on both sides: one block
         return true;
     }
-    // Nothing shown yet, or a picture the converter refused: black rows.
     for (int row = 0; row < info_.height; ++row) {
-        std::memset(to + pitch * row, 0, rowBytes);
+        std::memcpy(to + pitch * row, sample_.data() + pitch_ * row, rowBytes);
     }
-    return sampleFrame_->data[0] == nullptr;
+    return true;
 }
 
 std::size_t FfmpegMovieStream::ReadAudio(std::uint8_t* out, std::size_t bytes)
@@ -647,36 +647,24 @@ void FfmpegMovieStream::DecodeAudio(const AVPacket* packet)
     }
 }
 
-bool FfmpegMovieStream::ConvertSampleLocked(std::uint8_t* to, std::int64_t pitch)
+bool FfmpegMovieStream::Convert(const AVFrame* frame, AVPixelFormat layout, std::int64_t pitch,
+                                FrameBuffer& pixels)
 {
-    const AVFrame* frame = sampleFrame_.get();
     scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   info_.width, info_.height, layout_, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    std::uint8_t* planes[4] = {to, nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
-    if (scaler_ == nullptr || sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) {
-        // A frame the converter refuses ends the movie at the next update.
-        convertFailed_ = true;
+                                   info_.width, info_.height, layout, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (scaler_ == nullptr) {
         return false;
     }
-    return true;
-}
-
-FramePtr FfmpegMovieStream::TakeSpareFrameLocked()
-{
-    if (spare_.empty()) {
-        return FramePtr(av_frame_alloc());
-    }
-    FramePtr frame = std::move(spare_.back());
-    spare_.pop_back();
-    return frame;
+    pixels.Resize(static_cast<std::size_t>(pitch * info_.height));
+    std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
+    return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
 }
 
 void FfmpegMovieStream::DropReadyLocked()
 {
     for (ReadyFrame& frame : ready_) {
-        av_frame_unref(frame.frame.get());
-        spare_.push_back(std::move(frame.frame));
+        spare_.push_back(std::move(frame.pixels));
     }
     ready_.clear();
 }
@@ -690,8 +678,7 @@ void FfmpegMovieStream::PruneLocked(std::int64_t now)
         if (!successorDue) {
             break;
         }
-        av_frame_unref(ready_.front().frame.get());
-        spare_.push_back(std::move(ready_.front().frame));
+        spare_.push_back(std::move(ready_.front().pixels));
         ready_.pop_front();
     }
 }
@@ -722,13 +709,10 @@ bool FfmpegMovieStream::TryAnswerLocked()
         ReadyFrame frame = std::move(ready_.front());
         ready_.pop_front();
         {
-            // Only references move here; the old sample's picture goes back to the decoder.
             std::lock_guard<std::mutex> sampleLock(sampleMutex_);
-            av_frame_unref(sampleFrame_.get());
-            av_frame_move_ref(sampleFrame_.get(), frame.frame.get());
-            sampleConverted_ = false;
+            std::swap(sample_, frame.pixels);
         }
-        spare_.push_back(std::move(frame.frame));
+        spare_.push_back(std::move(frame.pixels));
         framesShown_.fetch_add(1);
         Complete(kUpdateDone);
         return true;
@@ -756,44 +740,52 @@ bool FfmpegMovieStream::TryAnswerLocked()
 void FfmpegMovieStream::DecodeAheadLocked(std::unique_lock<std::mutex>& lock)
 {
     const std::uint64_t generation = generation_;
-    FramePtr candidate = TakeSpareFrameLocked();
-    lock.unlock();
-    if (candidate == nullptr) {
-        lock.lock();
-        haveNext_ = false;
-        decodeFailed_ = true;
-        return;
+    const AVPixelFormat layout = layout_;
+    const std::int64_t pitch = pitch_;
+    FrameBuffer pixels;
+    if (!spare_.empty()) {
+        pixels = std::move(spare_.back());
+        spare_.pop_back();
     }
-    av_frame_move_ref(candidate.get(), lookahead_);
+    lock.unlock();
+    av_frame_unref(candidate_);
+    av_frame_move_ref(candidate_, lookahead_);
     const std::int64_t candidateTime = lookaheadTime_;
     const Decoded next = DecodeNext(lookahead_);
     haveLookahead_ = next == Decoded::Frame;
     if (haveLookahead_) {
         lookaheadTime_ = TimeOf(lookahead_);
     }
-    // A picture the converter cannot read stops the movie here, as a decode error does.
-    const bool convertible = candidate->width > 0 && candidate->height > 0 &&
-                             sws_isSupportedInput(static_cast<AVPixelFormat>(candidate->format)) > 0;
     lock.lock();
-    haveNext_ = haveLookahead_;
-    nextTime_ = lookaheadTime_;
-    decodeFailed_ = decodeFailed_ || next == Decoded::Failed;
-    // Dropped: a frame decoded before a seek (the seek decodes afresh), and one already late,
-    // whose successor is due too.
-    const bool late = haveLookahead_ && lookaheadTime_ <= MovieTimeLocked();
-    if (generation != generation_ || late) {
-        av_frame_unref(candidate.get());
-        spare_.push_back(std::move(candidate));
+    const auto publishNext = [&] {
+        haveNext_ = haveLookahead_;
+        nextTime_ = lookaheadTime_;
+        decodeFailed_ = decodeFailed_ || next == Decoded::Failed;
+    };
+    if (generation == generation_ && haveLookahead_ && lookaheadTime_ <= MovieTimeLocked()) {
+        // Already late: the frame after it is due too, so this one is not converted at all.
+        spare_.push_back(std::move(pixels));
+        publishNext();
         return;
     }
-    if (!convertible) {
-        av_frame_unref(candidate.get());
-        spare_.push_back(std::move(candidate));
+    bool converted = false;
+    if (generation == generation_) {
+        lock.unlock();
+        converted = Convert(candidate_, layout, pitch, pixels);
+        lock.lock();
+    }
+    if (generation != generation_) {
+        // A seek or a new layout came meanwhile: the seek decodes afresh.
+        publishNext();
+        return;
+    }
+    if (!converted) {
         haveNext_ = false;
         decodeFailed_ = true;
         return;
     }
-    ready_.push_back(ReadyFrame{candidateTime, std::move(candidate)});
+    ready_.push_back(ReadyFrame{candidateTime, std::move(pixels)});
+    publishNext();
 }
 
 void FfmpegMovieStream::SeekNow(std::int64_t time)

@@ -89,11 +89,10 @@ public:
     // frame is shown.
     virtual const std::uint8_t* LockSample(std::int64_t* pitch) = 0;
     virtual void UnlockSample() = 0;
-    // Writes the sample's whole frame (width x height pixels of the layout) into `to`, rows
-    // `pitch` bytes apart; the bytes beyond each row are left alone. Converted straight from the
-    // decoded picture when nobody has locked the sample since it was shown, so no copy is made.
-    // False when the picture cannot be converted (the rows are black then, and the next update
-    // reports the failure).
+    // Copies the sample's whole frame (width x height pixels of the layout) into `to`, rows
+    // `pitch` bytes apart; the bytes beyond each row are left alone. The frame was converted on
+    // the decoder thread, so this is a plain copy and never runs the converter. False when
+    // there is no sample to copy.
     virtual bool WriteSample(std::uint8_t* to, std::int64_t pitch) = 0;
     // How many frames have been put into the sample.
     virtual std::uint64_t FramesShown() const = 0;

@@ -1,6 +1,6 @@
 // The movie stream refuses what is not a plain local movie: text, playlists and concatenation
 // lists that would open further files, and names that do not exist; a movie's clock runs only
-// while it runs and moves with a seek; frames decoded ahead of the clock never outlive a seek;
+// while it runs and moves with a seek; frames converted ahead of the clock never outlive a seek;
 // the sample written into the caller's memory holds the bytes the locked sample shows.
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ int SampleFrame(MovieStream& stream, const std::vector<std::uint8_t>& frames)
     return found;
 }
 
-TEST(MovieStream, ASeekShowsTheFrameDueAtItsTargetNotOneDecodedAhead)
+TEST(MovieStream, ASeekShowsTheFrameDueAtItsTargetNotOneConvertedAhead)
 {
     testing_support::TempFolder folder;
     ASSERT_TRUE(testing_support::MakeTestMovie(folder.Path() / "m.avi"));
@@ -154,13 +154,13 @@ TEST(MovieStream, AWrittenSampleHoldsTheLockedSamplesRowsAndLeavesTheRestAlone)
     struct Case {
         const char* what;
         std::int64_t showAt;  // 100-nanosecond units; -1 leaves the sample as it is
-        bool lockFirst;       // the sample locked (and so converted) before the write
+        bool lockFirst;       // the sample locked and read before the write
         int frame;            // the frame shown, -1 for black
     };
     const Case cases[] = {
         {"before the first frame", -1, false, -1},
-        {"converted straight into the caller's rows", 3000000, false, 3},
-        {"copied from the sample converted for a lock", 7000000, true, 7},
+        {"copied straight into the caller's rows", 3000000, false, 3},
+        {"copied after the sample was locked", 7000000, true, 7},
         {"a newer frame after the locked one", 12000000, false, 12},
     };
     for (const Case& c : cases) {
