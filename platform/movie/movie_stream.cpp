@@ -518,7 +518,7 @@ bool FfmpegMovieStream::WriteSample(std::uint8_t* to, std::int64_t pitch)
     std::lock_guard<std::mutex> sampleLock(sampleMutex_);
     const std::size_t bytes = static_cast<std::size_t>(pitch_ * info_.height);
     const std::size_t rowBytes = static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(bytesPerPixel_);
-    if (sample_.size() != bytes) {
+    if (bytes == 0 || sample_.size() != bytes) {
         // Nothing shown yet: black rows.
         for (int row = 0; row < info_.height; ++row) {
             std::memset(to + pitch * row, 0, rowBytes);
