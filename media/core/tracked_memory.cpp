@@ -55,15 +55,17 @@ void LogTotals()
                  static_cast<double>(g_heap.liveBytes) * 0.0009765625, g_heap.liveBlocks);
 }
 
-}  // namespace
-
-void* AllocTracked(std::size_t size, const char* tag, int line)
+// A block behind its header, linked in. Zeroed blocks come from calloc, which hands large
+// blocks over as fresh pages already zero instead of writing every byte of them (a movie's frame
+// planes are such blocks).
+void* AllocateLinked(std::size_t size, const char* tag, int line, bool zeroed)
 {
     if (size > std::numeric_limits<std::size_t>::max() - sizeof(TrackedAllocHeader)) {
         DumpTrackedAllocations();
         return nullptr;
     }
-    auto* header = static_cast<TrackedAllocHeader*>(std::malloc(size + sizeof(TrackedAllocHeader)));
+    const std::size_t total = size + sizeof(TrackedAllocHeader);
+    auto* header = static_cast<TrackedAllocHeader*>(zeroed ? std::calloc(1, total) : std::malloc(total));
     if (header == nullptr) {
         DumpTrackedAllocations();
         return nullptr;
@@ -104,13 +106,16 @@ void* AllocTracked(std::size_t size, const char* tag, int line)
     return header + 1;
 }
 
+}  // namespace
+
+void* AllocTracked(std::size_t size, const char* tag, int line)
+{
+    return AllocateLinked(size, tag, line, false);
+}
+
 void* AllocTrackedZeroed(std::size_t size, const char* tag, int line)
 {
-    void* block = AllocTracked(size, tag, line);
-    if (block != nullptr && size > 0) {
-        std::memset(block, 0, size);
-    }
-    return block;
+    return AllocateLinked(size, tag, line, true);
 }
 
 void FreeTracked(void* block)

@@ -29,6 +29,22 @@ struct DisplayFrame {
     int rgb555 = 0;
 };
 
+// The movie behind a frame whose pixels are handed over on demand: a transfer that takes the
+// whole frame into memory of the frame image's layout has it written there directly, any other
+// transfer asks for the frame image with the pixels in it.
+class MovieFrameSource {
+public:
+    // The whole frame (the frame image's size and layout) into `to`, rows `pitch` bytes apart;
+    // the bytes beyond each row are left alone. False when the frame could not be had.
+    virtual bool WriteFrame(std::uint8_t* to, std::int64_t pitch) = 0;
+    // The frame image holding the frame's pixels, valid until the transfer returns; null when
+    // there are none.
+    virtual const GraphImage* FrameImage() = 0;
+
+protected:
+    ~MovieFrameSource() = default;
+};
+
 // One movie frame as the display copies it into a graphic: the frame image and what the
 // movie's record says of its layout.
 struct MovieFrameView {
@@ -39,7 +55,15 @@ struct MovieFrameView {
     int movieWidth;           // the movie's own frame size
     int movieHeight;
     int requestedDepth;       // the colour depth asked for (0: 16)
+    // When set, `frame` gives the layout only and its pixels come from here.
+    MovieFrameSource* source = nullptr;
 };
+
+// The frame image with the frame's pixels in it: the view's own, or its source's.
+inline const GraphImage* MovieFramePixels(const MovieFrameView& view)
+{
+    return view.source != nullptr ? view.source->FrameImage() : view.frame;
+}
 
 // A draw target as the back ends see it: -4 front screen, -2 back screen, else a graphic.
 using DrawTargetValue = std::int32_t;

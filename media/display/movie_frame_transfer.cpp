@@ -50,7 +50,8 @@ int TransferAlphaBeside(const GraphImage& frame, GraphicRecord* graphic)
 
 int MovieFrameToSurface(const MovieFrameView& view, GraphicRecord* graphic)
 {
-    if (graphic == nullptr || graphic->pieceCount < 1 || view.frame == nullptr || view.frame->pixels == nullptr) {
+    if (graphic == nullptr || graphic->pieceCount < 1 || view.frame == nullptr ||
+        (view.source == nullptr && view.frame->pixels == nullptr)) {
         return -1;
     }
     const Surface2D* piece = LinkedSurface2D(graphic->pieces[0]);
@@ -58,9 +59,10 @@ int MovieFrameToSurface(const MovieFrameView& view, GraphicRecord* graphic)
     if (data == nullptr) {
         return -1;
     }
-    const GraphImage& frame = *view.frame;
+    const GraphImage& frame = *view.frame;  // the layout; the pixels may be the source's
     if (view.alphaBeside != 0) {
-        return TransferAlphaBeside(frame, graphic);
+        const GraphImage* pixels = MovieFramePixels(view);
+        return pixels != nullptr && pixels->pixels != nullptr ? TransferAlphaBeside(*pixels, graphic) : -1;
     }
     Destination to;
     platform::ddraw::Surface* surface = nullptr;
@@ -95,17 +97,28 @@ int MovieFrameToSurface(const MovieFrameView& view, GraphicRecord* graphic)
     const int height = std::min({view.movieHeight, frame.height, graphic->height, static_cast<int>(piece->height),
                                  to.height - piece->y});
     int result = 0;
-    if (width > 0 && height > 0) {
-        if (view.frameKind != 2 && frame.format.bytesPerPixel == bytes && IsSamePixelFormat(&frame.format, &to.format)) {
+    const bool sameLayout =
+        view.frameKind != 2 && frame.format.bytesPerPixel == bytes && IsSamePixelFormat(&frame.format, &to.format);
+    if (width > 0 && height > 0 && sameLayout && view.source != nullptr && width == frame.width &&
+        height == frame.height) {
+        // The whole frame fits: the movie writes it in place, with no copy on the way.
+        result = view.source->WriteFrame(origin, to.pitch) ? 0 : -1;
+    } else if (width > 0 && height > 0) {
+        const GraphImage* pixels = MovieFramePixels(view);
+        if (pixels == nullptr || pixels->pixels == nullptr) {
+            result = -1;
+        } else if (sameLayout) {
             // Same layout on both sides: row copies, each the frame's own bytes per pixel.
             const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes);
             for (int row = 0; row < height; ++row) {
-                std::memcpy(origin + to.pitch * row, frame.pixels + static_cast<std::int64_t>(frame.pitch) * row, rowBytes);
+                std::memcpy(origin + to.pitch * row, pixels->pixels + static_cast<std::int64_t>(pixels->pitch) * row,
+                            rowBytes);
             }
         } else {
             const Rect source{0, 0, width, height};
-            result = ConvertImageFormat(origin, static_cast<std::int32_t>(to.pitch), &to.format, frame.pixels, frame.pitch,
-                                        &frame.format, nullptr, 0, nullptr, 0, 0, &source, 0, 0, 0, 0, 0, 0, 0) < 0
+            result = ConvertImageFormat(origin, static_cast<std::int32_t>(to.pitch), &to.format, pixels->pixels,
+                                        pixels->pitch, &pixels->format, nullptr, 0, nullptr, 0, 0, &source, 0, 0, 0, 0,
+                                        0, 0, 0) < 0
                          ? -1
                          : 0;
         }

@@ -3,7 +3,8 @@
 
 #include "media/display/display_driver.h"
 
-// Copies the frame into the graphic's first piece: row by row when both sides share a layout,
-// through the pixel converter otherwise. 0, or -1 when the piece does not resolve or its surface
+// Copies the frame into the graphic's first piece: row by row when both sides share a layout
+// (written in place by the view's source when the whole frame fits), through the pixel
+// converter otherwise. 0, or -1 when the piece does not resolve or its surface
 // cannot be locked ("ムービーグラフィック転送先サーフェスのロックに失敗しました").
 int MovieFrameToSurface(const MovieFrameView& view, GraphicRecord* graphic);

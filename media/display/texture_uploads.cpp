@@ -239,17 +239,18 @@ int BltImageToGraphicTextures(const GraphImage* image, const GraphImage* alpha, 
 
 int MovieFrameToTextures(const MovieFrameView& view, GraphicRecord* graphic)
 {
-    if (graphic == nullptr || view.frame == nullptr) {
+    const GraphImage* frame = graphic != nullptr && view.frame != nullptr ? MovieFramePixels(view) : nullptr;
+    if (frame == nullptr) {
         return 0;
     }
-    GraphImage colour = *view.frame;
+    GraphImage colour = *frame;
     GraphImage lower{};
     const GraphImage* alpha = nullptr;
     if (view.alphaBelow != 0) {
-        colour.height = view.frame->height / 2;
+        colour.height = frame->height / 2;
         lower = colour;
         if (lower.pixels != nullptr) {
-            lower.pixels += static_cast<std::int64_t>(view.frame->pitch) * colour.height;
+            lower.pixels += static_cast<std::int64_t>(frame->pitch) * colour.height;
         }
         alpha = &lower;
     }

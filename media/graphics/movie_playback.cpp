@@ -44,26 +44,78 @@ bool FindMovie(GraphicHandle handle, GraphicRecord** graphic, MovieRecord** movi
     return (*movie)->stream != nullptr;
 }
 
-// A completed update: the sample's rows into the frame image, the frame image into the graphic.
+// The stream behind one frame transfer. A graphic that takes the whole frame in the sample's
+// layout has the stream copy its converted rows straight in; any other transfer gets the frame image lending the
+// sample's pixels (copied into the frame image only should the layouts' pitches differ), the
+// sample staying locked until the transfer ends so the decoder cannot hand a newer frame over
+// meanwhile.
+class SampleSource final : public MovieFrameSource {
+public:
+    explicit SampleSource(MovieRecord* movie) : movie_(movie), lent_(movie->frameImage) {}
+    SampleSource(const SampleSource&) = delete;
+    SampleSource& operator=(const SampleSource&) = delete;
+    ~SampleSource()
+    {
+        if (locked_) {
+            movie_->stream->UnlockSample();
+        }
+    }
+
+    bool WriteFrame(std::uint8_t* to, std::int64_t pitch) override
+    {
+        if (!locked_) {
+            return movie_->stream->WriteSample(to, pitch);
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(lent_.format.bytesPerPixel) * lent_.width;
+        for (int row = 0; row < lent_.height; ++row) {
+            std::memcpy(to + pitch * row, lent_.pixels + std::int64_t{lent_.pitch} * row, rowBytes);
+        }
+        return true;
+    }
+
+    const GraphImage* FrameImage() override
+    {
+        if (locked_ || lent_.pixels == nullptr) {
+            return &lent_;
+        }
+        std::int64_t pitch = 0;
+        const std::uint8_t* sample = movie_->stream->LockSample(&pitch);
+        locked_ = true;
+        if (pitch == lent_.pitch) {
+            lent_.pixels = const_cast<std::uint8_t*>(sample);
+            return &lent_;
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(
+            std::min<std::int64_t>(std::int64_t{lent_.format.bytesPerPixel} * lent_.width, pitch));
+        for (int row = 0; row < lent_.height; ++row) {
+            std::memcpy(lent_.pixels + std::int64_t{lent_.pitch} * row, sample + pitch * row, rowBytes);
+        }
+        movie_->stream->UnlockSample();
+        locked_ = false;
+        return &lent_;
+    }
+
+private:
+    MovieRecord* movie_;
+    GraphImage lent_;
+    bool locked_ = false;
+};
+
+// A completed update: the sample's frame into the graphic.
 void TransferFrame(MovieRecord* movie, GraphicRecord* graphic)
 {
-    GraphImage& frame = movie->frameImage;
-    if (frame.pixels != nullptr) {
-        std::int64_t pitch = 0;
-        const std::uint8_t* sample = movie->stream->LockSample(&pitch);
-        const std::size_t rowBytes = static_cast<std::size_t>(
-            std::min<std::int64_t>(std::int64_t{frame.format.bytesPerPixel} * frame.width, pitch));
-        for (int row = 0; row < frame.height; ++row) {
-            std::memcpy(frame.pixels + std::int64_t{frame.pitch} * row, sample + pitch * row, rowBytes);
+    {
+        SampleSource source(movie);
+        MovieFrameView view{&movie->frameImage, movie->surfaceOption, movie->alpha, 0, movie->width, movie->height,
+                            ScreenDepth()};
+        if (movie->frameImage.pixels != nullptr) {
+            view.source = &source;
         }
-        movie->stream->UnlockSample();
-    }
-    const MovieFrameView view{&frame, movie->surfaceOption, movie->alpha, 0, movie->width, movie->height,
-                              ScreenDepth()};
-    if (graphic->flags.texture != 0) {
-        BACKEND_DRAW(movieFrameToTextures, view, graphic);
-    } else {
-        BACKEND_DRAW(movieFrameToSurface, view, graphic);
+        if (graphic->flags.texture != 0) {
+            BACKEND_DRAW(movieFrameToTextures, view, graphic);
+        } else {
+            BACKEND_DRAW(movieFrameToSurface, view, graphic);
+        }
     }
     movie->lastTransferFrame = PresentedFrameCount();
     movie->lastTransferTime = static_cast<std::int32_t>(GetSystemMillisecondsImpl());

@@ -2,15 +2,20 @@
 // writes the sample in the caller's layout and libswresample makes the sound 16-bit PCM. One
 // thread per movie decodes and converts a few frames ahead of the movie clock; an update on the
 // caller's thread hands the newest due frame over to the sample, waiting only when the decoder
-// has fallen behind.
+// has fallen behind. The caller's thread never runs the converter: it only moves a converted
+// buffer into the sample, and copies or reads the sample's rows.
 #include "platform/movie/movie_stream.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,7 +53,9 @@ constexpr auto kClockPoll = std::chrono::milliseconds(2);
 constexpr std::size_t kMaxFramesAhead = 2;
 constexpr std::int64_t kFramesAheadBytes = std::int64_t{32} << 20;
 
-// Pixels of one frame. Left unset when made: the converter writes every byte before one is read.
+// Pixels of one frame, kept in a small pool and reused from frame to frame. Made zeroed by
+// calloc, which hands large blocks over as fresh zero pages instead of writing every byte: a
+// buffer never written is a black frame, and the converter writes every byte of a frame's rows.
 class FrameBuffer {
 public:
     FrameBuffer() = default;
@@ -65,16 +72,25 @@ public:
 
     std::uint8_t* data() { return bytes_.get(); }
     std::size_t size() const { return size_; }
+    // A buffer of `size` bytes; made afresh (and so black) only when the size changes.
     void Resize(std::size_t size)
     {
         if (size != size_) {
-            bytes_.reset(new std::uint8_t[size]);
+            bytes_.reset();
+            size_ = 0;
+            bytes_.reset(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(size, 1), 1)));
+            if (bytes_ == nullptr) {
+                throw std::bad_alloc();
+            }
             size_ = size;
         }
     }
 
 private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t, Free> bytes_;
     std::size_t size_ = 0;
 };
 
@@ -121,6 +137,7 @@ public:
     void Seek(std::int64_t time) override;
     std::int32_t Update(ManualResetEvent* event) override;
     const std::uint8_t* LockSample(std::int64_t* pitch) override;
+    bool WriteSample(std::uint8_t* to, std::int64_t pitch) override;
     void UnlockSample() override { sampleMutex_.unlock(); }
     std::uint64_t FramesShown() const override { return framesShown_.load(); }
     std::size_t ReadAudio(std::uint8_t* out, std::size_t bytes) override;
@@ -490,11 +507,32 @@ const std::uint8_t* FfmpegMovieStream::LockSample(std::int64_t* pitch)
     *pitch = pitch_;
     const std::size_t bytes = static_cast<std::size_t>(pitch_ * info_.height);
     if (sample_.size() != bytes) {
-        // Nothing shown yet: a black frame.
+        // Nothing shown yet: a black frame (a fresh buffer is zeroed).
         sample_.Resize(bytes);
-        std::fill_n(sample_.data(), bytes, std::uint8_t{0});
     }
     return sample_.data();
+}
+
+bool FfmpegMovieStream::WriteSample(std::uint8_t* to, std::int64_t pitch)
+{
+    std::lock_guard<std::mutex> sampleLock(sampleMutex_);
+    const std::size_t bytes = static_cast<std::size_t>(pitch_ * info_.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(bytesPerPixel_);
+    if (bytes == 0 || sample_.size() != bytes) {
+        // Nothing shown yet: black rows.
+        for (int row = 0; row < info_.height; ++row) {
+            std::memset(to + pitch * row, 0, rowBytes);
+        }
+        return true;
+    }
+    if (pitch == pitch_ && static_cast<std::int64_t>(rowBytes) == pitch_) {
+        std::memcpy(to, sample_.data(), bytes);  // rows without gaps on both sides: one block
+        return true;
+    }
+    for (int row = 0; row < info_.height; ++row) {
+        std::memcpy(to + pitch * row, sample_.data() + pitch_ * row, rowBytes);
+    }
+    return true;
 }
 
 std::size_t FfmpegMovieStream::ReadAudio(std::uint8_t* out, std::size_t bytes)

@@ -85,9 +85,15 @@ public:
     // sample and gives kUpdateDone. Either way kUpdateEndOfStream once the last frame has been
     // shown, kUpdateFailed after a decode error or time-out.
     virtual std::int32_t Update(ManualResetEvent* event) = 0;
-    // The sample's pixels, row by row, held still until UnlockSample.
+    // The sample's pixels, row by row, held still until UnlockSample. Black before the first
+    // frame is shown.
     virtual const std::uint8_t* LockSample(std::int64_t* pitch) = 0;
     virtual void UnlockSample() = 0;
+    // Copies the sample's whole frame (width x height pixels of the layout) into `to`, rows
+    // `pitch` bytes apart; the bytes beyond each row are left alone. The frame was converted on
+    // the decoder thread, so this is a plain copy and never runs the converter. False when
+    // there is no sample to copy.
+    virtual bool WriteSample(std::uint8_t* to, std::int64_t pitch) = 0;
     // How many frames have been put into the sample.
     virtual std::uint64_t FramesShown() const = 0;
 

@@ -1,8 +1,10 @@
 // The movie frame transfer into a graphic's 2D surface: the software image written in place
-// (row copies for the same layout, the converter for 24-bit frames), the DirectDraw stand-in's
-// surface locked for the copy, and the log line when it cannot be locked.
+// (row copies for the same layout, the converter for 24-bit frames, the movie's own write when
+// the whole frame fits), the DirectDraw stand-in's surface locked for the copy, and the log line
+// when it cannot be locked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "media/core/log.h"
@@ -73,6 +75,78 @@ TEST_F(MovieFrameTransferTest, WritesTheSoftwareImageFromEitherLayout)
         }
     }
     EXPECT_EQ(MovieFrameToSurface(frames[0].View(0), nullptr), -1);
+}
+
+// A movie behind the frame that counts how its pixels were asked for: written whole into the
+// destination, or handed over in the frame image.
+class CountingSource final : public MovieFrameSource {
+public:
+    explicit CountingSource(const Frame& frame, bool writes = true) : frame_(frame), writes_(writes) {}
+    bool WriteFrame(std::uint8_t* to, std::int64_t pitch) override
+    {
+        ++written;
+        const GraphImage& image = frame_.image;
+        for (int y = 0; y < image.height; ++y) {
+            std::copy_n(image.pixels + y * image.pitch, image.width * image.format.bytesPerPixel, to + y * pitch);
+        }
+        return writes_;
+    }
+    const GraphImage* FrameImage() override
+    {
+        ++lent;
+        return &frame_.image;
+    }
+    int written = 0;
+    int lent = 0;
+
+private:
+    const Frame& frame_;
+    bool writes_;
+};
+
+TEST_F(MovieFrameTransferTest, TheWholeFrameInTheSameLayoutIsWrittenInPlaceAnyOtherIsLent)
+{
+    PixelFormat rgb24{};
+    BuildRgb24PixelFormat(&rgb24);
+    struct Case {
+        const char* what;
+        int graphicSide;
+        bool sameLayout;
+        bool writes;  // the source's WriteFrame result
+        int written;
+        int lent;
+        int result;
+    };
+    const Case cases[] = {
+        {"whole frame, same layout", kSide, true, true, 1, 0, 0},
+        {"a graphic smaller than the frame", kSide - 1, true, true, 0, 1, 0},
+        {"a 24-bit frame through the converter", kSide, false, true, 0, 1, 0},
+        {"a frame the movie cannot give", kSide, true, false, 1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const GraphicHandle handle = CreateGraphic(c.graphicSide, c.graphicSide, 0, 0, 0);
+        ASSERT_NE(handle, -1) << c.what;
+        MEMIMG* image = ImageOf(handle);
+        FillMemImgRect(image, nullptr, 0);
+        const Frame frame(c.sameLayout ? *image->format : rgb24);
+        // The view's own frame image carries the layout only: its pixels must not be read.
+        GraphImage layoutOnly = frame.image;
+        layoutOnly.pixels = nullptr;
+        CountingSource source(frame, c.writes);
+        MovieFrameView view = frame.View(c.sameLayout ? 0 : 2);
+        view.frame = &layoutOnly;
+        view.source = &source;
+        EXPECT_EQ(MovieFrameToSurface(view, LookupGraphic(handle)), c.result) << c.what;
+        EXPECT_EQ(source.written, c.written) << c.what;
+        EXPECT_EQ(source.lent, c.lent) << c.what;
+        for (int y = 0; y < c.graphicSide; ++y) {
+            for (int x = 0; x < c.graphicSide; ++x) {
+                const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(image->pixels + y * image->pitch + x * 4);
+                EXPECT_EQ(pixel & 0xFFFFFF, Expected(x, y)) << c.what << " " << x << "," << y;
+            }
+        }
+        DeleteGraphicImpl(handle, 0);
+    }
 }
 
 class MovieFrameSurfaceTest : public LogFixture {};

@@ -1,6 +1,7 @@
 // The movie stream refuses what is not a plain local movie: text, playlists and concatenation
 // lists that would open further files, and names that do not exist; a movie's clock runs only
-// while it runs and moves with a seek; frames converted ahead of the clock never outlive a seek.
+// while it runs and moves with a seek; frames converted ahead of the clock never outlive a seek;
+// the sample written into the caller's memory holds the bytes the locked sample shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +135,59 @@ TEST(MovieStream, ASeekShowsTheFrameDueAtItsTargetNotOneConvertedAhead)
         clock.AdvanceMilliseconds(50);  // within the frame: nothing newer
         ASSERT_EQ(stream->Update(nullptr), platform::movie::kUpdateDone) << c.target;
         EXPECT_EQ(SampleFrame(*stream, frames), c.frame) << c.target;
+    }
+}
+
+TEST(MovieStream, AWrittenSampleHoldsTheLockedSamplesRowsAndLeavesTheRestAlone)
+{
+    testing_support::TempFolder folder;
+    ASSERT_TRUE(testing_support::MakeTestMovie(folder.Path() / "m.avi"));
+    const std::vector<std::uint8_t> frames = testing_support::DecodeWithFfmpeg(folder.Path() / "m.avi", "bgr0");
+    platform::VirtualClock clock(5000000);
+    platform::ScopedClock installed(clock);
+    OpenFailure failure = OpenFailure::None;
+    auto stream = MovieStream::Open(WindowsName(folder.Path() / "m.avi"), &failure);
+    ASSERT_NE(stream, nullptr);
+    constexpr int kRowBytes = 64 * 4;
+    constexpr std::int64_t kPitch = kRowBytes + 12;  // the caller's rows are wider than the frame
+    constexpr std::uint8_t kUntouched = 0xA5;
+    struct Case {
+        const char* what;
+        std::int64_t showAt;  // 100-nanosecond units; -1 leaves the sample as it is
+        bool lockFirst;       // the sample locked and read before the write
+        int frame;            // the frame shown, -1 for black
+    };
+    const Case cases[] = {
+        {"before the first frame", -1, false, -1},
+        {"copied straight into the caller's rows", 3000000, false, 3},
+        {"copied after the sample was locked", 7000000, true, 7},
+        {"a newer frame after the locked one", 12000000, false, 12},
+    };
+    for (const Case& c : cases) {
+        if (c.showAt >= 0) {
+            stream->Seek(c.showAt);
+            ASSERT_EQ(stream->Update(nullptr), platform::movie::kUpdateDone) << c.what;
+        }
+        if (c.lockFirst) {
+            EXPECT_EQ(SampleFrame(*stream, frames), c.frame) << c.what;
+        }
+        std::vector<std::uint8_t> written(static_cast<std::size_t>(kPitch * 48), kUntouched);
+        ASSERT_TRUE(stream->WriteSample(written.data(), kPitch)) << c.what;
+        std::int64_t pitch = 0;
+        const std::uint8_t* sample = stream->LockSample(&pitch);
+        for (int y = 0; y < 48; ++y) {
+            const std::uint8_t* row = written.data() + y * kPitch;
+            ASSERT_TRUE(std::equal(row, row + kRowBytes, sample + y * pitch)) << c.what << " row " << y;
+            ASSERT_TRUE(std::all_of(row + kRowBytes, row + kPitch, [](std::uint8_t b) { return b == kUntouched; }))
+                << c.what << " row " << y;
+            if (c.frame == -1) {
+                ASSERT_TRUE(std::all_of(row, row + kRowBytes, [](std::uint8_t b) { return b == 0; })) << c.what;
+            }
+        }
+        stream->UnlockSample();
+        if (c.frame >= 0) {
+            EXPECT_EQ(SampleFrame(*stream, frames), c.frame) << c.what;
+        }
     }
 }
 
