@@ -299,7 +299,7 @@ Result Surface::Blt(const Rect* destRect, Surface* source, const Rect* sourceRec
     return DD_OK;
 }
 
-Result Surface::Flip(std::uint32_t /*flags*/)
+Result Surface::CanFlip() const
 {
     if (backBuffer_ == nullptr || (caps_ & kCapsFlip) == 0) {
         return DDERR_NOTFLIPPABLE;
@@ -309,6 +309,14 @@ Result Surface::Flip(std::uint32_t /*flags*/)
     }
     if (const Result busy = backBuffer_->Busy(); busy != DD_OK) {
         return busy;
+    }
+    return DD_OK;
+}
+
+Result Surface::Flip(std::uint32_t /*flags*/)
+{
+    if (const Result refused = CanFlip(); refused != DD_OK) {
+        return refused;
     }
     SyncFromTwin();
     backBuffer_->SyncFromTwin();
@@ -322,14 +330,8 @@ Result Surface::Flip(std::uint32_t /*flags*/)
 
 Result Surface::FlipKeepingTwins()
 {
-    if (backBuffer_ == nullptr || (caps_ & kCapsFlip) == 0) {
-        return DDERR_NOTFLIPPABLE;
-    }
-    if (const Result busy = Busy(); busy != DD_OK) {
-        return busy;
-    }
-    if (const Result busy = backBuffer_->Busy(); busy != DD_OK) {
-        return busy;
+    if (const Result refused = CanFlip(); refused != DD_OK) {
+        return refused;
     }
     pixels_.swap(backBuffer_->pixels_);
     std::swap(newestOnGpu_, backBuffer_->newestOnGpu_);

@@ -117,6 +117,8 @@ private:
     friend class DirectDraw;
     bool Contains(const Rect& rect) const;
     Result Busy() const;
+    // Why this surface and its back buffer cannot flip now, or DD_OK.
+    Result CanFlip() const;
     // Tells the twin that the CPU is about to use the pixels.
     void SyncFromTwin()
     {
