@@ -113,12 +113,6 @@ void BuildRuns(MEMIMG* image)
     image->wholeImageFlag = 1;
 }
 
-pixman_format_code_t PixmanFormat(const MEMIMG& image, bool alpha)
-{
-    if (image.layout == 0) return PIXMAN_r5g6b5;
-    return alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
-}
-
 struct Scene {
     const Case& c;
     MEMIMG target, source, pixmanSource;

@@ -200,6 +200,7 @@ const WindowDriver& HeadlessWindowDriver()
         "headless",   Create,       End,       PumpOnce,          IsDestroyed,  IsActive,     IsWindowedMode,
         DesktopColourBits, SetCaption, ForceForeground, StartInput, EndInput, ReadKeyboard,
         ReadMousePosition, MouseButtons, TakeWheelCount, PadBits, ConfinePointer,
+        nullptr,  // its input needs no restart
     };
     return driver;
 }

@@ -47,7 +47,7 @@ TEST_F(DisplayCapabilities, TheCapabilityRecordIsCopiedWhole)
 {
     StartDirectDrawWithoutDirect3D();
     dd::DriverCaps caps;
-    std::memset(&caps, 0xA5, sizeof caps);
+    std::memset(static_cast<void*>(&caps), 0xA5, sizeof caps);
     EXPECT_EQ(GetDirectDrawCaps(&caps), &caps);
     EXPECT_EQ(caps.size, 380u);
     std::uint32_t total = 0;

@@ -137,7 +137,9 @@ TEST(RawBgraReader, SizesAndShortData)
         Decoded d;
         Decode(d, c.file, LoadRawBgraImage);
         EXPECT_EQ(d.result, c.result) << c.name;
-        if (c.result == 0) EXPECT_EQ(d.image.height, c.height) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(d.image.height, c.height) << c.name;
+        }
     }
 }
 

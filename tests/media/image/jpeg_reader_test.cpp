@@ -37,7 +37,9 @@ TEST_P(JpegFiles, MatchLibjpegsOwnDecodeAsBlueGreenRed)
     const bool grey = components == 1;
     EXPECT_EQ(d.image.format.depth, grey ? 8 : 24);
     EXPECT_EQ(d.image.pitch, s.width * (grey ? 1 : 3));  // not padded to 4
-    if (grey) EXPECT_EQ(d.image.format.palette[200], 0xC8C8C8u);
+    if (grey) {
+        EXPECT_EQ(d.image.format.palette[200], 0xC8C8C8u);
+    }
     for (int y = 0; y < s.height; ++y) {
         const std::uint8_t* ours = d.image.pixels + static_cast<std::size_t>(y) * d.image.pitch;
         const std::uint8_t* ref = reference.data() + static_cast<std::size_t>(y) * s.width * components;

@@ -76,7 +76,9 @@ TEST_P(PngFormats, MatchLibpngsOwnDecode)
         EXPECT_EQ(d.image.format.maskA, 0u);
         EXPECT_EQ(d.image.format.noMaskBits, 0xFF00u);
     }
-    if (c.kind == kArgb32) EXPECT_EQ(d.image.format.maskA, 0xFF000000u);
+    if (c.kind == kArgb32) {
+        EXPECT_EQ(d.image.format.maskA, 0xFF000000u);
+    }
     for (int y = 0; y < c.fixture.height; ++y) {
         for (int x = 0; x < c.fixture.width; ++x) {
             std::uint8_t ours[4];
