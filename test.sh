@@ -10,7 +10,10 @@ cd "$root"
 jobs="$(nproc)"
 fuzz_seconds="${FUZZ_SECONDS:-10}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# intercept_tls_get_addr=0: the leak check at exit otherwise follows the dynamic TLS blocks it
+# recorded, and after GL's driver libraries come and go one of them can be stale, which crashes
+# the check itself ("Tracer caught signal 11") in about one GL test process in ten.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 phase_start=$SECONDS
