@@ -1,7 +1,9 @@
-// A new game cycle replaces the cycle's state in one assignment and leaves the loaded data.
+// A new game cycle is a fresh cycle in place of the old one, and leaves the loaded data.
 #include "engine/game/game_session.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "tests/engine/support/game_state_reset.h"
 
@@ -44,7 +46,7 @@ TEST_F(GameSessionTest, NewCycleLeavesTheLoadedDataAndResetClearsIt)
     EXPECT_EQ(GlobalCommonEvents().size(), 3u);
     EXPECT_EQ(GetUserDatabase().types.size(), 2u);
 
-    ResetGameSession();
+    StartGameSession();
     EXPECT_TRUE(GlobalCommonEvents().empty());
     EXPECT_EQ(GetUserDatabase().types.size(), 1u);
 }
@@ -53,14 +55,15 @@ TEST_F(GameSessionTest, NewCycleLeavesTheLoadedDataAndResetClearsIt)
 
 namespace {
 
-// A cycle moved in whole (as a load will) keeps every link to its own main interpreter.
+// A cycle made elsewhere and put in whole keeps every link to its own main interpreter: a
+// cycle never moves, so nothing needs linking again.
 TEST_F(GameSessionTest, ACycleMovedInKeepsItsLinksToItsOwnInterpreter)
 {
-    GameCycle loaded;
-    loaded.gameSystem.messageWaiter = &loaded.mainInterpreter;
-    loaded.gameSystem.choiceWaiter = &loaded.mainInterpreter;
-    loaded.mainInterpreter.messageSpeed = 21;
-    CurrentGameCycle() = std::move(loaded);
+    auto loaded = std::make_unique<GameCycle>(LoadedData());
+    loaded->gameSystem.messageWaiter = &loaded->mainInterpreter;
+    loaded->gameSystem.choiceWaiter = &loaded->mainInterpreter;
+    loaded->mainInterpreter.messageSpeed = 21;
+    Session().cycle = std::move(loaded);
 
     EXPECT_EQ(GetGameSystem().messageWaiter, &GetMainInterpreter());
     EXPECT_EQ(GetGameSystem().choiceWaiter, &GetMainInterpreter());

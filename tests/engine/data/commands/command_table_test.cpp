@@ -2,7 +2,7 @@
 // it by code, short commands read zeros, and codes without a handler do nothing.
 #include <set>
 
-#include "engine/data/commands/command_table.h"
+#include "engine/data/interpreter/command_args.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {
