@@ -3,6 +3,7 @@
 #include "engine/game/game_session.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
@@ -53,7 +54,10 @@ void EndForNestingTooDeep()
 
 }  // namespace
 
-GameCycle::GameCycle(LoadedGameData& loaded) : variables(loaded.Databases(), mainInterpreter)
+// Members hold each other by reference: a cycle that moved would leave them pointing at the old.
+static_assert(!std::is_move_constructible_v<GameCycle> && !std::is_move_assignable_v<GameCycle>);
+
+GameCycle::GameCycle(LoadedGameData& data) : loaded(data)
 {
     loaded.commonEventScripts.Share(loaded.commonEvents);
     StartMainInterpreter(mainInterpreter, loaded.commonEvents, loaded.commonEventScripts);

@@ -43,20 +43,21 @@ struct LoadedGameData {
     DatabaseSet Databases() { return {systemDatabase, userDatabase, changeableDatabase}; }
 };
 
-// A game cycle's objects, made together and never moved: each one links to the others of its
-// own cycle (the store to its main interpreter, the windows to their waiters), so a new cycle is
-// a new GameCycle, with the parts that outlive a cycle copied across.
+// A game cycle's objects, made together and never moved: each one gets the others of its own
+// cycle, and the loaded data, by reference in its initialiser (the store its main interpreter,
+// the windows their waiters), so a new cycle is a new GameCycle, with the parts that outlive a
+// cycle copied across.
 class GameCycle {
 public:
-    // The main interpreter starts over the loaded common events; the store reads the loaded
-    // databases. `loaded` must outlive the cycle.
-    explicit GameCycle(LoadedGameData& loaded);
+    // The main interpreter starts over the loaded common events. `data` must outlive the cycle.
+    explicit GameCycle(LoadedGameData& data);
     GameCycle(const GameCycle&) = delete;
     GameCycle& operator=(const GameCycle&) = delete;
 
+    LoadedGameData& loaded;
     MainInterpreter mainInterpreter;
     GameSystem gameSystem;
-    VariableStore variables;
+    VariableStore variables{loaded.Databases(), mainInterpreter};
     Hero hero;
     InputState input;         // copied into each new cycle: it lives for the run
     SaveBuffer saveBuffer;

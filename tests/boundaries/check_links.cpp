@@ -45,11 +45,17 @@ struct ObjectFile {
     std::vector<std::string> needed;  // undefined symbols
 };
 
+// The symbol as a reader writes it, with the standard string's long name shortened.
 std::string Demangled(const std::string& symbol) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status),
                                                 std::free);
-    return status == 0 && name ? std::string(name.get()) : symbol;
+    std::string text = status == 0 && name ? std::string(name.get()) : symbol;
+    const std::string longString = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >";
+    for (std::size_t at = text.find(longString); at != std::string::npos; at = text.find(longString, at)) {
+        text.replace(at, longString.size(), "std::string");
+    }
+    return text;
 }
 
 std::string Quoted(const std::string& text) {
