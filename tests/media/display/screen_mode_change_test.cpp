@@ -47,7 +47,7 @@ class ScreenModeChange : public DisplayTest {
 protected:
     ScreenModeChange()
     {
-        g_refused[0] = g_refused[1] = Refusal{};
+        ClearRefusals();
         g_managerStarts = g_managerEnds = 0;
         DisplayMachineProfile().acceptMode = AcceptUnlessRefused;
         InstallGraphicsCoreLink(&kCountingLink);
@@ -56,6 +56,14 @@ protected:
     {
         TermDirectDraw();
         InstallGraphicsCoreLink(nullptr);
+        ClearRefusals();
+    }
+
+    static void ClearRefusals()
+    {
+        for (Refusal& refusal : g_refused) {
+            refusal = Refusal{};
+        }
     }
 
     void StartFullScreen(int width, int height, int depth)
@@ -107,7 +115,7 @@ TEST_F(ScreenModeChange, FullScreenRequestsFallBackInTurn)
         ASSERT_NE(TheDisplayState().backSurface, nullptr);
         EXPECT_EQ(TheDisplayState().backSurface->Width(), c.width_);
         TermDirectDraw();
-        g_refused[0] = g_refused[1] = Refusal{};
+        ClearRefusals();
     }
 }
 

@@ -1,0 +1,49 @@
+// The test programs' entry: GoogleTest's, with death tests that start the program anew and a
+// runtime folder ($XDG_RUNTIME_DIR) of the process's own. The window's one-copy lock lives
+// there, so test processes that run side by side never meet each other's lock, while the tests
+// of one process still can.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class PrivateRuntimeFolder {
+public:
+    PrivateRuntimeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvarin-runtime-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+            ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+        }
+    }
+    ~PrivateRuntimeFolder()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The tests of a program share its process, and some leave threads behind (SDL's, the file
+    // threads): a death test's child starts the program anew rather than forking those.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::testing::InitGoogleTest(&argc, argv);
+    PrivateRuntimeFolder runtime;
+    return RUN_ALL_TESTS();
+}
