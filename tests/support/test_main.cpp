@@ -1,5 +1,5 @@
-// The test programs' entry: GoogleTest's, with death tests that start the program anew and a
-// runtime folder ($XDG_RUNTIME_DIR) of the process's own. The window's one-copy lock lives
+// The test programs' entry: GoogleTest's, with a runtime folder ($XDG_RUNTIME_DIR) of the
+// process's own. The window's one-copy lock lives
 // there, so test processes that run side by side never meet each other's lock, while the tests
 // of one process still can.
 #include <gtest/gtest.h>
@@ -40,9 +40,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    // The tests of a program share its process, and some leave threads behind (SDL's, the file
-    // threads): a death test's child starts the program anew rather than forking those.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     PrivateRuntimeFolder runtime;
     return RUN_ALL_TESTS();

@@ -146,6 +146,7 @@ protected:
         // FreeType's behind, and the default font it makes would take the first surfaces.
         previousFonts_ = InstalledFontService();
         InstallFontService(nullptr);
+        ResetMaskScreen();
         g_recording = &recording_;
         SetLogFileDisabled(true);
         InstallDisplayDriver(recording ? &RecordingDriver() : nullptr);
@@ -160,7 +161,11 @@ protected:
         SetLogFileDisabled(false);
         g_recording = nullptr;
         InstallFontService(previousFonts_);
+        ResetMaskScreen();
     }
+
+    // The mask screen's setting as a fresh process has it: a test may leave it reversed.
+    static void ResetMaskScreen() { TheMaskScreen().reversed = 0; }
 
     // A drawable graphic of the given size (a software image in the screen's layout).
     static GraphicHandle Drawable(int width, int height)

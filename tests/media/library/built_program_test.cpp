@@ -1,6 +1,6 @@
 // The built program on a demo game, started as a player would twice: while one copy runs, a
-// second copy of the same game (the same runtime folder) is refused and ends with status 1,
-// and the first goes on. Runs on SDL's dummy video. Skipped where the program and the demo
+// second copy of the same game (the same runtime folder) is refused and ends with status 255
+// (the program's -1), and the first goes on. Runs on SDL's dummy video. Skipped where the program and the demo
 // writer are not built beside the test program.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ bool LockIsHeld(const fs::path& runtime)
     return false;
 }
 
-TEST(EndToEndProgram, ASecondCopyOfTheSameGameIsRefused)
+TEST(BuiltProgram, ASecondCopyOfTheSameGameIsRefused)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
@@ -69,7 +69,7 @@ TEST(EndToEndProgram, ASecondCopyOfTheSameGameIsRefused)
     const std::optional<int> status = second.WaitFor(kLongestChildWait);
     ASSERT_TRUE(status.has_value()) << "the second copy did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 1) << ReadWholeText(folder.Path() / "second.txt");
+    EXPECT_EQ(WEXITSTATUS(*status), 255) << ReadWholeText(folder.Path() / "second.txt");
     EXPECT_NE(ReadWholeText(folder.Path() / "second.txt").find("起動に失敗しました"), std::string::npos)
         << ReadWholeText(folder.Path() / "second.txt");
     EXPECT_TRUE(first.Running()) << "the first copy goes on";
