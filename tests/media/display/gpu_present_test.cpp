@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/core/api_lock.h"
+#include "media/core/file_access.h"
 #include "media/core/start_directory.h"
 #include "media/display/directdraw_start.h"
 #include "media/display/display_driver.h"
@@ -136,6 +137,8 @@ protected:
         ResetMainWindowSettings();
         SetStartDirectory("");
         ResetDisplayToProcessStart();
+        // The library start made the archive-aware file set active; the next test starts plain.
+        ResetFileAccessTable();
     }
 
     // The display's state, its machine profile and Direct3D's as a fresh process has them: the
