@@ -30,10 +30,11 @@ if(MODE STREQUAL "corrupted")
   file(REMOVE ${db})
   execute_process(COMMAND printf "${escaped}" OUTPUT_FILE ${db})
 endif()
-# A program that hangs is killed after a minute and fails the test.
+# A program that hangs is killed after two minutes (a sanitized start on a busy machine is
+# slow) and fails the test.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVARIN_END_AFTER_FRAMES=${FRAMES} KELVARIN_VIDEO=headless
                         KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse XDG_RUNTIME_DIR=${WORK}-runtime ${PROGRAM}
-                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status TIMEOUT 60)
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL EXPECT)
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECT}")
 endif()

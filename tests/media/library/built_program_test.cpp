@@ -55,7 +55,7 @@ TEST(BuiltProgram, ASecondCopyOfTheSameGameIsRefused)
     ChildProcess first(launch);
     ASSERT_TRUE(first.Started());
     std::optional<int> early;
-    const auto deadline = std::chrono::steady_clock::now() + kLongestChildWait;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!LockIsHeld(runtime) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
         early = first.WaitFor(milliseconds(50));
     }

@@ -50,11 +50,11 @@ TEST(XvfbPlayer, TheGameStartsInThe3DModeAndEndsWhenTheWindowIsClosed)
     ASSERT_TRUE(program.Started());
 
     // The window, once the start has named its road (a slow machine and a sanitised build take
-    // their time: up to a minute).
+    // their time: up to two minutes).
     std::vector<::Window> windows;
     bool reported = false;
     std::optional<int> early;
-    const auto deadline = std::chrono::steady_clock::now() + kLongestChildWait;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!(reported && !windows.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
         early = program.WaitFor(milliseconds(100));
         reported = ReadWholeText(errors).find("display road:") != std::string::npos;
