@@ -10,6 +10,15 @@
 #include <string>
 #include <system_error>
 
+// Libraries are never unloaded in a test process. Mesa's GL drivers, which SDL loads and unloads
+// with each video start, leave allocations behind that the leak checker reports at exit from code
+// it can no longer name once they are gone; kept loaded, their globals still hold that memory,
+// whichever order the tests of a process run in.
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+
 namespace {
 
 class PrivateRuntimeFolder {
