@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.22)
 # Fails when a test program has a suite that the end-to-end filter takes out of the unit runs
 # but that tests/CMakeLists.txt does not list among the end-to-end suites: it would run nowhere.
 # Arguments: PROGRAMS (<name>=<path> of each test program), FILTER (the end-to-end filter) and

@@ -48,6 +48,10 @@ int Record(const char* name, int result = 0)
     return g_trace->failing == name ? -1 : result;
 }
 
+// The tracing tables fill the entries the library's start and end call, in order; the rest of
+// each table stays null.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const WindowDriver kTracingWindow = {
     "tracing",
     [] { return Record("window.create"); },
@@ -85,6 +89,8 @@ const DisplayDriver kTracingDisplay = {
     [](const DisplayFrame&) { return Record("display.present"); },
     [] { Record("display.end"); },
 };
+
+#pragma GCC diagnostic pop
 
 const SoundDevice kTracingSound = {
     "tracing",
