@@ -66,5 +66,5 @@ scripts/count-test-results.sh build-tsan/test-results
 echo "== all tests passed in $(( SECONDS - run_start ))s"
 # The processor time of everything the run started (user, then system), which a shared machine
 # does not inflate the way it does the wall-clock times above.
-echo "   processor time of the run (user, system):"
-times | tail -n 1
+echo "   processor time (user, system) of this script, then of all it started:"
+times
