@@ -22,8 +22,10 @@ echo "== set-up"
 jobs="$(nproc)"
 export FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
 # Every test program runs its tests shuffled (--gtest_shuffle) by this seed, which each one
-# prints; 1 to 99999, as GoogleTest takes it.
-seed="${TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
+# prints; 1 to 99999, as GoogleTest takes it. CI keeps one fixed order, so a red run is never a
+# new order's luck; TEST_SEED=random (or any number) tries another.
+seed="${TEST_SEED:-4242}"
+[ "$seed" = random ] && seed=$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))
 export GTEST_RANDOM_SEED="$seed"
 echo "   test order seed $seed (TEST_SEED=$seed ./test.sh replays it)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
