@@ -4,6 +4,8 @@
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
 #include "engine/base/save_buffer.h"
+#include "engine/base/system_services.h"
+#include "media/media.h"
 
 namespace {
 
@@ -21,10 +23,29 @@ bool WriteSlotCount(SaveBuffer& buffer, std::size_t count)
     return count <= 255 && buffer.WriteU8(static_cast<std::uint8_t>(count));
 }
 
+// The longest whole-character start of `text` that the 16-bit length can carry.
+std::string_view SavableText(const std::string& text)
+{
+    if (text.size() <= kLongestSavedString) {
+        return text;
+    }
+    std::size_t end = 0;
+    for (system_services::SjisChar ch : system_services::SjisChars(text)) {
+        if (ch.offset + ch.length > kLongestSavedString) {
+            break;
+        }
+        end = ch.offset + ch.length;
+    }
+    // A downloaded text can be this long; the save keeps its start rather than failing.
+    OutputLogFormat("A string of %zu bytes is saved cut to its first %zu bytes\n", text.size(), end);
+    return std::string_view(text).substr(0, end);
+}
+
 bool WriteString(SaveBuffer& buffer, const std::string& text)
 {
-    return text.size() <= kLongestSavedString && buffer.WriteI16(static_cast<std::int16_t>(text.size() + 1)) &&
-           buffer.WriteText(text) && buffer.WriteU8(0);
+    const std::string_view saved = SavableText(text);
+    return buffer.WriteI16(static_cast<std::int16_t>(saved.size() + 1)) && buffer.WriteText(saved) &&
+           buffer.WriteU8(0);
 }
 
 bool WriteSegment(const VariableStore& store, SaveBuffer& buffer)

@@ -1,0 +1,210 @@
+// A save is in place whole or not at all: a writer killed at any moment leaves the previous save or
+// the new one, and a full device leaves the previous one.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/error_box.h"
+#include "engine/base/save_buffer.h"
+#include "engine/game/saves/save_file.h"
+#include "tests/support/temp_folder.h"
+#include "tools/lib/save_file_writer.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 9));
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> SaveOf(const std::vector<std::uint8_t>& state, std::uint32_t seconds)
+{
+    SaveBuffer buffer;
+    BeginSaveBody(buffer, toolkit::SaveGameName());
+    buffer.WriteBytes(state);
+    EndSaveBody(buffer);
+    WrapSaveFile(buffer, seconds);
+    return buffer.Written();
+}
+
+// The state a save file holds, or nothing when it does not read whole.
+std::optional<std::vector<std::uint8_t>> StateIn(const std::string& path, std::size_t stateBytes)
+{
+    std::vector<std::uint8_t> file;
+    if (ReadSaveFile(path, file) != SaveFileRead::kRead) {
+        return std::nullopt;
+    }
+    SaveBuffer buffer;
+    DataFileHeader header;
+    if (OpenSaveBody(std::move(file), buffer, toolkit::SaveGameName(), header) != SaveOpening::kOpened) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> state(stateBytes);
+    if (!buffer.Reader().ReadBytes(state.data(), static_cast<std::int64_t>(stateBytes)) ||
+        CloseSaveBody(buffer) != SaveClosing::kWhole ||
+        !VerifyDataFile(buffer.Loaded(), kLongDataFileHeader, buffer.Reader().Position(), header)) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder in memory where there is one: a kill waits for a disk's sync to end, memory's are
+// instant, and what is tested is the order of the steps, not the disk.
+class MemoryFolder {
+public:
+    MemoryFolder()
+    {
+        static int counter = 0;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        path_ = base / ("kelvarin-save-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path_);
+    }
+    ~MemoryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(SaveWholeOrNothing, WriterKilledAtAnyMomentLeavesOneOfTheTwoStates)
+{
+    MemoryFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Save");
+    const std::string start = "Z:" + folder.Path().string();
+    const std::string path = SaveSlotPath(start, 3, kNumberedSaveBase);
+    // Two states of different sizes, so a mix of them cannot pass for either.
+    const std::vector<std::uint8_t> stateA = Pattern(300000, 1);
+    const std::vector<std::uint8_t> stateB = Pattern(200000, 2);
+    const std::vector<std::uint8_t> fileA = SaveOf(stateA, 11);
+    const std::vector<std::uint8_t> fileB = SaveOf(stateB, 12);
+    InstallErrorBoxRecorder([](const std::string&, const std::string&) {});
+    ASSERT_TRUE(WriteSaveFile(path, fileA, start));
+
+    const unsigned seed = std::random_device{}();
+    std::printf("whole-or-nothing kill seed %u\n", seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pause(0, 2000);
+    for (int round = 0; round < 50; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            for (unsigned i = 0;; ++i) {
+                WriteSaveFile(path, (i + static_cast<unsigned>(round)) % 2 == 0 ? fileB : fileA, start);
+                // Tells the parent once the first write is done, so the kill falls among the
+                // writes rather than into the child's slow start.
+                const char go = 1;
+                if (i == 0 && ::write(ready[1], &go, 1) != 1) {
+                    ::_exit(1);
+                }
+            }
+        }
+        ::close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(pause(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::optional<std::vector<std::uint8_t>> a = StateIn(path, stateA.size());
+        const std::optional<std::vector<std::uint8_t>> b = StateIn(path, stateB.size());
+        ASSERT_TRUE((a && *a == stateA) || (b && *b == stateB)) << "round " << round << " seed " << seed;
+        // At most the killed writer's own temporary is left.
+        EXPECT_LE(Entries(folder.Path() / "Save").size(), 2u) << round;
+    }
+    ASSERT_TRUE(WriteSaveFile(path, fileB, start));
+    InstallErrorBoxRecorder(nullptr);
+    EXPECT_EQ(Entries(folder.Path() / "Save"), std::vector<std::string>{"SaveData03.sav"});
+    EXPECT_EQ(StateIn(path, stateB.size()), stateB);
+}
+
+// Runs in a child: a 1 MiB device where one can be mounted, else a file-size limit. The exit
+// status names the first thing that went wrong (0: none).
+int FullDeviceRun(const std::filesystem::path& folder)
+{
+    bool smallDevice = false;
+    if (::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        smallDevice = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                      ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    if (!smallDevice) {
+        const rlimit limit{600000, 600000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 10;
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+    std::filesystem::create_directories(folder / "Save");
+    int boxes = 0;
+    InstallErrorBoxRecorder([&](const std::string&, const std::string&) { ++boxes; });
+    const std::string start = "Z:" + folder.string();
+    const std::string path = SaveSlotPath(start, 3, kNumberedSaveBase);
+    const std::vector<std::uint8_t> oldState = Pattern(400000, 5);
+    if (!WriteSaveFile(path, SaveOf(oldState, 1), start)) {
+        return 11;
+    }
+    if (boxes != 0) {
+        return 12;
+    }
+    if (WriteSaveFile(path, SaveOf(Pattern(700000, 6), 2), start)) {
+        return 13;
+    }
+    if (StateIn(path, oldState.size()) != oldState) {
+        return 14;
+    }
+    if (Entries(folder / "Save") != std::vector<std::string>{"SaveData03.sav"}) {
+        return 15;
+    }
+    return boxes == 1 ? 0 : 16;
+}
+
+TEST(SaveWholeOrNothing, FullDeviceKeepsTheOldSaveAndShowsTheBoxOnce)
+{
+    testing_support::TempFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(FullDeviceRun(folder.Path()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
