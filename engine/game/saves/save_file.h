@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "engine/base/data_file_cursor.h"
+#include "engine/base/save_buffer.h"
 #include "engine/data/data_file.h"
-
-class SaveBuffer;
 
 inline constexpr std::uint8_t kSaveBodyMarker = 0x19;
 inline constexpr std::uint16_t kSaveFormatNumber = 99;
 // Bytes a reader may leave unread behind the game state and still take the file.
 inline constexpr std::int64_t kUnreadSaveBytesAllowed = 200;
 // A file this large cannot have been written by the game: the writable size and the unread bytes.
-inline constexpr std::int64_t kLargestSaveFile = 5120000 + kUnreadSaveBytesAllowed;
+inline constexpr std::int64_t kLargestSaveFile = SaveBuffer::kWriteCapacity + kUnreadSaveBytesAllowed;
 // Slots 0 to 999; 0 is the one file named by a base name alone.
 inline constexpr int kSaveSlotCount = 1000;
 // The base name of numbered slots.
