@@ -85,3 +85,9 @@ void SaveBuffer::BeginRead(std::vector<std::uint8_t>&& data, std::int64_t start)
     reader_ = DataFileCursor(loaded_, start);
     overflow_ = false;
 }
+
+void SaveBuffer::RestartReadAt(std::int64_t position)
+{
+    reader_ = DataFileCursor(loaded_, position);
+    overflow_ = false;
+}

@@ -34,6 +34,8 @@ public:
     void BeginRead(std::span<const std::uint8_t> data, std::int64_t start = 0);
     // The same, taking the bytes over without a copy.
     void BeginRead(std::vector<std::uint8_t>&& data, std::int64_t start = 0);
+    // Reads the same bytes again from `position`, the overflow flag cleared.
+    void RestartReadAt(std::int64_t position);
     // The bytes being read (the check of a save's check byte runs over them).
     std::span<std::uint8_t> Loaded() { return loaded_; }
     // The bounded reader over the loaded data; a failed read sets the overflow flag.

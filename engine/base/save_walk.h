@@ -71,6 +71,22 @@ public:
         return buffer_.WriteI16(static_cast<std::int16_t>(saved.size() + 1)) && buffer_.WriteText(saved) &&
                buffer_.WriteU8(0);
     }
+    // A text with a 32-bit length that counts the terminating zero; the reader refuses one of
+    // more than `longestBytes` bytes.
+    bool Text32(const std::string& text, std::size_t longestBytes)
+    {
+        return text.size() <= longestBytes && buffer_.WriteU32(static_cast<std::uint32_t>(text.size() + 1)) &&
+               buffer_.WriteText(text) && buffer_.WriteU8(0);
+    }
+    // A byte list as a 32-bit count and the bytes.
+    template <typename List>
+    bool Bytes32(const List& bytes)
+    {
+        return bytes.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+               buffer_.WriteU32(static_cast<std::uint32_t>(bytes.size())) && buffer_.WriteBytes(bytes);
+    }
+    // The buffer, for records that have a save form of their own (move routes).
+    SaveBuffer& Buffer() { return buffer_; }
 
 private:
     SaveBuffer& buffer_;
@@ -82,7 +98,7 @@ private:
 // large allocation.
 class SegmentReader {
 public:
-    explicit SegmentReader(SaveBuffer& buffer) : cursor_(buffer.Reader()) {}
+    explicit SegmentReader(SaveBuffer& buffer) : buffer_(buffer), cursor_(buffer.Reader()) {}
     bool U8(std::uint8_t& v) { return cursor_.ReadU8(v); }
     bool I16(std::int16_t& v) { return cursor_.ReadI16(v); }
     bool U16(std::uint16_t& v) { return cursor_.ReadU16(v); }
@@ -138,8 +154,37 @@ public:
         return true;
     }
     bool Text16(std::string& text) { return cursor_.ReadString16(text); }
+    bool Text32(std::string& text, std::size_t longestBytes)
+    {
+        std::uint32_t length = 0;
+        if (!cursor_.ReadU32(length)) {
+            return false;
+        }
+        if (length > longestBytes + 1) {
+            cursor_.MarkFailed();
+            return false;
+        }
+        std::string bytes(length, '\0');
+        if (!cursor_.ReadBytes(bytes.data(), length)) {
+            return false;
+        }
+        text.assign(bytes.c_str());
+        return true;
+    }
+    template <typename List>
+    bool Bytes32(List& bytes)
+    {
+        std::uint32_t count = 0;
+        if (!cursor_.ReadU32(count) || !cursor_.CheckCount(count, 1)) {
+            return false;
+        }
+        bytes.resize(count);
+        return cursor_.ReadBytes(bytes.data(), count);
+    }
+    SaveBuffer& Buffer() { return buffer_; }
 
 private:
+    SaveBuffer& buffer_;
     DataFileCursor& cursor_;
 };
 
