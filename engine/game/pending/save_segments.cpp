@@ -3,10 +3,13 @@
 
 #include "engine/base/save_walk.h"
 #include "engine/data/event_command_io.h"
+#include "engine/data/game_database.h"
+#include "engine/game/game_session.h"
 #include "engine/map/hero.h"
 
 namespace {
 
+constexpr std::int32_t kNoMap = -1;
 // A graphic name longer than this is not one the game wrote.
 constexpr std::size_t kLongestGraphicName = 255;
 // The smallest character segment: every fixed field, an empty name, two empty routes, an empty
@@ -125,7 +128,14 @@ bool LoadCurrentMap(MapSegmentStandIn& map, SaveBuffer& buffer, bool reenter)
         if (!io.I32(map.number)) {
             return false;
         }
-        if (reenter) {
+        // Only a map the game has can be entered: another number is damaged data, refused
+        // whether or not the map is entered now, so a state that reads into a record also
+        // installs. -1 is a game with no map yet (a new game a slot rewrite made): the next
+        // frame enters the start map.
+        if (map.number < kNoMap || map.number >= GetDatabaseDataCount(GetSystemDatabase(), 0)) {
+            return false;
+        }
+        if (reenter && map.number != kNoMap) {
             EnterMap(map.number);
         }
         return WalkMapHead(io, map.map) && DropStoredEvents(io) && io.Count32(map.map.extraValues, 4) &&

@@ -23,7 +23,8 @@ struct MapSegmentStandIn {
 bool SaveCurrentMap(const MapSegmentStandIn& map, SaveBuffer& buffer);
 // With `reenter` the map is entered (the live game's) right after its number is read, and the
 // scroll and flags read next override the entry's. False, with the buffer's overflow flag, when
-// the data ends early, a count cannot fit or a graphic name is longer than 255 bytes.
+// the number names no map of the system database (or -1, no map yet), the data ends early, a count cannot fit or a
+// graphic name is longer than 255 bytes.
 bool LoadCurrentMap(MapSegmentStandIn& map, SaveBuffer& buffer, bool reenter);
 
 // The hero and its followers.

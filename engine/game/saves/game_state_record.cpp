@@ -5,6 +5,7 @@
 
 #include "engine/data/database_file.h"
 #include "engine/data/random_next.h"
+#include "engine/game/saves/save_file.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ bool SerializeGameState(const GameStateParts& parts, SaveBuffer& buffer)
            parts.variables.SaveVariables(buffer) && SaveHero(parts.hero, buffer) &&
            SavePictures(parts.pictures, buffer) && SaveChangeableDatabase(parts.database, buffer) &&
            SaveReplaySection(buffer) && !buffer.Overflow();
+}
+
+bool BuildSaveFile(const GameStateParts& parts, std::string_view gameName, std::uint32_t calendarSeconds,
+                   SaveBuffer& buffer)
+{
+    BeginSaveBody(buffer, gameName);
+    if (!SerializeGameState(parts, buffer) || !EndSaveBody(buffer)) {
+        return false;
+    }
+    WrapSaveFile(buffer, calendarSeconds);
+    return true;
 }
 
 bool RestoreGameState(GameStateParts& parts, SaveBuffer& buffer, StateReading reading)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/base/save_buffer.h"
 #include "engine/data/game_database.h"
@@ -62,6 +63,12 @@ private:
 // Appends the game state of a body: segments 1 to 6 of `parts` and an empty replay section.
 // False, with the buffer's overflow flag, when it does not fit the writable size.
 bool SerializeGameState(const GameStateParts& parts, SaveBuffer& buffer);
+
+// The whole save file of `parts` in `buffer`: the header, the first marker, the head with
+// `gameName`, the game state and the end marker, scrambled with seeds drawn from
+// `calendarSeconds`. False when the state does not fit the writable size.
+bool BuildSaveFile(const GameStateParts& parts, std::string_view gameName, std::uint32_t calendarSeconds,
+                   SaveBuffer& buffer);
 
 // How a read state is taken.
 enum class StateReading {

@@ -183,12 +183,11 @@ bool SaveManager::SaveGameToSlot(std::int32_t slot, bool takeLiveState, std::str
     }
     Slot* kept = takeLiveState ? FindSlot(target.path) : &SlotFor(target.path);
     const GameStateParts parts = takeLiveState ? live_.LiveParts() : kept->record.Parts();
-    BeginSaveBody(buffer_, live_.GameName());
-    if (!SerializeGameState(parts, buffer_) || !EndSaveBody(buffer_)) {
+    if (!BuildSaveFile(parts, live_.GameName(), static_cast<std::uint32_t>(system_services::CalendarSecondsNow()),
+                       buffer_)) {
         OutputLogFormat("Save %s not written: the game state is larger than a save may be\n", target.path.c_str());
         return false;
     }
-    WrapSaveFile(buffer_, static_cast<std::uint32_t>(system_services::CalendarSecondsNow()));
     system_services::MakeFolder(PathUnderStart(live_.StartDirectory(), kSaveFolderName));
     if (!WriteSaveFile(target.path, buffer_.Written(), live_.StartDirectory())) {
         return false;
