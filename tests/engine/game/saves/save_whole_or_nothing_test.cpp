@@ -15,6 +15,8 @@
 #include "engine/base/save_buffer.h"
 #include "engine/game/saves/save_file.h"
 #include "tests/support/temp_folder.h"
+#include "engine/game/saves/save_manager.h"
+#include "tests/engine/game/saves/save_fixture.h"
 #include "tools/lib/save_file_writer.h"
 
 #include <sched.h>
@@ -98,24 +100,29 @@ private:
     std::filesystem::path path_;
 };
 
-TEST(SaveWholeOrNothing, WriterKilledAtAnyMomentLeavesOneOfTheTwoStates)
+class SaveWholeOrNothing : public testing_support::SaveTest {};
+
+// A child saves two games in turn to slot 3 until it is killed at a random moment; the slot then
+// always loads as one of the two, and the next save leaves no temporary file behind.
+TEST_F(SaveWholeOrNothing, SaverKilledAtAnyMomentLeavesOneOfTheTwoGames)
 {
-    MemoryFolder folder;
-    std::filesystem::create_directories(folder.Path() / "Save");
-    const std::string start = "Z:" + folder.Path().string();
-    const std::string path = SaveSlotPath(start, 3, kNumberedSaveBase);
-    // Two states of different sizes, so a mix of them cannot pass for either.
-    const std::vector<std::uint8_t> stateA = Pattern(300000, 1);
-    const std::vector<std::uint8_t> stateB = Pattern(200000, 2);
-    const std::vector<std::uint8_t> fileA = SaveOf(stateA, 11);
-    const std::vector<std::uint8_t> fileB = SaveOf(stateB, 12);
+    MemoryFolder saves;
+    Session().folders.startDirectory = "Z:" + saves.Path().string();
+    // Two games of different sizes, so a mix of them cannot pass for either.
+    auto setGame = [&](int which) {
+        std::vector<std::vector<std::int32_t>>& sets = GetVariableStore().variableSets;
+        sets.assign(1, std::vector<std::int32_t>(which == 1 ? 30000 : 20000, which));
+        GetVariableStore().SetStringVariable(3000000, which == 1 ? "one" : "two");
+    };
     InstallErrorBoxRecorder([](const std::string&, const std::string&) {});
-    ASSERT_TRUE(WriteSaveFile(path, fileA, start));
+    setGame(1);
+    ASSERT_TRUE(Saves().SaveGameToSlot(3, true, kNumberedSaveBase));
 
     const unsigned seed = std::random_device{}();
     std::printf("whole-or-nothing kill seed %u\n", seed);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> pause(0, 2000);
+    std::uniform_int_distribution<int> pause(0, 4000);
+    SaveBuffer checkBuffer;
     for (int round = 0; round < 50; ++round) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -124,9 +131,10 @@ TEST(SaveWholeOrNothing, WriterKilledAtAnyMomentLeavesOneOfTheTwoStates)
         if (child == 0) {
             ::close(ready[0]);
             for (unsigned i = 0;; ++i) {
-                WriteSaveFile(path, (i + static_cast<unsigned>(round)) % 2 == 0 ? fileB : fileA, start);
-                // Tells the parent once the first write is done, so the kill falls among the
-                // writes rather than into the child's slow start.
+                setGame((i + static_cast<unsigned>(round)) % 2 == 0 ? 2 : 1);
+                Saves().SaveGameToSlot(3, true, kNumberedSaveBase);
+                // Tells the parent once the first save is done, so the kill falls among the
+                // saves rather than into the child's slow start.
                 const char go = 1;
                 if (i == 0 && ::write(ready[1], &go, 1) != 1) {
                     ::_exit(1);
@@ -141,16 +149,21 @@ TEST(SaveWholeOrNothing, WriterKilledAtAnyMomentLeavesOneOfTheTwoStates)
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        const std::optional<std::vector<std::uint8_t>> a = StateIn(path, stateA.size());
-        const std::optional<std::vector<std::uint8_t>> b = StateIn(path, stateB.size());
-        ASSERT_TRUE((a && *a == stateA) || (b && *b == stateB)) << "round " << round << " seed " << seed;
-        // At most the killed writer's own temporary is left.
-        EXPECT_LE(Entries(folder.Path() / "Save").size(), 2u) << round;
+        // A manager of its own reads the file afresh each round.
+        SaveManager reader(CurrentGameCycle().saveTarget, GetSystemDatabase(), GetUserDatabase(), checkBuffer);
+        const std::int32_t which = reader.ReadSaveSlotNumber(3, 2000000, "");
+        ASSERT_TRUE(which == 1 || which == 2) << "round " << round << " seed " << seed;
+        const std::int32_t last = which == 1 ? 29999 : 19999;
+        EXPECT_EQ(reader.ReadSaveSlotNumber(3, 2000000 + last, ""), which) << round;
+        EXPECT_EQ(reader.ReadSaveSlotNumber(3, 2000000 + last + 1, ""), 0) << round;
+        EXPECT_EQ(reader.ReadSaveSlotString(3, 3000000, 0, ""), which == 1 ? "one" : "two") << round;
+        // At most the killed saver's own temporary is left.
+        EXPECT_LE(Entries(saves.Path() / "Save").size(), 2u) << round;
     }
-    ASSERT_TRUE(WriteSaveFile(path, fileB, start));
+    setGame(2);
+    ASSERT_TRUE(Saves().SaveGameToSlot(3, true, kNumberedSaveBase));
     InstallErrorBoxRecorder(nullptr);
-    EXPECT_EQ(Entries(folder.Path() / "Save"), std::vector<std::string>{"SaveData03.sav"});
-    EXPECT_EQ(StateIn(path, stateB.size()), stateB);
+    EXPECT_EQ(Entries(saves.Path() / "Save"), std::vector<std::string>{"SaveData03.sav"});
 }
 
 // Runs in a child: a 1 MiB device where one can be mounted, else a file-size limit. The exit
@@ -193,7 +206,7 @@ int FullDeviceRun(const std::filesystem::path& folder)
     return boxes == 1 ? 0 : 16;
 }
 
-TEST(SaveWholeOrNothing, FullDeviceKeepsTheOldSaveAndShowsTheBoxOnce)
+TEST_F(SaveWholeOrNothing, FullDeviceKeepsTheOldSaveAndShowsTheBoxOnce)
 {
     testing_support::TempFolder folder;
     const pid_t child = ::fork();
