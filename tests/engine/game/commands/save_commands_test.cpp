@@ -107,6 +107,22 @@ TEST_F(SaveCommandsTest, ReplayLoadReturnsToTheTitleAndAnEmptyReplayEndsOnItsFir
     EXPECT_EQ(Boxes().back(), "リプレイデータが終了しました");
 }
 
+// A replay section with items but none of them a seed has no first word: the next cycle leaves
+// the generator as it is, and the first played frame ends the replay.
+TEST_F(SaveCommandsTest, AReplayWithNoItemsLeavesTheGeneratorAndEndsAtOnce)
+{
+    ReplayPlayback& replay = Session().saveRun.replay;
+    replay = ReplayPlayback{};
+    replay.playing = 1;
+    RandomNext(kRandomSet, 777);
+    GameScene scene;
+    BeginGameCycle(scene);
+    EXPECT_EQ(RandomNext(kRandomPeek), 777u);
+    UpdateInputState();
+    EXPECT_EQ(Session().saveRun.replay.ended, 1);
+    EXPECT_EQ(Boxes().back(), "リプレイデータが終了しました");
+}
+
 TEST_F(SaveCommandsTest, VariablesBetweenASlotAndTheGameForBothKinds)
 {
     SetVar(0, 17);

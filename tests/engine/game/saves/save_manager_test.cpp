@@ -158,6 +158,29 @@ TEST_F(SaveManagerTest, SavedGameReadsBackIntoARecordAndSavesTheSameBytes)
     EXPECT_EQ(RandomNext(kRandomPeek), 99u);
 }
 
+// A copy of a record is a game state of its own: its variables write into its own interpreter
+// and changeable database.
+TEST_F(SaveManagerTest, ACopiedRecordLinksItsVariablesToItsOwnParts)
+{
+    GameStateRecord original(GetSystemDatabase(), GetUserDatabase());
+    original.variables.SetVariable(2000000, 5);
+    original.variables.SetVariable(9000001, 11);
+    GameStateRecord copy = original;
+    copy.variables.SetVariable(9000001, 22);
+    copy.variables.SetStringVariable(1100000000, "copy's");
+    EXPECT_EQ(original.interpreter.messageX, 11);
+    EXPECT_EQ(copy.interpreter.messageX, 22);
+    EXPECT_EQ(copy.variables.GetVariable(2000000), 5);
+    EXPECT_EQ(GetDatabaseString(copy.database, 0, 0, 0), "copy's");
+    EXPECT_EQ(GetDatabaseString(original.database, 0, 0, 0), "");
+    GameStateRecord assigned(GetSystemDatabase(), GetUserDatabase());
+    assigned = copy;
+    assigned.variables.SetVariable(9000001, 44);
+    EXPECT_EQ(assigned.interpreter.messageX, 44);
+    EXPECT_EQ(copy.interpreter.messageX, 22);
+    EXPECT_EQ(GetMainInterpreter().messageX, -1);
+}
+
 TEST_F(SaveManagerTest, SlotsGoToTheirFilesAndSlotZeroLeavesNoSavFile)
 {
     ASSERT_TRUE(Saves().SaveGameToSlot(3, true, kNumberedSaveBase));
@@ -210,12 +233,13 @@ struct LiveSnapshot {
     std::string heroName;
     std::uint8_t afterLoad;
     std::int32_t mapNumber;
+    GraphicHandle screenGraphic;
 
     static LiveSnapshot Take()
     {
         GameCycle& cycle = CurrentGameCycle();
         return {cycle.variables.GetVariable(2000000), cycle.mainInterpreter.messageX, cycle.hero.chipName,
-                cycle.gameSystem.afterLoad, cycle.gameSystem.mapNumber};
+                cycle.gameSystem.afterLoad, cycle.gameSystem.mapNumber, cycle.gameSystem.snapshotGraphic};
     }
     bool operator==(const LiveSnapshot&) const = default;
 };
@@ -246,6 +270,8 @@ TEST_F(SaveManagerTest, EveryFailedLoadLeavesTheLiveGameAsItWas)
     GetVariableStore().SetVariable(2000000, 41);
     GetMainInterpreter().messageX = 9;
     GetHero().chipName = "live";
+    // A load that went ahead would drop every graphic and forget this handle.
+    GetGameSystem().snapshotGraphic = 4242;
     const LiveSnapshot before = LiveSnapshot::Take();
     for (const Case& c : cases) {
         std::filesystem::remove(FileOf(6));
