@@ -14,6 +14,7 @@
 #include "engine/game/database_start.h"
 #include "engine/game/game_session.h"
 #include "engine/game/saves/game_state_record.h"
+#include "engine/game/saves/save_file.h"
 #include "engine/game/saves/save_manager.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/paths/windows_paths.h"
@@ -22,24 +23,40 @@
 namespace {
 
 // The demo game in a folder of its own, its databases loaded and map 0 entered: a save's map
-// number reads against it.
-void StartGame()
+// number reads against it. Returns the folder.
+const std::filesystem::path& StartGame()
 {
-    static const bool started = [] {
-        const std::filesystem::path folder =
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path made =
             std::filesystem::temp_directory_path() / ("fuzz_save_file_" + std::to_string(::getpid()));
         std::string error;
-        toolkit::WriteDemoGame(folder, {}, &error);
-        std::filesystem::create_directories(folder / "Save");
-        std::filesystem::current_path(folder);
+        toolkit::WriteDemoGame(made, {}, &error);
+        std::filesystem::create_directories(made / "Save");
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(made);
         StartGameSession();
         LoadAllDatabases();
-        Session().folders.startDirectory = *platform::NativePathToWindows(folder.string());
+        Session().folders.startDirectory = *platform::NativePathToWindows(made.string());
         EnterMap(0);
-        return true;
+        std::filesystem::current_path(before);
+        return made;
     }();
-    (void)started;
+    return folder;
 }
+
+// The game's files are read relative to the current folder: each input runs in the game's, and
+// the fuzzer's own paths stay good between inputs.
+class InGameFolder {
+public:
+    explicit InGameFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InGameFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_;
+};
 
 struct LiveValues {
     std::vector<std::vector<std::int32_t>> sets;
@@ -66,7 +83,7 @@ struct LiveValues {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_support::QuietServices();
-    StartGame();
+    const InGameFolder inGame(StartGame());
     if (size < 1) {
         return 0;
     }

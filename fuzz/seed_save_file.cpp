@@ -6,6 +6,7 @@
 
 #include "engine/game/database_start.h"
 #include "engine/game/game_session.h"
+#include "engine/data/data_file.h"
 #include "engine/game/saves/game_state_record.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/lib/demo_game_writer.h"
@@ -31,6 +32,7 @@ std::vector<std::uint8_t> Body(std::uint8_t mode)
 
 int main(int argc, char** argv)
 {
+    const std::filesystem::path before = std::filesystem::current_path();
     StartGameSession();
     std::vector<std::vector<std::uint8_t>> files;
     files.push_back(Body(0));
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
     files.push_back(Body(0));
     files.push_back(Body(2));
     files.push_back(Body(1));
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::current_path(before);
     std::filesystem::remove_all(folder);
     return fuzz_support::WriteSeedCorpus(argc, argv, files);
 }
