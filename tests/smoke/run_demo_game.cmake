@@ -2,12 +2,15 @@
 # status and the settings file it leaves. Arguments: PROGRAM, DEMO_TOOL, WORK, FRAMES, MODE
 # (plain, archived, corrupted, or saves: run twice, each run leaving a different save of slot 1)
 # and EXPECT (the exit status).
-file(REMOVE_RECURSE ${WORK})
+file(REMOVE_RECURSE ${WORK} ${WORK}-runtime)
+# A runtime folder of its own holds the one-copy lock, so the other tests that start the program
+# at the same time never meet it.
+file(MAKE_DIRECTORY ${WORK}-runtime)
 set(demo_args ${WORK})
 if(MODE STREQUAL "archived")
   set(demo_args --archive ${WORK})
 endif()
-execute_process(COMMAND ${DEMO_TOOL} ${demo_args} RESULT_VARIABLE made)
+execute_process(COMMAND ${DEMO_TOOL} ${demo_args} RESULT_VARIABLE made TIMEOUT 60)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "demo_game failed: ${made}")
 endif()
@@ -28,9 +31,11 @@ if(MODE STREQUAL "corrupted")
   file(REMOVE ${db})
   execute_process(COMMAND printf "${escaped}" OUTPUT_FILE ${db})
 endif()
+# A program that hangs is killed after two minutes (a sanitized start on a busy machine is
+# slow) and fails the test.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVARIN_END_AFTER_FRAMES=${FRAMES} KELVARIN_VIDEO=headless
-                        KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse ${PROGRAM}
-                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
+                        KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse XDG_RUNTIME_DIR=${WORK}-runtime ${PROGRAM}
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status TIMEOUT 120)
 if(MODE STREQUAL "saves")
   # The first run saved slot 1; the second loads it, counts on and saves a later count.
   set(save ${WORK}/Save/SaveData01.sav)
@@ -39,8 +44,8 @@ if(MODE STREQUAL "saves")
   endif()
   file(SHA256 ${save} first)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVARIN_END_AFTER_FRAMES=${FRAMES} KELVARIN_VIDEO=headless
-                          KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse ${PROGRAM}
-                  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
+                          KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse XDG_RUNTIME_DIR=${WORK}-runtime ${PROGRAM}
+                  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status TIMEOUT 120)
   file(SHA256 ${save} second)
   if(first STREQUAL second)
     message(FATAL_ERROR "the second run did not save again")
