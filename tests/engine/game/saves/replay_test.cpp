@@ -6,12 +6,16 @@
 
 #include "engine/base/save_buffer.h"
 #include "engine/data/random_next.h"
+#include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/save_file_writer.h"
 
 namespace {
 
 using testing_support::MessageRecorder;
+
+// The checks read the session's generator.
+class ReplayPlaybackTest : public testing::Test, protected testing_support::FreshGameSession {};
 
 constexpr const char* kEnded = "リプレイデータが終了しました";
 
@@ -130,7 +134,7 @@ TEST(Replay, RunWithBothWordsZeroGivesEmptyFrames)
     EXPECT_EQ(playback.ended, 0);
 }
 
-TEST(Replay, ChecksFromIndexTenCompareTheGeneratorAndPlaybackGoesOn)
+TEST_F(ReplayPlaybackTest, ChecksFromIndexTenCompareTheGeneratorAndPlaybackGoesOn)
 {
     MessageRecorder messages;
     RandomNext(kRandomSet, 4242);

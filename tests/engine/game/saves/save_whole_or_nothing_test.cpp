@@ -2,6 +2,7 @@
 // the new one, and a full device leaves the previous one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "tools/lib/save_file_writer.h"
 
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -100,35 +102,82 @@ private:
     std::filesystem::path path_;
 };
 
-class SaveWholeOrNothing : public testing_support::SaveTest {};
+// Fork the test process: run first in their process (GoogleTest runs *DeathTest suites first),
+// before any test has left a thread behind.
+class SaveWholeOrNothingDeathTest : public testing_support::SaveTest {};
+
+// A child running `work` in a fork of the test process, held for a scope: it dies with the test
+// process, and on any way out of the scope it is killed and reaped.
+class ForkedChild {
+public:
+    template <typename Work>
+    explicit ForkedChild(Work&& work)
+    {
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) {
+                ::_exit(126);
+            }
+            ::_exit(work());
+        }
+    }
+    ~ForkedChild() { Kill(); }
+    ForkedChild(const ForkedChild&) = delete;
+    ForkedChild& operator=(const ForkedChild&) = delete;
+
+    bool Started() const { return pid_ > 0 || status_ >= 0; }
+    // Kills the child at once and reaps it.
+    void Kill()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    // Waits for the child's end; its wait status.
+    int Wait()
+    {
+        if (pid_ > 0) {
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            status_ = status;
+            pid_ = -1;
+        }
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
 
 // A child saves two games in turn to slot 3 until it is killed at a random moment; the slot then
 // always loads as one of the two, and the next save leaves no temporary file behind.
-TEST_F(SaveWholeOrNothing, SaverKilledAtAnyMomentLeavesOneOfTheTwoGames)
+TEST_F(SaveWholeOrNothingDeathTest, SaverKilledAtAnyMomentLeavesOneOfTheTwoGames)
 {
     MemoryFolder saves;
     Session().folders.startDirectory = "Z:" + saves.Path().string();
     // Two games of different sizes, so a mix of them cannot pass for either.
     auto setGame = [&](int which) {
         std::vector<std::vector<std::int32_t>>& sets = GetVariableStore().variableSets;
-        sets.assign(1, std::vector<std::int32_t>(which == 1 ? 30000 : 20000, which));
+        sets.assign(1, std::vector<std::int32_t>(which == 1 ? 8000 : 5000, which));
         GetVariableStore().SetStringVariable(3000000, which == 1 ? "one" : "two");
     };
-    InstallErrorBoxRecorder([](const std::string&, const std::string&) {});
     setGame(1);
     ASSERT_TRUE(Saves().SaveGameToSlot(3, true, kNumberedSaveBase));
 
     const unsigned seed = std::random_device{}();
     std::printf("whole-or-nothing kill seed %u\n", seed);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> pause(0, 4000);
+    std::uniform_int_distribution<int> pause(0, 2000);
     SaveBuffer checkBuffer;
     for (int round = 0; round < 50; ++round) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ForkedChild child([&] {
             ::close(ready[0]);
             for (unsigned i = 0;; ++i) {
                 setGame((i + static_cast<unsigned>(round)) % 2 == 0 ? 2 : 1);
@@ -137,23 +186,22 @@ TEST_F(SaveWholeOrNothing, SaverKilledAtAnyMomentLeavesOneOfTheTwoGames)
                 // saves rather than into the child's slow start.
                 const char go = 1;
                 if (i == 0 && ::write(ready[1], &go, 1) != 1) {
-                    ::_exit(1);
+                    return 1;
                 }
             }
-        }
+        });
         ::close(ready[1]);
+        ASSERT_TRUE(child.Started());
         char go = 0;
         ASSERT_EQ(::read(ready[0], &go, 1), 1);
         ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(pause(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        child.Kill();
         // A manager of its own reads the file afresh each round.
         SaveManager reader(CurrentGameCycle().saveTarget, GetSystemDatabase(), GetUserDatabase(), checkBuffer);
         const std::int32_t which = reader.ReadSaveSlotNumber(3, 2000000, "");
         ASSERT_TRUE(which == 1 || which == 2) << "round " << round << " seed " << seed;
-        const std::int32_t last = which == 1 ? 29999 : 19999;
+        const std::int32_t last = which == 1 ? 7999 : 4999;
         EXPECT_EQ(reader.ReadSaveSlotNumber(3, 2000000 + last, ""), which) << round;
         EXPECT_EQ(reader.ReadSaveSlotNumber(3, 2000000 + last + 1, ""), 0) << round;
         EXPECT_EQ(reader.ReadSaveSlotString(3, 3000000, 0, ""), which == 1 ? "one" : "two") << round;
@@ -162,7 +210,6 @@ TEST_F(SaveWholeOrNothing, SaverKilledAtAnyMomentLeavesOneOfTheTwoGames)
     }
     setGame(2);
     ASSERT_TRUE(Saves().SaveGameToSlot(3, true, kNumberedSaveBase));
-    InstallErrorBoxRecorder(nullptr);
     EXPECT_EQ(Entries(saves.Path() / "Save"), std::vector<std::string>{"SaveData03.sav"});
 }
 
@@ -206,16 +253,12 @@ int FullDeviceRun(const std::filesystem::path& folder)
     return boxes == 1 ? 0 : 16;
 }
 
-TEST_F(SaveWholeOrNothing, FullDeviceKeepsTheOldSaveAndShowsTheBoxOnce)
+TEST_F(SaveWholeOrNothingDeathTest, FullDeviceKeepsTheOldSaveAndShowsTheBoxOnce)
 {
     testing_support::TempFolder folder;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::_exit(FullDeviceRun(folder.Path()));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ForkedChild child([&] { return FullDeviceRun(folder.Path()); });
+    ASSERT_TRUE(child.Started());
+    const int status = child.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
