@@ -21,6 +21,7 @@
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
+#include "engine/game/game_scene.h"
 #include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
@@ -80,6 +81,7 @@ public:
     const ProjectSettings project;
     LoadedGameData loaded;
     std::unique_ptr<GameCycle> cycle;
+    GameScene scene;  // the one scene the cycles run, with the loop's pacing
     RandomNumbers random;
     FrameCounterState frameCounter;
     SettingsValues settings;  // what the settings file last gave, with the effect level in force
