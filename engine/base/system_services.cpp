@@ -106,6 +106,40 @@ bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8
     return platform::ReplaceFileContents(windowsPath, bytes);
 }
 
+FileWriteOutcome WriteFileReplacingOutcome(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
+{
+    switch (platform::ReplaceFileContentsReporting(windowsPath, bytes)) {
+    case platform::ReplaceOutcome::kReplaced:
+        return FileWriteOutcome::kWritten;
+    case platform::ReplaceOutcome::kDeviceFull:
+        return FileWriteOutcome::kDeviceFull;
+    case platform::ReplaceOutcome::kFailed:
+        break;
+    }
+    return FileWriteOutcome::kFailed;
+}
+
+bool MakeFolder(std::string_view windowsPath)
+{
+    return platform::MakeFolderAt(windowsPath);
+}
+
+bool FileExists(std::string_view windowsPath)
+{
+    const std::optional<platform::FileInfo> info = platform::QueryFileInfo(windowsPath);
+    return info && !info->isDirectory;
+}
+
+std::optional<std::uint64_t> FreeBytes(std::string_view windowsPath)
+{
+    return platform::FreeBytesAt(windowsPath);
+}
+
+bool DeleteFile(std::string_view windowsPath)
+{
+    return platform::DeleteFileAt(windowsPath);
+}
+
 std::int64_t CalendarSecondsNow()
 {
     return platform::UnixTimeNow();

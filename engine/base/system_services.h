@@ -42,6 +42,22 @@ bool SetCurrentDirectory(std::string_view windowsPath);
 // replaces the old one only once complete; false, with the old file untouched, on any failure.
 bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8_t> bytes);
 
+// WriteFileReplacing, telling a full device (no room for the new file) from other failures.
+// Either failure leaves the old file as it was and no temporary file behind.
+enum class FileWriteOutcome { kWritten, kDeviceFull, kFailed };
+FileWriteOutcome WriteFileReplacingOutcome(std::string_view windowsPath, std::span<const std::uint8_t> bytes);
+
+// Makes a folder (its parent must exist); an existing folder is no error. False when it cannot
+// be made.
+bool MakeFolder(std::string_view windowsPath);
+// True when `windowsPath` names an existing file (not a folder), whether or not it can be read.
+bool FileExists(std::string_view windowsPath);
+// The bytes free to the program on the device holding the existing file or folder
+// `windowsPath`; nullopt when that cannot be learnt.
+std::optional<std::uint64_t> FreeBytes(std::string_view windowsPath);
+// Deletes a file; false when there was none or it could not be deleted.
+bool DeleteFile(std::string_view windowsPath);
+
 // The calendar time now in seconds since 1970, as the C runtime's time() gives it.
 std::int64_t CalendarSecondsNow();
 

@@ -12,13 +12,27 @@
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/pending/sound_manager_reset.h"
 #include "engine/game/program_end.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
 
 namespace {
+
+// A new cycle's replay record holds the generator's state as its seed; while a replay plays, the
+// cycle keeps the played record and the generator starts from its seed instead.
+void StartCycleReplay(SaveRunState& run)
+{
+    ReplayPlayback& replay = run.replay;
+    if (replay.playing == 0) {
+        replay.record = MakeReplayRecord(RandomNext(kRandomPeek));
+        return;
+    }
+    // A replay section with no items has no seed: the generator goes on as it is.
+    if (!replay.record.wordsA.empty()) {
+        RandomNext(kRandomSet, replay.record.wordsA[0]);
+    }
+}
 
 void DeleteIfMade(GraphicHandle& graphic)
 {
@@ -70,7 +84,7 @@ void BeginGameCycle(GameScene&)
     LoadMessageWindowGraphics();
     LoadChoiceWindowGraphics();
     GetGameSystem().paused = 0;
-    ResetReplayRecord();
+    StartCycleReplay(Session().saveRun);
     if (!cycleStart.firstCycle) {
         LoadAllDatabases();
     }
@@ -87,7 +101,6 @@ void BeginGameCycle(GameScene&)
     ApplyMapCharacterSettings(GetHero());
     SetDrawTarget(-2);
     SetEffectLevel(EngineSettings().effectLevel);
-    ResetSaveManager();
     game.state = 1;
     game.mapNumber = -1;
     const GameDatabase& systemDb = GetSystemDatabase();

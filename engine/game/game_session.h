@@ -25,11 +25,13 @@
 #include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
+#include "engine/game/live_save_target.h"
 #include "engine/game/main_loop.h"
 #include "engine/game/pending/current_map.h"
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
+#include "engine/game/saves/save_manager.h"
 #include "engine/map/hero.h"
 
 // What is loaded once at start-up (and again at each return to the title): the three databases,
@@ -64,6 +66,8 @@ public:
     SaveBuffer saveBuffer;
     DownloadState downloads;  // copied into each new cycle: it lives for the run
     CurrentMapStandIn currentMap;
+    LiveSaveTarget saveTarget{*this};
+    SaveManager saves{saveTarget, loaded.systemDatabase, loaded.userDatabase, saveBuffer};
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.
@@ -87,6 +91,7 @@ public:
     ProgramEnd programEnd;
     LoopWindow loopWindow;
     bool errorBoxUnattended = false;
+    SaveRunState saveRun;  // the replay and what the saves log once a run
     std::bitset<kCommandCodeLimit> pendingCommandsLogged;
 };
 

@@ -12,7 +12,6 @@
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/hero_control.h"
 #include "engine/game/pending/input_update.h"
-#include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/input_state.h"
 #include "engine/game/program_end.h"
 #include "engine/map/hero.h"
@@ -61,8 +60,10 @@ void RunMainLoop(GameScene& scene)
         KeepCursorInWindow(game);
         game.perFrameCommandCount = 0;
         UpdateInputState();
-        if (ReplayPlaying() && ReplayEnded()) {
-            ClearReplayFlags();
+        ReplayPlayback& replay = Session().saveRun.replay;
+        if (replay.playing != 0 && replay.ended != 0) {
+            replay.playing = 0;
+            replay.ended = 0;
             game.state = 0;
             LeaveLoop();
             return;
@@ -83,7 +84,7 @@ void RunMainLoop(GameScene& scene)
         pass.frameFactor = frameFactor;
         pass.slowTime = SlowTimeActive();
         pass.slowTimeFirstFrame = SlowTimeRamp() == 1;
-        pass.replayPlaying = ReplayPlaying();
+        pass.replayPlaying = Session().saveRun.replay.playing != 0;
         pass.fastForwardHeld = GetInputState().f4Held != 0;
         PaceAfterFrame(scene.pacing, pass, GetMainInterpreter().speedFactor, clock);
     }

@@ -11,13 +11,29 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/paths/windows_paths.h"
 
 namespace platform {
 namespace {
 
-bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes)
+std::mutex g_hookMutex;
+ReplaceFaultHook g_faultHook;
+
+// The error number a test's hook injects at `step`, 0 when the step is to run as it is.
+int InjectedError(ReplaceStep step)
+{
+    ReplaceFaultHook hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_faultHook;
+    }
+    return hook ? hook(step) : 0;
+}
+
+// 0 once every byte is written, else the error number.
+int WriteBytes(int descriptor, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -26,11 +42,50 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes)
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return errno;
         }
         done += static_cast<std::size_t>(written);
     }
-    return true;
+    return 0;
+}
+
+int WriteAll(int descriptor, std::span<const std::uint8_t> bytes)
+{
+    if (const int injected = InjectedError(ReplaceStep::kWrite); injected != 0) {
+        // A device that fills up takes part of the bytes first.
+        WriteBytes(descriptor, bytes.first(bytes.size() / 2));
+        return injected;
+    }
+    return WriteBytes(descriptor, bytes);
+}
+
+// Runs one step: its own error number, an injected one, or 0.
+template <typename Step>
+int RunStep(ReplaceStep step, Step&& run)
+{
+    if (const int injected = InjectedError(step); injected != 0) {
+        return injected;
+    }
+    return run() ? 0 : (errno != 0 ? errno : EIO);
+}
+
+bool IsNoRoom(int error)
+{
+    // EFBIG: the process's file-size limit, which a test uses as a small device.
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// The rename reaches the disk with its folder; a failure here leaves the new file in place
+// anyway, so it is not reported.
+void SyncFolderOf(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
 }
 
 std::string TemporaryOf(const std::string& target, long pid)
@@ -75,11 +130,11 @@ void RemoveLeftoverTemporaries(const std::string& target)
 
 }  // namespace
 
-bool ReplaceFileContents(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
+ReplaceOutcome ReplaceFileContentsReporting(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
 {
     std::optional<std::string> target = ResolvePathForCreate(windowsPath);
     if (!target) {
-        return false;
+        return ReplaceOutcome::kFailed;
     }
     // Same folder as the target, so the rename never crosses file systems. One name per target
     // and process: another process writing the same file at the same time never shares it, and
@@ -92,20 +147,54 @@ bool ReplaceFileContents(std::string_view windowsPath, std::span<const std::uint
     RemoveLeftoverTemporaries(*target);
     // Created new and not through a link: a leftover that could not be removed fails the write
     // rather than sending the new bytes elsewhere.
-    int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int descriptor = -1;
+    int error = RunStep(ReplaceStep::kCreateTemporary, [&] {
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        return descriptor >= 0;
+    });
     if (descriptor < 0) {
-        return false;
+        return IsNoRoom(error) ? ReplaceOutcome::kDeviceFull : ReplaceOutcome::kFailed;
     }
-    bool ok = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    ok = (::close(descriptor) == 0) && ok;
-    if (ok) {
-        ok = ::rename(temporary.c_str(), target->c_str()) == 0;
+    if (error == 0) {
+        error = WriteAll(descriptor, bytes);
     }
-    if (!ok) {
+    if (error == 0) {
+        error = RunStep(ReplaceStep::kSync, [&] { return ::fsync(descriptor) == 0; });
+    }
+    // Closed whatever happened before; its error counts only when nothing failed earlier.
+    const int closeError = RunStep(ReplaceStep::kClose, [&] {
+        const int closed = ::close(descriptor);
+        descriptor = -1;
+        return closed == 0;
+    });
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    if (error == 0) {
+        error = closeError;
+    }
+    if (error == 0) {
+        error = RunStep(ReplaceStep::kRename, [&] { return ::rename(temporary.c_str(), target->c_str()) == 0; });
+    }
+    if (error != 0) {
         ::unlink(temporary.c_str());
+        return IsNoRoom(error) ? ReplaceOutcome::kDeviceFull : ReplaceOutcome::kFailed;
     }
-    return ok;
+    SyncFolderOf(*target);
+    return ReplaceOutcome::kReplaced;
+}
+
+bool ReplaceFileContents(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
+{
+    return ReplaceFileContentsReporting(windowsPath, bytes) == ReplaceOutcome::kReplaced;
+}
+
+ReplaceFaultHook InstallReplaceFaultHook(ReplaceFaultHook hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    ReplaceFaultHook previous = std::move(g_faultHook);
+    g_faultHook = std::move(hook);
+    return previous;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -248,6 +249,32 @@ bool DeleteFileAt(std::string_view windowsPath)
         return false;
     }
     return ::unlink(native->c_str()) == 0;
+}
+
+bool MakeFolderAt(std::string_view windowsPath)
+{
+    if (std::optional<FileInfo> existing = QueryFileInfo(windowsPath)) {
+        return existing->isDirectory;
+    }
+    std::optional<std::string> native = ResolvePathForCreate(windowsPath);
+    if (!native) {
+        return false;
+    }
+    if (::mkdir(native->c_str(), 0755) == 0) {
+        return true;
+    }
+    struct stat info;
+    return errno == EEXIST && ::stat(native->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::uint64_t> FreeBytesAt(std::string_view windowsPath)
+{
+    std::optional<std::string> native = ResolveExistingPath(windowsPath);
+    struct statvfs device;
+    if (!native || ::statvfs(native->c_str(), &device) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(device.f_bavail) * static_cast<std::uint64_t>(device.f_frsize);
 }
 
 std::optional<std::vector<DirectoryEntry>> FindFiles(std::string_view windowsPattern)

@@ -83,6 +83,15 @@ bool AppendToFile(std::string_view windowsPath, std::string_view bytes);
 // Deletes a file (not a folder); false when there was none or it could not be deleted.
 bool DeleteFileAt(std::string_view windowsPath);
 
+// Makes the folder `windowsPath` (its parent folders must exist, matched ignoring ASCII case).
+// True when it is there afterwards, made now or before; false when it cannot be made or the name
+// is taken by a file.
+bool MakeFolderAt(std::string_view windowsPath);
+
+// The bytes free to this process on the device that holds the existing file or folder
+// `windowsPath`; nullopt when the device cannot be asked.
+std::optional<std::uint64_t> FreeBytesAt(std::string_view windowsPath);
+
 // One entry of a folder listing: its name in Shift-JIS and its information.
 struct DirectoryEntry {
     std::string name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,22 @@ TEST_F(NativeFiles, InformationAndDeletion)
     EXPECT_TRUE(platform::DeleteFileAt(Windows("folder\\five.BIN")));
     EXPECT_FALSE(platform::QueryFileInfo(Windows("folder\\five.bin")));
     EXPECT_FALSE(platform::DeleteFileAt(Windows("folder\\five.bin")));
+}
+
+TEST_F(NativeFiles, FoldersAreMadeOnceAndFreeSpaceIsAsked)
+{
+    folder.Write("game/Kelvarin.ini", "x");
+    // The parent is matched ignoring case; an existing folder is no error; a file is not a folder.
+    EXPECT_TRUE(platform::MakeFolderAt(Windows("GAME\\Save")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "game" / "Save"));
+    EXPECT_TRUE(platform::MakeFolderAt(Windows("game\\save")));
+    EXPECT_FALSE(platform::MakeFolderAt(Windows("game\\Kelvarin.ini")));
+    EXPECT_FALSE(platform::MakeFolderAt(Windows("none\\Save")));
+
+    const std::optional<std::uint64_t> free = platform::FreeBytesAt(Windows("game"));
+    ASSERT_TRUE(free);
+    EXPECT_EQ(*free, std::filesystem::space(folder.Path()).available);
+    EXPECT_FALSE(platform::FreeBytesAt(Windows("none")));
 }
 
 std::vector<std::string> Names(const std::optional<std::vector<platform::DirectoryEntry>>& entries)

@@ -2,7 +2,10 @@
 #include "tools/lib/demo_game_writer.h"
 
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/data/common_event.h"
 #include "engine/data/game_database.h"
@@ -64,6 +67,44 @@ GameDatabase SystemDatabase()
     return db;
 }
 
+EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> strings = {})
+{
+    EventCommand command;
+    command.args = std::move(args);
+    command.strings = std::move(strings);
+    return command;
+}
+
+// The frame counter's saves: slot 1 is loaded once, before the first count of a run (the guard
+// variable, set first, is 1 in every save), and saved every 600 frames. Branches are jumps to
+// labels named by a variable's value.
+std::vector<EventCommand> LoadOnceCommands()
+{
+    const std::int32_t guard = 2000000 + kDemoSaveGuardVariable;
+    return {
+        Command({213}, {"load\\v[" + std::to_string(kDemoSaveGuardVariable) + "]"}),
+        Command({213}, {"count"}),
+        Command({212}, {"load0"}),
+        Command({121, guard, 1, 0, 0x0C | (6 << 12)}),
+        Command({220, 1, kDemoSaveSlot}),
+        Command({212}, {"count"}),
+    };
+}
+
+std::vector<EventCommand> SaveEvery600Commands()
+{
+    const std::int32_t counter = 2000000 + kDemoFrameCounterVariable;
+    const std::int32_t phase = 2000000 + kDemoSavePhaseVariable;
+    return {
+        Command({121, phase, counter, 600, 0x08 | (4 << 12)}),
+        Command({213}, {"save\\v[" + std::to_string(kDemoSavePhaseVariable) + "]"}),
+        Command({213}, {"saved"}),
+        Command({212}, {"save0"}),
+        Command({220, 0, kDemoSaveSlot}),
+        Command({212}, {"saved"}),
+    };
+}
+
 CommonEventList CommonEvents()
 {
     CommonEventList list;
@@ -78,7 +119,13 @@ CommonEventList CommonEvents()
     add.args = {121, 2000000 + kDemoFrameCounterVariable, 2000000 + kDemoFrameCounterVariable, 1, 0x08};
     EventCommand wait;  // wait one frame
     wait.args = {180, 1};
-    counter.commands = {add, wait, EventCommand{}};
+    counter.commands = LoadOnceCommands();
+    counter.commands.push_back(add);
+    for (EventCommand& command : SaveEvery600Commands()) {
+        counter.commands.push_back(std::move(command));
+    }
+    counter.commands.push_back(wait);
+    counter.commands.push_back(EventCommand{});
     list.push_back(counter);
     return list;
 }

@@ -1,6 +1,7 @@
 // Writes the demo game folder: the settings file, the three databases (map file name in system
 // type 0, start place in type 7, text colours in type 12), the common events (one auto-run
-// event that counts frames into normal variable 0, waiting one frame each time), the tile sets
+// event that counts frames into normal variable 0, waiting one frame each time, and loads and
+// saves slot 1 so the count goes on across runs), the tile sets
 // and one 20 x 15 map. Used by tools/demo_game, run.sh and the tests of the game start.
 #pragma once
 
@@ -16,6 +17,11 @@ struct DemoGameOptions {
 
 // The normal variable the demo's auto-run event counts frames into.
 inline constexpr int kDemoFrameCounterVariable = 0;
+// The demo's frame counter loads save slot 1 once a run and saves it every 600 frames; the guard
+// (1 in every save) and the count's phase are these normal variables.
+inline constexpr int kDemoSaveSlot = 1;
+inline constexpr int kDemoSaveGuardVariable = 1;
+inline constexpr int kDemoSavePhaseVariable = 2;
 // The demo's map and start cell.
 inline constexpr int kDemoStartMap = 0;
 inline constexpr int kDemoStartX = 10;

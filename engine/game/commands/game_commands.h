@@ -9,5 +9,14 @@
 // Sound: the sound reset.
 bool ResetSoundCommand(EventInterpreter& interpreter);
 
+// Saves: save, load or replay (220), a slot's variable into the game (221) and back (222), the
+// hero's movement during events (230, 231), a passability flag byte of the current map (240).
+bool SaveLoadCommand(EventInterpreter& interpreter);
+bool ReadSlotVariableCommand(EventInterpreter& interpreter);
+bool WriteSlotVariableCommand(EventInterpreter& interpreter);
+bool AllowMovementCommand(EventInterpreter& interpreter);
+bool ForbidMovementCommand(EventInterpreter& interpreter);
+bool SetPassabilityFlagCommand(EventInterpreter& interpreter);
+
 // A command whose handler is not built yet: logs its code once a session and goes on.
 bool PendingCommand(EventInterpreter& interpreter);

@@ -16,6 +16,13 @@ void EnterMap(std::int32_t mapNumber)
     ReportDataFileResult(ReadMapFile(map.mapData, name));
     map.tilesets = ConstructTilesetList();
     LoadTilesetFile(map.tilesets, "BasicData\\TileSetData.dat");
+    if (const Tileset* tileset = FindTileset(map.tilesets, map.mapData.header.tilesetNumber)) {
+        map.chipGraphic = tileset->graphicFiles[0];
+        for (std::size_t i = 0; i < map.autotileGraphics.size(); ++i) {
+            map.autotileGraphics[i] = tileset->graphicFiles[i + 1];
+        }
+        map.flags = tileset->flags;
+    }
 }
 
 void PlayMapSound() {}

@@ -4,7 +4,10 @@
 // current map with its events, scroll and update replaces it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/map/map_data.h"
 #include "engine/map/tileset.h"
@@ -14,6 +17,12 @@ struct CurrentMapStandIn {
     TilesetList tilesets;
     std::uint8_t refreshPending = 0;
     std::int32_t scrollX = 0, scrollY = 0;
+    // The map's tile set's graphic names and passability flags (taken when the map is entered),
+    // and the extra values: what a save keeps of the map besides its number and scroll.
+    std::string chipGraphic;
+    std::array<std::string, 7> autotileGraphics;
+    std::vector<std::uint8_t> flags;
+    std::vector<std::int32_t> extraValues;
 };
 
 // Reads the map named by the system database (type 0, data `mapNumber`, item 0) and the tile

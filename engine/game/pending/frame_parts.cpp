@@ -20,6 +20,7 @@ void ResetTextFontCache() {}
 void DrawActiveKeyInput() {}
 
 void StepTransition() {}
+void StartLoadTransition() {}
 void StepToneAndFlash() {}
 void DrawScreenTone(int, int) {}
 void DrawSlowTimeDarkening() {}
@@ -31,5 +32,6 @@ void DrawPictureLayer(int, int) {}
 
 void StepSoundManager() {}
 void PlayDatabaseSound(int, std::int32_t, int, int) {}
+void ReleaseDatabaseSound(int, std::int32_t) {}
 
 void PollDownload() {}

@@ -29,6 +29,9 @@ void DrawActiveKeyInput();
 
 // engine/game/screen: the tone, the flash, the transition and the slow-time darkening.
 void StepTransition();
+// A loaded game fades in as the start-transition command does (the screen captured first when
+// it was not).
+void StartLoadTransition();
 void StepToneAndFlash();
 void DrawScreenTone(int additive, int restoreWhite);
 void DrawSlowTimeDarkening();
@@ -42,6 +45,8 @@ void DrawPictureLayer(int layer, int count);
 // engine/game/sound: the sound manager's frame step and its plays by database id.
 void StepSoundManager();
 void PlayDatabaseSound(int kind, std::int32_t id, int fade, int position);
+// Releases the sound of database id `id` of kind 0 (music) or 1 (background sound).
+void ReleaseDatabaseSound(int kind, std::int32_t id);
 
 // engine/game/downloads: the download poll.
 void PollDownload();

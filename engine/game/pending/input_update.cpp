@@ -5,6 +5,7 @@
 
 #include "engine/game/game_session.h"
 #include "engine/game/input_state.h"
+#include "engine/game/saves/replay.h"
 #include "media/media.h"
 
 namespace {
@@ -29,9 +30,44 @@ void UpdateInputFromKeys(InputState& input, const unsigned char keys[256])
     Edge(input.f12Held, input.f12Pressed, keys[kKeyF12] != 0);
 }
 
+void TakeReplayFrame(InputState& input, const ReplayFrame& frame)
+{
+    input.up = frame.f1;
+    input.down = frame.f2;
+    input.left = frame.f3;
+    input.right = frame.f4;
+    input.decideHeld = frame.f5;
+    input.cancelHeld = frame.f6;
+    input.subHeld = frame.f7;
+    input.fourthHeld = frame.f8;
+    Edge(input.prevMouseLeft, input.mouseLeftPressed, frame.f9 != 0);
+    Edge(input.prevMouseRight, input.mouseRightPressed, frame.f10 != 0);
+    Edge(input.prevMouseMiddle, input.mouseMiddlePressed, frame.f11 != 0);
+    input.mouseLeft = frame.f9;
+    input.mouseRight = frame.f10;
+    input.mouseMiddle = frame.f11;
+    input.wheel = frame.wheel;
+    input.mouseDX = frame.moveX;
+    input.mouseDY = frame.moveY;
+    input.mouseX = frame.mouseX;
+    input.mouseY = frame.mouseY;
+    input.prevMouseX = frame.mouseX;
+    input.prevMouseY = frame.mouseY;
+}
+
 void UpdateInputState()
 {
+    ReplayPlayback& replay = Session().saveRun.replay;
+    if (replay.playing != 0 && replay.ended != 0) {
+        return;
+    }
     std::uint8_t keys[256] = {};
     GetKeyboardStateAll(keys);
-    UpdateInputFromKeys(GetInputState(), keys);
+    InputState& input = GetInputState();
+    UpdateInputFromKeys(input, keys);
+    if (replay.playing != 0) {
+        ReplayFrame frame;
+        PlayReplayFrame(replay, frame);
+        TakeReplayFrame(input, frame);
+    }
 }

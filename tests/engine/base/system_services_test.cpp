@@ -39,6 +39,25 @@ TEST(SystemServices, MessageBoxCarriesShiftJisTexts)
     EXPECT_EQ(shown[0].second, "\x83\x47\x83\x89\x81\x5b");
 }
 
+TEST(SystemServices, FoldersFilesAndFreeSpace)
+{
+    testing_support::TempFolder folder;
+    const std::string root = "Z:" + folder.Native();
+    ASSERT_TRUE(system_services::MakeFolder(root + "\\Save"));
+    EXPECT_TRUE(system_services::MakeFolder(root + "\\Save"));
+    EXPECT_FALSE(system_services::FileExists(root + "\\Save"));
+    EXPECT_FALSE(system_services::FileExists(root + "\\Save\\SaveData01.sav"));
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    EXPECT_EQ(system_services::WriteFileReplacingOutcome(root + "\\Save\\SaveData01.sav", bytes),
+              system_services::FileWriteOutcome::kWritten);
+    EXPECT_TRUE(system_services::FileExists(root + "\\save\\savedata01.SAV"));
+    EXPECT_TRUE(system_services::FreeBytes(root + "\\Save").has_value());
+    EXPECT_TRUE(system_services::DeleteFile(root + "\\Save\\SaveData01.sav"));
+    EXPECT_FALSE(system_services::DeleteFile(root + "\\Save\\SaveData01.sav"));
+    EXPECT_EQ(system_services::WriteFileReplacingOutcome(root + "\\Nowhere\\x.sav", bytes),
+              system_services::FileWriteOutcome::kFailed);
+}
+
 TEST(SystemServices, CurrentDirectoryInWindowsForm)
 {
     std::optional<std::string> before = system_services::GetCurrentDirectory();

@@ -1,0 +1,104 @@
+// The demo game run twice in-process, headless: its frame counter saves slot 1 every 600 frames
+// and the next run loads it, so the count goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/system_services.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
+#include "engine/game/game_start.h"
+#include "engine/game/settings_file.h"
+#include "media/core/file_access.h"
+#include "media/core/start_directory.h"
+#include "media/display/headless_display.h"
+#include "media/library/driver_choice.h"
+#include "media/library/library_lifecycle.h"
+#include "media/window/headless_window.h"
+#include "platform/clock/clock.h"
+#include "tests/engine/support/game_state_reset.h"
+#include "tests/engine/support/message_recorder.h"
+#include "tests/media/core/file_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tools/lib/demo_game_writer.h"
+
+namespace {
+
+using namespace testing_support;
+
+class DemoSavesTest : public testing::Test {
+protected:
+    DemoSavesTest() : clock_(5000000), installedClock_(clock_), inFolder_(folder_.Path())
+    {
+        SetLibraryServices(nullptr);
+        // The program's defaults are the machine's window, sound and sockets; these cases run
+        // the whole game on the headless drivers.
+        SetDriverSetting(DriverService::Video, "headless");
+        SetDriverSetting(DriverService::Audio, "null");
+        SetDriverSetting(DriverService::Network, "refuse");
+        ResetHeadlessWindow();
+        ResetHeadlessDisplay();
+        ResetGameState();
+        EngineSettings() = SettingsValues{};
+        std::string error;
+        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {}, &error)) << error;
+        system_services::InstallFontResourceRecorder([this](std::string_view name, bool added) {
+            fonts_.emplace_back(std::string(name), added);
+        });
+    }
+    ~DemoSavesTest() override
+    {
+        system_services::InstallFontResourceRecorder(nullptr);
+        SetLibraryServices(nullptr);
+        SetDriverSetting(DriverService::Video, nullptr);
+        SetDriverSetting(DriverService::Audio, nullptr);
+        SetDriverSetting(DriverService::Network, nullptr);
+        ResetHeadlessWindow();
+        ResetHeadlessDisplay();
+        ResetFileAccessTable();
+        SetStartDirectory("");
+        SetSettingsDirectory("");
+        EngineSettings() = SettingsValues{};
+        ResetGameState();
+    }
+
+    std::string Settings() const
+    {
+        std::ifstream in(folder_.Path() / "Kelvarin.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void WriteSettings(const std::string& text) const
+    {
+        std::ofstream(folder_.Path() / "Kelvarin.ini", std::ios::binary) << text;
+    }
+
+    TempFolder folder_;
+    platform::VirtualClock clock_;
+    platform::ScopedClock installedClock_;
+    CurrentDirectoryScope inFolder_;
+    MessageRecorder boxes_;
+    std::vector<std::pair<std::string, bool>> fonts_;
+};
+
+TEST_F(DemoSavesTest, TheCountGoesOnFromTheLastSaveInTheNextRun)
+{
+    const std::int32_t counter = 2000000 + toolkit::kDemoFrameCounterVariable;
+    EXPECT_EQ(RunGame({.endAfterPasses = 700}), 0);
+    const std::int32_t firstRun = GetVariableStore().GetVariable(counter);
+    ASSERT_GE(firstRun, 600);
+    ASSERT_TRUE(std::filesystem::exists(folder_.Path() / "Save" / "SaveData01.sav"));
+    EXPECT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(toolkit::kDemoSaveSlot, counter, ""), 600);
+
+    EXPECT_EQ(RunGame({.endAfterPasses = 700}), 0);
+    // Loaded at 600 in the first frames, then counted on.
+    const std::int32_t secondRun = GetVariableStore().GetVariable(counter);
+    EXPECT_GE(secondRun, 1200);
+    EXPECT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(toolkit::kDemoSaveSlot, counter, ""), 1200);
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+}  // namespace
