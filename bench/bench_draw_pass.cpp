@@ -16,8 +16,9 @@
 #include "media/core/log.h"
 #include "media/display/display_state.h"
 #include "media/display/draw_paths_dd.h"
+#include "media/display/draw_road_choice.h"
 #include "media/display/draw_target_dd.h"
-#include "media/display/headless_display.h"
+#include "media/display/headless_output.h"
 #include "media/display/soft_draw_pass.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
@@ -51,47 +52,6 @@ const std::vector<Road>& Roads()
     return roads;
 }
 
-platform::ddraw::DirectDraw* g_directDraw = nullptr;
-
-// The headless display's entries, with 2D surfaces made on the stand-in.
-const DisplayDriver& BenchDriver()
-{
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
-        d.name = "bench";
-        d.isSoftwareRenderMode = [] { return static_cast<int>(TheDisplayState().softwareRender); };
-        d.isNoDirectDraw = [] { return static_cast<int>(TheDisplayState().noDirectDraw); };
-        d.hasDirectDrawObject = [] { return TheDisplayState().directDraw != nullptr ? 1 : 0; };
-        d.isDirect3DActive = [] { return 0; };
-        d.getScreenSize = [](int* w, int* h) {
-            *w = TheDisplayState().mode.width;
-            *h = TheDisplayState().mode.height;
-        };
-        d.getScreenDepth = [] { return TheDisplayState().mode.colourDepth; };
-        d.createSurfaceObject = [](SurfaceData* data) {
-            platform::ddraw::SurfaceDesc desc;
-            desc.caps = platform::ddraw::kCapsOffscreenPlain |
-                        (data->flags.systemMemory != 0 ? platform::ddraw::kCapsSystemMemory : 0u);
-            desc.width = data->width;
-            desc.height = data->height;
-            platform::ddraw::Surface* surface = nullptr;
-            if (g_directDraw == nullptr || g_directDraw->CreateSurface(desc, &surface) != 0) {
-                return -1;
-            }
-            data->surface = surface;
-            return 0;
-        };
-        d.releaseSurfaceObject = [](SurfaceData* data) {
-            if (g_directDraw != nullptr) {
-                g_directDraw->ReleaseSurface(static_cast<platform::ddraw::Surface*>(data->surface));
-            }
-            data->surface = nullptr;
-        };
-        return d;
-    }();
-    return driver;
-}
-
 struct Scene {
     std::unique_ptr<platform::ddraw::DirectDraw> directDraw;
     GraphicHandle sprite = -1;
@@ -122,7 +82,6 @@ struct Scene {
             profile.systemMemoryOnly = road.systemMemory;
             directDraw = platform::ddraw::DirectDraw::Create(profile);
             directDraw->SetDisplayMode(kWidth, kHeight, 32, 0, 0);
-            g_directDraw = directDraw.get();
             display.directDraw = directDraw.get();
             display.primarySurface = Make(platform::ddraw::kCapsPrimary);
             display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain);
@@ -132,8 +91,9 @@ struct Scene {
             display.workSurface2->SetColourKey(0);
         }
         BuildBlendLookupTables();
-        InstallDisplayDriver(&BenchDriver());
-        HeadlessDisplayDriver().start(ScreenMode{kWidth, kHeight, 32});
+        InstallDisplayOutput(&HeadlessDisplayOutput());
+        HeadlessDisplayOutput().start(ScreenMode{kWidth, kHeight, 32});
+        PinDrawRoad(DrawRoadNamed(road.software ? "software" : "directdraw"));
         InstallGraphicsCore();
         InitGraphicsManager();
         SetDrawTargetImpl(-2);
@@ -167,7 +127,8 @@ struct Scene {
     ~Scene()
     {
         TermGraphicsManager();
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
+        InstallDisplayOutput(nullptr);
         ResetDrawTargetSelection();
         DisplayState& display = TheDisplayState();
         ReleaseMemImg(&display.primaryImage);
@@ -175,7 +136,6 @@ struct Scene {
         ReleaseMemImg(&peerTarget);
         ReleaseMemImg(&peerSprite);
         ResetDisplayState();
-        g_directDraw = nullptr;
         SetLogFileDisabled(false);
     }
 
@@ -193,10 +153,12 @@ struct Scene {
     static int X(int i) { return (i * 37) % (kWidth - kSprite); }
     static int Y(int i) { return (i * 91) % (kHeight - kSprite); }
 
+    // The sprite's piece is found once, as a front end that draws it many times holds it.
     void Frame() const
     {
         const GraphicRecord* graphic = LookupGraphic(sprite);
-        for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), graphic->pieces[0], 1);
+        const PieceSource piece = FindPieceSource(graphic->pieces[0]);
+        for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), piece, 1);
     }
 
     void KernelAlone()

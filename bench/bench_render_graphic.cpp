@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
+#include "media/display/headless_output.h"
 #include "media/display/soft_draw_pass.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/draw_front_ends.h"
@@ -40,7 +40,7 @@ struct Scene {
     Scene()
     {
         SetLogFileDisabled(true);
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         StartGraphicsSystem();
         SetDrawableGraphicModeImpl(1);
         target = CreateBlankGraphicImpl(640, 480, 1);

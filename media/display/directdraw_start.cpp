@@ -7,10 +7,10 @@
 #include "media/core/log.h"
 #include "media/core/system_info.h"
 #include "media/display/direct3d_start.h"
-#include "media/display/display_driver.h"
 #include "media/display/display_settings.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
+#include "media/display/draw_road_choice.h"
 #include "media/display/frame_sink.h"
 #include "media/display/front_screen_timer.h"
 #include "media/display/graphics_restore.h"
@@ -322,6 +322,7 @@ int TermDirectDraw()
     DecreaseLogIndent();
     OutputLogText(SJIS_TEXT("DirectDraw 関連の終了処理は正常に終了しました\n"));
     state.directDrawStarted = 0;
+    ChooseDrawRoad();
     if (!g_endingInsideStart) {
         EndFrameSink();
     }

@@ -3,6 +3,7 @@
 #include "media/display/display_api.h"
 #include "media/display/display_settings.h"
 #include "media/display/display_state.h"
+#include "media/display/present_back_screen.h"
 #include "media/display/screen_colours.h"
 #include "platform/ddraw/ddraw_object.h"
 
@@ -60,4 +61,9 @@ ColorValue GetNearestColorValue(int red, int green, int blue)
 int SetScreenResolution(int width, int height, int colourDepth, int refreshRate)
 {
     return CallLocked(SetScreenResolutionImpl, width, height, colourDepth, refreshRate);
+}
+
+int PresentBackScreen()
+{
+    return CallLocked(PresentBackScreenImpl);
 }

@@ -5,6 +5,7 @@
 
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
+#include "media/display/draw_road_choice.h"
 #include "platform/ddraw/ddraw_object.h"
 
 namespace {
@@ -97,6 +98,7 @@ int SetUseDirectDrawImpl(int use)
             UpcallOrZero(upcalls.setDrawTarget, target);
         }
     }
+    ChooseDrawRoad();
     return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "media/display/draw_road_table.h"
+
 namespace {
 
 constexpr int kUnsetWidth = 640;
@@ -28,6 +30,8 @@ DisplayState& TheDisplayState()
 void ResetDisplayState()
 {
     Record() = std::make_unique<DisplayState>();
+    // A new state has chosen no road yet.
+    UseDrawRoad(nullptr);
 }
 
 int VerticalBlankLimitFor(int frameTime)

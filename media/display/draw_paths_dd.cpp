@@ -44,39 +44,44 @@ bool SoftDrawRefused()
            !DrawDisplayUp();
 }
 
-const MEMIMG* PieceSoftImage(const Surface2D& piece, SurfaceData& data, MEMIMG* view)
+PieceSource FindPieceSource(ObjectHandle surface2D)
 {
+    Surface2D* piece = LinkedSurface2D(surface2D);
+    SurfaceData* data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
+    return data != nullptr ? SourceOfPiece(*piece, *data) : PieceSource{};
+}
+
+const MEMIMG* PieceSoftImage(const PieceSource& source, MEMIMG* view)
+{
+    SurfaceData& data = *source.data;
     if (data.softwareImage == 0 || !MemImgHasPixels(&data.image)) {
         return nullptr;
     }
-    if (piece.width == data.width && piece.height == data.height) {
+    if (source.width == data.width && source.height == data.height) {
         return &data.image;
     }
-    DeriveMemImg(view, &data.image, piece.x, piece.y, piece.width, piece.height);
+    DeriveMemImg(view, &data.image, source.x, source.y, source.width, source.height);
     return view;
 }
 
 int RenderGraphicDD(double x, double y, GraphicRecord* graphic, int transparent, int /*integer*/)
 {
-    if (ActiveDisplayDriver().flushCurrentVertexBatch != nullptr) {
-        ActiveDisplayDriver().flushCurrentVertexBatch();
+    const DrawRoad& road = ActiveDrawRoad();
+    if (road.flushCurrentVertexBatch != nullptr) {
+        road.flushCurrentVertexBatch();
     }
     if (graphic == nullptr || graphic->pieceCount < 1) {
         return -1;
     }
     // Whole positions arrive exact either way; others are truncated toward zero (10.9 draws at
     // 10, -0.5 at 0), and one outside the int range at the most negative int, off any target.
-    return RenderGraphicAtIntDD(DoubleToIntTrunc(x), DoubleToIntTrunc(y), graphic->pieces[0], transparent);
+    return RenderGraphicAtIntDD(DoubleToIntTrunc(x), DoubleToIntTrunc(y), FindPieceSource(graphic->pieces[0]),
+                                transparent);
 }
 
-int RenderGraphicAtIntDD(int x, int y, ObjectHandle surface2D, int transparent)
+int RenderGraphicAtIntDD(int x, int y, const PieceSource& source, int transparent)
 {
-    if (SoftDrawRefused()) {
-        return -1;
-    }
-    Surface2D* piece = LinkedSurface2D(surface2D);
-    SurfaceData* data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
-    if (data == nullptr) {
+    if (SoftDrawRefused() || source.data == nullptr) {
         return -1;
     }
     const DrawState& state = *LinkedDrawState();
@@ -84,22 +89,22 @@ int RenderGraphicAtIntDD(int x, int y, ObjectHandle surface2D, int transparent)
     const MEMIMG* plane = state.blendGraphic == -1 ? nullptr : GetBlendGraphicMemImg();
     if (SoftwareDrawRoad()) {
         MEMIMG view;
-        const MEMIMG* source = PieceSoftImage(*piece, *data, &view);
+        const MEMIMG* image = PieceSoftImage(source, &view);
         MEMIMG* target = SoftDrawTargetImage();
-        if (source == nullptr || target == nullptr) {
+        if (image == nullptr || target == nullptr) {
             return -1;
         }
-        BlitSoftImage(target, source, x, y, transparent, plane, SoftDrawInputsFromState(state));
+        BlitSoftImage(target, image, x, y, transparent, plane, SoftDrawInputsFromState(state));
         return 0;
     }
     FinishDirect3DBeforeDraw(true);
-    Rect destination{x, y, ToInt32(std::int64_t{x} + piece->width), ToInt32(std::int64_t{y} + piece->height)};
+    Rect destination{x, y, ToInt32(std::int64_t{x} + source.width), ToInt32(std::int64_t{y} + source.height)};
     ClipRectangleTo(&destination, state.drawArea);
     if (IsEmptyRect(destination)) {
         return 0;
     }
-    const Rect source{destination.left - x, destination.top - y, destination.right - x, destination.bottom - y};
-    if (LockSoftDrawTargets(piece, 1, &source, destination, 0, nullptr, nullptr) < 0) {
+    const Rect area{destination.left - x, destination.top - y, destination.right - x, destination.bottom - y};
+    if (LockSoftDrawTargets(&source, 1, &area, destination, 0, nullptr, nullptr) < 0) {
         return -1;
     }
     SoftDrawPass& pass = TheSoftDrawPass();
@@ -117,15 +122,14 @@ int RenderGraphicDeformedDD(const TexturedVertex* triangles, int count, GraphicR
     if (SoftDrawRefused()) {
         return -1;
     }
-    Surface2D* piece = nullptr;
-    SurfaceData* data = nullptr;
+    PieceSource piece;
     if (graphic != nullptr) {
-        piece = graphic->pieceCount > 0 ? LinkedSurface2D(graphic->pieces[0]) : nullptr;
-        data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
-        if (data == nullptr) {
+        piece = FindPieceSource(graphic->pieceCount > 0 ? graphic->pieces[0] : -1);
+        if (piece.data == nullptr) {
             return -1;
         }
     }
+    const PieceSource* source = piece.data != nullptr ? &piece : nullptr;
     const DrawState& state = *LinkedDrawState();
     SoftVertexDraw draw;
     draw.depthImage = zFlag == 1 ? DepthImageForDraw() : nullptr;
@@ -133,8 +137,8 @@ int RenderGraphicDeformedDD(const TexturedVertex* triangles, int count, GraphicR
     draw.transparent = transparent;
     if (SoftwareDrawRoad()) {
         MEMIMG view;
-        if (data != nullptr) {
-            draw.source = PieceSoftImage(*piece, *data, &view);
+        if (source != nullptr) {
+            draw.source = PieceSoftImage(*source, &view);
             if (draw.source == nullptr) {
                 return -1;
             }
@@ -153,13 +157,13 @@ int RenderGraphicDeformedDD(const TexturedVertex* triangles, int count, GraphicR
     }
     FinishDirect3DBeforeDraw(true);
     const Rect box = triangles != nullptr && count > 0 ? VertexBox(triangles, count) : Rect{0, 0, 0, 0};
-    const Rect whole{0, 0, piece != nullptr ? piece->width : 0, piece != nullptr ? piece->height : 0};
-    if (LockSoftDrawTargets(piece, 0, piece != nullptr ? &whole : nullptr, box, 0, nullptr, nullptr) < 0) {
+    const Rect whole{0, 0, piece.width, piece.height};
+    if (LockSoftDrawTargets(source, 0, source != nullptr ? &whole : nullptr, box, 0, nullptr, nullptr) < 0) {
         return -1;
     }
     SoftDrawPass& pass = TheSoftDrawPass();
     draw.target = pass.targetImage;
-    draw.source = piece != nullptr ? pass.sourceImage : nullptr;
+    draw.source = source != nullptr ? pass.sourceImage : nullptr;
     draw.depthClip = 1;
     if (variant != 1) {
         draw.depthWrite = 1;

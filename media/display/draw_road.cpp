@@ -60,15 +60,15 @@ MEMIMG* RoadScreenImage(DrawTargetValue target)
 
 void FinishDirect3DBeforeDraw(bool endSceneFirst)
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    const bool endScene = TheDisplayState().endSceneBefore2D != 0 && driver.endCurrentScene3D != nullptr;
+    const DrawRoad& road = ActiveDrawRoad();
+    const bool endScene = TheDisplayState().endSceneBefore2D != 0 && road.endCurrentScene3D != nullptr;
     if (endScene && endSceneFirst) {
-        driver.endCurrentScene3D();
+        road.endCurrentScene3D();
     }
-    if (driver.flushCurrentVertexBatch != nullptr) {
-        driver.flushCurrentVertexBatch();
+    if (road.flushCurrentVertexBatch != nullptr) {
+        road.flushCurrentVertexBatch();
     }
     if (endScene && !endSceneFirst) {
-        driver.endCurrentScene3D();
+        road.endCurrentScene3D();
     }
 }

@@ -3,7 +3,7 @@
 // screens' software images. The draw pass, the draw target and the draw paths ask here.
 #pragma once
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 #include "media/display/display_state.h"
 #include "media/image/memimg.h"
 

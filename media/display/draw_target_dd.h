@@ -3,7 +3,7 @@
 // core reaches these through the display driver's table; the draw pass reads the selection.
 #pragma once
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 #include "media/image/memimg.h"
 
 namespace platform::ddraw {

@@ -1,15 +1,16 @@
 // The frame sink's start and end.
 #include "media/display/frame_sink.h"
 
-#include "media/display/display_driver.h"
+#include "media/display/display_output.h"
 #include "media/display/display_state.h"
+#include "media/display/screen_colours.h"
 #include "platform/ddraw/ddraw_surface.h"
 
 int StartFrameSink()
 {
     const DisplayState& state = TheDisplayState();
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (driver.start == nullptr) {
+    const DisplayOutput& output = ActiveDisplayOutput();
+    if (output.start == nullptr) {
         return 0;
     }
     ScreenMode mode{};
@@ -17,18 +18,18 @@ int StartFrameSink()
     // Frames come from the back screen: the software image in the depth asked for, or the
     // back surface in the screen's format.
     if (state.softwareScreens != 0) {
-        mode.colourDepth = driver.screenColourDepth != nullptr ? driver.screenColourDepth() : state.mode.requestedDepth;
+        mode.colourDepth = GetScreenColourDepth();
     } else {
         mode.colourDepth = state.backSurface != nullptr ? static_cast<int>(state.backSurface->Format().bitCount)
                                                         : state.mode.colourDepth;
     }
-    return driver.start(mode) == 0 ? 0 : -1;
+    return output.start(mode) == 0 ? 0 : -1;
 }
 
 void EndFrameSink()
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (driver.end != nullptr) {
-        driver.end();
+    const DisplayOutput& output = ActiveDisplayOutput();
+    if (output.end != nullptr) {
+        output.end();
     }
 }

@@ -13,7 +13,5 @@ int ReadWindowToFrontMemImg();
 // Shows rows top to top + height of `rect` (front-screen coordinates, clipped to the screen)
 // of the primary image in the window, leaving the rest of the window as it is. Always 0.
 int UpdateFrontScreenRect(Rect rect);
-// 1 while the primary image does not hold what the window shows, else 0.
-int IsFrontImageStale();
 // The count of presented frames.
 std::uint64_t GetFrameCount();

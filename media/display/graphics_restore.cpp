@@ -4,9 +4,9 @@
 #include "media/core/fatal_exit.h"
 #include "media/display/direct3d_start.h"
 #include "media/display/directdraw_start.h"
-#include "media/display/display_driver.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
+#include "media/display/draw_road_choice.h"
 #include "media/display/graphics_core_link.h"
 #include "media/display/output_surfaces.h"
 #include "media/display/screen_mode_change.h"
@@ -75,13 +75,13 @@ int DeleteEverySurface2D()
 
 int ReleaseSurfaces2DObjects()
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (!DisplayPathUp() || driver.releaseSurfaceObject == nullptr) {
+    const DrawRoad& road = ActiveDrawRoad();
+    if (!DisplayPathUp() || road.releaseSurfaceObject == nullptr) {
         return 0;
     }
-    ForEachSurface2D([&driver](ObjectHandle, const Surface2D& piece) {
+    ForEachSurface2D([&road](ObjectHandle, const Surface2D& piece) {
         if (SurfaceData* data = NonSoftwareData(piece); data != nullptr && data->surface != nullptr) {
-            driver.releaseSurfaceObject(data);
+            road.releaseSurfaceObject(data);
             data->surface = nullptr;
         }
     });
@@ -90,13 +90,13 @@ int ReleaseSurfaces2DObjects()
 
 int RecreateSurfaces2DObjects()
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (!DisplayPathUp() || driver.createSurfaceObject == nullptr) {
+    const DrawRoad& road = ActiveDrawRoad();
+    if (!DisplayPathUp() || road.createSurfaceObject == nullptr) {
         return 0;
     }
-    ForEachSurface2D([&driver](ObjectHandle, const Surface2D& piece) {
+    ForEachSurface2D([&road](ObjectHandle, const Surface2D& piece) {
         if (SurfaceData* data = NonSoftwareData(piece); data != nullptr && data->surface == nullptr) {
-            driver.createSurfaceObject(data);
+            road.createSurfaceObject(data);
         }
     });
     return 0;
@@ -169,6 +169,7 @@ int RestoreGraphicsSystem()
         upcalls.setDrawTarget(upcalls.drawTarget());
     }
     ReacquireDirect3D();
+    ChooseDrawRoad();
     Call(upcalls.clearDrawTarget);
     Call(upcalls.presentBackScreen);
     if (g_restoreHandler != nullptr) {

@@ -19,5 +19,5 @@ int RestoreScreenPalette();
 // shown, then the graphics restore (every graphic marked lost, the restore handler, the fonts
 // rebuilt) and the masks and movies. 0.
 int RestoreGraphicsSystem();
-// The graphics core's restore (marks, handler, fonts), registered through the display driver.
+// The graphics core's restore (marks, handler, fonts), which the graphics start registers.
 void SetDisplayRestoreHandler(void (*handler)());

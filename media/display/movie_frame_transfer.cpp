@@ -28,9 +28,9 @@ struct Destination {
 // and any surface data whose body is a software image.
 bool SoftwareDestination(const SurfaceData& data)
 {
-    const DisplayDriver& display = ActiveDisplayDriver();
-    const bool software = display.isSoftwareRenderMode != nullptr && display.isSoftwareRenderMode() != 0;
-    const int depth = display.getScreenDepth != nullptr ? display.getScreenDepth() : 0;
+    const DrawRoad& road = ActiveDrawRoad();
+    const bool software = road.isSoftwareRenderMode != nullptr && road.isSoftwareRenderMode() != 0;
+    const int depth = road.getScreenDepth != nullptr ? road.getScreenDepth() : 0;
     return data.softwareImage != 0 || (software && depth != 8);
 }
 

@@ -1,7 +1,7 @@
-// The movie frame transfer into a graphic's 2D surface, for the display drivers' tables.
+// The movie frame transfer into a graphic's 2D surface, for the draw roads' tables.
 #pragma once
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 
 // Copies the frame into the graphic's first piece: row by row when both sides share a layout
 // (written in place by the view's source when the whole frame fits), through the pixel

@@ -1,11 +1,11 @@
 // The present roads.
 #include "media/display/present_back_screen.h"
 
-#include "media/core/api_lock.h"
 #include "media/core/system_info.h"
-#include "media/display/display_api.h"
+#include "media/display/display_output.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
+#include "media/display/draw_road_table.h"
 #include "media/display/graphics_core_link.h"
 #include "media/display/software_display.h"
 #include "media/display/vertical_blank.h"
@@ -16,7 +16,6 @@
 #include "platform/clock/clock.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/ddraw/ddraw_surface.h"
-#include "platform/gl3d/twin_present.h"
 
 namespace {
 
@@ -71,9 +70,9 @@ bool DrawingSuppressed()
 
 void EndScene3D()
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (driver.endCurrentScene3D != nullptr) {
-        driver.endCurrentScene3D();
+    const DrawRoad& road = ActiveDrawRoad();
+    if (road.endCurrentScene3D != nullptr) {
+        road.endCurrentScene3D();
     }
 }
 
@@ -148,20 +147,22 @@ void PresentSoftwareScreen(MEMIMG* back)
     state.frontStale = 1;
 }
 
-// The copy of `from` of `source` onto `to` of `destination` done on the GPU, when the device
-// drew the source last, so its pixels never come back to memory for the present. False: the
-// caller makes the surfaces' own copy.
+// The copy of `from` of `source` onto `to` of `destination` done by the output on the GPU,
+// when the device drew the source last, so its pixels never come back to memory for the
+// present. False: the caller makes the surfaces' own copy.
 bool CopyOnGpu(Surface* destination, const platform::ddraw::Rect& to, Surface* source,
                const platform::ddraw::Rect& from)
 {
-    return destination != nullptr && source != nullptr &&
-           platform::gl3d::CopyTwinOnGpu(*destination, to, *source, from);
+    const DisplayOutput& output = ActiveDisplayOutput();
+    return destination != nullptr && source != nullptr && output.copySurfaceOnGpu != nullptr &&
+           output.copySurfaceOnGpu(*destination, to, *source, from);
 }
 
 // The flip, with the surfaces' GPU twins swapped instead of read back when the device drew.
 void FlipPrimary(Surface* primary)
 {
-    if (!platform::gl3d::FlipOnGpu(*primary)) {
+    const DisplayOutput& output = ActiveDisplayOutput();
+    if (output.flipOnGpu == nullptr || !output.flipOnGpu(*primary)) {
         primary->Flip(FlipFlags());
     }
 }
@@ -320,11 +321,6 @@ int PresentBackScreenImpl()
     }
     ++state.frameCount;
     return 0;
-}
-
-int PresentBackScreen()
-{
-    return CallLocked(PresentBackScreenImpl);
 }
 
 int RestoreLostScreenSurfaces()

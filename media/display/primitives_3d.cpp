@@ -7,7 +7,7 @@
 #include "media/core/log.h"
 #include "media/core/tracked_memory.h"
 #include "media/display/device_state_3d.h"
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 #include "media/display/screen_colours.h"
 #include "platform/gl3d/d3d_device.h"
 #include "platform/text/sjis_text.h"
@@ -111,7 +111,7 @@ int RenderFilledBoxD3D(int x1, int y1, int x2, int y2, std::uint32_t colour)
         return -1;
     }
     if (Suspended()) {
-        const auto soft = ActiveDisplayDriver().renderFilledBoxSoft;
+        const auto soft = ActiveDrawRoad().renderFilledBoxSoft;
         return soft != nullptr ? soft(x1, y1, x2, y2, colour) : -1;
     }
     const Rect& area = DrawStateFor3D().drawArea;
@@ -146,7 +146,7 @@ int RenderLineD3D(int x1, int y1, int x2, int y2, std::uint32_t colour)
         return -1;
     }
     if (Suspended()) {
-        const auto soft = ActiveDisplayDriver().renderLineSoft;
+        const auto soft = ActiveDrawRoad().renderLineSoft;
         return soft != nullptr ? soft(x1, y1, x2, y2, colour) : -1;
     }
     if (x1 == x2 && y1 == y2) {
@@ -176,7 +176,7 @@ int RenderBoxOutlineD3D(int x1, int y1, int x2, int y2, std::uint32_t colour)
         return -1;
     }
     if (Suspended()) {
-        const auto soft = ActiveDisplayDriver().renderFrameSoft;
+        const auto soft = ActiveDrawRoad().renderFrameSoft;
         return soft != nullptr ? soft(x1, y1, x2, y2, colour) : -1;
     }
     if (x1 > x2 || y1 > y2) {
@@ -208,7 +208,7 @@ int G_D3D_DrawCircle(int x, int y, int radius, std::uint32_t colour, int fill)
         return -1;
     }
     if (Suspended()) {
-        const auto soft = ActiveDisplayDriver().renderCircleSoft;
+        const auto soft = ActiveDrawRoad().renderCircleSoft;
         return soft != nullptr ? soft(x, y, radius, colour, fill) : -1;
     }
     Device3DState* record = CurrentDevice3D();

@@ -7,10 +7,11 @@
 #include "media/core/fatal_exit.h"
 #include "media/core/log.h"
 #include "media/display/direct3d_start.h"
-#include "media/display/display_driver.h"
 #include "media/display/directdraw_start.h"
+#include "media/display/display_output.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
+#include "media/display/draw_road_choice.h"
 #include "media/display/frame_sink.h"
 #include "media/display/frame_timing.h"
 #include "media/display/graphics_core_link.h"
@@ -347,6 +348,10 @@ int ChangeScreenMode(int width, int height, int depth, int force, int refreshRat
     if (wanted == old && force == 0) {
         return 0;
     }
+    // Every way out, a refusal as well, leaves the road of the mode then in force.
+    struct ChooseRoadOnExit {
+        ~ChooseRoadOnExit() { ChooseDrawRoad(); }
+    } chooseOnExit;
     OutputLogText(SJIS_TEXT("画面モード変更処理を開始します\n"));
     IncreaseLogIndent();
     const DisplayUpcalls& upcalls = ActiveDisplayUpcalls();
@@ -401,10 +406,11 @@ int ChangeScreenMode(int width, int height, int depth, int force, int refreshRat
         result = -1;
         direct3DAllowed = false;
     }
-    if (direct3DAllowed && DirectDrawDrawing() && state.noDirect3DOption == 0 && ActiveDisplayDriver().prepareDirect3D != nullptr) {
+    if (direct3DAllowed && DirectDrawDrawing() && state.noDirect3DOption == 0 &&
+        ActiveDisplayOutput().prepareDirect3D != nullptr) {
         // What the devices render through (the window's GL context) exists before they are
         // enumerated; the frame sink starting below finds it up.
-        ActiveDisplayDriver().prepareDirect3D();
+        ActiveDisplayOutput().prepareDirect3D();
     }
     if (direct3DAllowed && DirectDrawDrawing() && state.noDirect3DOption == 0 && InitDirect3D() < 0) {
         if (!directDrawStarted) {
@@ -414,6 +420,8 @@ int ChangeScreenMode(int width, int height, int depth, int force, int refreshRat
         }
         result = -1;
     }
+    // The graphics manager starts on the road of the mode now in force.
+    ChooseDrawRoad();
     if (StartFrameSink() != 0) {
         if (!directDrawStarted) {
             DecreaseLogIndent();

@@ -93,7 +93,7 @@ Surface* SurfaceOf(const SurfaceData* data)
 }
 
 // Steps 9 to 11: the source image of the pass. 0, or -1 after a failed lock.
-int PrepareSource(SoftDrawPass& pass, const Surface2D* source, const SurfaceData* data, const Rect& sourceRect)
+int PrepareSource(SoftDrawPass& pass, const PieceSource* source, const SurfaceData* data, const Rect& sourceRect)
 {
     if (source == nullptr || data == nullptr) {
         pass.sourceImage = nullptr;
@@ -188,7 +188,7 @@ SoftDrawInputs PassDrawInputs(const DrawState& state)
     return inputs;
 }
 
-int LockSoftDrawTargets(const Surface2D* source, int allowDirectCopy, const Rect* sourceRect, const Rect& destRect,
+int LockSoftDrawTargets(const PieceSource* source, int allowDirectCopy, const Rect* sourceRect, const Rect& destRect,
                         int colourOnly, std::uint32_t* colourA, std::uint32_t* colourB)
 {
     if (SoftwareDrawRoad()) {
@@ -210,7 +210,7 @@ int LockSoftDrawTargets(const Surface2D* source, int allowDirectCopy, const Rect
     const bool mask = state.maskApplies != 0;
     MEMIMG* maskImage = mask && CoreLink().maskImage != nullptr ? CoreLink().maskImage() : nullptr;
     Surface* target = mask ? nullptr : selection.surface;
-    const SurfaceData* sourceData = source != nullptr ? LinkedSurfaceData(source->surfaceData) : nullptr;
+    const SurfaceData* sourceData = source != nullptr ? source->data : nullptr;
     if (source != nullptr && sourceData == nullptr) {
         return -1;
     }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "media/display/graphics_records.h"
+#include "media/display/draw_road_table.h"
 #include "media/render/soft_draw_inputs.h"
 
 namespace platform::ddraw {
@@ -36,7 +36,7 @@ struct SoftDrawPass {
 
 SoftDrawPass& TheSoftDrawPass();
 
-// Starts a pass. source: the source image's piece, or null for draws without an image;
+// Starts a pass. source: the piece the caller found, or null for draws without an image;
 // allowDirectCopy 1 lets a plain opaque image draw become one surface copy; sourceRect: the
 // source area in the piece's coordinates (null without a source); destRect: the destination in
 // draw-target coordinates; colourOnly 1 for draws that write only their own colour; colourA
@@ -44,7 +44,7 @@ SoftDrawPass& TheSoftDrawPass();
 // converted copy. 0 when the caller goes on (the images are ready, the direct-copy flag is set,
 // or there is nothing to do in software rendering); -1 when the clipped destination is empty or
 // a lock failed, and the caller draws nothing.
-int LockSoftDrawTargets(const Surface2D* source, int allowDirectCopy, const Rect* sourceRect, const Rect& destRect,
+int LockSoftDrawTargets(const PieceSource* source, int allowDirectCopy, const Rect* sourceRect, const Rect& destRect,
                         int colourOnly, std::uint32_t* colourA, std::uint32_t* colourB);
 // Ends the pass: converts back, unlocks and copies the work area back. Always 0.
 int UnlockSoftDrawTargets();

@@ -31,19 +31,6 @@ std::int32_t WholePixels(std::uint32_t fixed)
     return static_cast<std::int32_t>(fixed) / kFixedOne;
 }
 
-struct PieceAndData {
-    Surface2D* piece = nullptr;
-    SurfaceData* data = nullptr;
-};
-
-PieceAndData Resolve(ObjectHandle handle)
-{
-    PieceAndData found;
-    found.piece = LinkedSurface2D(handle);
-    found.data = found.piece != nullptr ? LinkedSurfaceData(found.piece->surfaceData) : nullptr;
-    return found;
-}
-
 }  // namespace
 
 Rect RotatedDrawRectangle(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, float angle,
@@ -78,17 +65,16 @@ Rect RotatedDrawRectangle(std::int32_t x, std::int32_t y, std::int32_t width, st
 }
 
 int RenderStretchedSoft(double x1, double y1, double x2, double y2, GraphicRecord* graphic, int transparent,
-                        int /*integer*/, ObjectHandle surface2D)
+                        int /*integer*/, const PieceSource* piece)
 {
     if (SoftDrawRefused()) {
         return -1;
     }
     // Whole corners arrive exact either way; others are truncated toward zero.
     const Rect corners{DoubleToIntTrunc(x1), DoubleToIntTrunc(y1), DoubleToIntTrunc(x2), DoubleToIntTrunc(y2)};
-    const ObjectHandle handle = surface2D != -1 ? surface2D
-                                : graphic != nullptr && graphic->pieceCount > 0 ? graphic->pieces[0]
-                                                                                 : -1;
-    const PieceAndData source = Resolve(handle);
+    const PieceSource source = piece != nullptr                                ? *piece
+                               : graphic != nullptr && graphic->pieceCount > 0 ? FindPieceSource(graphic->pieces[0])
+                                                                               : PieceSource{};
     if (source.data == nullptr) {
         return -1;
     }
@@ -96,7 +82,7 @@ int RenderStretchedSoft(double x1, double y1, double x2, double y2, GraphicRecor
     const MEMIMG* plane = GetBlendGraphicMemImg();
     if (SoftwareDrawRoad()) {
         MEMIMG view;
-        const MEMIMG* image = PieceSoftImage(*source.piece, *source.data, &view);
+        const MEMIMG* image = PieceSoftImage(source, &view);
         MEMIMG* target = SoftDrawTargetImage();
         if (image == nullptr || target == nullptr) {
             return -1;
@@ -112,13 +98,13 @@ int RenderStretchedSoft(double x1, double y1, double x2, double y2, GraphicRecor
     if (w == 0 || h == 0) {
         return -1;
     }
-    const std::int64_t sourceWidth = surface2D != -1 || graphic == nullptr ? source.piece->width : graphic->width;
-    const std::int64_t sourceHeight = surface2D != -1 || graphic == nullptr ? source.piece->height : graphic->height;
+    const std::int64_t sourceWidth = piece != nullptr || graphic == nullptr ? source.width : graphic->width;
+    const std::int64_t sourceHeight = piece != nullptr || graphic == nullptr ? source.height : graphic->height;
     if (sourceWidth <= 0 || sourceHeight <= 0) {
         return -1;
     }
     if (w == sourceWidth && h == sourceHeight && !mirrorX && !mirrorY) {
-        return RenderGraphicAtIntDD(static_cast<int>(left), static_cast<int>(top), handle, transparent);
+        return RenderGraphicAtIntDD(static_cast<int>(left), static_cast<int>(top), source, transparent);
     }
     // 16.16 scale factors in 64 bits: a side of 32768 or more would overflow a 32-bit shift.
     const std::int64_t kx = (w << 16) / sourceWidth;
@@ -151,7 +137,7 @@ int RenderStretchedSoft(double x1, double y1, double x2, double y2, GraphicRecor
                           static_cast<std::int32_t>(std::clamp<std::int64_t>(sTop, 0, sourceHeight)),
                           static_cast<std::int32_t>(std::clamp<std::int64_t>(sRight, 0, sourceWidth)),
                           static_cast<std::int32_t>(std::clamp<std::int64_t>(sBottom, 0, sourceHeight))};
-    if (LockSoftDrawTargets(source.piece, 0, &sourceRect, clipped, 0, nullptr, nullptr) < 0) {
+    if (LockSoftDrawTargets(&source, 0, &sourceRect, clipped, 0, nullptr, nullptr) < 0) {
         return -1;
     }
     SoftDrawPass& pass = TheSoftDrawPass();
@@ -167,7 +153,7 @@ int RenderRotatedSoft(float x, float y, double scale, double angle, GraphicRecor
     if (SoftDrawRefused() || graphic == nullptr || graphic->pieceCount < 1) {
         return -1;
     }
-    const PieceAndData source = Resolve(graphic->pieces[0]);
+    const PieceSource source = FindPieceSource(graphic->pieces[0]);
     if (source.data == nullptr) {
         return -1;
     }
@@ -177,7 +163,7 @@ int RenderRotatedSoft(float x, float y, double scale, double angle, GraphicRecor
     const auto scaleF = static_cast<float>(scale);
     if (SoftwareDrawRoad()) {
         MEMIMG view;
-        const MEMIMG* image = PieceSoftImage(*source.piece, *source.data, &view);
+        const MEMIMG* image = PieceSoftImage(source, &view);
         MEMIMG* target = SoftDrawTargetImage();
         if (image == nullptr || target == nullptr) {
             return -1;
@@ -188,12 +174,12 @@ int RenderRotatedSoft(float x, float y, double scale, double angle, GraphicRecor
     }
     FinishDirect3DBeforeDraw(false);
     // The kernel's own rectangle, margins included, so the pass backs every pixel it writes.
-    const Rect dirty = RotatedDrawRectangle(ix, iy, source.piece->width, source.piece->height, angleF, scaleF);
+    const Rect dirty = RotatedDrawRectangle(ix, iy, source.width, source.height, angleF, scaleF);
     if (IsEmptyRect(dirty)) {
         return 0;  // a scale the kernel refuses draws nothing on either road
     }
-    const Rect whole{0, 0, source.piece->width, source.piece->height};
-    if (LockSoftDrawTargets(source.piece, 0, &whole, dirty, 0, nullptr, nullptr) < 0) {
+    const Rect whole{0, 0, source.width, source.height};
+    if (LockSoftDrawTargets(&source, 0, &whole, dirty, 0, nullptr, nullptr) < 0) {
         return -1;
     }
     SoftDrawPass& pass = TheSoftDrawPass();

@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 
-// The source (the 2D surface given, else the graphic's first piece) stretched into the corners
+// The source (the piece given, else the graphic's first piece) stretched into the corners
 // (x1, y1), (x2, y2), right and bottom exclusive; swapped corners mirror. integer 1 takes the
 // corners as they are, else they are truncated toward zero. 0 (also when nothing was visible),
 // or -1 when drawing is refused, there is no display, the source does not resolve, or on the
 // pass road an empty destination or a failed lock.
 int RenderStretchedSoft(double x1, double y1, double x2, double y2, GraphicRecord* graphic, int transparent,
-                        int integer, ObjectHandle surface2D);
+                        int integer, const PieceSource* piece);
 // The graphic's first piece scaled and turned by `angle` radians about its centre, which lands
 // on (x, y) truncated; turn mirrors it left to right. 0, or -1 as above.
 int RenderRotatedSoft(float x, float y, double scale, double angle, GraphicRecord* graphic, int transparent, int turn);

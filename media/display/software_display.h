@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 #include "media/image/memimg.h"
 
 struct DisplayState;
@@ -36,13 +36,5 @@ SoftwareDisplay& SoftwareDisplayState();
 // software screens do not exist.
 MEMIMG* SoftwareScreenImage(DrawTargetValue target);
 
-// The display queries of the software back end, for a driver table.
-int SoftwareIsSoftwareRenderMode();
-int SoftwareIsNoDirectDraw();
-int SoftwareHasDirectDrawObject();
+// The software view's Direct3D flag, as the software and DirectDraw roads answer it.
 int SoftwareIsDirect3DActive();
-int SoftwareIsWindowMode();
-void SoftwareGetScreenSize(int* width, int* height);
-int SoftwareGetScreenDepth();
-std::uint32_t SoftwareGetNearestColorValue(int red, int green, int blue);
-void SoftwareGetColourComponents(std::uint32_t value, int* red, int* green, int* blue);

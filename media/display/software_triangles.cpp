@@ -52,23 +52,22 @@ int RenderTriangleSoft(const SoftTriVertex* vertices, GraphicRecord* graphic, in
     if (vertices == nullptr || SoftDrawRefused()) {
         return -1;
     }
-    Surface2D* piece = nullptr;
-    SurfaceData* data = nullptr;
+    PieceSource found;
     const MEMIMG* maskPlane = nullptr;
     if (graphic != nullptr) {
-        piece = graphic->pieceCount > 0 ? LinkedSurface2D(graphic->pieces[0]) : nullptr;
-        data = piece != nullptr ? LinkedSurfaceData(piece->surfaceData) : nullptr;
-        if (data == nullptr) {
+        found = FindPieceSource(graphic->pieceCount > 0 ? graphic->pieces[0] : -1);
+        if (found.data == nullptr) {
             return -1;
         }
         maskPlane = GetBlendGraphicMemImg();
     }
+    const PieceSource* piece = found.data != nullptr ? &found : nullptr;
     const DrawState& state = *LinkedDrawState();
     if (SoftwareDrawRoad()) {
         MEMIMG view;
         const MEMIMG* source = nullptr;
-        if (data != nullptr) {
-            source = PieceSoftImage(*piece, *data, &view);
+        if (piece != nullptr) {
+            source = PieceSoftImage(*piece, &view);
             if (source == nullptr) {
                 return -1;
             }

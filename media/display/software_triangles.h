@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 #include "media/render/triangle_walk.h"
 
 // The rectangles a draw pass locks for one triangle: the box of its x and y on the target and

@@ -4,7 +4,7 @@
 // into; surface pieces are locked and converted into in the screen's format.
 #pragma once
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 
 // Converts `source` of the image (and of its alpha image) into the piece at (x, y) of its
 // surface data. A palette software image then takes as transparent index the first palette

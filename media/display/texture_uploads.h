@@ -4,7 +4,7 @@
 // them through the display table; the window's activation restores every lost texture.
 #pragma once
 
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 
 // Writes `source` of the image (and the same rectangle of its alpha image) into the piece's
 // texture at (tx, ty), converting to the texture's format. The source is cut to the images

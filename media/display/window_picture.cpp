@@ -9,7 +9,6 @@
 #include "media/window/main_window.h"
 #include "media/window/window_queries.h"
 #include "platform/ddraw/ddraw_surface.h"
-#include "platform/gl3d/twin_present.h"
 
 namespace {
 
@@ -63,15 +62,15 @@ platform::gdi::DevicePixels DeviceOf(WindowPicture& picture)
 }
 
 // Brings the last frame shown back into the device context's pixels (same size and layout);
-// false when the driver cannot give it.
+// false when the output cannot give it.
 bool ReadBackShownFrame(WindowPicture& picture)
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (driver.readShownFrame == nullptr || !picture.shownAny || picture.shownWidth != picture.width ||
+    const DisplayOutput& output = ActiveDisplayOutput();
+    if (output.readShownFrame == nullptr || !picture.shownAny || picture.shownWidth != picture.width ||
         picture.shownHeight != picture.height || !(picture.shownLayout == picture.layout)) {
         return false;
     }
-    return driver.readShownFrame(picture.pixels.data(), static_cast<std::int64_t>(picture.width) * picture.layout.bytes,
+    return output.readShownFrame(picture.pixels.data(), static_cast<std::int64_t>(picture.width) * picture.layout.bytes,
                                  picture.width, picture.height, picture.layout.bytes) == 0;
 }
 
@@ -99,6 +98,13 @@ FrameLayout ShowableLayout(const platform::gdi::BitmapInfo& info)
     return {0, 0};
 }
 
+// The GPU's draws onto a surface as the output counts them: none on an output without a GPU.
+std::uint64_t GpuDraws(const platform::ddraw::Surface& surface)
+{
+    const DisplayOutput& output = ActiveDisplayOutput();
+    return output.surfaceGpuDraws != nullptr ? output.surfaceGpuDraws(surface) : 0;
+}
+
 void NoteFrameShown(int width, int height, int bytes, int rgb555)
 {
     WindowPicture& picture = Picture();
@@ -110,13 +116,13 @@ void NoteFrameShown(int width, int height, int bytes, int rgb555)
     picture.primary = nullptr;
 }
 
-// `area` of the primary shown by the driver straight from its GPU twin, when the device drew
-// it last: no read-back into memory.
+// `area` of the primary shown by the output straight from the GPU, when the device drew it
+// last: no read-back into memory.
 bool ShowPrimaryFromGpu(platform::ddraw::Surface* primary, const Rect& area, int bytes, int rgb555)
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (!primary->NewestOnGpu() || driver.presentSurfaceOnGpu == nullptr ||
-        driver.presentSurfaceOnGpu(primary, area) != 0) {
+    const DisplayOutput& output = ActiveDisplayOutput();
+    if (!primary->NewestOnGpu() || output.presentSurfaceOnGpu == nullptr ||
+        output.presentSurfaceOnGpu(primary, area) != 0) {
         return false;
     }
     NoteFrameShown(area.right - area.left, area.bottom - area.top, bytes, rgb555);
@@ -127,8 +133,8 @@ bool ShowPrimaryFromGpu(platform::ddraw::Surface* primary, const Rect& area, int
 
 int ShowFrameInWindow(const DisplayFrame& frame)
 {
-    const DisplayDriver& driver = ActiveDisplayDriver();
-    if (driver.present == nullptr || driver.present(frame) != 0) {
+    const DisplayOutput& output = ActiveDisplayOutput();
+    if (output.present == nullptr || output.present(frame) != 0) {
         return -1;
     }
     WindowPicture& picture = Picture();
@@ -178,9 +184,9 @@ int ShowPrimarySurface(platform::ddraw::Surface* primary)
     const bool inside =
         area.left >= 0 && area.top >= 0 && area.right <= primary->Width() && area.bottom <= primary->Height();
     const bool fromGpu = inside && ShowPrimaryFromGpu(primary, area, bytes, rgb555);
-    if (!fromGpu) {
+    if (!fromGpu && ActiveDisplayOutput().bringSurfaceToMemory != nullptr) {
         // The rows are read straight: what the device drew last comes back into them first.
-        platform::gl3d::BringBackToMemory(*primary);
+        ActiveDisplayOutput().bringSurfaceToMemory(*primary);
     }
     if (fromGpu) {
         result = 0;
@@ -205,13 +211,13 @@ int ShowPrimarySurface(platform::ddraw::Surface* primary)
     WindowPicture& picture = Picture();
     picture.primary = primary;
     picture.primaryChanges = primary->Changes();
-    picture.primaryGpuDraws = platform::gl3d::GpuDrawCount(*primary);
+    picture.primaryGpuDraws = GpuDraws(*primary);
     return result;
 }
 
 bool OpenWindowDc(platform::gdi::DevicePixels* device, const platform::gdi::BitmapInfo* whole)
 {
-    if (device == nullptr || ActiveDisplayDriver().present == nullptr) {
+    if (device == nullptr || ActiveDisplayOutput().present == nullptr) {
         return false;
     }
     WindowPicture& picture = Picture();
@@ -275,7 +281,7 @@ void ShowPendingFrame()
     }
     platform::ddraw::Surface* primary = TheDisplayState().primarySurface;
     if (primary != nullptr && (primary != picture.primary || primary->Changes() != picture.primaryChanges ||
-                               platform::gl3d::GpuDrawCount(*primary) != picture.primaryGpuDraws)) {
+                               GpuDraws(*primary) != picture.primaryGpuDraws)) {
         ShowPrimarySurface(primary);
     }
 }

@@ -1,4 +1,4 @@
-// What the main window shows: frames handed to the display driver (the window's frame sink),
+// What the main window shows: frames handed to the platform output (the window's frame sink),
 // the window's device context that the bitmap transfers draw on, and the pump pass's showing
 // of draws made straight onto the front screen. Used by the present roads and the software
 // draw pass's front-screen steps.
@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "media/display/display_driver.h"
+#include "media/display/display_output.h"
 #include "platform/gdi/dib_transfer.h"
 
 namespace platform::ddraw {
 class Surface;
 }
 
-// Shows `frame` in the window now: 0, or -1 when the driver refuses it.
+// Shows `frame` in the window now: 0, or -1 when the output refuses it.
 int ShowFrameInWindow(const DisplayFrame& frame);
 
 // The size of the window's picture: the client area in window mode, the screen in full screen

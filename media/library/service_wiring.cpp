@@ -3,10 +3,10 @@
 
 #include "media/display/directdraw_start.h"
 #include "media/display/display_api.h"
-#include "media/display/display_driver.h"
 #include "media/display/display_settings.h"
 #include "media/display/display_state.h"
 #include "media/display/display_upcalls.h"
+#include "media/display/draw_road_table.h"
 #include "media/display/front_screen_timer.h"
 #include "media/display/graphics_restore.h"
 #include "media/display/screen_mode_change.h"
@@ -40,8 +40,8 @@ void RestoreAllSurfacesForWindow()
 {
     RestoreAllSurfaces2D();
     // And every texture piece's texture.
-    if (ActiveDisplayDriver().restoreAllLostTextures != nullptr) {
-        ActiveDisplayDriver().restoreAllLostTextures();
+    if (ActiveDrawRoad().restoreAllLostTextures != nullptr) {
+        ActiveDrawRoad().restoreAllLostTextures();
     }
 }
 

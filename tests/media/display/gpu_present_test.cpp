@@ -15,7 +15,7 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/start_directory.h"
-#include "media/display/display_driver.h"
+#include "media/display/draw_road_table.h"
 #include "media/display/display_state.h"
 #include "media/display/graphics_restore.h"
 #include "media/display/window_picture.h"
@@ -171,7 +171,7 @@ TEST_F(GpuPresent, FramesTheDeviceDrewGoToTheWindowWithoutReadBack)
             ApiLockGuard lock;
             testing_support::KeepGlDriversLoaded();
             ASSERT_TRUE(platform::PresenterUsesGl());
-            ASSERT_EQ(ActiveDisplayDriver().hasDirect3DDevice(), 1) << "the start took the 3D mode";
+            ASSERT_EQ(ActiveDrawRoad().hasDirect3DDevice(), 1) << "the start took the 3D mode";
             ASSERT_NE(TheDisplayState().primarySurface, nullptr);
             ASSERT_EQ(static_cast<int>(TheDisplayState().backSurface->Format().BytesPerPixel()), c.bytes);
         }
@@ -189,7 +189,7 @@ TEST_F(GpuPresent, FramesTheDeviceDrewGoToTheWindowWithoutReadBack)
             ApiLockGuard lock;
             TheDisplayState().directDraw->LoseAllSurfaces();
             ASSERT_EQ(RestoreGraphicsSystem(), 0);
-            ASSERT_EQ(ActiveDisplayDriver().hasDirect3DDevice(), 1);
+            ASSERT_EQ(ActiveDrawRoad().hasDirect3DDevice(), 1);
         }
         EXPECT_EQ(g_restores, 1);
         DeleteGraphic(pattern, 0);

@@ -153,7 +153,7 @@ class MovieFrameSurfaceTest : public LogFixture {};
 
 TEST_F(MovieFrameSurfaceTest, LocksTheStandInSurfaceAndLogsWhenItCannot)
 {
-    InstallDisplayDriver(nullptr);
+    InstallDisplayOutput(&HeadlessDisplayOutput());
     ASSERT_EQ(StartGraphicsSystem(), 0);
     const GraphicHandle handle = CreateGraphic(kSide, kSide, 0, 0, 0);
     ASSERT_NE(handle, -1);

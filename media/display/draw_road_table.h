@@ -1,33 +1,16 @@
-// The display (screen mode, presenting frames, the screen's colour depth) as one table of
-// operations, so the library shows its screens through a real back end or keeps them in memory
-// for tests and CI. The library start installs one driver; the graphics core reaches the
-// display only through it.
+// The draw road: one table of the operations the graphics core calls for every draw, query and
+// piece operation, filled once per display mode: software rendering, the DirectDraw stand-in,
+// and Direct3D on GL (the DirectDraw road with texture graphics drawn by the device). The
+// display state chooses the road as its mode changes (draw_road_choice.h); the graphics core
+// and the display's own layers call the chosen one, never a road by name.
 #pragma once
 
 #include <cstdint>
 
 #include "media/display/graphics_records.h"
 
-namespace platform::ddraw {
-class Surface;
-}
-
-struct ScreenMode {
-    int width;
-    int height;
-    int colourDepth;  // bits per pixel
-};
-
-// One frame to show: the back screen's rows, top row first, in the screen mode's depth.
-struct DisplayFrame {
-    const std::uint8_t* pixels;
-    int width;
-    int height;
-    std::int64_t pitch;  // bytes from one row to the next
-    int bytesPerPixel;
-    // 1: a 16-bit frame in 5:5:5 (the top bit unused); 0: 5:6:5. 32-bit frames are X8R8G8B8.
-    int rgb555 = 0;
-};
+// A draw target as the roads see it: -4 front screen, -2 back screen, else a graphic.
+using DrawTargetValue = std::int32_t;
 
 // The movie behind a frame whose pixels are handed over on demand: a transfer that takes the
 // whole frame into memory of the frame image's layout has it written there directly, any other
@@ -65,44 +48,26 @@ inline const GraphImage* MovieFramePixels(const MovieFrameView& view)
     return view.source != nullptr ? view.source->FrameImage() : view.frame;
 }
 
-// A draw target as the back ends see it: -4 front screen, -2 back screen, else a graphic.
-using DrawTargetValue = std::int32_t;
+// What an image draw of the DirectDraw and software roads draws from: the surface data that
+// holds the pixels and the piece's rectangle in it. The front end that found the piece hands it
+// on, so neither the draw nor its draw pass looks the piece up again. It lives for one draw.
+struct PieceSource {
+    SurfaceData* data = nullptr;
+    int x = 0;  // the piece's place in the surface data
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
-struct DisplayDriver {
+inline PieceSource SourceOfPiece(const Surface2D& piece, SurfaceData& data)
+{
+    return PieceSource{&data, piece.x, piece.y, piece.width, piece.height};
+}
+
+struct DrawRoad {
     const char* name;
-    // 1 when the start option that forbids hardware-accelerated drawing is set, else 0.
-    int (*acceleratedDrawingForbidden)();
-    // Makes the library draw in software from now on.
-    void (*useSoftwareDrawing)();
-    // The colour depth asked for the screen.
-    int (*screenColourDepth)();
-    // Rendering through a temporary primary surface on or off.
-    void (*setUseTempPrimarySurface)(int use);
-    // The function to call after the device lost its surfaces (null: none).
-    void (*setRestoreHandler)(void (*handler)());
-    // Starts the display in `mode` on the main window: 0, or -1 on failure.
-    int (*start)(const ScreenMode& mode);
-    // Whether showing a frame waits for the vertical blank.
-    void (*setFlipWaitVSync)(int wait);
-    // Shows `frame` in the window (scaled into it with its aspect kept where the sizes differ):
-    // 0, or -1 when the display has not started or the frame is unusable.
-    int (*present)(const DisplayFrame& frame);
-    // Ends the display; tolerates one never started.
-    void (*end)();
-    // Copies the frame the window shows now into `pixels` (rows of `pitch` bytes, top row
-    // first) at the given size and depth: 0, or -1 when nothing is shown or the size differs.
-    int (*readShownFrame)(std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytesPerPixel);
-    // Copies `area` of `frame` into what the window shows, as a device-context copy onto the
-    // window does: the rest of the window stays, and no frame counts as presented. The software
-    // front screen's refresh after a draw. Null: the window shows nothing of it.
-    void (*showFrameRect)(const DisplayFrame& frame, const Rect& area);
 
-    // ---- Back-end entries of the graphics core -------------------------------------------
-    // The core calls every draw, query and piece operation through these, never by name. A
-    // null entry is a road not built: a draw entry counts as -1, a query as "absent" (0, or
-    // the stated default). Draw entries return 0 or -1.
-
-    // Display queries.
+    // ---- Display queries. A null entry answers "absent" (0, or the stated default).
     int (*isSoftwareRenderMode)();  // 1: every body is a software image, drawn in software
     int (*isNoDirectDraw)();        // 1: the library runs without a DirectDraw object
     int (*hasDirectDrawObject)();
@@ -116,9 +81,10 @@ struct DisplayDriver {
     int (*getScreenDepth)();        // 0 while unset
     std::uint32_t (*getNearestColorValue)(int red, int green, int blue);
     void (*getColourComponents)(std::uint32_t value, int* red, int* green, int* blue);
-    void (*setNoDirect3DOption)(int flag);
 
-    // Direct3D road.
+    // ---- Draw entries return 0 or -1; a null one is a draw the road does not make (-1).
+
+    // Direct3D.
     int (*setDrawTargetD3D)(DrawTargetValue newTarget, DrawTargetValue oldTarget);
     int (*renderGraphicD3D)(double x, double y, GraphicRecord* graphic, int transparent, int integer);
     int (*renderGraphicStretchedD3D)(double x1, double y1, double x2, double y2, GraphicRecord* graphic,
@@ -158,12 +124,14 @@ struct DisplayDriver {
                                       GraphicRecord* graphic);
     int (*restoreAllLostTextures)();
 
-    // DirectDraw and software road.
+    // DirectDraw and software.
     int (*setDrawTargetDD)(DrawTargetValue newTarget, DrawTargetValue oldTarget);
     int (*renderGraphicDD)(double x, double y, GraphicRecord* graphic, int transparent, int integer);
-    int (*renderGraphicAtIntDD)(int x, int y, ObjectHandle surface2D, int transparent);
+    // A piece the caller has already found, at (x, y).
+    int (*renderGraphicAtIntDD)(int x, int y, const PieceSource& source, int transparent);
+    // `source` null: the graphic's first piece.
     int (*renderStretchedSoft)(double x1, double y1, double x2, double y2, GraphicRecord* graphic,
-                               int transparent, int integer, ObjectHandle surface2D);
+                               int transparent, int integer, const PieceSource* source);
     int (*renderRotatedSoft)(float x, float y, double scale, double angle, GraphicRecord* graphic,
                              int transparent, int turn);
     int (*renderCornersSoftF)(const float corners[8], GraphicRecord* graphic, int transparent);
@@ -183,7 +151,7 @@ struct DisplayDriver {
     const MEMIMG* (*getBlendGraphicMemImg)();
     int (*refreshDrawState)(int unused);
 
-    // Surface bodies other than software images, and the 2D pieces.
+    // ---- Surface bodies other than software images, and the 2D pieces.
     int (*createSurfaceObject)(SurfaceData* data);    // makes data->surface; 0 or -1
     void (*releaseSurfaceObject)(SurfaceData* data);  // releases surface and Z surface
     // 1 when the surface was lost (it has been restored, its contents are gone), else 0.
@@ -198,25 +166,20 @@ struct DisplayDriver {
     // A movie's current frame into the graphic's 2D surface, or into its texture pieces.
     int (*movieFrameToSurface)(const MovieFrameView& frame, GraphicRecord* graphic);
     int (*movieFrameToTextures)(const MovieFrameView& frame, GraphicRecord* graphic);
-
-    // ---- The 3D mode's start and present ----------------------------------------------------
-    // Starts what Direct3D devices render through, so that the screen-mode change finds it
-    // before it starts Direct3D (the frame sink starts after it). Null: nothing to start.
-    void (*prepareDirect3D)();
-    // Shows `area` of `surface` in the window straight from the GPU when the surface's newest
-    // pixels are there, as a frame of the area's size in the surface's format: 0, or -1 when
-    // they are in memory or the driver cannot (the caller then shows them from memory).
-    int (*presentSurfaceOnGpu)(platform::ddraw::Surface* surface, const Rect& area);
 };
 
-const DisplayDriver& HeadlessDisplayDriver();
-// The installed driver, null for the headless display; read through ActiveDisplayDriver.
-extern const DisplayDriver* g_installedDisplayDriver;
-// The driver in use: the one the library start installed, the headless display before that.
-// Inline: every draw asks for it several times.
-inline const DisplayDriver& ActiveDisplayDriver()
+// The road every draw takes now: a test's pinned road, else the one the display state chose,
+// else, before any display mode, a road of queries alone that draws nothing.
+extern const DrawRoad* g_activeDrawRoad;
+inline const DrawRoad& ActiveDrawRoad()
 {
-    return g_installedDisplayDriver != nullptr ? *g_installedDisplayDriver : HeadlessDisplayDriver();
+    return *g_activeDrawRoad;
 }
-// Installs `driver` (null: the headless display). The caller keeps it alive.
-void InstallDisplayDriver(const DisplayDriver* driver);
+// The display state's choice, made as its mode changes (null: none yet). ResetDisplayState
+// forgets it.
+void UseDrawRoad(const DrawRoad* road);
+// A road a test or benchmark wants whatever the display state chooses (null: the choice again).
+void PinDrawRoad(const DrawRoad* road);
+// The road of queries alone, and every road's queries: the display state's answers.
+const DrawRoad& QueriesOnlyDrawRoad();
+void FillDisplayQueries(DrawRoad& road);

@@ -1,22 +1,8 @@
-// The headless display's state block.
-#include "media/display/headless_display.h"
+// The headless output's state block and table.
+#include "media/display/headless_output.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "media/display/display_settings.h"
-#include "media/display/display_state.h"
-#include "media/display/graphics_restore.h"
-#include "media/display/screen_colours.h"
-#include "media/display/movie_frame_transfer.h"
-#include "media/display/draw_paths_dd.h"
-#include "media/display/draw_target_dd.h"
-#include "media/display/front_screen_image.h"
-#include "media/display/soft_draw_pass.h"
-#include "media/display/soft_front_ends.h"
-#include "media/display/software_display.h"
-#include "media/display/software_triangles.h"
-#include "media/display/surface_transfers.h"
 
 namespace {
 
@@ -31,17 +17,6 @@ HeadlessDisplay& Display()
 {
     static HeadlessDisplay display;
     return display;
-}
-
-// The settings entries are the display state's own settings.
-void UseSoftwareDrawing()
-{
-    SetUseDirectDrawImpl(0);
-}
-
-void SetUseTempPrimary(int use)
-{
-    SetUseTempPrimarySurface(use);
 }
 
 int Start(const ScreenMode& mode)
@@ -126,61 +101,20 @@ void ShowFrameRect(const DisplayFrame& frame, const Rect& area)
 
 }  // namespace
 
-const DisplayDriver& HeadlessDisplayDriver()
+const DisplayOutput& HeadlessDisplayOutput()
 {
-    static const DisplayDriver driver = [] {
-        DisplayDriver table{};
+    static const DisplayOutput output = [] {
+        DisplayOutput table{};
         table.name = "headless";
-        table.acceleratedDrawingForbidden = GetNoDirect3DOption;
-        table.setNoDirect3DOption = [](int flag) { SetNoDirect3DOption(flag); };
-        table.useSoftwareDrawing = UseSoftwareDrawing;
-        table.screenColourDepth = GetScreenColourDepth;
-        table.setUseTempPrimarySurface = SetUseTempPrimary;
-        table.setRestoreHandler = SetDisplayRestoreHandler;
         table.start = Start;
         table.setFlipWaitVSync = SetFlipWaitVSync;
         table.present = Present;
-        table.end = End;
-        table.readShownFrame = ReadShownFrame;
-        // The software back end: every body a software image, every draw on the software road.
-        table.isSoftwareRenderMode = SoftwareIsSoftwareRenderMode;
-        table.isNoDirectDraw = SoftwareIsNoDirectDraw;
-        table.hasDirectDrawObject = SoftwareHasDirectDrawObject;
-        table.isDirect3DActive = SoftwareIsDirect3DActive;
-        table.isWindowMode = SoftwareIsWindowMode;
-        table.getScreenSize = SoftwareGetScreenSize;
-        table.getScreenDepth = SoftwareGetScreenDepth;
-        table.getNearestColorValue = SoftwareGetNearestColorValue;
-        table.getColourComponents = SoftwareGetColourComponents;
         table.showFrameRect = ShowFrameRect;
-        table.isFrontImageStale = IsFrontImageStale;
-        // The DirectDraw and software roads: the kernels straight on software images in
-        // software rendering, inside the software draw pass on DirectDraw surfaces.
-        table.setDrawTargetDD = SetDrawTargetDD;
-        table.renderGraphicDD = RenderGraphicDD;
-        table.renderGraphicAtIntDD = RenderGraphicAtIntDD;
-        table.renderStretchedSoft = RenderStretchedSoft;
-        table.renderRotatedSoft = RenderRotatedSoft;
-        table.renderCornersSoftF = RenderCornersSoftArray;
-        table.renderGraphicDeformedDD = RenderGraphicDeformedDD;
-        table.renderLineSoft = RenderLineSoft;
-        table.renderFilledBoxSoft = RenderFilledBoxSoft;
-        table.renderFrameSoft = RenderFrameSoft;
-        table.renderCircleSoft = RenderCircleSoft;
-        table.clearDrawTargetDD = ClearDrawTargetDD;
-        table.captureDrawTargetDD = CaptureDrawTargetDD;
-        table.beginMaskedDrawForTarget = BeginMaskedDrawForTarget;
-        table.endMaskedDrawForTarget = EndMaskedDrawForTarget;
-        table.readWindowToFrontMemImg = [] { ReadWindowToFrontMemImg(); };
-        table.updateFrontScreenRect = [](Rect area) { UpdateFrontScreenRect(area); };
-        table.getBlendGraphicMemImg = GetBlendGraphicMemImg;
-        table.deleteGraphicSurfaces = DeleteGraphicSurfaces;
-        table.bltImageToGraphicSurfaces = BltImageToGraphicSurfaces;
-        table.loadImageToGraphicSurfaces = LoadImageToGraphicSurfaces;
-        table.movieFrameToSurface = MovieFrameToSurface;
+        table.readShownFrame = ReadShownFrame;
+        table.end = End;
         return table;
     }();
-    return driver;
+    return output;
 }
 
 const HeadlessFrame& HeadlessDisplayLastFrame()

@@ -1,12 +1,10 @@
-// The real display driver: the headless driver's back-end entries with the Direct3D ones on
-// the presenter's GL context, its own frame sink, and frames the device drew shown from the GPU.
-#include "media/display/sdl_display.h"
+// The real output: frames shown through the presenter, Direct3D offered on its GL context, and
+// frames the device drew shown, copied and flipped on the GPU.
+#include "media/display/sdl_output.h"
 
 #include <cstring>
 
-#include "media/display/direct3d_driver_entries.h"
 #include "media/display/display_state.h"
-#include "media/display/headless_display.h"
 #include "media/display/window_picture.h"
 #include "platform/ddraw/ddraw_surface.h"
 #include "platform/display/presenter.h"
@@ -137,11 +135,10 @@ void End()
 
 }  // namespace
 
-const DisplayDriver& SdlDisplayDriver()
+const DisplayOutput& SdlDisplayOutput()
 {
-    static const DisplayDriver driver = [] {
-        // The back-end entries are the headless display's, so work landing there serves both.
-        DisplayDriver table = HeadlessDisplayDriver();
+    static const DisplayOutput output = [] {
+        DisplayOutput table{};
         table.name = "sdl";
         table.start = Start;
         table.setFlipWaitVSync = SetFlipWaitVSync;
@@ -150,8 +147,11 @@ const DisplayDriver& SdlDisplayDriver()
         table.end = End;
         table.prepareDirect3D = PrepareDirect3D;
         table.presentSurfaceOnGpu = PresentSurfaceOnGpu;
-        FillDirect3DEntries(table);
+        table.copySurfaceOnGpu = platform::gl3d::CopyTwinOnGpu;
+        table.flipOnGpu = platform::gl3d::FlipOnGpu;
+        table.bringSurfaceToMemory = platform::gl3d::BringBackToMemory;
+        table.surfaceGpuDraws = platform::gl3d::GpuDrawCount;
         return table;
     }();
-    return driver;
+    return output;
 }

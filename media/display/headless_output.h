@@ -1,13 +1,14 @@
-// The headless display: an in-memory screen that keeps the last frame presented, so a test can
-// read what would have been shown. The display of tests, CI and machines without a screen.
+// The headless output: an in-memory screen that keeps the last frame presented, so a test can
+// read what would have been shown. The output of tests, CI and machines without a screen; it
+// has no GPU, so every frame reaches it through memory.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "media/display/display_driver.h"
+#include "media/display/display_output.h"
 
-const DisplayDriver& HeadlessDisplayDriver();
+const DisplayOutput& HeadlessDisplayOutput();
 
 struct HeadlessFrame {
     std::vector<std::uint8_t> pixels;  // rows packed: width * bytesPerPixel bytes each
@@ -23,5 +24,5 @@ const HeadlessFrame& HeadlessDisplayLastFrame();
 int HeadlessDisplayPresentCount();
 // True between start and end.
 bool HeadlessDisplayStarted();
-// Back to the state before any start: not started, no frame, default settings.
+// Back to the state before any start: not started, no frame.
 void ResetHeadlessDisplay();

@@ -1,7 +1,7 @@
-// The real display driver as the window's frame sink: it needs the window, takes frames only
-// on the window thread, and reads back what it showed; its back-end entries are the headless
-// display's.
-#include "media/display/sdl_display.h"
+// The real output as the window's frame sink: it needs the window, takes frames only on the
+// window thread, and reads back what it showed; the draw road under it is the one the display
+// state chooses under the headless output too.
+#include "media/display/sdl_output.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "media/display/display_state.h"
-#include "media/display/headless_display.h"
+#include "media/display/draw_road_choice.h"
+#include "media/display/headless_output.h"
 #include "platform/display/presenter.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/window/native_window.h"
@@ -24,7 +25,7 @@ protected:
     SdlDisplay() { ResetDisplayState(); }
     ~SdlDisplay() override
     {
-        SdlDisplayDriver().end();
+        SdlDisplayOutput().end();
         platform::EndVideo();
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         ResetDisplayState();
@@ -42,9 +43,9 @@ protected:
 
 TEST_F(SdlDisplay, ShowsFramesInTheWindowAndReadsThemBack)
 {
-    EXPECT_EQ(SdlDisplayDriver().start(ScreenMode{640, 480, 16}), -1) << "no window yet";
+    EXPECT_EQ(SdlDisplayOutput().start(ScreenMode{640, 480, 16}), -1) << "no window yet";
     OpenWindow();
-    ASSERT_EQ(SdlDisplayDriver().start(ScreenMode{640, 480, 16}), 0);
+    ASSERT_EQ(SdlDisplayOutput().start(ScreenMode{640, 480, 16}), 0);
     struct Case {
         int bytes;
         int rgb555;
@@ -55,51 +56,57 @@ TEST_F(SdlDisplay, ShowsFramesInTheWindowAndReadsThemBack)
             pixels[i] = static_cast<std::uint8_t>(i * 7 + c.rgb555);
         }
         const DisplayFrame frame{pixels.data(), 640, 480, 640 * c.bytes, c.bytes, c.rgb555};
-        ASSERT_EQ(SdlDisplayDriver().present(frame), 0);
+        ASSERT_EQ(SdlDisplayOutput().present(frame), 0);
         std::vector<std::uint8_t> shown(pixels.size());
-        ASSERT_EQ(SdlDisplayDriver().readShownFrame(shown.data(), 640 * c.bytes, 640, 480, c.bytes), 0);
+        ASSERT_EQ(SdlDisplayOutput().readShownFrame(shown.data(), 640 * c.bytes, 640, 480, c.bytes), 0);
         EXPECT_TRUE(shown == pixels) << c.bytes << " bytes, 5:5:5 " << c.rgb555;
-        EXPECT_EQ(SdlDisplayDriver().readShownFrame(shown.data(), 640 * 4, 640, 480, 6 - c.bytes), -1);
-        EXPECT_EQ(SdlDisplayDriver().readShownFrame(shown.data(), 320 * c.bytes, 320, 240, c.bytes), -1);
+        EXPECT_EQ(SdlDisplayOutput().readShownFrame(shown.data(), 640 * 4, 640, 480, 6 - c.bytes), -1);
+        EXPECT_EQ(SdlDisplayOutput().readShownFrame(shown.data(), 320 * c.bytes, 320, 240, c.bytes), -1);
     }
 
     // The GL context belongs to the window thread: a frame from elsewhere is refused.
     std::vector<std::uint8_t> pixels(640 * 480 * 4);
     int result = 0;
-    std::thread other([&] { result = SdlDisplayDriver().present(DisplayFrame{pixels.data(), 640, 480, 640 * 4, 4}); });
+    std::thread other([&] { result = SdlDisplayOutput().present(DisplayFrame{pixels.data(), 640, 480, 640 * 4, 4}); });
     other.join();
     EXPECT_EQ(result, -1);
 
     // The flip-wait flag is the display state's.
-    SdlDisplayDriver().setFlipWaitVSync(1);
+    SdlDisplayOutput().setFlipWaitVSync(1);
     EXPECT_EQ(TheDisplayState().flipWaitVSync, 1u);
-    EXPECT_EQ(SdlDisplayDriver().setDrawTargetDD, HeadlessDisplayDriver().setDrawTargetDD);
-    EXPECT_STREQ(SdlDisplayDriver().name, "sdl");
+    InstallDisplayOutput(&SdlDisplayOutput());
+    ChooseDrawRoad();
+    const DrawRoad* underSdl = &ActiveDrawRoad();
+    InstallDisplayOutput(&HeadlessDisplayOutput());
+    ChooseDrawRoad();
+    EXPECT_EQ(&ActiveDrawRoad(), underSdl);
+    InstallDisplayOutput(nullptr);
+    EXPECT_STREQ(SdlDisplayOutput().name, "sdl");
 }
 
 // Direct3D is offered exactly while the presenter draws through GL, from the start (or the
-// preparation before Direct3D starts) to the end; the headless driver never offers it.
+// preparation before Direct3D starts) to the end; the headless output never offers it.
 TEST_F(SdlDisplay, OffersDirect3DExactlyWhileThePresenterIsOnGl)
 {
     namespace gl3d = platform::gl3d;
     gl3d::ResetDirect3DProfile();
-    ASSERT_EQ(HeadlessDisplayDriver().start(ScreenMode{640, 480, 32}), 0);
+    ASSERT_EQ(HeadlessDisplayOutput().start(ScreenMode{640, 480, 32}), 0);
     EXPECT_FALSE(gl3d::TheDirect3DProfile().available) << "headless";
-    HeadlessDisplayDriver().end();
-    EXPECT_EQ(HeadlessDisplayDriver().prepareDirect3D, nullptr);
+    HeadlessDisplayOutput().end();
+    EXPECT_EQ(HeadlessDisplayOutput().prepareDirect3D, nullptr);
 
     for (const char* video : {"dummy", "offscreen"}) {
         SCOPED_TRACE(video);
         OpenWindow(video);
-        SdlDisplayDriver().prepareDirect3D();
+        SdlDisplayOutput().prepareDirect3D();
         ASSERT_TRUE(platform::IsPresenterStarted()) << "the preparation starts the presenter";
         testing_support::KeepGlDriversLoaded();
         const bool gl = platform::PresenterUsesGl();
         EXPECT_EQ(gl3d::TheDirect3DProfile().available, gl);
         EXPECT_EQ(gl3d::TheDirect3DProfile().renderer, gl ? gl3d::Renderer::kOpenGL : gl3d::Renderer::kRecordOnly);
-        ASSERT_EQ(SdlDisplayDriver().start(ScreenMode{640, 480, 32}), 0);
+        ASSERT_EQ(SdlDisplayOutput().start(ScreenMode{640, 480, 32}), 0);
         EXPECT_EQ(gl3d::TheDirect3DProfile().available, gl);
-        SdlDisplayDriver().end();
+        SdlDisplayOutput().end();
         EXPECT_FALSE(gl3d::TheDirect3DProfile().available);
         EXPECT_EQ(gl3d::TheDirect3DProfile().renderer, gl3d::Renderer::kRecordOnly);
         EXPECT_FALSE(platform::IsPresenterStarted());
