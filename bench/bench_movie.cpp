@@ -25,7 +25,7 @@ extern "C" {
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/headless_output.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_from_images.h"
 #include "media/graphics/graphics_system.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/interleaved.h"
-#include "media/display/display_state.h"
-#include "media/display/present_back_screen.h"
-#include "media/display/sdl_output.h"
-#include "media/display/window_picture.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/window_picture.h"
+#include "media/display/drivers/sdl_output.h"
+#include "media/display/modes/present_back_screen.h"
 #include "media/image/memimg.h"
 #include "media/window/main_window.h"
 #include "platform/ddraw/ddraw_object.h"

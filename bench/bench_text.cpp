@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/headless_output.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/text_drawing.h"

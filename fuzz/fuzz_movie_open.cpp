@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "media/core/log.h"
-#include "media/display/headless_output.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/movies.h"

@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "media/core/log.h"
-#include "media/display/headless_output.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/font_handles.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/text_drawing.h"

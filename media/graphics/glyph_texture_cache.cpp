@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "media/core/tracked_memory.h"
-#include "media/display/direct3d_start.h"
-#include "media/display/display_state.h"
+#include "media/display/core/display_state.h"
+#include "media/display/d3d/direct3d_start.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphic_tables.h"

@@ -2,14 +2,14 @@
 // when an entry is absent, and the call of a draw entry that counts as -1 when absent.
 #pragma once
 
-#include "media/display/draw_road_table.h"
+#include "media/display/core/draw_road_table.h"
 
 inline const DrawRoad& Backend()
 {
     return ActiveDrawRoad();
 }
 
-// Calls a draw entry of the back-end table; a road not built yet gives -1.
+// Calls a draw entry of the draw road; an entry the road does not have gives -1.
 #define BACKEND_DRAW(entry, ...) (Backend().entry != nullptr ? Backend().entry(__VA_ARGS__) : -1)
 // Calls an entry whose result is not used; an absent one does nothing.
 #define BACKEND_DO(entry, ...)                    \

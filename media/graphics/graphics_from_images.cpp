@@ -8,7 +8,7 @@
 #include "media/core/file_access.h"
 #include "media/core/log.h"
 #include "media/core/text_utils.h"
-#include "media/display/display_state.h"
+#include "media/display/core/display_state.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"

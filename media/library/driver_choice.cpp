@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "media/display/headless_output.h"
-#include "media/display/sdl_output.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/drivers/sdl_output.h"
 #include "media/sound/headless_sound_devices.h"
 #include "media/sound/sdl_sound_device.h"
 #include "media/window/headless_window.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "media/display/display_output.h"
+#include "media/display/core/display_output.h"
 #include "media/sound/sound_device.h"
 #include "media/window/network_driver.h"
 #include "media/window/window_driver.h"

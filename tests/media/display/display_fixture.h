@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "media/display/directdraw_start.h"
-#include "media/display/display_state.h"
-#include "media/display/display_upcalls.h"
-#include "media/display/graphics_restore.h"
-#include "media/display/headless_output.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/display_upcalls.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/directdraw_start.h"
+#include "media/display/modes/graphics_restore.h"
 #include "media/window/main_window.h"
 #include "tests/media/core/log_fixture.h"
 

@@ -3,8 +3,8 @@
 // kernel sees inside a pass, and the front screen's read-back and refresh in software rendering.
 #include <gtest/gtest.h>
 
-#include "media/display/front_screen_image.h"
-#include "media/display/soft_draw_pass.h"
+#include "media/display/soft/front_screen_image.h"
+#include "media/display/soft/soft_draw_pass.h"
 #include "media/graphics/draw_front_ends.h"
 #include "tests/media/display/draw_scene_support.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/display_state.h"
-#include "media/display/draw_road_choice.h"
-#include "media/display/draw_target_dd.h"
-#include "media/display/headless_output.h"
-#include "media/display/software_display.h"
+#include "media/display/core/display_state.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
+#include "media/display/soft/draw_target_dd.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"

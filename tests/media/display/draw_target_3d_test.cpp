@@ -1,8 +1,8 @@
 #include "media/display/direct3d_test_support.h"
 
-#include "media/display/draw_road_choice.h"
-#include "media/display/draw_target_3d.h"
-#include "media/display/primitives_3d.h"
+#include "media/display/d3d/draw_target_3d.h"
+#include "media/display/d3d/primitives_3d.h"
+#include "media/display/modes/draw_road_choice.h"
 #include "platform/gl3d/d3d_device.h"
 
 namespace {

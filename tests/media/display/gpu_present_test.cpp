@@ -1,4 +1,4 @@
-// The 3D mode on the real display driver, on SDL's offscreen video with Mesa's GL: the library
+// The 3D mode on the real output, on SDL's offscreen video with Mesa's GL: the library
 // starts with a Direct3D device on the presenter's context, a frame the device drew reaches
 // the window without one read-back into memory, and the picture shown is the one the memory
 // road shows for the same draws, at 32 and 16 bits; after a device loss and restore, and in a
@@ -15,10 +15,10 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/start_directory.h"
-#include "media/display/draw_road_table.h"
-#include "media/display/display_state.h"
-#include "media/display/graphics_restore.h"
-#include "media/display/window_picture.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/draw_road_table.h"
+#include "media/display/core/window_picture.h"
+#include "media/display/modes/graphics_restore.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"

@@ -2,18 +2,18 @@
 // magnified and past the desktop's edge), the full-screen flip and copies, the software
 // screen through the bitmap transfers; draws on the front screen shown at the next pump pass,
 // lost surfaces, and a front-screen target that only waits.
-#include "media/display/present_back_screen.h"
+#include "media/display/modes/present_back_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "media/display/display_state.h"
-#include "media/display/display_upcalls.h"
-#include "media/display/headless_output.h"
-#include "media/display/vertical_blank.h"
-#include "media/display/window_picture.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/display_upcalls.h"
+#include "media/display/core/window_picture.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/vertical_blank.h"
 #include "media/image/memimg.h"
 #include "media/window/headless_window.h"
 #include "media/window/main_window.h"

@@ -1,14 +1,14 @@
-#include "media/display/screen_mode_change.h"
+#include "media/display/modes/screen_mode_change.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "media/display/direct3d_state.h"
-#include "media/display/display_output.h"
-#include "media/display/display_settings.h"
-#include "media/display/graphics_core_link.h"
+#include "media/display/core/display_output.h"
+#include "media/display/core/graphics_core_link.h"
+#include "media/display/d3d/direct3d_state.h"
+#include "media/display/modes/display_settings.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gl3d/d3d_object.h"
 #include "tests/media/display/display_fixture.h"

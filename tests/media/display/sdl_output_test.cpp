@@ -1,7 +1,7 @@
 // The real output as the window's frame sink: it needs the window, takes frames only on the
 // window thread, and reads back what it showed; the draw road under it is the one the display
 // state chooses under the headless output too.
-#include "media/display/sdl_output.h"
+#include "media/display/drivers/sdl_output.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "media/display/display_state.h"
-#include "media/display/draw_road_choice.h"
-#include "media/display/headless_output.h"
+#include "media/display/core/display_state.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
 #include "platform/display/presenter.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/window/native_window.h"

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "media/display/direct3d_road.h"
-#include "media/display/soft_roads.h"
-#include "media/display/texture_surfaces.h"
-#include "media/display/texture_uploads.h"
-#include "media/display/unused_pixel_bits.h"
-#include "media/display/image_draws_3d.h"
-#include "media/display/device_state_3d.h"
+#include "media/display/d3d/device_state_3d.h"
+#include "media/display/d3d/direct3d_road.h"
+#include "media/display/d3d/image_draws_3d.h"
+#include "media/display/d3d/texture_surfaces.h"
+#include "media/display/d3d/texture_uploads.h"
+#include "media/display/soft/soft_roads.h"
+#include "media/display/soft/unused_pixel_bits.h"
 #include "media/image/pixel_format.h"
 
 namespace {

@@ -25,7 +25,7 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/start_directory.h"
-#include "media/display/draw_road_table.h"
+#include "media/display/core/draw_road_table.h"
 #include "media/graphics/draw_state.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/draw_road_choice.h"
-#include "media/display/headless_output.h"
-#include "media/display/software_display.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"

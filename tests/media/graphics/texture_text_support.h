@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "media/display/direct3d_state.h"
-#include "media/display/software_display.h"
+#include "media/display/d3d/direct3d_state.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/font_handles.h"
 #include "tests/media/graphics/font_test_support.h"
 

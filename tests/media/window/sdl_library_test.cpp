@@ -12,9 +12,9 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/log.h"
-#include "media/display/display_state.h"
-#include "media/display/front_screen_timer.h"
 #include "media/core/start_directory.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/front_screen_timer.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"
