@@ -2,8 +2,11 @@
 // back screen of 32 bits: in software rendering (the kernel straight on the screen image) and
 // on the DirectDraw stand-in in video and in system memory, plain (one surface copy per sprite)
 // and at alpha 128 (the kernel over the locked target, or over a work copy of video memory).
-// The peer is the same 300 blits made by the kernel alone on a software image, interleaved in
-// one process; frames per second and the ratio to the kernel alone are reported.
+// The sprite's piece is found once and handed to every draw, as a front end that holds it
+// does. The peers, interleaved in one process, are the same 300 blits made by the kernel alone
+// on a software image, and the same frame finding the piece in the graphics core's tables for
+// each sprite; frames per second, the ratio to the kernel alone and the time the 300 look-ups
+// add are reported.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -153,12 +156,17 @@ struct Scene {
     static int X(int i) { return (i * 37) % (kWidth - kSprite); }
     static int Y(int i) { return (i * 91) % (kHeight - kSprite); }
 
-    // The sprite's piece is found once, as a front end that draws it many times holds it.
     void Frame() const
     {
         const GraphicRecord* graphic = LookupGraphic(sprite);
         const PieceSource piece = FindPieceSource(graphic->pieces[0]);
         for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), piece, 1);
+    }
+
+    void FrameFindingEachPiece() const
+    {
+        const GraphicRecord* graphic = LookupGraphic(sprite);
+        for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), FindPieceSource(graphic->pieces[0]), 1);
     }
 
     void KernelAlone()
@@ -172,12 +180,17 @@ void SpriteFrame(benchmark::State& state)
     const Road& road = Roads()[static_cast<std::size_t>(state.range(0))];
     Scene scene(road);
     std::vector<double> seconds;
-    for (auto _ : state) seconds = bench::BestSecondsPerCall({[&] { scene.Frame(); }, [&] { scene.KernelAlone(); }});
+    for (auto _ : state) {
+        seconds = bench::BestSecondsPerCall(
+            {[&] { scene.Frame(); }, [&] { scene.KernelAlone(); }, [&] { scene.FrameFindingEachPiece(); }});
+    }
     state.SetLabel(road.name);
     state.counters["frame_ms"] = seconds[0] * 1e3;
     state.counters["frames/s"] = 1.0 / seconds[0];
     state.counters["kernel_alone_ms"] = seconds[1] * 1e3;
     state.counters["vs_kernel_alone"] = seconds[1] / seconds[0];
+    state.counters["finding_each_piece_ms"] = seconds[2] * 1e3;
+    state.counters["lookups_us"] = (seconds[2] - seconds[0]) * 1e6;
 }
 
 }  // namespace

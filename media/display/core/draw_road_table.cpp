@@ -96,11 +96,6 @@ void PinDrawRoad(const DrawRoad* road)
     Refresh();
 }
 
-const DrawRoad& QueriesOnlyDrawRoad()
-{
-    return kQueriesOnly;
-}
-
 void FillDisplayQueries(DrawRoad& road)
 {
     SetQueries(road);

@@ -180,6 +180,5 @@ inline const DrawRoad& ActiveDrawRoad()
 void UseDrawRoad(const DrawRoad* road);
 // A road a test or benchmark wants whatever the display state chooses (null: the choice again).
 void PinDrawRoad(const DrawRoad* road);
-// The road of queries alone, and every road's queries: the display state's answers.
-const DrawRoad& QueriesOnlyDrawRoad();
+// Sets every road's queries: the display state's answers, the same on every road.
 void FillDisplayQueries(DrawRoad& road);

@@ -8,7 +8,6 @@
 #include "media/display/soft/movie_frame_transfer.h"
 #include "media/display/soft/soft_draw_pass.h"
 #include "media/display/soft/soft_front_ends.h"
-#include "media/display/soft/software_display.h"
 #include "media/display/soft/software_triangles.h"
 #include "media/display/soft/surface_transfers.h"
 #include "platform/ddraw/ddraw_object.h"
@@ -20,8 +19,8 @@ const DrawRoad& SoftwareRoadTable()
     static const DrawRoad road = [] {
         DrawRoad table{};
         table.name = "software";
+        // No Direct3D on this road: its queries about Direct3D answer "absent".
         FillDisplayQueries(table);
-        table.isDirect3DActive = SoftwareIsDirect3DActive;
         // The kernels straight on software images in software rendering, inside the software
         // draw pass on DirectDraw surfaces: each entry tells the two apart itself.
         table.setDrawTargetDD = SetDrawTargetDD;

@@ -37,8 +37,3 @@ MEMIMG* SoftwareScreenImage(DrawTargetValue target)
     MEMIMG* image = target == -4 ? &state.primaryImage : target == -2 ? &state.backImage : nullptr;
     return image != nullptr && MemImgHasPixels(image) ? image : nullptr;
 }
-
-int SoftwareIsDirect3DActive()
-{
-    return SoftwareDisplayState().direct3DActive;
-}

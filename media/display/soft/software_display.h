@@ -22,7 +22,6 @@ struct SoftwareDisplay {
     int& screenDepth;              // the depth the software screens are made in
     MEMIMG& frontScreen;
     MEMIMG& backScreen;
-    int direct3DActive = 0;
     // The software road's draw target: the image draws go to (null when none resolves) and
     // the target's second image.
     MEMIMG* targetImage = nullptr;
@@ -35,6 +34,3 @@ SoftwareDisplay& SoftwareDisplayState();
 // The screen image of a screen target (-4 or -2), null for any other value or while the
 // software screens do not exist.
 MEMIMG* SoftwareScreenImage(DrawTargetValue target);
-
-// The software view's Direct3D flag, as the software and DirectDraw roads answer it.
-int SoftwareIsDirect3DActive();
