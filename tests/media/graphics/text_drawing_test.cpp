@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "media/display/software_display.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/text_drawing.h"
