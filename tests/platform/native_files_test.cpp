@@ -119,9 +119,13 @@ TEST_F(NativeFiles, FoldersAreMadeOnceAndFreeSpaceIsAsked)
     EXPECT_FALSE(platform::MakeFolderAt(Windows("game\\Kelvarin.ini")));
     EXPECT_FALSE(platform::MakeFolderAt(Windows("none\\Save")));
 
+    // Other programs write to the same disk between the two readings, so they agree only
+    // nearly; the blocks kept for the superuser or a wrong block size would be far off.
     const std::optional<std::uint64_t> free = platform::FreeBytesAt(Windows("game"));
     ASSERT_TRUE(free);
-    EXPECT_EQ(*free, std::filesystem::space(folder.Path()).available);
+    const std::uint64_t available = std::filesystem::space(folder.Path()).available;
+    const std::uint64_t apart = *free > available ? *free - available : available - *free;
+    EXPECT_LT(apart, std::uint64_t{64} << 20) << *free << " against " << available;
     EXPECT_FALSE(platform::FreeBytesAt(Windows("none")));
 }
 
