@@ -12,7 +12,9 @@
 #endif
 
 #ifdef KELVARIN_COUNTS_ALLOCATIONS
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's runtime calls these on every allocation and free of the process.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
 #endif
 
 namespace sound_manager_test {
@@ -89,6 +91,11 @@ TEST(SoundManagerAllocations, ALoadedEffectAndTheFrameStepAllocateNothing)
 {
     if (!InstallCounter()) {
         GTEST_SKIP() << "allocations are counted in the sanitizer build";
+    }
+    {
+        CountAllocations proof;
+        std::vector<int> made(3);
+        ASSERT_GT(proof.Count(), 0) << "the hook counts";
     }
     GameDatabase db = StandardDatabase();
     std::int32_t music = -1, background = -1;
