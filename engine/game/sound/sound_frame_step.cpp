@@ -34,21 +34,21 @@ void SoundManager::StepTrackFade(int kind, std::int32_t frameFactor)
     const std::int32_t previousVolume = music ? state_.previousMusicVolume : state_.previousBackgroundVolume;
     if (music && settings_.musicFileMode >= 1) {
         if (currentMusicId_ == -1) {
-            calls_.setMusicVolume(ScaleVolume(previousVolume, 1.0 - static_cast<double>(out - in) / out));
+            calls_->setMusicVolume(ScaleVolume(previousVolume, 1.0 - static_cast<double>(out - in) / out));
             if (in == 0) {
-                calls_.stopCurrentMusic();
+                calls_->stopCurrentMusic();
             }
         } else {
-            calls_.setMusicVolume(ScaleVolume(volume, out - in, out));
+            calls_->setMusicVolume(ScaleVolume(volume, out - in, out));
         }
     } else {
         SoundHandle& fadingOut = music ? state_.musicFadingOut : state_.backgroundFadingOut;
         const SoundHandle playing = music ? state_.musicPlaying : state_.backgroundPlaying;
         if (fadingOut != 0) {
-            calls_.setSoundVolume(ScaleVolume(previousVolume, in, out), fadingOut);
+            calls_->setSoundVolume(ScaleVolume(previousVolume, in, out), fadingOut);
         }
         if (playing != 0) {
-            calls_.setSoundVolume(ScaleVolume(volume, out - in, out), playing);
+            calls_->setSoundVolume(ScaleVolume(volume, out - in, out), playing);
         }
         if (in == 0) {
             fadingOut = 0;
@@ -69,11 +69,11 @@ void SoundManager::StepEffects(std::int32_t frameFactor)
             return;
         }
         if (effect.delay == 0) {
-            calls_.playSoundHandle(effect.handle, kPlayAndReturn, 1);
+            calls_->playSoundHandle(effect.handle, kPlayAndReturn, 1);
             if (effect.keepValue < 1) {
                 continue;
             }
-        } else if (effect.delay < 0 && calls_.checkSoundPlaying(effect.handle) < 1) {
+        } else if (effect.delay < 0 && calls_->checkSoundPlaying(effect.handle) < 1) {
             // Started (or written with a negative delay) and now silent: released.
             StopFadedSound(kSoundKindEffect, effect.handle);
             continue;
@@ -93,7 +93,7 @@ void SoundManager::StopAllEffects()
             break;
         }
         if (id >= 0 && handle > 0) {
-            calls_.stopSoundHandle(handle);
+            calls_->stopSoundHandle(handle);
         }
     }
 }
@@ -101,25 +101,25 @@ void SoundManager::StopAllEffects()
 std::int32_t SoundManager::MusicPositionMs() const
 {
     if (MusicOn()) {
-        return calls_.getSoundPlayPositionMs(state_.musicPlaying);
+        return calls_->getSoundPlayPositionMs(state_.musicPlaying);
     }
     // Music off: the time since it was requested, on the library's wrapping 32-bit clock.
-    const auto since = static_cast<std::uint32_t>(calls_.systemMilliseconds() -
+    const auto since = static_cast<std::uint32_t>(calls_->systemMilliseconds() -
                                                   static_cast<std::uint32_t>(lastMusicRequestMs_));
     return static_cast<std::int32_t>(since);
 }
 
 std::int32_t SoundManager::BackgroundPositionMs() const
 {
-    return calls_.getSoundPlayPositionMs(state_.backgroundPlaying);
+    return calls_->getSoundPlayPositionMs(state_.backgroundPlaying);
 }
 
 std::int32_t SoundManager::MusicLengthMs() const
 {
-    return calls_.getSoundLengthMs(state_.musicPlaying);
+    return calls_->getSoundLengthMs(state_.musicPlaying);
 }
 
 std::int32_t SoundManager::BackgroundLengthMs() const
 {
-    return calls_.getSoundLengthMs(state_.backgroundPlaying);
+    return calls_->getSoundLengthMs(state_.backgroundPlaying);
 }

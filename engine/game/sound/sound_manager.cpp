@@ -49,7 +49,7 @@ SoundManager::SoundManager(const GameDatabase& systemDatabase, std::int32_t& cur
       currentMusicId_(currentMusicId),
       currentBackgroundId_(currentBackgroundId),
       settings_(settings),
-      calls_(calls)
+      calls_(&calls)
 {
 }
 
@@ -63,7 +63,7 @@ void SoundManager::PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fad
         // Music off: the request is remembered, so the music position still counts from it.
         if (kind == kSoundKindMusic && id != currentMusicId_) {
             currentMusicId_ = id;
-            lastMusicRequestMs_ = calls_.systemMilliseconds();
+            lastMusicRequestMs_ = calls_->systemMilliseconds();
         }
         return;
     }
@@ -103,9 +103,9 @@ void SoundManager::PlayMusicFromFile(std::int32_t id, std::int32_t fade)
     if (name == nullptr || name->empty()) {
         state_.musicVolume = 0;
     } else {
-        calls_.setMidiPlayMode(settings_.midiMode);
+        calls_->setMidiPlayMode(settings_.midiMode);
         const std::string path = "Data\\" + *name;
-        calls_.playMusicFile(path.c_str(), kPlayLoop);
+        calls_->playMusicFile(path.c_str(), kPlayLoop);
         state_.musicVolume = MusicPlayerVolume(SoundRecordNumber(systemDatabase_, kSoundKindMusic, id, kSoundItemVolume));
     }
     state_.musicFadeIn = state_.musicFadeLength = FadeCounter(fade);
@@ -143,17 +143,17 @@ void SoundManager::StartTrack(int kind, std::int32_t id, std::int32_t fade, std:
     }
     playing = handle;
     volume = DatabaseVolume(SoundRecordNumber(systemDatabase_, kind, id, kSoundItemVolume));
-    calls_.setSoundLoopStartMs(SoundRecordNumber(systemDatabase_, kind, id, kSoundItemThree), handle);
-    calls_.setSoundFrequency(DatabaseFrequency(SoundRecordNumber(systemDatabase_, kind, id, kSoundItemFrequency)),
+    calls_->setSoundLoopStartMs(SoundRecordNumber(systemDatabase_, kind, id, kSoundItemThree), handle);
+    calls_->setSoundFrequency(DatabaseFrequency(SoundRecordNumber(systemDatabase_, kind, id, kSoundItemFrequency)),
                              handle);
     // Silent before it starts: a block mixed between the start and the first fade step would
     // burst at full volume.
-    calls_.setSoundVolume(0, handle);
+    calls_->setSoundVolume(0, handle);
     if (position >= 1) {
-        calls_.setSoundPlayPositionMs(position, handle);
-        calls_.playSoundHandle(handle, kPlayLoop, 0);
+        calls_->setSoundPlayPositionMs(position, handle);
+        calls_->playSoundHandle(handle, kPlayLoop, 0);
     } else {
-        calls_.playSoundHandle(handle, kPlayLoop, 1);
+        calls_->playSoundHandle(handle, kPlayLoop, 1);
     }
 }
 
@@ -172,9 +172,9 @@ void SoundManager::QueueEffect(std::int32_t id, std::int32_t delay)
     }
     const std::int32_t keepValue = SoundRecordNumber(systemDatabase_, kSoundKindEffect, id, kSoundItemThree);
     state_.queuedEffects.push_back(QueuedSoundEffect{handle, delay, keepValue});
-    calls_.setSoundVolume(DatabaseVolume(SoundRecordNumber(systemDatabase_, kSoundKindEffect, id, kSoundItemVolume)),
+    calls_->setSoundVolume(DatabaseVolume(SoundRecordNumber(systemDatabase_, kSoundKindEffect, id, kSoundItemVolume)),
                           handle);
-    calls_.setSoundFrequency(
+    calls_->setSoundFrequency(
         DatabaseFrequency(SoundRecordNumber(systemDatabase_, kSoundKindEffect, id, kSoundItemFrequency)), handle);
 }
 
@@ -188,7 +188,7 @@ void SoundManager::SoundControl(int kind, std::int32_t id)
     }
     Stamp(kind, id);
     const bool musicWhole = (settings_.seAndBgm & 4) != 0;
-    calls_.setSoundStorageMode(kind == kSoundKindMusic && !musicWhole ? 2 : 0);
+    calls_->setSoundStorageMode(kind == kSoundKindMusic && !musicWhole ? 2 : 0);
     const std::string* name = SoundFileName(systemDatabase_, kind, id);
     if (name == nullptr) {
         return;  // no such record: nothing to load
@@ -210,7 +210,7 @@ void SoundManager::LoadSound(int kind, std::int32_t id, const std::string& name)
 {
     const std::string path = DataFilePath(name);
     std::vector<std::uint8_t> bytes;
-    const DataFileReadResult read = calls_.readWholeFile(path, bytes);
+    const DataFileReadResult read = calls_->readWholeFile(path, bytes);
     if (read == DataFileReadResult::kMissing) {
         ShowErrorBox(SJIS_TEXT("ファイル読み込みエラー"), MissingFileText(kind, id, path));
         return;
@@ -218,12 +218,12 @@ void SoundManager::LoadSound(int kind, std::int32_t id, const std::string& name)
     SoundHandle handle = -1;
     if (read == DataFileReadResult::kRead) {
         const auto size = static_cast<std::int64_t>(bytes.size());
-        handle = kind == kSoundKindEffect ? calls_.createSoundFromMemory(bytes.data(), size, kEffectPlayBuffers, -1)
-                                          : calls_.createSoundFromMemorySingle(bytes.data(), size, -1);
+        handle = kind == kSoundKindEffect ? calls_->createSoundFromMemory(bytes.data(), size, kEffectPlayBuffers, -1)
+                                          : calls_->createSoundFromMemorySingle(bytes.data(), size, -1);
     }
     // Names ending in ".mp3" are refused, whatever their data.
     if (handle > 0 && EndsWithMp3(name)) {
-        calls_.deleteSoundHandle(handle, 0);
+        calls_->deleteSoundHandle(handle, 0);
         handle = -1;
     }
     if (handle <= 0) {
@@ -298,8 +298,8 @@ bool SoundManager::ReleaseSound(int kind, std::int32_t id)
     if (handle == state_.musicPlaying || handle == state_.backgroundPlaying) {
         return false;
     }
-    calls_.stopSoundHandle(handle);
-    calls_.deleteSoundHandle(handle, 0);
+    calls_->stopSoundHandle(handle);
+    calls_->deleteSoundHandle(handle, 0);
     Forget(kind, entry);
     return true;
 }
@@ -317,8 +317,8 @@ void SoundManager::StopFadedSound(int kind, SoundHandle handle)
     auto& loaded = state_.loaded[static_cast<std::size_t>(kind)];
     for (auto entry = loaded.begin(); entry != loaded.end() && entry->first < count; ++entry) {
         if (entry->first >= 0 && entry->second == handle) {
-            calls_.stopSoundHandle(handle);
-            calls_.deleteSoundHandle(handle, 0);
+            calls_->stopSoundHandle(handle);
+            calls_->deleteSoundHandle(handle, 0);
             Forget(kind, entry);
             return;
         }
@@ -364,7 +364,7 @@ bool SoundManager::IsSoundBusy() const
             return true;
         }
         const SoundHandle handle = HandleOf(kSoundKindEffect, id);
-        if (handle > 0 && calls_.checkSoundPlaying(handle) >= 1) {
+        if (handle > 0 && calls_->checkSoundPlaying(handle) >= 1) {
             return true;
         }
     }
@@ -373,6 +373,6 @@ bool SoundManager::IsSoundBusy() const
 
 void SoundManager::Reset()
 {
-    calls_.deleteAllSoundHandles(0);
+    calls_->deleteAllSoundHandles(0);
     state_ = SoundManagerState{};
 }

@@ -83,7 +83,7 @@ public:
     // `currentMusicId` and `currentBackgroundId` are the main interpreter's words for what plays
     // (-1 none): they outlive a reset. Every reference must outlive the manager.
     SoundManager(const GameDatabase& systemDatabase, std::int32_t& currentMusicId, std::int32_t& currentBackgroundId,
-                 SoundSettings settings, const SoundLibraryCalls& calls = LibrarySoundCalls());
+                 SoundSettings settings = {}, const SoundLibraryCalls& calls = LibrarySoundCalls());
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
@@ -107,6 +107,10 @@ public:
     // Every library sound deleted, then the manager as freshly made. The current ids and the
     // last music request time stay.
     void Reset();
+    // The player's and the project's switches, taken when a game cycle starts.
+    void UseSettings(const SoundSettings& settings) { settings_ = settings; }
+    // Tests route the library calls to a recorder (`calls` must outlive the manager).
+    void UseCallsForTesting(const SoundLibraryCalls& calls) { calls_ = &calls; }
 
     // One frame: the music fade, the background-sound fade, then the queued effects; counters
     // step by `frameFactor`.
@@ -130,7 +134,7 @@ public:
     const SoundSettings& Settings() const { return settings_; }
     const GameDatabase& SystemDatabase() const { return systemDatabase_; }
     std::int32_t CurrentMusicId() const { return currentMusicId_; }
-    const SoundLibraryCalls& Calls() const { return calls_; }
+    const SoundLibraryCalls& Calls() const { return *calls_; }
 
 private:
     bool MusicOn() const { return (settings_.seAndBgm & 6) != 0; }
@@ -151,7 +155,7 @@ private:
     std::int32_t& currentMusicId_;
     std::int32_t& currentBackgroundId_;
     SoundSettings settings_;
-    const SoundLibraryCalls& calls_;
+    const SoundLibraryCalls* calls_;
     SoundManagerState state_;
     std::int64_t lastMusicRequestMs_ = -1;
 };
