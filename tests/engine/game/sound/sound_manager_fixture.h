@@ -102,21 +102,28 @@ inline std::vector<std::int32_t> VolumesOf(const std::vector<std::string>& calls
     return volumes;
 }
 
+// The files of the standard database on the recording library (missing.ogg and gone.wav are
+// not there).
+inline void AddStandardFiles(testing_support::SoundCallRecorder& library)
+{
+    for (const char* name : {"a.ogg", "b.ogg", "c.mp3", "e.ogg", "f.ogg", "g.ogg", "h.ogg"}) {
+        library.AddFile(std::string("Kelvarin\\BGM\\") + name, 60000);
+    }
+    library.AddFile("Kelvarin\\BGS\\rain.ogg", 30000);
+    library.AddFile("Kelvarin\\BGS\\wind.ogg", 30000);
+    library.AddFile("Kelvarin\\Music\\tune.mid", 100);
+    for (int i = 0; i < 80; ++i) {
+        library.AddFile("Kelvarin\\SE\\e" + std::to_string(i) + ".wav", 200);
+    }
+    library.AddFile("Kelvarin\\SE\\bang.mp3", 300);
+    library.AddUndecodableFile("Kelvarin\\SE\\bad.wav");
+}
+
 class SoundManagerTest : public ::testing::Test {
 protected:
     SoundManagerTest()
     {
-        for (const char* name : {"a.ogg", "b.ogg", "c.mp3", "e.ogg", "f.ogg", "g.ogg", "h.ogg"}) {
-            library.AddFile(std::string("Kelvarin\\BGM\\") + name, 60000);
-        }
-        library.AddFile("Kelvarin\\BGS\\rain.ogg", 30000);
-        library.AddFile("Kelvarin\\BGS\\wind.ogg", 30000);
-        library.AddFile("Kelvarin\\Music\\tune.mid", 100);
-        for (int i = 0; i < 80; ++i) {
-            library.AddFile("Kelvarin\\SE\\e" + std::to_string(i) + ".wav", 200);
-        }
-        library.AddFile("Kelvarin\\SE\\bang.mp3", 300);
-        library.AddUndecodableFile("Kelvarin\\SE\\bad.wav");
+        AddStandardFiles(library);
         Make();
     }
 
