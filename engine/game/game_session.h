@@ -30,6 +30,7 @@
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
+#include "engine/game/sound/sound_manager.h"
 #include "engine/map/hero.h"
 
 // What is loaded once at start-up (and again at each return to the title): the three databases,
@@ -64,6 +65,9 @@ public:
     SaveBuffer saveBuffer;
     DownloadState downloads;  // copied into each new cycle: it lives for the run
     CurrentMapStandIn currentMap;
+    // Takes the settings in force when the cycle starts; the current music and background
+    // sound ids are the main interpreter's.
+    SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.

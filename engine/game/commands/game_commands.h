@@ -6,7 +6,8 @@
 
 #include "engine/data/interpreter/event_interpreter.h"
 
-// Sound: the sound reset.
+// Sound: play, preload or release by database id; the sound reset.
+bool SoundCommand(EventInterpreter& interpreter);
 bool ResetSoundCommand(EventInterpreter& interpreter);
 
 // A command whose handler is not built yet: logs its code once a session and goes on.

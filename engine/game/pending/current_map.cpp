@@ -18,6 +18,5 @@ void EnterMap(std::int32_t mapNumber)
     LoadTilesetFile(map.tilesets, "BasicData\\TileSetData.dat");
 }
 
-void PlayMapSound() {}
 
 void UpdateMap() {}

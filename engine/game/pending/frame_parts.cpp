@@ -29,7 +29,4 @@ void ResetPictureList() {}
 void UpdatePictures() {}
 void DrawPictureLayer(int, int) {}
 
-void StepSoundManager() {}
-void PlayDatabaseSound(int, std::int32_t, int, int) {}
-
 void PollDownload() {}

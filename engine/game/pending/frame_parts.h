@@ -39,9 +39,5 @@ void ResetPictureList();
 void UpdatePictures();
 void DrawPictureLayer(int layer, int count);
 
-// engine/game/sound: the sound manager's frame step and its plays by database id.
-void StepSoundManager();
-void PlayDatabaseSound(int kind, std::int32_t id, int fade, int position);
-
 // engine/game/downloads: the download poll.
 void PollDownload();

@@ -35,6 +35,7 @@ protected:
     std::vector<std::string> Run(std::vector<EventCommand> commands)
     {
         library.Take();
+        SetVar(0, 0);
         commands.push_back(Add(0));
         Load(std::move(commands));
         Frames(1);

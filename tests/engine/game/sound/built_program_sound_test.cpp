@@ -35,7 +35,8 @@ constexpr double kQuiet = 60.0;
 struct Heard {
     std::vector<double> chimeOnsets;  // seconds into the output where the chime starts
     double loudestTune = 0.0;         // the strongest tune note in any window
-    double tuneAtEnd = 0.0;           // the strongest tune note in the last second
+    double firstTune = 0.0;           // the tune in the first window it is heard in
+    double tuneHeldSeconds = 0.0;     // how long it is heard without a break from there
     int loudestSample = 0;
     double seconds = 0.0;
 };
@@ -58,6 +59,7 @@ Heard Listen(const std::vector<std::uint8_t>& bytes)
         heard.loudestSample = std::max(heard.loudestSample, sample < 0 ? -static_cast<int>(sample) : sample);
     }
     bool chiming = false;
+    bool tuneHolds = false;
     for (std::size_t start = 0; start + kWindow <= left.size(); start += kWindow) {
         const std::vector<std::int16_t> window(left.begin() + static_cast<std::ptrdiff_t>(start),
                                                left.begin() + static_cast<std::ptrdiff_t>(start + kWindow));
@@ -68,8 +70,16 @@ Heard Listen(const std::vector<std::uint8_t>& bytes)
         chiming = chime > kHeard;
         const double tune = TuneAmplitude(window);
         heard.loudestTune = std::max(heard.loudestTune, tune);
-        if (start + static_cast<std::size_t>(kRate) >= left.size()) {
-            heard.tuneAtEnd = std::max(heard.tuneAtEnd, tune);
+        if (tune > kHeard) {
+            if (heard.firstTune == 0.0) {
+                heard.firstTune = tune;
+                tuneHolds = true;
+            }
+            if (tuneHolds) {
+                heard.tuneHeldSeconds += static_cast<double>(kWindow) / kRate;
+            }
+        } else {
+            tuneHolds = false;
         }
     }
     return heard;
@@ -127,7 +137,10 @@ TEST(BuiltProgramSound, TheTuneFadesInAndTheChimeComesEveryTwoSeconds)
     ASSERT_TRUE(bytes.has_value());
     const Heard heard = Listen(*bytes);
     ASSERT_GT(heard.seconds, 4.0) << "300 frames are five seconds";
-    EXPECT_GT(heard.tuneAtEnd, kHeard) << "the tune plays on after its fade-in";
+    // The tune rises out of silence, then plays on past its own length of 1.5 s: it loops.
+    EXPECT_GT(heard.loudestTune, 4.0 * kHeard);
+    EXPECT_LT(heard.firstTune, 0.75 * heard.loudestTune) << "the tune fades in";
+    EXPECT_GT(heard.tuneHeldSeconds, 2.0) << "the tune loops";
     // Chimes at the 120th and 240th map update: two, about two seconds apart (a slow machine
     // stretches the frames, never the sound).
     ASSERT_GE(heard.chimeOnsets.size(), 1u);
