@@ -7,6 +7,7 @@
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/hero_control.h"
 #include "engine/game/pending/input_update.h"
+#include "engine/game/sound/map_sound.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void ChangeMap(GameScene&)
     if (changed) {
         const std::int32_t target = game.targetMap;
         EnterMap(target);
-        PlayMapSound();
+        PlayMapSound(CurrentGameCycle().sound, target);
         VariableStore& variables = GetVariableStore();
         if (target != kMapKeepingSpareVariable) {
             variables.SetVariable(kSpareVariable9OfSet1, 0);

@@ -10,9 +10,9 @@
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
+#include "engine/game/game_sound.h"
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/sound_manager_reset.h"
 #include "engine/game/program_end.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
@@ -51,6 +51,7 @@ void MakeCycleAnew()
     auto fresh = std::make_unique<GameCycle>(session.loaded);
     fresh->input = session.cycle->input;
     fresh->downloads = session.cycle->downloads;
+    fresh->sound.UseSettings(SoundSettingsInForce());
     session.cycle = std::move(fresh);
     ResetPictureList();
 }
@@ -79,8 +80,9 @@ void BeginGameCycle(GameScene&)
 {
     CycleStart& cycleStart = Session().cycleStart;
     DeleteAllGraphics(0);
+    // The old cycle's sound manager goes with it: its sounds are deleted here, never by a
+    // destructor.
     DeleteAllSoundHandles(0);
-    ResetSoundManager();
     LoadMessageWindowGraphics();
     LoadChoiceWindowGraphics();
     GetGameSystem().paused = 0;

@@ -12,6 +12,7 @@
 #include "engine/game/commands/command_table.h"
 #include "engine/game/error_box.h"
 #include "engine/game/game_script_host.h"
+#include "engine/game/game_sound.h"
 #include "engine/game/live_game_state_link.h"
 #include "media/media.h"
 
@@ -102,6 +103,7 @@ void StartNewGameCycle()
     GameSession& session = Session();
     session.cycle.reset();
     session.cycle = std::make_unique<GameCycle>(session.loaded);
+    session.cycle->sound.UseSettings(SoundSettingsInForce());
 }
 
 void StartMainInterpreterOfSession(MainInterpreter& main)

@@ -32,6 +32,7 @@
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
 #include "engine/game/saves/save_manager.h"
+#include "engine/game/sound/sound_manager.h"
 #include "engine/map/hero.h"
 
 // What is loaded once at start-up (and again at each return to the title): the three databases,
@@ -68,6 +69,9 @@ public:
     CurrentMapStandIn currentMap;
     LiveSaveTarget saveTarget{*this};
     SaveManager saves{saveTarget, loaded.systemDatabase, loaded.userDatabase, saveBuffer};
+    // Takes the settings in force when the cycle starts; the current music and background
+    // sound ids are the main interpreter's.
+    SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.

@@ -33,8 +33,8 @@ void LiveSaveTarget::BeginApply()
     ResetTextFontCache();
     ResetPictureList();
     const MainInterpreter& interpreter = cycle_.mainInterpreter;
-    ReleaseDatabaseSound(0, interpreter.currentBgmId);
-    ReleaseDatabaseSound(1, interpreter.currentBgsId);
+    cycle_.sound.ReleaseSound(0, interpreter.currentBgmId);
+    cycle_.sound.ReleaseSound(1, interpreter.currentBgsId);
 }
 
 void LiveSaveTarget::EndApply(std::int32_t slot)

@@ -108,8 +108,9 @@ void RunFrame(GameScene& scene)
         const std::int32_t bgs = interpreter.currentBgsId;
         interpreter.currentBgmId = -1;
         interpreter.currentBgsId = -1;
-        PlayDatabaseSound(0, bgm, 20, 0);
-        PlayDatabaseSound(1, bgs, 20, 0);
+        SoundManager& sound = CurrentGameCycle().sound;
+        sound.PlayDatabaseSound(kSoundKindMusic, bgm, 20, 0);
+        sound.PlayDatabaseSound(kSoundKindBackground, bgs, 20, 0);
     }
     UpdateMap();
     RunInterpreter(GetMainInterpreter());
@@ -127,7 +128,7 @@ void RunFrame(GameScene& scene)
     SetSpriteEffectScroll(map.scrollX / 64, (map.scrollY - 8) / 64);
     UpdateMapEvents();
     UpdatePictures();
-    StepSoundManager();
+    CurrentGameCycle().sound.StepFrame(game.frameFactor);
     StepTransition();
     StepToneAndFlash();
     PollDownload();

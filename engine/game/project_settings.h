@@ -38,3 +38,4 @@ const ProjectSettings& GetProjectSettings();
 inline constexpr int kSettingTileSize = 0;
 inline constexpr int kSettingMusicFileMode = 3;
 inline constexpr int kSettingFrameRate = 4;
+inline constexpr int kSettingMidiMode = 6;

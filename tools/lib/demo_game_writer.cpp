@@ -15,6 +15,7 @@
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/database_writer.h"
+#include "tools/lib/demo_game_sounds.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/tileset_file_writer.h"
 
@@ -157,11 +158,14 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
 {
     const std::filesystem::path data = folder / "Kelvarin";
     const std::filesystem::path basic = data / "BasicData";
-    const GameDatabase system = SystemDatabase();
+    GameDatabase system = SystemDatabase();
+    CommonEventList events = CommonEvents();
+    std::vector<std::pair<std::string, std::string>> soundFiles;
+    AddDemoSounds(system, kDemoStartMap, events, soundFiles);
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
     const std::string tilesets = Bytes(MakeTilesetFile(ConstructTilesetList()));
-    const std::string commonEvents = Bytes(MakeCommonEventFile(CommonEvents()));
+    const std::string commonEvents = Bytes(MakeCommonEventFile(events));
     if (mapFile.empty() || tilesets.empty() || commonEvents.empty()) {
         if (error != nullptr) {
             *error = "a demo file could not be made";
@@ -178,6 +182,11 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     };
     if (!WriteFile(folder / "Kelvarin.ini", settings, error) || !WriteFile(data / "MapData" / "Demo.mps", mapFile, error)) {
         return false;
+    }
+    for (const auto& [name, bytes] : soundFiles) {
+        if (!WriteFile(data / name, bytes, error)) {
+            return false;
+        }
     }
     std::error_code code;
     std::filesystem::remove_all(basic, code);

@@ -25,7 +25,7 @@ constexpr CommandEntry kCommands[] = {
     {123, 3, 0, PendingCommand, "key input"},
     {124, 5, 0, PendingCommand, "special-value operation"},
     {130, 5, 0, PendingCommand, "place a character"},
-    {140, 3, 0, PendingCommand, "sound"},
+    {140, 3, 0, SoundCommand, "sound"},
     {150, 13, 1, PendingCommand, "picture"},
     {151, 3, 0, PendingCommand, "screen tone or flash"},
     {160, 3, 0, PendingCommand, "set transition"},

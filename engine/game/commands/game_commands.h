@@ -6,7 +6,8 @@
 
 #include "engine/data/interpreter/event_interpreter.h"
 
-// Sound: the sound reset.
+// Sound: play, preload or release by database id; the sound reset.
+bool SoundCommand(EventInterpreter& interpreter);
 bool ResetSoundCommand(EventInterpreter& interpreter);
 
 // Saves: save, load or replay (220), a slot's variable into the game (221) and back (222), the

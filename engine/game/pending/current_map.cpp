@@ -25,6 +25,5 @@ void EnterMap(std::int32_t mapNumber)
     }
 }
 
-void PlayMapSound() {}
 
 void UpdateMap() {}

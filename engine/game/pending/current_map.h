@@ -1,6 +1,6 @@
 // Stand-in for the current map until the map and its update exist: entering a map reads the
-// map file and the tile sets with the data readers and keeps the number, the map update and
-// the map sound do nothing. A member of the game cycle, so each cycle starts with no map. The
+// map file and the tile sets with the data readers and keeps the number, the map update does
+// nothing. A member of the game cycle, so each cycle starts with no map. The
 // current map with its events, scroll and update replaces it.
 #pragma once
 
@@ -29,5 +29,4 @@ struct CurrentMapStandIn {
 // sets into the live cycle's map; a map that cannot be read is reported as the data layer
 // reports it.
 void EnterMap(std::int32_t mapNumber);
-void PlayMapSound();
 void UpdateMap();

@@ -30,8 +30,4 @@ void ResetPictureList() {}
 void UpdatePictures() {}
 void DrawPictureLayer(int, int) {}
 
-void StepSoundManager() {}
-void PlayDatabaseSound(int, std::int32_t, int, int) {}
-void ReleaseDatabaseSound(int, std::int32_t) {}
-
 void PollDownload() {}

@@ -42,11 +42,5 @@ void ResetPictureList();
 void UpdatePictures();
 void DrawPictureLayer(int layer, int count);
 
-// engine/game/sound: the sound manager's frame step and its plays by database id.
-void StepSoundManager();
-void PlayDatabaseSound(int kind, std::int32_t id, int fade, int position);
-// Releases the sound of database id `id` of kind 0 (music) or 1 (background sound).
-void ReleaseDatabaseSound(int kind, std::int32_t id);
-
 // engine/game/downloads: the download poll.
 void PollDownload();
