@@ -130,7 +130,7 @@ void RunFrame(GameScene& scene)
     StepSoundManager();
     StepTransition();
     StepToneAndFlash();
-    PollDownload();
+    PollDownload(GetDownloadState(), GameDownloadLinks());
     if (scene.pacing.drawThisFrame == 1 && game.drawSuppress == 0) {
         ClearDrawTarget();
         DrawScreenTone(0, 0);

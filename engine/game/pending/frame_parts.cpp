@@ -33,5 +33,3 @@ void DrawPictureLayer(int, int) {}
 void StepSoundManager() {}
 void PlayDatabaseSound(int, std::int32_t, int, int) {}
 void ReleaseDatabaseSound(int, std::int32_t) {}
-
-void PollDownload() {}

@@ -47,6 +47,3 @@ void StepSoundManager();
 void PlayDatabaseSound(int kind, std::int32_t id, int fade, int position);
 // Releases the sound of database id `id` of kind 0 (music) or 1 (background sound).
 void ReleaseDatabaseSound(int kind, std::int32_t id);
-
-// engine/game/downloads: the download poll.
-void PollDownload();
