@@ -43,41 +43,6 @@ std::string DecimalText(std::int32_t value)
     return std::to_string(value);
 }
 
-// The finished download: into the target folder, into the variable, and away.
-void FinishDownload(DownloadState& download, const DownloadLinks& links)
-{
-    CloseHttpDownload(download.slot);
-    // What arrived is the file; a server that gave no length leaves the total to it.
-    if (download.total == -1) {
-        download.total = download.received;
-    }
-    download.busy = 0;
-    download.state = 1;
-    const std::string fileName = download.fileName;
-    const std::string arrived = download.downloadFolder + "\\" + fileName;
-    // A failed copy (a target folder that is not there) is not reported: the text is still taken.
-    system_services::CopyFileReplacing(arrived, download.targetPath + fileName);
-    const std::optional<system_services::TextFileRead> text =
-        system_services::ReadTextFile(arrived, kLargestDownloadText);
-    if (!text) {
-        AbortDownload(download, links, SJIS_TEXT("ダウンロードしたデータが見つかりません"));
-        return;
-    }
-    if (text->cut) {
-        OutputLogFormat("The download %s holds more than %u bytes of text; the rest is left out\n",
-                        fileName.c_str(), static_cast<unsigned>(kLargestDownloadText));
-    }
-    if (download.resultVariable > 0) {
-        const std::size_t zero = text->text.find('\0');
-        links.variables.SetStringVariable(download.resultVariable,
-                                          zero == std::string::npos ? text->text : text->text.substr(0, zero));
-    }
-    if (download.deleteAfter != 0) {
-        system_services::DeleteFile(download.targetPath + fileName);
-    }
-    links.workFolder.Empty();
-}
-
 }  // namespace
 
 bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::string_view url,
@@ -157,11 +122,47 @@ void PollDownload(DownloadState& download, const DownloadLinks& links)
     case 0:
         download.received = GetHttpDownloadReceivedSize(download.slot);
         download.total = GetHttpDownloadTotalSize(download.slot);
+        CloseHttpDownload(download.slot);
+        // Closed: an abort for a file gone missing does not close it again.
+        download.slot = -1;
         FinishDownload(download, links);
         break;
     default:
         break;
     }
+}
+
+void FinishDownload(DownloadState& download, const DownloadLinks& links)
+{
+    // What arrived is the file; a server that gave no length leaves the total to it.
+    if (download.total == -1) {
+        download.total = download.received;
+    }
+    download.busy = 0;
+    download.state = 1;
+    const std::string fileName = download.fileName;
+    const std::string arrived = download.downloadFolder + "\\" + fileName;
+    // A failed copy (a target folder that is not there) is not reported: the text is still taken.
+    system_services::CopyFileReplacing(arrived, download.targetPath + fileName);
+    const std::optional<system_services::TextFileRead> text =
+        system_services::ReadTextFile(arrived, kLargestDownloadText);
+    if (!text) {
+        AbortDownload(download, links, SJIS_TEXT("ダウンロードしたデータが見つかりません"));
+        return;
+    }
+    if (text->cut) {
+        OutputLogFormat("The download %s holds more than %u bytes of text; the rest is left out\n",
+                        fileName.c_str(), static_cast<unsigned>(kLargestDownloadText));
+    }
+    if (download.resultVariable > 0) {
+        const std::size_t zero = text->text.find('\0');
+        links.variables.SetStringVariable(download.resultVariable,
+                                          zero == std::string::npos ? text->text : text->text.substr(0, zero));
+    }
+    if (download.deleteAfter != 0) {
+        system_services::DeleteFile(download.targetPath + fileName);
+    }
+    links.workFolder.Empty();
 }
 
 void AbortDownload(DownloadState& download, const DownloadLinks& links, const std::string& message)

@@ -65,6 +65,11 @@ bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::stri
 // variable, deletes the copy when asked and empties the working folder. Nothing while idle.
 void PollDownload(DownloadState& download, const DownloadLinks& links);
 
+// What the poll does once the library has the whole file (its slot closed, received and total
+// read): not busy, state 1, the copy into the target folder, the text into the variable, the copy
+// deleted when asked and the working folder emptied; a file that is no longer there aborts.
+void FinishDownload(DownloadState& download, const DownloadLinks& links);
+
 // Ends the download as failed: state -1, not busy, the library's slot closed, the working folder
 // emptied (no partial file stays), and the error box with `message` and an empty second line.
 void AbortDownload(DownloadState& download, const DownloadLinks& links, const std::string& message);
