@@ -167,11 +167,10 @@ TEST_F(NativeFiles, FindsFilesByWildcard)
 
 // A folder of the program's own: a fresh name each time, emptied of files (a link goes as a
 // link, what it points to stays; sub-folders stay) and removed once empty.
-TEST(NativeFiles, OwnFoldersAreMadeEmptiedAndRemoved)
+TEST_F(NativeFiles, OwnFoldersAreMadeEmptiedAndRemoved)
 {
-    testing_support::TempFolder folder;
     folder.Write("kept.txt", "kept");
-    const std::string root = "Z:" + folder.Native();
+    const std::string root = *platform::NativePathToWindows(folder.Native());
     const std::optional<std::string> first = platform::MakeUniqueFolderIn(root, "~work.");
     const std::optional<std::string> second = platform::MakeUniqueFolderIn(root, "~work.");
     ASSERT_TRUE(first && second);

@@ -53,12 +53,13 @@ bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::stri
     }
     download.busy = 1;
     download.deleteAfter = deleteAfter ? 1 : 0;
-    download.url = std::string(url);
+    // The library takes the URL as a C string: what follows a zero byte is not part of it.
+    download.url = std::string(url.substr(0, url.find('\0')));
     download.slot = -1;
 
     // The name and the folders come from the script's text, which may hold a downloaded text:
     // nothing outside the start directory, nothing longer than its field.
-    const std::string fileName = DownloadFileNameOf(url);
+    const std::string fileName = DownloadFileNameOf(download.url);
     const std::optional<DownloadTargetPlan> plan = PlanDownloadTarget(links.startDirectory, folder);
     if (!IsAcceptableDownloadName(fileName) || !plan) {
         AbortDownload(download, links, SJIS_TEXT("URLのファイル名がありません => ") + download.url);
@@ -66,6 +67,12 @@ bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::stri
     }
     StoreField(download.fileName, fileName);
     StoreField(download.folder, folder);
+    if (links.startDirectory.empty()) {
+        // Without a start directory every target would be at the root of the machine.
+        AbortDownload(download, links,
+                      SJIS_TEXT("ファイル ") + fileName + SJIS_TEXT(" のダウンロードに失敗しました URL=") + download.url);
+        return true;
+    }
     // A folder that cannot be made is not reported; the copy into it then fails.
     for (const std::string& made : plan->foldersToMake) {
         system_services::MakeFolder(made);

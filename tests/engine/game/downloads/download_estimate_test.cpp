@@ -17,7 +17,7 @@ struct Step {
     std::int32_t remaining;
 };
 
-void Run(std::uint32_t start, std::initializer_list<Step> steps)
+void Estimate(std::uint32_t start, std::initializer_list<Step> steps)
 {
     DownloadState download;
     StartDownloadEstimate(download, start);
@@ -35,7 +35,7 @@ void Run(std::uint32_t start, std::initializer_list<Step> steps)
 
 TEST(DownloadEstimate, SpeedOverTheLastFiveSamplesAndTimeLeft)
 {
-    Run(1000, {
+    Estimate(1000, {
                   {1000, 0, 1000, 0, 1000},    // one sample: no speed, at least a byte a second
                   {1500, 300, 1000, 0, 700},   // too soon for a sample
                   {2000, 500, 1000, 500, 1},   // 500 bytes in a second
@@ -43,7 +43,7 @@ TEST(DownloadEstimate, SpeedOverTheLastFiveSamplesAndTimeLeft)
                   {5000, 1000, 1000, 250, 0},
               });
     // Past five samples the oldest leaves: 1000 bytes a second over the last four seconds.
-    Run(0, {
+    Estimate(0, {
                {1000, 1000, -1, 1000, 0},
                {2000, 2000, -1, 1000, 0},
                {3000, 3000, -1, 1000, 0},
@@ -55,11 +55,11 @@ TEST(DownloadEstimate, SpeedOverTheLastFiveSamplesAndTimeLeft)
 TEST(DownloadEstimate, LargeSizesAndAWrappingClockStayInRange)
 {
     // INT_MAX bytes in a second: times 1000 needs 64 bits.
-    Run(0, {{1000, INT_MAX, INT_MAX, INT_MAX, 0}});
+    Estimate(0, {{1000, INT_MAX, INT_MAX, INT_MAX, 0}});
     // The millisecond clock wraps during the download: 500 is one second after 2^32 - 500.
-    Run(UINT32_MAX - 499, {{500, 1000, 3000, 1000, 2}});
+    Estimate(UINT32_MAX - 499, {{500, 1000, 3000, 1000, 2}});
     // A total smaller than received (a server that lied) leaves nothing to wait for.
-    Run(0, {{1000, 50, 10, 50, 0}});
+    Estimate(0, {{1000, 50, 10, 50, 0}});
 }
 
 }  // namespace
