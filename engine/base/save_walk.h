@@ -5,8 +5,14 @@
 //
 //   template <typename Io, typename T>   // T is const for the writer
 //   bool WalkThing(Io& io, T& t) { return io.I32(t.x) && io.Count32(t.list, 4) && ...; }
-//   bool SaveThing(const Thing& t, SaveBuffer& b) { return WriteSegment(b, [&](auto& io) { return WalkThing(io, t); }); }
-//   bool LoadThing(Thing& t, SaveBuffer& b)       { return ReadSegment(b, [&](auto& io) { return WalkThing(io, t); }); }
+//   bool SaveThing(const Thing& t, SaveBuffer& b)
+//   {
+//       return WriteSegment(b, [&](SegmentWriter& io) { return WalkThing(io, t); });
+//   }
+//   bool LoadThing(Thing& t, SaveBuffer& b)
+//   {
+//       return ReadSegment(b, [&](SegmentReader& io) { return WalkThing(io, t); });
+//   }
 #pragma once
 
 #include <bit>

@@ -48,8 +48,8 @@ public:
     // written readably (a string too long for its 16-bit length, or a full buffer).
     bool SaveVariables(SaveBuffer& buffer) const;
     // Reads the segment at the buffer's read cursor; with `restoreRandom` the stored random
-    // state becomes the installed generator's. False, with the buffer's overflow flag set, when the data
-    // ends early or holds a negative count; what was read so far stays.
+    // state becomes the installed generator's. False, with the buffer's overflow flag set, when
+    // the data ends early or holds a negative count; what was read so far stays.
     bool LoadVariables(SaveBuffer& buffer, bool restoreRandom);
 
     // The lists, by index (tests, the save-slot commands).

@@ -22,6 +22,7 @@
 #include "engine/game/downloads/download_work_folder.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
+#include "engine/game/game_scene.h"
 #include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
@@ -81,6 +82,7 @@ public:
     const ProjectSettings project;
     LoadedGameData loaded;
     std::unique_ptr<GameCycle> cycle;
+    GameScene scene;  // the one scene the cycles run, with the loop's pacing
     RandomNumbers random;
     FrameCounterState frameCounter;
     SettingsValues settings;  // what the settings file last gave, with the effect level in force

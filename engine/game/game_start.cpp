@@ -107,7 +107,7 @@ int RunGame(const RunOptions& options)
     LoadAllDatabases();
     SetFirstCycle(true);
     {
-        GameScene scene;
+        GameScene& scene = Session().scene;
         SetGraphicsRestoreHandler(RestoreCachedGraphics);
         SetLoopWindowMode(settings.windowMode);
         RunGameCycles(scene);

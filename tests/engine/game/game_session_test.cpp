@@ -122,8 +122,10 @@ TEST_F(GameSessionTest, TheStartInstallsTheGameLinks)
 // the links a session installs (removed in the child).
 TEST(GameSessionDeathTest, ASessionUsedBeforeItStartedEndsTheProgram)
 {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(GetVariableStore(), testing::ExitedWithCode(1), "the game session is used before it was started");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(GameSessionDeathTest, ALinkNobodyInstalledEndsTheProgram)

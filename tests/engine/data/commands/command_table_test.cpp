@@ -12,6 +12,7 @@ using namespace testing_support;
 
 TEST(CommandTableTest, EveryCodeHasOneNamedRowFoundByItsCode)
 {
+    ResetGameState();  // the session's start installs the game's table
     const std::set<std::int32_t> codes = {101, 102, 104, 111, 112, 121, 122, 123, 124, 130, 140, 150,
                                           151, 160, 161, 162, 170, 171, 172, 173, 174, 175, 176, 177,
                                           178, 180, 201, 202, 210, 211, 212, 213, 220, 221, 222, 230,
