@@ -83,6 +83,7 @@ private:
     FileState ReadInto(const Target& target, Slot& slot);
     bool Apply(const Target& target);
     void MarkBroken(const Target& target, Slot& slot);
+    bool MarkedBad(const Target& target) const;
     // Loads a slot for a value read or rewrite when its record does not hold its file; null when
     // the slot is refused.
     Slot* SlotForValues(std::int32_t slot, std::string_view baseName, const char* what);

@@ -145,6 +145,19 @@ TEST_F(SaveCommandsTest, VariablesBetweenASlotAndTheGameForBothKinds)
     EXPECT_TRUE(std::filesystem::exists(FileOf(0, "Save\\Values")));
 }
 
+TEST_F(SaveCommandsTest, ReadFromANegativeSlotStoresTheErrorTextOrZero)
+{
+    SetVar(1, -1);
+    SetVar(2, 5);
+    GetVariableStore().SetStringVariable(3000002, "before");
+    Run({Cmd({221, 3000002, NormalVar(1), 3000000}), Cmd({221, NormalVar(2), NormalVar(1), 2000000})});
+    EXPECT_EQ(GetVariableStore().GetStringVariable(3000002),
+              system_services::SjisText("ERROR -1番目以下のデータを読みに行っています"));
+    EXPECT_EQ(Var(2), 0);
+    // Nothing was written for it.
+    EXPECT_FALSE(std::filesystem::exists(FileOf(1)));
+}
+
 TEST_F(SaveCommandsTest, MovementDuringEventsAndPassabilityFlags)
 {
     Run({Cmd({230})});
