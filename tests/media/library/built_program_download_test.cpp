@@ -1,14 +1,17 @@
 // The built program on a demo game whose frame counter downloads a file once, served from a
 // server on 127.0.0.1: the file lands in the game's "News" folder as the server sent it, and
 // nothing of the download is left behind (no working folder, no partial file, the save folder
-// untouched but for the game's own save). Headless video and sound, the machine's sockets.
+// untouched but for the game's own save) once the program has shut down. Headless video and
+// sound, the machine's sockets.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/support/built_program.h"
 #include "tests/support/temp_folder.h"
@@ -43,10 +46,18 @@ TEST(BuiltProgram, TheDemoDownloadsItsNewsIntoTheGamesFolder)
     }
     launch.unset.clear();  // the launch removes what it sets below otherwise
     launch.set.push_back({"KELVARIN_VIDEO", "headless"});
-    launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", "240"});
+    // Unattended (the box of the text variable's number does not wait), and ended by SIGTERM, as
+    // Ctrl+C ends it, once the file is there: a busy machine may take long to get that far.
+    launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", "1000000"});
     ChildProcess program(launch);
     ASSERT_TRUE(program.Started());
-    const std::optional<int> status = program.WaitFor(kLongestChildWait * 2);
+    const fs::path arrived = game / "News" / "today.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!fs::exists(arrived) && program.Running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(program.Running()) << "the program ended early: " << ReadWholeText(folder.Path() / "errors.txt");
+    const std::optional<int> status = program.Stop(std::chrono::seconds(60));
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadWholeText(folder.Path() / "errors.txt");
