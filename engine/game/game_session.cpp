@@ -122,6 +122,11 @@ Hero& GetHero() { return CurrentGameCycle().hero; }
 InputState& GetInputState() { return CurrentGameCycle().input; }
 SaveBuffer& GetSaveBuffer() { return CurrentGameCycle().saveBuffer; }
 DownloadState& GetDownloadState() { return CurrentGameCycle().downloads; }
+DownloadLinks GameDownloadLinks()
+{
+    GameSession& session = Session();
+    return DownloadLinks{session.cycle->variables, session.folders.startDirectory, session.downloadWork};
+}
 CurrentMapStandIn& GetCurrentMapStandIn() { return CurrentGameCycle().currentMap; }
 GameDatabase& GetSystemDatabase() { return LoadedData().systemDatabase; }
 GameDatabase& GetUserDatabase() { return LoadedData().userDatabase; }

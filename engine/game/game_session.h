@@ -19,6 +19,7 @@
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
+#include "engine/game/downloads/download_work_folder.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
@@ -96,6 +97,7 @@ public:
     LoopWindow loopWindow;
     bool errorBoxUnattended = false;
     SaveRunState saveRun;  // the replay and what the saves log once a run
+    DownloadWorkFolder downloadWork;  // where downloads arrive; removed at the end
     std::bitset<kCommandCodeLimit> pendingCommandsLogged;
 };
 
@@ -128,6 +130,8 @@ VariableStore& GetVariableStore();
 Hero& GetHero();
 SaveBuffer& GetSaveBuffer();
 DownloadState& GetDownloadState();
+// The live download's links: the cycle's variables, the start directory, the run's work folder.
+DownloadLinks GameDownloadLinks();
 CurrentMapStandIn& GetCurrentMapStandIn();
 GameDatabase& GetSystemDatabase();
 GameDatabase& GetUserDatabase();

@@ -116,6 +116,7 @@ int RunGame(const RunOptions& options)
         DeleteAllSoundHandles(0);
         InitFontSystem();
         EndLibrary();
+        Session().downloadWork.Remove();
         WriteSettingsFile(0, settings.softMode, EngineSettings().effectLevel);
         system_services::SetCurrentDirectory(folders.startDirectory);
         for (const std::string& font : fonts) {

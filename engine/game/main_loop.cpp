@@ -131,7 +131,7 @@ void RunFrame(GameScene& scene)
     CurrentGameCycle().sound.StepFrame(game.frameFactor);
     StepTransition();
     StepToneAndFlash();
-    PollDownload();
+    PollDownload(GetDownloadState(), GameDownloadLinks());
     if (scene.pacing.drawThisFrame == 1 && game.drawSuppress == 0) {
         ClearDrawTarget();
         DrawScreenTone(0, 0);

@@ -4,14 +4,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/paths/windows_paths.h"
 
@@ -128,9 +131,10 @@ void RemoveLeftoverTemporaries(const std::string& target)
     ::closedir(directory);
 }
 
-}  // namespace
-
-ReplaceOutcome ReplaceFileContentsReporting(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
+// Writes the new contents through `fill` (which returns 0 or an error number) into a temporary
+// beside the target and renames it over the target.
+template <typename Fill>
+ReplaceOutcome ReplaceThrough(std::string_view windowsPath, Fill&& fill)
 {
     std::optional<std::string> target = ResolvePathForCreate(windowsPath);
     if (!target) {
@@ -156,7 +160,7 @@ ReplaceOutcome ReplaceFileContentsReporting(std::string_view windowsPath, std::s
         return IsNoRoom(error) ? ReplaceOutcome::kDeviceFull : ReplaceOutcome::kFailed;
     }
     if (error == 0) {
-        error = WriteAll(descriptor, bytes);
+        error = fill(descriptor);
     }
     if (error == 0) {
         error = RunStep(ReplaceStep::kSync, [&] { return ::fsync(descriptor) == 0; });
@@ -182,6 +186,87 @@ ReplaceOutcome ReplaceFileContentsReporting(std::string_view windowsPath, std::s
     }
     SyncFolderOf(*target);
     return ReplaceOutcome::kReplaced;
+}
+
+// 0 once the whole of `source` (from its start) is in `destination`, else the error number.
+// The kernel copies where it can; a pair of file systems it cannot copy between is read and
+// written in pieces.
+int CopyDescriptor(int source, int destination, std::uint64_t size)
+{
+    std::uint64_t done = 0;
+    bool kernelCopy = true;
+    while (done < size) {
+        if (kernelCopy) {
+            loff_t from = static_cast<loff_t>(done);
+            const ssize_t copied = ::copy_file_range(source, &from, destination, nullptr,
+                                                     static_cast<std::size_t>(std::min<std::uint64_t>(size - done, 1u << 30)), 0);
+            if (copied > 0) {
+                done += static_cast<std::uint64_t>(copied);
+                continue;
+            }
+            if (copied == 0) {
+                return EIO;  // the source became shorter than it was
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM) {
+                return errno;
+            }
+            kernelCopy = false;
+        }
+        static constexpr std::size_t kPiece = 1u << 20;
+        std::vector<std::uint8_t> piece(kPiece);
+        while (done < size) {
+            const ssize_t got = ::pread(source, piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(size - done, kPiece)),
+                                        static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return got == 0 ? EIO : errno;
+            }
+            if (const int error = WriteBytes(destination, std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(got)));
+                error != 0) {
+                return error;
+            }
+            done += static_cast<std::uint64_t>(got);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+ReplaceOutcome ReplaceFileContentsReporting(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
+{
+    return ReplaceThrough(windowsPath, [&](int descriptor) { return WriteAll(descriptor, bytes); });
+}
+
+ReplaceOutcome ReplaceFileWithCopy(std::string_view sourceWindowsPath, std::string_view targetWindowsPath)
+{
+    const std::optional<std::string> sourcePath = ResolveExistingPath(sourceWindowsPath);
+    if (!sourcePath) {
+        return ReplaceOutcome::kFailed;
+    }
+    const int source = ::open(sourcePath->c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        return ReplaceOutcome::kFailed;
+    }
+    struct stat info;
+    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(source);
+        return ReplaceOutcome::kFailed;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const ReplaceOutcome outcome = ReplaceThrough(targetWindowsPath, [&](int descriptor) {
+        if (const int injected = InjectedError(ReplaceStep::kWrite); injected != 0) {
+            return injected;
+        }
+        return CopyDescriptor(source, descriptor, size);
+    });
+    ::close(source);
+    return outcome;
 }
 
 bool ReplaceFileContents(std::string_view windowsPath, std::span<const std::uint8_t> bytes)

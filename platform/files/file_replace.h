@@ -27,6 +27,13 @@ enum class ReplaceOutcome { kReplaced, kDeviceFull, kFailed };
 // ReplaceFileContents, telling a full device from other failures.
 ReplaceOutcome ReplaceFileContentsReporting(std::string_view windowsPath, std::span<const std::uint8_t> bytes);
 
+// Copies the file `sourceWindowsPath` as the file `targetWindowsPath` the way
+// ReplaceFileContents writes: through a temporary file in the target's folder, synced and renamed
+// over the old target, in pieces, never holding the whole file in memory. A failure (the source
+// cannot be read, the target's folder is missing, the device is full) leaves the old target as it
+// was and no temporary behind. A source that is not a plain file is refused.
+ReplaceOutcome ReplaceFileWithCopy(std::string_view sourceWindowsPath, std::string_view targetWindowsPath);
+
 // The steps of a replacing write, in order, as a fault hook sees them.
 enum class ReplaceStep { kCreateTemporary, kWrite, kSync, kClose, kRename };
 

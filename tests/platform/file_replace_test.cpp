@@ -124,4 +124,46 @@ TEST(FileReplace, FailureAtEachStepKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(folder.Read("x.dat"), "\x04\x05");
 }
 
+// A copy replaces its target the way a write does: whole, from a source larger than one piece,
+// and a failure at any step (or a source that cannot be read) leaves the old target alone.
+TEST(FileReplace, ACopyReplacesItsTargetWholeOrNotAtAll)
+{
+    testing_support::TempFolder folder;
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 7 + i / 4096);
+    }
+    folder.Write("work/big.bin", big);
+    folder.Write("News/big.bin", "old news");
+    const std::string source = "Z:" + folder.Native() + "\\work\\big.bin";
+    const std::string target = "Z:" + folder.Native() + "\\News\\big.bin";
+    const platform::ReplaceStep steps[] = {platform::ReplaceStep::kCreateTemporary, platform::ReplaceStep::kWrite,
+                                           platform::ReplaceStep::kSync, platform::ReplaceStep::kClose,
+                                           platform::ReplaceStep::kRename};
+    for (platform::ReplaceStep failing : steps) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        platform::InstallReplaceFaultHook([&](platform::ReplaceStep step) { return step == failing ? ENOSPC : 0; });
+        EXPECT_EQ(platform::ReplaceFileWithCopy(source, target), platform::ReplaceOutcome::kDeviceFull);
+        platform::InstallReplaceFaultHook(nullptr);
+        EXPECT_EQ(folder.Read("News/big.bin"), "old news");
+        EXPECT_EQ(EntryNames(folder.Path() / "News"), std::vector<std::string>{"big.bin"});
+    }
+    EXPECT_EQ(platform::ReplaceFileWithCopy("Z:" + folder.Native() + "\\work\\none.bin", target),
+              platform::ReplaceOutcome::kFailed);
+    EXPECT_EQ(platform::ReplaceFileWithCopy("Z:" + folder.Native() + "\\work", target),
+              platform::ReplaceOutcome::kFailed) << "a folder is no source";
+    EXPECT_EQ(folder.Read("News/big.bin"), "old news");
+    EXPECT_EQ(platform::ReplaceFileWithCopy(source, "Z:" + folder.Native() + "\\Gone\\big.bin"),
+              platform::ReplaceOutcome::kFailed);
+
+    EXPECT_EQ(platform::ReplaceFileWithCopy(source, target), platform::ReplaceOutcome::kReplaced);
+    EXPECT_EQ(folder.Read("News/big.bin"), big);
+    EXPECT_EQ(folder.Read("work/big.bin"), big);
+    EXPECT_EQ(EntryNames(folder.Path() / "News"), std::vector<std::string>{"big.bin"});
+    folder.Write("work/empty.bin", "");
+    EXPECT_EQ(platform::ReplaceFileWithCopy("Z:" + folder.Native() + "\\work\\empty.bin", target),
+              platform::ReplaceOutcome::kReplaced);
+    EXPECT_EQ(folder.Read("News/big.bin"), "");
+}
+
 }  // namespace

@@ -169,4 +169,34 @@ TEST_F(NativeFiles, FindsFilesByWildcard)
     EXPECT_FALSE(platform::FindFiles(Windows("nofolder\\*.ttf")));
 }
 
+// A folder of the program's own: a fresh name each time, emptied of files (a link goes as a
+// link, what it points to stays; sub-folders stay) and removed once empty.
+TEST_F(NativeFiles, OwnFoldersAreMadeEmptiedAndRemoved)
+{
+    folder.Write("kept.txt", "kept");
+    const std::string root = *platform::NativePathToWindows(folder.Native());
+    const std::optional<std::string> first = platform::MakeUniqueFolderIn(root, "~work.");
+    const std::optional<std::string> second = platform::MakeUniqueFolderIn(root, "~work.");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(first->rfind(root + "\\~work.", 0), 0u);
+    const std::filesystem::path native = *platform::WindowsPathToNative(*first);
+    ASSERT_TRUE(std::filesystem::is_directory(native));
+    std::filesystem::create_directory(native / "sub");
+    folder.Write(native.filename().string() + "/a.bin", "a");
+    folder.Write(native.filename().string() + "/b.bin", "b");
+    std::filesystem::create_symlink(folder.Path() / "kept.txt", native / "link");
+
+    EXPECT_FALSE(platform::RemoveEmptyFolder(*first)) << "not empty";
+    EXPECT_TRUE(platform::DeleteFilesInFolder(*first));
+    EXPECT_EQ(folder.Read("kept.txt"), "kept");
+    std::filesystem::remove(native / "sub");
+    EXPECT_TRUE(std::filesystem::is_empty(native));
+    EXPECT_TRUE(platform::RemoveEmptyFolder(*first));
+    EXPECT_FALSE(std::filesystem::exists(native));
+    EXPECT_FALSE(platform::RemoveEmptyFolder(*first));
+    EXPECT_FALSE(platform::DeleteFilesInFolder(*first));
+    EXPECT_FALSE(platform::MakeUniqueFolderIn(root + "\\missing", "~work.").has_value());
+}
+
 }  // namespace

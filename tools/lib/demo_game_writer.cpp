@@ -106,7 +106,46 @@ std::vector<EventCommand> SaveEvery600Commands()
     };
 }
 
-CommonEventList CommonEvents()
+// The party and map effects on the frame counter's phase (see kDemoEffectPhaseVariable); they
+// run in the frame counter, not in an auto-run event of their own, which would hold the main
+// interpreter.
+std::vector<EventCommand> PartyAndMapEffectCommands()
+{
+    const std::int32_t counter = 2000000 + kDemoFrameCounterVariable;
+    const std::int32_t phase = 2000000 + kDemoEffectPhaseVariable;
+    const std::int32_t replace = 2;
+    const std::int32_t scroll = 0 | (3 << 4);  // by a distance, speed 3, no wait
+    return {
+        Command({121, phase, counter, 120, 0x08 | (4 << 12)}),
+        Command({213}, {"fx\\v[" + std::to_string(kDemoEffectPhaseVariable) + "]"}),
+        Command({213}, {"fxdone"}),
+        Command({212}, {"fx60"}),
+        Command({270, replace, 1, 0}, {"demo_hero_b.png"}),
+        Command({280, 3 | (4 << 4) | (0 << 8), 30}),
+        Command({281, scroll, kDemoScrollCells, 0}),
+        Command({213}, {"fxdone"}),
+        Command({212}, {"fx0"}),
+        Command({270, replace, 1, 0}, {"demo_hero_a.png"}),
+        Command({281, scroll, -kDemoScrollCells, 0}),
+        Command({212}, {"fxdone"}),
+    };
+}
+
+// The download of `url` once, into "News\\" with its text in a string variable.
+std::vector<EventCommand> DownloadOnceCommands(const std::string& url)
+{
+    const std::int32_t guard = 2000000 + kDemoDownloadGuardVariable;
+    return {
+        Command({213}, {"dl\\v[" + std::to_string(kDemoDownloadGuardVariable) + "]"}),
+        Command({213}, {"dldone"}),
+        Command({212}, {"dl0"}),
+        Command({121, guard, 1, 0, 0x0C | (6 << 12)}),
+        Command({260, 0, kDemoDownloadTextVariable}, {url, "News\\"}),
+        Command({212}, {"dldone"}),
+    };
+}
+
+CommonEventList CommonEvents(const DemoGameOptions& options)
 {
     CommonEventList list;
     CommonEvent counter;
@@ -121,7 +160,15 @@ CommonEventList CommonEvents()
     EventCommand wait;  // wait one frame
     wait.args = {180, 1};
     counter.commands = LoadOnceCommands();
+    if (!options.downloadUrl.empty()) {
+        for (EventCommand& command : DownloadOnceCommands(options.downloadUrl)) {
+            counter.commands.push_back(std::move(command));
+        }
+    }
     counter.commands.push_back(add);
+    for (EventCommand& command : PartyAndMapEffectCommands()) {
+        counter.commands.push_back(std::move(command));
+    }
     for (EventCommand& command : SaveEvery600Commands()) {
         counter.commands.push_back(std::move(command));
     }
@@ -159,7 +206,7 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     const std::filesystem::path data = folder / "Kelvarin";
     const std::filesystem::path basic = data / "BasicData";
     GameDatabase system = SystemDatabase();
-    CommonEventList events = CommonEvents();
+    CommonEventList events = CommonEvents(options);
     std::vector<std::pair<std::string, std::string>> soundFiles;
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
     const GameDatabase empty;

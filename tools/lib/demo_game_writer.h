@@ -13,6 +13,9 @@ namespace toolkit {
 struct DemoGameOptions {
     // Pack "Kelvarin\BasicData" into "Kelvarin\BasicData.data" with the game's archive key.
     bool archive = false;
+    // When not empty: the frame counter downloads this URL once into "News\\" (under the game's
+    // folder), its text into string variable kDemoDownloadTextVariable.
+    std::string downloadUrl;
 };
 
 // The normal variable the demo's auto-run event counts frames into.
@@ -22,6 +25,14 @@ inline constexpr int kDemoFrameCounterVariable = 0;
 inline constexpr int kDemoSaveSlot = 1;
 inline constexpr int kDemoSaveGuardVariable = 1;
 inline constexpr int kDemoSavePhaseVariable = 2;
+// The frame counter's party and map effects: every 120 frames, at phase 60 the hero's sprite is
+// swapped, the map shakes and the view scrolls 3 cells right; at phase 0 the sprite and the view
+// come back. The phase is this normal variable.
+inline constexpr int kDemoEffectPhaseVariable = 4;
+// The download's guard (1 once started; saves carry it) and the string variable of its text.
+inline constexpr int kDemoDownloadGuardVariable = 3;
+inline constexpr int kDemoDownloadTextVariable = 3000001;
+inline constexpr int kDemoScrollCells = 3;
 // The demo's map and start cell.
 inline constexpr int kDemoStartMap = 0;
 inline constexpr int kDemoStartX = 10;

@@ -19,5 +19,18 @@ bool AllowMovementCommand(EventInterpreter& interpreter);
 bool ForbidMovementCommand(EventInterpreter& interpreter);
 bool SetPassabilityFlagCommand(EventInterpreter& interpreter);
 
+// Downloads, the party and the map's view: a download (260), the party's sprites (270), the map
+// shake (280), the scroll and the scroll lock (281). The ...On forms take the host they act
+// through; the table's handlers use the live one.
+class PartyMapHost;
+bool DownloadCommand(EventInterpreter& interpreter);
+bool PartyCommand(EventInterpreter& interpreter);
+bool MapEffectCommand(EventInterpreter& interpreter);
+bool ScrollCommand(EventInterpreter& interpreter);
+bool DownloadCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+bool PartyCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+bool MapEffectCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+bool ScrollCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+
 // A command whose handler is not built yet: logs its code once a session and goes on.
 bool PendingCommand(EventInterpreter& interpreter);

@@ -30,4 +30,3 @@ void ResetPictureList() {}
 void UpdatePictures() {}
 void DrawPictureLayer(int, int) {}
 
-void PollDownload() {}

@@ -42,5 +42,3 @@ void ResetPictureList();
 void UpdatePictures();
 void DrawPictureLayer(int layer, int count);
 
-// engine/game/downloads: the download poll.
-void PollDownload();
