@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/base/draw_call_recorder.h"
+#include "tests/engine/support/draw_call_recorder.h"
 #include "engine/data/game_database.h"
 #include "engine/game/windows/coded_text.h"
 #include "fuzz/fuzz_support.h"

@@ -1,45 +1,47 @@
-// The library calls of the engine's drawers (text, screen effects, pictures) as one table, so a
-// test can put a recorder in the library's place and read the calls before it compares pixels.
-// Every entry gets the table's context first; the library's table has none.
+// The library's drawing calls the engine's drawers make, as one table of function pointers: the
+// game draws through the library's table, and a test installs one that records each call before
+// it compares pixels. The error box, the coded text and its fonts, and the screen effects draw
+// through it; pictures and sprites add the calls they make.
 #pragma once
 
 #include "media/media.h"
 
 struct DrawCalls {
-    void* context = nullptr;
+    // The default font, boxes, the present and the wait (the error box's calls).
+    int (*setDefaultFontSize)(int size);
+    int (*textWidth)(const char* text, int length, int vertical);
+    int (*setBlendMode)(int mode, int parameter);
+    ColorValue (*nearestColour)(int red, int green, int blue);
+    int (*renderBox)(int x1, int y1, int x2, int y2, ColorValue colour, int fill);
+    int (*renderText)(int x, int y, const char* text, ColorValue colour, ColorValue edge);
+    int (*present)();
+    int (*waitForAnyInput)();
 
-    // Draw state.
-    int (*setBlendMode)(void* context, int mode, int parameter);
-    int (*setBrightColour)(void* context, int red, int green, int blue);
-    ColorValue (*nearestColour)(void* context, int red, int green, int blue);
-
-    // Boxes and graphics.
-    int (*renderBox)(void* context, int x1, int y1, int x2, int y2, ColorValue colour, int fill);
-    int (*renderGraphic)(void* context, int x, int y, GraphicHandle graphic, int transparent);
-    int (*renderGraphicStretched)(void* context, int x1, int y1, int x2, int y2, GraphicHandle graphic,
-                                  int transparent);
-    int (*renderGraphicRotated)(void* context, int centreX, int centreY, double scale, double angle,
-                                GraphicHandle graphic, int transparent, int turn);
-    int (*renderGraphicWithBlendGraphic)(void* context, int x, int y, GraphicHandle graphic, int transparent,
+    // The bright colour and graphics.
+    int (*setBrightColour)(int red, int green, int blue);
+    int (*renderGraphic)(int x, int y, GraphicHandle graphic, int transparent);
+    int (*renderGraphicStretched)(int x1, int y1, int x2, int y2, GraphicHandle graphic, int transparent);
+    int (*renderGraphicRotated)(int centreX, int centreY, double scale, double angle, GraphicHandle graphic,
+                                int transparent, int turn);
+    int (*renderGraphicWithBlendGraphic)(int x, int y, GraphicHandle graphic, int transparent,
                                          GraphicHandle blendGraphic, int border, int range);
 
-    // Fonts.
-    int (*initFontSystem)(void* context);
-    FontHandle (*createFont)(void* context, const char* face, int size, int thickness, int fontType);
-    int (*deleteFont)(void* context, FontHandle font);
-    int (*setFontLostFlag)(void* context, FontHandle font, int* lostFlag);
-    int (*fontSize)(void* context, FontHandle font);
-    int (*setDefaultFontType)(void* context, int fontType);
-    int (*setDefaultFontThickness)(void* context, int thickness);
+    // Fonts, made with the library's defaults for the character set, edge size, italic, slot and
+    // check (-1, -1, 0, -1, -1).
+    int (*initFontSystem)();
+    FontHandle (*createFont)(const char* face, int size, int thickness, int fontType);
+    int (*deleteFont)(FontHandle font);
+    int (*setFontLostFlag)(FontHandle font, int* lostFlag);
+    int (*fontSize)(FontHandle font);
+    int (*setDefaultFontType)(int fontType);
+    int (*setDefaultFontThickness)(int thickness);
 
-    // Text: zero-terminated Shift-JIS, widths of `length` bytes.
-    int (*renderText)(void* context, int x, int y, const char* text, ColorValue colour, FontHandle font,
-                      ColorValue edge);
-    int (*renderScaledText)(void* context, int x, int y, double rateX, double rateY, const char* text,
-                            ColorValue colour, FontHandle font, ColorValue edge);
-    int (*textWidth)(void* context, const char* text, int length, FontHandle font);
+    // Text in a font, never vertical: zero-terminated Shift-JIS, widths of `length` bytes.
+    int (*renderFontText)(int x, int y, const char* text, ColorValue colour, FontHandle font, ColorValue edge);
+    int (*renderScaledFontText)(int x, int y, double rateX, double rateY, const char* text, ColorValue colour,
+                                FontHandle font, ColorValue edge);
+    int (*fontTextWidth)(const char* text, int length, FontHandle font);
 };
 
-// The library's own functions. Fonts are made with the library's defaults for the character
-// set, edge size, italic, slot and check (-1, -1, 0, -1, -1); text is never vertical.
+// The library's own functions.
 const DrawCalls& LibraryDrawCalls();

@@ -62,7 +62,7 @@ int FlashLevel(std::int16_t flash, std::int16_t remaining, std::int16_t total)
 
 void FullScreenBox(const DrawCalls& calls, int red, int green, int blue)
 {
-    calls.renderBox(calls.context, 0, 0, kScreenWidth, kScreenHeight, calls.nearestColour(calls.context, red, green, blue),
+    calls.renderBox(0, 0, kScreenWidth, kScreenHeight, calls.nearestColour(red, green, blue),
                     1);
 }
 
@@ -107,12 +107,12 @@ void DrawScreenTone(const DrawCalls& calls, const MainInterpreter& interpreter, 
 {
     const MainInterpreter& m = interpreter;
     if (reset) {
-        calls.setBrightColour(calls.context, 255, 255, 255);
+        calls.setBrightColour(255, 255, 255);
         return;
     }
     if (additive) {
-        calls.setBlendMode(calls.context, kBlendAdd, 255);
-        calls.setBrightColour(calls.context, 255, 255, 255);
+        calls.setBlendMode(kBlendAdd, 255);
+        calls.setBrightColour(255, 255, 255);
         if (!(m.toneR < 1 && m.toneG < 1 && m.toneB < 1)) {
             FullScreenBox(calls, Level(m.toneR), Level(m.toneG), Level(m.toneB));
         }
@@ -126,7 +126,7 @@ void DrawScreenTone(const DrawCalls& calls, const MainInterpreter& interpreter, 
     if (m.toneR > 0 && m.toneG > 0 && m.toneB > 0) {
         return;
     }
-    calls.setBrightColour(calls.context, Level(DarkLevel(m.toneR)), Level(DarkLevel(m.toneG)),
+    calls.setBrightColour(Level(DarkLevel(m.toneR)), Level(DarkLevel(m.toneG)),
                           Level(DarkLevel(m.toneB)));
 }
 
@@ -136,7 +136,7 @@ void DrawSlowTimeDarkening(const DrawCalls& calls, const MainInterpreter& interp
         return;
     }
     const std::int64_t step = ramp;
-    calls.setBrightColour(calls.context, Level(DarkLevel(interpreter.toneR) - 4 * step),
+    calls.setBrightColour(Level(DarkLevel(interpreter.toneR) - 4 * step),
                           Level(DarkLevel(interpreter.toneG) - 4 * step), Level(DarkLevel(interpreter.toneB) - 3 * step));
 }
 
@@ -150,16 +150,16 @@ void DrawTransition(const DrawCalls& calls, ScriptWords& words, const ScreenTran
     if (words.transitionActive == 0) {
         return;
     }
-    calls.setBrightColour(calls.context, 255, 255, 255);
+    calls.setBrightColour(255, 255, 255);
     if (transition.counter >= 0 && transition.total >= 1) {
         // A counter above its total (as the transition command may set) shows the snapshot whole.
         const int shown = Level(std::int64_t{transition.counter} * 255 / transition.total);
         if (transition.fadePlain) {
-            calls.setBlendMode(calls.context, kBlendAlpha, shown);
-            calls.renderGraphic(calls.context, 0, 0, transition.snapshotGraphic, 0);
+            calls.setBlendMode(kBlendAlpha, shown);
+            calls.renderGraphic(0, 0, transition.snapshotGraphic, 0);
         } else {
-            calls.setBlendMode(calls.context, kBlendAlpha, 255);
-            calls.renderGraphicWithBlendGraphic(calls.context, 0, 0, transition.snapshotGraphic, 0,
+            calls.setBlendMode(kBlendAlpha, 255);
+            calls.renderGraphicWithBlendGraphic(0, 0, transition.snapshotGraphic, 0,
                                                 transition.ruleGraphic, 255 - shown, kRuleRange);
         }
         return;

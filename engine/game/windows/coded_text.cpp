@@ -117,9 +117,9 @@ struct Layout {
             if (!(x > margin - width && x < kScreenWidth && y < kScreenHeight && y > margin)) {
                 return;
             }
-            calls.renderText(calls.context, static_cast<int>(x + 1), static_cast<int>(y + 1), characters, black,
+            calls.renderFontText(static_cast<int>(x + 1), static_cast<int>(y + 1), characters, black,
                              font, 0);
-            calls.renderText(calls.context, static_cast<int>(x), static_cast<int>(y), characters, colour, font, 0);
+            calls.renderFontText(static_cast<int>(x), static_cast<int>(y), characters, colour, font, 0);
             return;
         }
         const std::int64_t tile = settings.tileSize;
@@ -132,9 +132,9 @@ struct Layout {
             !FitsInt(y - 1) || !FitsInt(y + 1)) {
             return;
         }
-        calls.renderScaledText(calls.context, static_cast<int>(x + 1), static_cast<int>(y + 1), rateX, rateY,
+        calls.renderScaledFontText(static_cast<int>(x + 1), static_cast<int>(y + 1), rateX, rateY,
                                characters, black, font, 0);
-        calls.renderScaledText(calls.context, static_cast<int>(x), static_cast<int>(y), rateX, rateY, characters,
+        calls.renderScaledFontText(static_cast<int>(x), static_cast<int>(y), rateX, rateY, characters,
                                colour, font, 0);
     }
 
@@ -168,7 +168,7 @@ struct Layout {
             const std::int64_t top = std::int64_t{t.cursorY} + lineHeight - t.fontSize;
             DrawAt(c.bytes, font, cache.TextColour(t.colourIndex), t.cursorX, top, t.fontSize, 0);
         }
-        const int width = calls.textWidth(calls.context, c.bytes, c.length, font);
+        const int width = calls.fontTextWidth(c.bytes, c.length, font);
         const std::int64_t advance =
             std::max<std::int64_t>(0, std::int64_t{width} - spacing - (std::int64_t{c.length} * settings.narrowing) / 2);
         t.cursorX = Saturate(std::int64_t{t.cursorX} + advance);
@@ -234,7 +234,8 @@ struct Layout {
             whole[i] = ruby[i] == '\0' ? '\\' : ruby[i];
         }
         whole[ruby.size()] = '\0';
-        const int rubyWidth = calls.textWidth(calls.context, whole, static_cast<int>(std::min<std::size_t>(ruby.size(), 0x7FFFFFFF)), font);
+        const int rubyWidth =
+            calls.fontTextWidth(whole, static_cast<int>(std::min<std::size_t>(ruby.size(), 0x7FFFFFFF)), font);
         const std::int64_t baseWidth = baseRight - baseLeft;
         if (rubyWidth > baseWidth) {
             const std::int64_t left = (baseLeft + baseRight) / 2 - rubyWidth / 2;
@@ -245,7 +246,7 @@ struct Layout {
         std::int64_t index = 0;
         for (const system_services::SjisChar c : system_services::SjisChars(ruby)) {
             const Character character = CharacterAt(ruby, c.offset, c.length, true);
-            const int width = calls.textWidth(calls.context, character.bytes, character.length, font);
+            const int width = calls.fontTextWidth(character.bytes, character.length, font);
             const std::int64_t left = baseLeft + index * share + (share - width) / 2;
             DrawAt(character.bytes, font, colour, left, top, kRubySize, 0);
             ++index;
@@ -484,7 +485,7 @@ void DrawCodedText(TextObject& text, TextFontCache& cache, const CodedTextSettin
     }
     const DrawCalls& calls = cache.Calls();
     Layout layout{text, cache, calls, settings, draw, rateX, rateY, rateX == 1.0 && rateY == 1.0};
-    layout.black = calls.nearestColour(calls.context, 0, 0, 0);
+    layout.black = calls.nearestColour(0, 0, 0);
     text.position = 0;
     text.colourIndex = 0;
     text.style = 0;

@@ -30,7 +30,7 @@ TextFontCache::~TextFontCache()
     for (auto& table : entries_) {
         for (Entry& entry : table) {
             if (entry.font != 0 && entry.font != -1 && entry.lost == 0) {
-                calls_.setFontLostFlag(calls_.context, entry.font, nullptr);
+                calls_.setFontLostFlag(entry.font, nullptr);
             }
         }
     }
@@ -60,8 +60,8 @@ FontHandle TextFontCache::CreateTextFont(int size, int thickness, int style)
     Entry& entry = entries_[static_cast<std::size_t>(style)][static_cast<std::size_t>(size)];
     if (entry.font != 0 && entry.font != -1 && entry.lost != 0) {
         // A font the library rebuilt keeps its handle but forgets the flag; one deleted is gone.
-        if (calls_.fontSize(calls_.context, entry.font) != -1) {
-            calls_.setFontLostFlag(calls_.context, entry.font, &entry.lost);
+        if (calls_.fontSize(entry.font) != -1) {
+            calls_.setFontLostFlag(entry.font, &entry.lost);
             return entry.font;
         }
         Forget(entry);
@@ -73,15 +73,15 @@ FontHandle TextFontCache::CreateTextFont(int size, int thickness, int style)
         DeleteOwnFonts();
     }
     const int type = fontTypes_[static_cast<std::size_t>(style)];
-    FontHandle font = calls_.createFont(calls_.context, face_.c_str(), size, thickness, type);
+    FontHandle font = calls_.createFont(face_.c_str(), size, thickness, type);
     if (font == -1) {
         ShowErrorBox(face_, SJIS_TEXT("のフォントがありせんでした"));
         face_ = DefaultFace();
-        font = calls_.createFont(calls_.context, face_.c_str(), size, thickness, type);
+        font = calls_.createFont(face_.c_str(), size, thickness, type);
     }
     entry.font = font;
     if (font != -1) {
-        calls_.setFontLostFlag(calls_.context, font, &entry.lost);
+        calls_.setFontLostFlag(font, &entry.lost);
         count_ += 1;
     }
     return font;
@@ -92,7 +92,7 @@ void TextFontCache::DeleteOwnFonts()
     for (auto& table : entries_) {
         for (Entry& entry : table) {
             if (entry.font != 0 && entry.font != -1 && entry.lost == 0) {
-                calls_.deleteFont(calls_.context, entry.font);
+                calls_.deleteFont(entry.font);
             }
             entry = Entry{};
         }
@@ -103,7 +103,7 @@ void TextFontCache::DeleteOwnFonts()
 void TextFontCache::ClearTextFontCache()
 {
     // The library deletes every font, the cache's among them, and sets their flags.
-    calls_.initFontSystem(calls_.context);
+    calls_.initFontSystem();
     for (auto& table : entries_) {
         table.fill(Entry{});
     }
@@ -120,14 +120,14 @@ void TextFontCache::ResetTextFontCache(std::string_view projectFace)
 void TextFontCache::BuildColourTable(const GameDatabase* systemDatabase)
 {
     colourTableBuilt_ = true;
-    white_ = calls_.nearestColour(calls_.context, 255, 255, 255);
+    white_ = calls_.nearestColour(255, 255, 255);
     colours_.clear();
     if (systemDatabase == nullptr) {
         return;
     }
     const int rows = GetDatabaseDataCount(*systemDatabase, kColourType);
     for (int row = 0; row < rows; ++row) {
-        colours_.push_back(calls_.nearestColour(calls_.context, Channel(*systemDatabase, row, 0),
+        colours_.push_back(calls_.nearestColour(Channel(*systemDatabase, row, 0),
                                                 Channel(*systemDatabase, row, 1), Channel(*systemDatabase, row, 2)));
     }
 }

@@ -5,6 +5,6 @@
 
 TextObject::TextObject(std::int32_t x, std::int32_t y, const DrawCalls& calls) : x(x), y(y)
 {
-    calls.setDefaultFontType(calls.context, 2);
-    calls.setDefaultFontThickness(calls.context, 0);
+    calls.setDefaultFontType(2);
+    calls.setDefaultFontThickness(0);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/draw_call_recorder.h"
+#include "tests/engine/support/draw_call_recorder.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/interpreter/script_words.h"
 #include "engine/game/screen/screen_effects.h"

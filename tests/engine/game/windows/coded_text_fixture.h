@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/draw_call_recorder.h"
+#include "tests/engine/support/draw_call_recorder.h"
 #include "engine/base/error_box.h"
 #include "engine/data/game_database.h"
 #include "engine/game/windows/coded_text.h"

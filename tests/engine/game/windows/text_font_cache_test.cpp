@@ -34,7 +34,7 @@ TEST_F(TextFontCacheTest, OneFontPerStyleAndSize)
 
 TEST_F(TextFontCacheTest, TheThirtyFirstFontDeletesOnlyTheCachesOwn)
 {
-    const FontHandle other = recorder_.Calls().createFont(recorder_.Calls().context, "other", 16, 6, 0);
+    const FontHandle other = recorder_.Calls().createFont("other", 16, 6, 0);
     ASSERT_NE(other, -1);
     for (int size = 7; size < 7 + TextFontCache::kOwnFontLimit; ++size) {
         ASSERT_NE(cache_.CreateTextFont(size, 4, 0), -1);
