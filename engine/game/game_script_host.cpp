@@ -6,7 +6,6 @@
 #include "engine/game/game_session.h"
 #include "engine/game/pending/key_input_wait.h"
 #include "engine/game/pending/map_and_characters.h"
-#include "engine/game/pending/sound_manager_reset.h"
 #include "media/media.h"
 
 namespace {
@@ -17,6 +16,7 @@ constexpr std::size_t kKeyInputTextBytes = 4096;
 class SessionHost : public ScriptHost {
 public:
     ScriptWords& Words() override { return GetGameSystem(); }
+    VariableStore& Variables() override { return GetVariableStore(); }
     MapCharacter* FindMapEvent(std::int32_t eventId) override { return FindCurrentMapEvent(eventId); }
     std::int32_t TouchCounter(std::int32_t eventId) override { return MapEventTouchCounter(eventId); }
     std::int32_t UpdateMovingFlag(std::int32_t eventId) override { return UpdateMapEventMovingFlag(eventId); }
@@ -41,13 +41,14 @@ public:
     }
     void DeleteKeyInput(std::int32_t handle) override { DeleteKeyInputHandle(handle); }
     void StepKeyInputWait(EventInterpreter& interpreter) override { ::StepKeyInputWait(interpreter); }
-    void ResetSoundManager() override { ::ResetSoundManager(); }
 };
+
+// Stateless: every answer comes from the live session.
+SessionHost g_sessionHost;
 
 }  // namespace
 
 ScriptHost& GameScriptHost()
 {
-    static SessionHost host;
-    return host;
+    return g_sessionHost;
 }

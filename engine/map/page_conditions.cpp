@@ -67,9 +67,8 @@ bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t event
     return true;
 }
 
-bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId)
+bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId, VariableStore& store)
 {
-    return EvaluatePageConditions(conditions, eventId,
-                                  [](std::int32_t id) { return GetVariableStore().GetVariable(id); });
+    return EvaluatePageConditions(conditions, eventId, [&store](std::int32_t id) { return store.GetVariable(id); });
 }
 

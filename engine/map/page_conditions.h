@@ -7,6 +7,8 @@
 
 #include "engine/map/map_data.h"
 
+class VariableStore;
+
 // Reads the value of a variable id (the variable store's GetVariable).
 using VariableReader = std::function<std::int32_t(std::int32_t id)>;
 
@@ -17,6 +19,6 @@ using VariableReader = std::function<std::int32_t(std::int32_t id)>;
 bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId,
                             const VariableReader& getVariable);
 
-// The same test over the live variable store.
-bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId);
+// The same test over `store`.
+bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId, VariableStore& store);
 
