@@ -16,15 +16,9 @@ void UpdateMessageWindow() {}
 void DrawMessageWindow() {}
 void DrawChoiceWindow() {}
 void ClearSceneWindows() {}
-void ResetTextFontCache() {}
 void DrawActiveKeyInput() {}
 
-void StepTransition() {}
 void StartLoadTransition() {}
-void StepToneAndFlash() {}
-void DrawScreenTone(int, int) {}
-void DrawSlowTimeDarkening() {}
-void DrawTransition() {}
 
 void ResetPictureList() {}
 void UpdatePictures() {}

@@ -129,6 +129,9 @@ struct DrawRoad {
     int (*renderGraphicDD)(double x, double y, GraphicRecord* graphic, int transparent, int integer);
     // A piece the caller has already found, at (x, y).
     int (*renderGraphicAtIntDD)(int x, int y, const PieceSource& source, int transparent);
+    // The software image that draws go straight onto (software rendering, no draw pass), so
+    // text can be composed on it glyph by glyph; null when drawing goes another way or is refused.
+    MEMIMG* (*softDrawTargetImage)();
     // `source` null: the graphic's first piece.
     int (*renderStretchedSoft)(double x1, double y1, double x2, double y2, GraphicRecord* graphic,
                                int transparent, int integer, const PieceSource* source);

@@ -52,6 +52,8 @@ const DrawRoad& Direct3DRoadTable()
     static const DrawRoad road = [] {
         DrawRoad table = DirectDrawRoadTable();
         table.name = "direct3d";
+        // Nothing here draws straight onto a software image: text goes through its composed image.
+        table.softDrawTargetImage = nullptr;
         table.isDirect3DActive = [] { return TheDirect3DState().direct3D != nullptr ? 1 : 0; };
         table.hasDirect3DDevice = [] {
             return CurrentDevice3D() != nullptr && CurrentDevice3D()->device != nullptr ? 1 : 0;

@@ -3,6 +3,7 @@
 
 #include "media/display/core/display_state.h"
 #include "media/display/soft/draw_paths_dd.h"
+#include "media/display/soft/draw_road.h"
 #include "media/display/soft/draw_target_dd.h"
 #include "media/display/soft/front_screen_image.h"
 #include "media/display/soft/movie_frame_transfer.h"
@@ -26,6 +27,9 @@ const DrawRoad& SoftwareRoadTable()
         table.setDrawTargetDD = SetDrawTargetDD;
         table.renderGraphicDD = RenderGraphicDD;
         table.renderGraphicAtIntDD = RenderGraphicAtIntDD;
+        table.softDrawTargetImage = []() -> MEMIMG* {
+            return SoftDrawRefused() || !SoftwareDrawRoad() ? nullptr : SoftDrawTargetImage();
+        };
         table.renderStretchedSoft = RenderStretchedSoft;
         table.renderRotatedSoft = RenderRotatedSoft;
         table.renderCornersSoftF = RenderCornersSoftArray;

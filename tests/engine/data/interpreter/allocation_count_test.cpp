@@ -1,88 +1,9 @@
 // Running scripts allocates nothing once a list is loaded: no copy of the list per load or
-// start, no copy of the arguments per dispatch. Counts the allocations of this thread while a
-// scope is open (the replaced operators, every unaligned form of them, forward to malloc and
-// free for the whole program, so memory made by one form is never freed by another's).
-#include <cstdlib>
-#include <new>
+// start, no copy of the arguments per dispatch.
+#include <vector>
 
 #include "tests/engine/data/interpreter/script_fixture.h"
-
-namespace {
-
-thread_local bool g_counting = false;
-thread_local long g_allocations = 0;
-
-class CountAllocations {
-public:
-    CountAllocations()
-    {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    ~CountAllocations() { g_counting = false; }
-    long Count() const { return g_allocations; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting) {
-        ++g_allocations;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (g_counting) {
-        ++g_allocations;
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "tests/engine/support/allocation_counter.h"
 
 namespace {
 

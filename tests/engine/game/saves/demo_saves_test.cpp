@@ -15,7 +15,7 @@
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
 #include "media/window/headless_window.h"
