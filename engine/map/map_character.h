@@ -12,7 +12,7 @@
 class MapCharacter {
 public:
     std::int32_t id = -2;  // the map-event id; the hero and followers keep -2
-    std::int32_t cellX = 0, cellY = 0;  // half cells: two per map cell
+    std::int32_t cellX = 0, cellY = 0;  // tiles; scripts call them half cells, a map cell is two
     std::vector<std::uint8_t> pageOptions = std::vector<std::uint8_t>(1, 0);
     std::int32_t preciseX = 0, preciseY = 0;  // 1/64 pixel
     std::int32_t graphicNumber = -1;

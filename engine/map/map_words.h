@@ -1,0 +1,14 @@
+// The words of the game that the current map shares with the characters, the hero control and
+// the system variables: one plain record the game keeps (a base of its game-system state) and
+// the map reads and writes through a reference. Made anew each game cycle, never saved.
+#pragma once
+
+#include <cstdint>
+
+struct MapWords {
+    std::int32_t restitution = 3;  // r in tenths: what a bounce keeps of the speed
+    std::uint8_t collisionByte = 0;  // kept for the pixel collision; nothing reads it
+    std::uint8_t landed = 0;         // the last collision step left the vertical speed at 0
+    std::uint8_t collided = 0;       // system variable 77: inside a blocked chip or against one
+    std::uint8_t nearEvent = 0;      // system variable 89: the hero is near an event it may start
+};
