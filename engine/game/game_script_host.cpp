@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/game/game_session.h"
+#include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/key_input_wait.h"
 #include "engine/game/pending/map_and_characters.h"
 #include "engine/game/pending/sound_manager_reset.h"
@@ -42,6 +43,10 @@ public:
     void DeleteKeyInput(std::int32_t handle) override { DeleteKeyInputHandle(handle); }
     void StepKeyInputWait(EventInterpreter& interpreter) override { ::StepKeyInputWait(interpreter); }
     void ResetSoundManager() override { ::ResetSoundManager(); }
+    void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
+    {
+        ::PlayDatabaseSound(kind, id, fade, position);
+    }
 };
 
 }  // namespace

@@ -12,14 +12,22 @@
 #include "engine/data/interpreter/script_words.h"
 #include "engine/map/map_words.h"
 
+class Hero;
 class MainInterpreter;
 class VariableStore;
+struct AnimationIntervals;
 struct CollisionMemory;
 
 // The project's settings the map reads.
 struct MapSettings {
     std::int32_t tileSize = 16;    // T: a cell is T x T pixels, 64 x T precise units
     std::int32_t shakeScale = 16;  // setting byte 0 taken as a signed byte: scales the shake
+    // What the characters read (setting bytes 1, 2, 7, 8 and 9).
+    std::int32_t graphicDirections = 8;  // 8: sprites have diagonal graphics
+    std::int32_t moveDirections = 8;     // 8 or 4: the random and toward-the-hero moves
+    std::int32_t patterns = 3;           // 3 or 5 walking patterns
+    std::int32_t halfCells = 0;          // 1: a step is two cells
+    std::int32_t tallCharacters = 0;     // 1: every character also stands on the cell above
 };
 
 struct MapLinks {
@@ -33,4 +41,8 @@ struct MapLinks {
     MapSettings settings;
     // Told each reader's result when a map is entered; empty: results are only returned.
     std::function<void(const DataFileResult&)> reportDataFile;
+    // The hero the characters meet (blocks, is walked toward, starts events); null: no hero.
+    Hero* hero = nullptr;
+    // The animation intervals as this run has them; null: as the settings give them.
+    AnimationIntervals* animationIntervals = nullptr;
 };

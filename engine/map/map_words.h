@@ -11,4 +11,5 @@ struct MapWords {
     std::uint8_t landed = 0;         // the last collision step left the vertical speed at 0
     std::uint8_t collided = 0;       // system variable 77: inside a blocked chip or against one
     std::uint8_t nearEvent = 0;      // system variable 89: the hero is near an event it may start
+    std::int32_t autoScroll = 0;     // system variable 82: the view moves by itself; the player bounces off its sides
 };

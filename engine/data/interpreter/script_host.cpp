@@ -22,6 +22,7 @@ public:
     void DeleteKeyInput(std::int32_t) override {}
     void StepKeyInputWait(EventInterpreter&) override {}
     void ResetSoundManager() override {}
+    void PlayDatabaseSound(int, std::int32_t, std::int32_t, std::int32_t) override {}
 
 private:
     ScriptWords words_;

@@ -57,6 +57,9 @@ public:
 
     // Deletes every sound and resets the sound manager in place.
     virtual void ResetSoundManager() = 0;
+    // Plays the sound of kind `kind` (0 music, 1 background sound, 2 effect) that the system
+    // database's sound id `id` names, with its fade and start position.
+    virtual void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) = 0;
 };
 
 // Installs the host (null: the host with no map); the caller keeps it alive while installed.

@@ -1,0 +1,18 @@
+// The hero's follower trail.
+#include "engine/map/hero_trail.h"
+
+#include "engine/map/hero.h"
+
+void PushHeroTrail(Hero& hero, std::int32_t d)
+{
+    if (hero.trailPaused != 0) {
+        hero.pausedDirection = d;
+    } else {
+        // Bounded: a long game takes steps without end, and only the newest are ever walked.
+        if (hero.trailList.size() >= kHeroTrailLength) {
+            hero.trailList.resize(kHeroTrailLength - 1);
+        }
+        hero.trailList.insert(hero.trailList.begin(), d);
+    }
+    hero.trailPushed = 1;
+}
