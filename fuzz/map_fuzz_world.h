@@ -1,0 +1,58 @@
+// What the current map's fuzz targets and their seeder share: the demo game written once into a
+// temporary folder that becomes the current directory, its databases loaded, and a current map
+// over the session's objects with its own words.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/database_start.h"
+#include "engine/game/game_session.h"
+#include "engine/map/current_map.h"
+#include "engine/map/precise_collision.h"
+#include "fuzz/fuzz_support.h"
+#include "tools/lib/demo_game_writer.h"
+
+namespace fuzz_support {
+
+// The demo game in a fresh temporary folder, the current directory while it lives; removed at
+// the end.
+class DemoFolder {
+public:
+    DemoFolder()
+        : folder_(std::filesystem::temp_directory_path() / ("kelvarin-map-fuzz-" + std::to_string(::getpid())))
+    {
+        std::string error;
+        if (!toolkit::WriteDemoGame(folder_, {}, &error)) {
+            std::abort();
+        }
+        std::filesystem::current_path(folder_);
+        LoadAllDatabases();
+    }
+    ~DemoFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(folder_.parent_path(), ignored);
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    DemoFolder(const DemoFolder&) = delete;
+    DemoFolder& operator=(const DemoFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
+
+struct MapWorld {
+    ScriptWords words;
+    MapWords mapWords;
+    CollisionMemory collision;
+    CurrentMap map{MapLinks{words, mapWords, GetMainInterpreter(), GetVariableStore(), GetSystemDatabase(),
+                            GlobalCommonEvents(), collision, MapSettings{}, {}}};
+};
+
+}  // namespace fuzz_support
