@@ -83,9 +83,16 @@ TEST_F(DemoMapTest, EnteringTheFieldReadsItsFilesAndMakesItsEventsAndRunners)
         EXPECT_EQ(event.preciseX, events[i].x * 1024);
         EXPECT_EQ(event.preciseY, events[i].y * 1024);
         EXPECT_EQ(event.passThrough, 1);
-        EXPECT_EQ(event.activePageIndex, -1);
+        EXPECT_EQ(event.activePageIndex, 0);
         EXPECT_EQ(event.countdown, -1);
-        EXPECT_EQ(event.record, map.mapData.events[i]);
+        // The record's pages handed their commands to the event's shared page scripts.
+        MapEventRecord expected = map.mapData.events[i];
+        ASSERT_EQ(event.pageScripts.size(), expected.pages.size());
+        for (std::size_t p = 0; p < expected.pages.size(); ++p) {
+            EXPECT_EQ(*event.pageScripts[p], expected.pages[p].commands);
+            expected.pages[p].commands.clear();
+        }
+        EXPECT_EQ(event.record, expected);
     }
     EXPECT_EQ(FindEventIdAtCell(map, 30, 35), toolkit::kDemoLampEvent);
     EXPECT_EQ(FindEventIdAtCell(map, 31, 35), -1);
