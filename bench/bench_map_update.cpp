@@ -209,6 +209,16 @@ public:
 
     const std::vector<PlainWalker>& Walkers() const { return walkers_; }
 
+    // Stands every walker on the cell of the map's event of the same index.
+    void MatchCells(const CurrentMap& map)
+    {
+        for (std::size_t i = 0; i < walkers_.size() && i < map.events.size(); ++i) {
+            walkers_[i].cellX = map.events[i].cellX;
+            walkers_[i].cellY = map.events[i].cellY;
+        }
+        Index();
+    }
+
 private:
     void Step(PlainWalker& w)
     {
@@ -392,6 +402,7 @@ void MoveTestAgainstPlainLoop(benchmark::State& state)
     WalkerWorld world(false);
     PlainWorld plain;
     CurrentMap& map = world.Map();
+    plain.MatchCells(map);
     const auto ours = [&] {
         int free = 0;
         for (const MapEvent& event : map.events) {
