@@ -1,6 +1,7 @@
 // Entering the current map, its page refresh and its per-frame update.
 #include "engine/map/current_map.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -165,7 +166,8 @@ std::int32_t MapTileSize(const CurrentMap& map)
 
 std::int64_t CellUnits(const CurrentMap& map)
 {
-    return 64 * static_cast<std::int64_t>(map.links.settings.tileSize);
+    // The tile size is the project's (16); a cell is never less than one unit.
+    return 64 * std::max<std::int64_t>(map.links.settings.tileSize, 1);
 }
 
 void RefreshEventPages(CurrentMap& map)
