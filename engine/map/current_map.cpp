@@ -139,26 +139,6 @@ MapEntryResult EnterMap(CurrentMap& map, std::int32_t mapNumber)
     return result;
 }
 
-std::int32_t MapNumber(const CurrentMap& map)
-{
-    return map.links.words.mapNumber;
-}
-
-bool HasCurrentMap(const CurrentMap& map)
-{
-    return MapNumber(map) != -1;
-}
-
-std::int32_t GetMapWidth(const CurrentMap& map)
-{
-    return map.mapData.header.width;
-}
-
-std::int32_t GetMapHeight(const CurrentMap& map)
-{
-    return map.mapData.header.height;
-}
-
 std::int32_t MapTileSize(const CurrentMap& map)
 {
     return map.links.settings.tileSize;
