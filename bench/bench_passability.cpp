@@ -1,7 +1,7 @@
 // The move test of the current map over every cell and direction of a 100 x 100 map, with no
 // events and with 200 events of which 100 show chips, against a plain loop over flat arrays that
-// reads the same tiles, flags and chip-showing events (a per-cell event list) and gives the same
-// answers. Interleaved in one process, best turn each; "vs_plain" is the plain loop's time over
+// reads the same tiles (column by column, as the map keeps them), flags and chip-showing events
+// (a per-cell list of flat event records) and gives the same answers. Interleaved in one process, best turn each; "vs_plain" is the plain loop's time over
 // ours (at least 0.5 is the goal).
 #include <benchmark/benchmark.h>
 
@@ -22,12 +22,19 @@ constexpr std::int32_t kSide = 100;
 constexpr std::int32_t kChips = 64;
 constexpr int kDirections = 10;
 
+// An event as the plain loop keeps it.
+struct FlatEvent {
+    std::int32_t id, cellX, cellY, graphic;
+    std::uint8_t passThrough;
+};
+
 // The same map in flat arrays, and the plain move test over them.
 struct FlatMap {
-    std::vector<std::int32_t> tiles;       // layer 0, [y * side + x]
+    std::vector<std::int32_t> tiles;       // layer 0, [x * side + y], as the map keeps its columns
     std::vector<std::uint8_t> flags;       // per chip index
-    std::vector<std::int32_t> cellStart;   // per cell: its events in `cellEvents`, list order
-    std::vector<std::int32_t> cellEvents;  // chip flags of the chip-showing events
+    std::vector<FlatEvent> events;         // the chip-showing events, in list order
+    std::vector<std::int32_t> cellStart;   // per cell, column by column: its events in `cellEvents`
+    std::vector<std::int32_t> cellEvents;  // indexes into `events`, in list order
 };
 
 bool Odd(std::int32_t v)
@@ -35,7 +42,8 @@ bool Odd(std::int32_t v)
     return (v & 1) != 0;
 }
 
-bool PlainPassable(const FlatMap& m, std::int32_t x, std::int32_t y, std::int32_t dir)
+// A call per test, as ours is: nothing of it is hoisted into the caller's loop.
+[[gnu::noinline]] bool PlainPassable(const FlatMap& m, std::int32_t x, std::int32_t y, std::int32_t dir)
 {
     if (x < 0 || x >= 2 * kSide - 1 || y + 1 < 0 || y + 1 >= 2 * kSide) {
         return false;
@@ -43,9 +51,14 @@ bool PlainPassable(const FlatMap& m, std::int32_t x, std::int32_t y, std::int32_
     const int shift = dir / 2 - 1;
     const int b = shift >= 0 && shift < 4 ? 1 << shift : 0;
     if (y + 1 < kSide && x < kSide) {
-        const std::size_t cell = static_cast<std::size_t>((y + 1) * kSide + x);
+        const std::size_t cell = static_cast<std::size_t>(x * kSide + y + 1);
         for (std::int32_t i = m.cellStart[cell]; i < m.cellStart[cell + 1]; ++i) {
-            const int f = m.cellEvents[static_cast<std::size_t>(i)];
+            const FlatEvent& e = m.events[static_cast<std::size_t>(m.cellEvents[static_cast<std::size_t>(i)])];
+            if (e.graphic < 0 || e.id == -1 || e.passThrough != 0 || e.cellX != x || e.cellY != y + 1) {
+                continue;
+            }
+            const std::int64_t chip = static_cast<std::int64_t>(e.graphic) + 8;
+            const int f = chip < kChips ? m.flags[static_cast<std::size_t>(chip)] : 0;
             if (f & 0x20) {
                 if ((!Odd(x) && (f & 2)) || (Odd(x) && (f & 4)) || (!Odd(y + 1) && (f & 8))) {
                     return false;
@@ -66,7 +79,7 @@ bool PlainPassable(const FlatMap& m, std::int32_t x, std::int32_t y, std::int32_
     const std::int32_t row = y % kSide;
     for (int i = 0; i < 2; ++i) {
         const std::int32_t column = (x + i) % kSide;
-        const std::int32_t tile = m.tiles[static_cast<std::size_t>(row * kSide + column)];
+        const std::int32_t tile = m.tiles[static_cast<std::size_t>(column * kSide + row)];
         const std::int64_t c = tile < kEmptyTile ? tile + 8 : tile / kEmptyTile - 1;
         if (c == 0) {
             return true;
@@ -117,7 +130,7 @@ public:
             for (std::int32_t x = 0; x < kSide; ++x) {
                 const std::int32_t tile = random() % 4 == 0 ? kEmptyTile : static_cast<std::int32_t>(random() % 50);
                 map_.mapData.tiles[0][static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = tile;
-                flat_.tiles[static_cast<std::size_t>(y * kSide + x)] = tile;
+                flat_.tiles[static_cast<std::size_t>(x * kSide + y)] = tile;
             }
         }
         std::vector<MapEvent> events(static_cast<std::size_t>(eventCount));
@@ -129,8 +142,9 @@ public:
             event.cellY = static_cast<std::int32_t>(random() % kSide);
             event.graphicNumber = i % 2 == 0 ? static_cast<std::int32_t>(random() % 50) : -1;
             if (event.graphicNumber >= 0) {
-                perCell[static_cast<std::size_t>(event.cellY * kSide + event.cellX)].push_back(
-                    map_.flags[static_cast<std::size_t>(event.graphicNumber + 8)]);
+                perCell[static_cast<std::size_t>(event.cellX * kSide + event.cellY)].push_back(
+                    static_cast<std::int32_t>(flat_.events.size()));
+                flat_.events.push_back({event.id, event.cellX, event.cellY, event.graphicNumber, event.passThrough});
             }
         }
         ReplaceMapEvents(map_, std::move(events));
@@ -144,8 +158,8 @@ public:
     int Ours() const
     {
         int passable = 0;
-        for (std::int32_t y = 0; y < kSide; ++y) {
-            for (std::int32_t x = 0; x < kSide; ++x) {
+        for (std::int32_t x = 0; x < kSide; ++x) {
+            for (std::int32_t y = 0; y < kSide; ++y) {
                 for (std::int32_t d = 0; d < kDirections; ++d) {
                     passable += IsMovePassable(map_, x, y, d, -1) ? 1 : 0;
                 }
@@ -157,8 +171,8 @@ public:
     int Plain() const
     {
         int passable = 0;
-        for (std::int32_t y = 0; y < kSide; ++y) {
-            for (std::int32_t x = 0; x < kSide; ++x) {
+        for (std::int32_t x = 0; x < kSide; ++x) {
+            for (std::int32_t y = 0; y < kSide; ++y) {
                 for (std::int32_t d = 0; d < kDirections; ++d) {
                     passable += PlainPassable(flat_, x, y, d) ? 1 : 0;
                 }

@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bool reenter = (data[0] & 1) != 0;
+    const auto inside = demo.In();
     fuzz_support::MapWorld world;
     SaveBuffer buffer;
     buffer.BeginRead(std::span<const std::uint8_t>(data + 1, size - 1));

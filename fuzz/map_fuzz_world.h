@@ -20,8 +20,9 @@
 
 namespace fuzz_support {
 
-// The demo game in a fresh temporary folder, the current directory while it lives; removed at
-// the end.
+// The demo game in a fresh temporary folder, its databases loaded; removed at the end. The game
+// reads its data files from the current directory: In() makes the folder current for a scope
+// (the fuzzer's own corpus paths are relative to the directory it started in).
 class DemoFolder {
 public:
     DemoFolder()
@@ -31,17 +32,31 @@ public:
         if (!toolkit::WriteDemoGame(folder_, {}, &error)) {
             std::abort();
         }
-        std::filesystem::current_path(folder_);
+        const Inside inside(folder_);
         LoadAllDatabases();
     }
     ~DemoFolder()
     {
         std::error_code ignored;
-        std::filesystem::current_path(folder_.parent_path(), ignored);
         std::filesystem::remove_all(folder_, ignored);
     }
     DemoFolder(const DemoFolder&) = delete;
     DemoFolder& operator=(const DemoFolder&) = delete;
+
+    class Inside {
+    public:
+        explicit Inside(const std::filesystem::path& folder) : before_(std::filesystem::current_path())
+        {
+            std::filesystem::current_path(folder);
+        }
+        ~Inside() { std::filesystem::current_path(before_); }
+        Inside(const Inside&) = delete;
+        Inside& operator=(const Inside&) = delete;
+
+    private:
+        std::filesystem::path before_;
+    };
+    Inside In() const { return Inside(folder_); }
 
 private:
     std::filesystem::path folder_;

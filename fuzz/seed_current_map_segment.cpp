@@ -19,12 +19,8 @@ std::vector<std::uint8_t> Seed(std::uint8_t reenter, const CurrentMap& map)
     return seed;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+std::vector<std::vector<std::uint8_t>> Seeds()
 {
-    fuzz_support::QuietServices();
-    fuzz_support::DemoFolder demo;
     fuzz_support::MapWorld world;
     EnterMap(world.map, 1);
     std::vector<std::vector<std::uint8_t>> seeds = {Seed(0, world.map), Seed(1, world.map)};
@@ -37,5 +33,19 @@ int main(int argc, char** argv)
     seeds.push_back(Seed(1, world.map));
     EnterMap(world.map, 0);
     seeds.push_back(Seed(1, world.map));
+    return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    fuzz_support::QuietServices();
+    fuzz_support::DemoFolder demo;
+    std::vector<std::vector<std::uint8_t>> seeds;
+    {
+        const auto inside = demo.In();
+        seeds = Seeds();
+    }
     return fuzz_support::WriteSeedCorpus(argc, argv, seeds);
 }

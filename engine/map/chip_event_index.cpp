@@ -11,17 +11,13 @@ bool ChipEventIndex::ShowsChip(const MapEvent& event)
     return event.graphicNumber >= 0;
 }
 
-std::size_t ChipEventIndex::Bucket(std::int64_t x, std::int64_t y) const
-{
-    return static_cast<std::size_t>(WrapCell(x, width_) + WrapCell(y, height_) * width_);
-}
-
 void ChipEventIndex::Rebuild(const std::vector<MapEvent>& events, std::int32_t width, std::int32_t height)
 {
     width_ = std::max<std::int32_t>(width, 1);
     height_ = std::max<std::int32_t>(height, 1);
     buckets_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), -1);
     entries_.assign(events.size(), Entry{});
+    indexed_ = 0;
     // Inserted from the last event to the first, each at its chain's head: list order.
     for (std::size_t i = events.size(); i-- > 0;) {
         if (ShowsChip(events[i])) {
@@ -31,6 +27,7 @@ void ChipEventIndex::Rebuild(const std::vector<MapEvent>& events, std::int32_t w
             entry.bucket = static_cast<std::int32_t>(Bucket(entry.cellX, entry.cellY));
             entry.next = buckets_[static_cast<std::size_t>(entry.bucket)];
             buckets_[static_cast<std::size_t>(entry.bucket)] = static_cast<std::int32_t>(i);
+            ++indexed_;
         }
     }
 }
@@ -47,6 +44,7 @@ void ChipEventIndex::Remove(std::size_t index)
     }
     if (*link >= 0) {
         *link = entry.next;
+        --indexed_;
     }
     entry.next = -1;
     entry.bucket = -1;
@@ -65,6 +63,7 @@ void ChipEventIndex::Insert(std::size_t index, std::int32_t cellX, std::int32_t 
     }
     entry.next = *link;
     *link = static_cast<std::int32_t>(index);
+    ++indexed_;
 }
 
 bool ChipEventIndex::Current(const MapEvent& event, std::size_t index) const

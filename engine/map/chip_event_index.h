@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/map/map_arithmetic.h"
+
 class MapEvent;
 
 class ChipEventIndex {
@@ -24,7 +26,7 @@ public:
     template <typename Visit>
     void ForEachAt(std::int64_t x, std::int64_t y, Visit&& visit) const
     {
-        if (buckets_.empty()) {
+        if (indexed_ == 0) {
             return;
         }
         for (std::int32_t i = buckets_[Bucket(x, y)]; i >= 0; i = entries_[static_cast<std::size_t>(i)].next) {
@@ -42,7 +44,11 @@ private:
         std::int32_t cellX = 0, cellY = 0;
     };
 
-    std::size_t Bucket(std::int64_t x, std::int64_t y) const;
+    std::size_t Bucket(std::int64_t x, std::int64_t y) const
+    {
+        // Column by column, as the map keeps its tiles.
+        return static_cast<std::size_t>(WrapCell(x, width_) * height_ + WrapCell(y, height_));
+    }
     void Remove(std::size_t index);
     void Insert(std::size_t index, std::int32_t cellX, std::int32_t cellY);
     static bool ShowsChip(const MapEvent& event);
@@ -51,4 +57,5 @@ private:
     std::int32_t width_ = 1, height_ = 1;
     std::vector<std::int32_t> buckets_;  // width x height chain heads
     std::vector<Entry> entries_;         // one per event of the list
+    std::size_t indexed_ = 0;            // events in a chain
 };

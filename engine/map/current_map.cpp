@@ -1,6 +1,7 @@
 // Entering the current map, its page refresh and its per-frame update.
 #include "engine/map/current_map.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -138,26 +139,6 @@ MapEntryResult EnterMap(CurrentMap& map, std::int32_t mapNumber)
     return result;
 }
 
-std::int32_t MapNumber(const CurrentMap& map)
-{
-    return map.links.words.mapNumber;
-}
-
-bool HasCurrentMap(const CurrentMap& map)
-{
-    return MapNumber(map) != -1;
-}
-
-std::int32_t GetMapWidth(const CurrentMap& map)
-{
-    return map.mapData.header.width;
-}
-
-std::int32_t GetMapHeight(const CurrentMap& map)
-{
-    return map.mapData.header.height;
-}
-
 std::int32_t MapTileSize(const CurrentMap& map)
 {
     return map.links.settings.tileSize;
@@ -165,7 +146,8 @@ std::int32_t MapTileSize(const CurrentMap& map)
 
 std::int64_t CellUnits(const CurrentMap& map)
 {
-    return 64 * static_cast<std::int64_t>(map.links.settings.tileSize);
+    // The tile size is the project's (16); a cell is never less than one unit.
+    return 64 * std::max<std::int64_t>(map.links.settings.tileSize, 1);
 }
 
 void RefreshEventPages(CurrentMap& map)

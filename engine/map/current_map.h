@@ -89,11 +89,23 @@ void ResetCurrentMap(CurrentMap& map);
 MapEntryResult EnterMap(CurrentMap& map, std::int32_t mapNumber);
 
 // The map number; -1 when no map is current.
-std::int32_t MapNumber(const CurrentMap& map);
-bool HasCurrentMap(const CurrentMap& map);
+inline std::int32_t MapNumber(const CurrentMap& map)
+{
+    return map.links.words.mapNumber;
+}
+inline bool HasCurrentMap(const CurrentMap& map)
+{
+    return MapNumber(map) != -1;
+}
 // The header's width and height, in cells.
-std::int32_t GetMapWidth(const CurrentMap& map);
-std::int32_t GetMapHeight(const CurrentMap& map);
+inline std::int32_t GetMapWidth(const CurrentMap& map)
+{
+    return map.mapData.header.width;
+}
+inline std::int32_t GetMapHeight(const CurrentMap& map)
+{
+    return map.mapData.header.height;
+}
 // The tile size T and one cell in precise units (64 x T).
 std::int32_t MapTileSize(const CurrentMap& map);
 std::int64_t CellUnits(const CurrentMap& map);

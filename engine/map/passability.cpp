@@ -44,6 +44,39 @@ bool FineCellEventPasses(std::int64_t x, std::int64_t y, std::uint8_t f)
     return true;
 }
 
+// One tile layer as the chip lookups read it: its columns, how many were read, and the size the
+// map's header gives (a map read only in part has fewer columns or rows than that).
+struct LayerView {
+    const std::vector<std::int32_t>* columns;
+    std::int64_t columnCount;
+    std::int64_t width, height;
+
+    LayerView(const CurrentMap& map, int layer)
+        : columns(map.mapData.tiles[static_cast<std::size_t>(layer)].data()),
+          columnCount(static_cast<std::int64_t>(map.mapData.tiles[static_cast<std::size_t>(layer)].size())),
+          width(GetMapWidth(map)),
+          height(GetMapHeight(map))
+    {
+    }
+
+    // The chip index at a cell, wrapping around the map: -1 outside what was read, or for a
+    // negative index. The map's presence is the caller's to check.
+    [[gnu::always_inline]] std::int64_t ChipAt(std::int64_t x, std::int64_t y) const
+    {
+        const std::int64_t cx = WrapCell(x, width);
+        const std::int64_t cy = WrapCell(y, height);
+        if (cx < 0 || cy < 0 || cx >= columnCount) {
+            return -1;
+        }
+        const std::vector<std::int32_t>& column = columns[cx];
+        if (static_cast<std::uint64_t>(cy) >= column.size()) {
+            return -1;
+        }
+        const std::int64_t chip = ChipIndexOfTile(column[static_cast<std::size_t>(cy)]);
+        return chip < 0 ? -1 : chip;
+    }
+};
+
 enum class Verdict { kPass, kBlock, kNext };
 
 // What the chip-showing events at (x, y + 1) decide; kNext when none ends the search.
@@ -79,36 +112,24 @@ Verdict EventChipVerdict(const CurrentMap& map, std::int64_t x, std::int64_t y, 
     return verdict;
 }
 
-// The test of one layer-0 chip at column `column` (x for the first chip, x + 1 for the second).
-Verdict TileVerdict(const CurrentMap& map, std::int64_t chip, bool first, std::int64_t x, std::int64_t column,
-                    std::int64_t y, std::int32_t dir, std::uint8_t b)
+// Whether one layer-0 chip with flag byte f blocks the move: the first chip stands at column x,
+// the second at x + 1. Written without early exits: the flags of a map vary from cell to cell,
+// and the move test runs for every step of every character.
+[[gnu::always_inline]] inline bool TileBlocks(std::uint8_t f, bool first, std::int64_t x, std::int64_t y, std::int32_t dir, std::uint8_t b)
 {
-    if (chip == 0) {
-        return Verdict::kPass;
-    }
-    if (chip < 0) {
-        return Verdict::kBlock;
-    }
-    const std::uint8_t f = ChipFlag(map, chip);
+    const bool oddX = IsOdd(x);
+    const bool oddY = IsOdd(y);
     if ((f & kChipFineCells) != 0) {
-        const bool blocked = (!IsOdd(column) && (f & 0x02) != 0) || (IsOdd(column) && (f & 0x04) != 0) ||
-                             (!IsOdd(y + 1) && (f & 0x08) != 0) || (IsOdd(y + 1) && (f & 0x01) != 0);
-        return blocked ? Verdict::kBlock : Verdict::kNext;
+        const bool oddColumn = first ? oddX : !oddX;
+        const bool oddBelow = !oddY;  // y + 1
+        return (!oddColumn & ((f & 0x02) != 0)) | (oddColumn & ((f & 0x04) != 0)) |
+               (!oddBelow & ((f & 0x08) != 0)) | (oddBelow & ((f & 0x01) != 0));
     }
-    if (first && (f & 0x04) != 0 && IsOdd(x)) {
-        return Verdict::kBlock;
-    }
-    if (!first && (f & 0x02) != 0 && IsOdd(x)) {
-        return Verdict::kBlock;
-    }
-    if ((f & b) != 0) {
-        const bool vertical = (dir == 2 && IsOdd(y)) || (dir == 8 && !IsOdd(y));
-        const bool horizontal = (dir == 4 || dir == 6) && (f & 0x06) != 0 && IsOdd(x);
-        if (!vertical && !horizontal) {
-            return Verdict::kBlock;
-        }
-    }
-    return IsWall(f) ? Verdict::kBlock : Verdict::kNext;
+    const bool halfBlocks = oddX & ((f & (first ? 0x04 : 0x02)) != 0);
+    const bool vertical = ((dir == 2) & oddY) | ((dir == 8) & !oddY);
+    const bool horizontal = ((dir == 4) | (dir == 6)) & ((f & 0x06) != 0) & oddX;
+    const bool bitBlocks = ((f & b) != 0) & !vertical & !horizontal;
+    return halfBlocks | bitBlocks | IsWall(f);
 }
 
 }  // namespace
@@ -145,19 +166,7 @@ std::int64_t GetChipAt(const CurrentMap& map, std::int64_t x, std::int64_t y, in
     if (!HasCurrentMap(map) || layer < 0 || layer >= kTileLayerCount) {
         return -1;
     }
-    const TileLayer& tiles = map.mapData.tiles[static_cast<std::size_t>(layer)];
-    const std::int64_t cx = WrapCell(x, GetMapWidth(map));
-    const std::int64_t cy = WrapCell(y, GetMapHeight(map));
-    // A map read only in part has fewer columns or rows than its header says.
-    if (cx < 0 || cy < 0 || static_cast<std::uint64_t>(cx) >= tiles.size()) {
-        return -1;
-    }
-    const std::vector<std::int32_t>& column = tiles[static_cast<std::size_t>(cx)];
-    if (static_cast<std::uint64_t>(cy) >= column.size()) {
-        return -1;
-    }
-    const std::int64_t chip = ChipIndexOfTile(column[static_cast<std::size_t>(cy)]);
-    return chip < 0 ? -1 : chip;
+    return LayerView(map, layer).ChipAt(x, y);
 }
 
 bool IsCellInRange(const CurrentMap& map, std::int64_t x, std::int64_t y)
@@ -184,14 +193,23 @@ bool IsMovePassable(const CurrentMap& map, std::int32_t x32, std::int32_t y32, s
     case Verdict::kBlock: return false;
     case Verdict::kNext: break;
     }
-    const std::int64_t c0 = GetChipAt(map, x, y, 0);
-    switch (TileVerdict(map, c0, true, x, x, y, dir, b)) {
-    case Verdict::kPass: return true;
-    case Verdict::kBlock: return false;
-    case Verdict::kNext: break;
+    if (!HasCurrentMap(map)) {
+        return false;  // no chip anywhere: the first one blocks
     }
-    const std::int64_t c1 = GetChipAt(map, x + 1, y, 0);
-    return TileVerdict(map, c1, false, x, x + 1, y, dir, b) != Verdict::kBlock;
+    const LayerView ground(map, 0);
+    // An empty tile lets the move through at once; a cell without a chip stops it.
+    const std::int64_t c0 = ground.ChipAt(x, y);
+    if (c0 <= 0) {
+        return c0 == 0;
+    }
+    if (TileBlocks(ChipFlag(map, c0), true, x, y, dir, b)) {
+        return false;
+    }
+    const std::int64_t c1 = ground.ChipAt(x + 1, y);
+    if (c1 <= 0) {
+        return c1 == 0;
+    }
+    return !TileBlocks(ChipFlag(map, c1), false, x, y, dir, b);
 }
 
 bool IsAreaFlagged(const CurrentMap& map, std::int32_t x32, std::int32_t y32)

@@ -88,8 +88,6 @@ TEST_F(CommonEventRunnerTest, AFinishedScriptIsLoadedAgainAndRunsFromItsStartEac
     }
     EXPECT_EQ(runner.interpreter.Interpreter().commonEventId, 0);
     EXPECT_EQ(runner.interpreter.Interpreter().mapEventId, 0);
-    // The runner runs the shared list, not a copy of it.
-    EXPECT_EQ(runner.interpreter.Interpreter().commands.Shared(), CommonEventScript(0));
 }
 
 TEST_F(CommonEventRunnerTest, ARefreshKeepsAWaitingScriptWhereItStandsAndAFalseConditionStopsIt)
@@ -98,6 +96,8 @@ TEST_F(CommonEventRunnerTest, ARefreshKeepsAWaitingScriptWhereItStandsAndAFalseC
     GetVariableStore().SetVariable(NormalVar(1), 1);
     CommonEventRunner runner = ConstructCommonEventRunner(0, map.links);
     UpdateCommonEventRunner(runner, map.links);
+    // The runner runs the shared list, not a copy of it.
+    EXPECT_EQ(runner.interpreter.Interpreter().commands.Shared(), CommonEventScript(0));
     const std::int32_t line = runner.interpreter.Interpreter().line;
     RefreshCommonEventRunner(runner, map.links);
     ASSERT_TRUE(runner.interpreter.HasInterpreter());

@@ -128,6 +128,7 @@ TEST_F(MapSegmentTest, MoreStoredEventsThanTheMapHasEnlargeTheList)
 
 TEST_F(MapSegmentTest, DataCutAtEveryOffsetIsRefused)
 {
+    map.events[0].chipName = "CharaChip\\Walker.bmp";
     const std::vector<std::uint8_t> saved = Save(map);
     for (bool reenter : {false, true}) {
         for (std::size_t length = 0; length < saved.size(); length += reenter ? 7 : 1) {

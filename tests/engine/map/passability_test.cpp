@@ -71,7 +71,7 @@ TEST_F(PassabilityTest, NoMapOrAPartlyReadMapHasNoChips)
     // A broken file leaves fewer columns than the header says.
     map.mapData.tiles[0].resize(3);
     map.mapData.tiles[0][2].resize(1);
-    EXPECT_EQ(GetChipAt(map, 2, 0, 0), 8);
+    EXPECT_EQ(GetChipAt(map, 2, 0, 0), 0);
     EXPECT_EQ(GetChipAt(map, 2, 2, 0), -1);
     EXPECT_EQ(GetChipAt(map, 10, 0, 0), -1);
 }

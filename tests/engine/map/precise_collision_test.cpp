@@ -28,11 +28,13 @@ protected:
         GetMainInterpreter().ceilingCounter = 0;
     }
 
-    // One call, as the first of the run unless `keepMemory`.
+    // One call. Unless `keepMemory`, the memory holds no history, so the jump guard has nothing
+    // to take a long bounce back to.
     Motion Step(Motion m, bool keepMemory = false)
     {
         if (!keepMemory) {
             collision = CollisionMemory{};
+            collision.started = true;
         }
         EXPECT_TRUE(ResolvePreciseCollision(map, m.vx, m.vy, m.x, m.y));
         return m;
@@ -142,8 +144,11 @@ TEST_F(PreciseCollisionTest, AnEventWithRouteFlag7IsAWallAndMovesTheFloorOneCell
 
 TEST_F(PreciseCollisionTest, AStepTooLongForOneFrameIsTakenBackFromTheHistory)
 {
+    // The first call of the run fills the history with its position.
     Motion m{3000, 3000, 0, 0};
-    Step(m);
+    Step(m, true);
+    EXPECT_TRUE(collision.started);
+    EXPECT_EQ(collision.historyX[9], 3000);
     EXPECT_EQ(collision.stepCounter, 1);
     // 2000 units in one frame: back to the position three entries ago.
     m = Step({5000, 3000, 0, 0}, true);
@@ -165,7 +170,7 @@ TEST_F(PreciseCollisionTest, AStepTooLongForOneFrameIsTakenBackFromTheHistory)
 
 TEST_F(PreciseCollisionTest, AnEmptyHistoryKeepsTheLongStepAndEnteringAMapRefillsIt)
 {
-    Step({0, 0, 0, 0});
+    Step({0, 0, 0, 0}, true);
     Motion m = Step({5000, 0, 0, 0}, true);
     EXPECT_EQ(m.x, 5000);  // the history holds zeros: nothing to go back to
     map.enteredFlag = 1;
