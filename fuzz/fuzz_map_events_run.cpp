@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz_support::QuietServices();
     static fuzz_support::DemoFolder demo;
+    const auto inside = demo.In();
     StartNewGameCycle();
     const std::vector<std::uint8_t> body(data, data + size);
     if (!WriteFieldMap(toolkit::MakeDataFile(body, 20, fuzz_support::PlainSeeds()))) {
