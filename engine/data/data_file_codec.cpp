@@ -39,7 +39,7 @@ GeneratorJump JumpOf(std::uint64_t steps)
 }
 
 // Only bits 12 to 14 of the 15-bit draw survive, bits 28 to 30 of the state: 0 to 7.
-inline std::uint8_t XorValue(std::uint32_t state)
+[[maybe_unused]] inline std::uint8_t XorValue(std::uint32_t state)
 {
     return static_cast<std::uint8_t>((state >> 28) & 7);
 }
