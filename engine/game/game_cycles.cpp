@@ -15,7 +15,7 @@
 #include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/input_update.h"
+#include "engine/game/game_input.h"
 #include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/pending/sound_manager_reset.h"
 #include "engine/game/settings_file.h"
@@ -159,7 +159,7 @@ void ChangeMap(GameScene&)
         EmptyGraphicCache();
         RebuildSprites();
     }
-    UpdateInputState();
+    UpdateGameInput();
     hero.velocityX = 0;
     hero.velocityY = 0;
 }

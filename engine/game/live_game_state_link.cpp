@@ -5,6 +5,8 @@
 #include "engine/game/download_state.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
+#include "engine/game/input_update.h"
+#include "engine/game/pending/saves_and_replay.h"
 #include "engine/map/hero.h"
 
 namespace {
@@ -113,14 +115,8 @@ public:
         switch (n) {
         case 52: case 53: case 54: SetKeyConfig(input, value, n - 52, true); return true;
         case 55: case 56: case 57: SetKeyConfig(input, value, n - 55, false); return true;
-        case 71:
-            input.mouseX = value;
-            input.prevMouseX = value;
-            return true;
-        case 72:
-            input.mouseY = value;
-            input.prevMouseY = value;
-            return true;
+        case 71: WriteMousePositionFromScript(input, false, value, ReplayPlaying()); return true;
+        case 72: WriteMousePositionFromScript(input, true, value, ReplayPlaying()); return true;
         case 73: GetHero().velocityX = value; return true;
         case 74: GetHero().velocityY = value; return true;
         case 75:

@@ -11,7 +11,7 @@
 #include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/input_update.h"
+#include "engine/game/game_input.h"
 #include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/input_state.h"
 #include "engine/map/hero.h"
@@ -78,7 +78,7 @@ void RunMainLoop(GameScene& scene)
         GameSystem& game = GetGameSystem();
         KeepCursorInWindow(game);
         game.perFrameCommandCount = 0;
-        UpdateInputState();
+        UpdateGameInput();
         if (ReplayPlaying() && ReplayEnded()) {
             ClearReplayFlags();
             game.state = 0;

@@ -31,7 +31,7 @@ TEST_F(GameSessionTest, NewCycleKeepsTheStoreOnTheLiveInterpreter)
     GetVariableStore().SetVariable(9180002, 14);
     EXPECT_EQ(GetHero().cellX, 14);
     GetVariableStore().SetSystemVariable(71, 250);
-    EXPECT_EQ(GetInputState().mouseX, 250);
+    EXPECT_EQ(GetInputState().prevMouseX, 250);
 }
 
 TEST_F(GameSessionTest, NewCycleLeavesTheLoadedDataAndResetClearsIt)
