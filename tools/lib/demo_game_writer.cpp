@@ -113,6 +113,23 @@ CommonEvent DemoCommonEvent(std::int32_t id, const char* name, std::uint8_t trig
     return event;
 }
 
+// Two parallel events of the player's input: one waits for any keyboard key (key input, device
+// 1, waiting), stores its code in variable 9 and counts it in 10; the other puts the hero's
+// cell (special value, character -2, items 0 and 1) into 7 and 8 every frame.
+void AddInputDemoEvents(CommonEventList& list, std::uint8_t parallel)
+{
+    constexpr std::int32_t kWaitAnyKeyboardKey = 0x80 | 0x100;
+    constexpr std::int32_t kHeroReference = -2;
+    constexpr std::int32_t kCharacterInfo = 1 << 12;
+    const std::int32_t id = static_cast<std::int32_t>(list.size());
+    list.push_back(DemoCommonEvent(id, "key input", parallel,
+                                   {Command({123, Normal(kDemoKeyCodeVariable), kWaitAnyKeyboardKey}),
+                                    AddOne(kDemoKeyCountVariable)}));
+    list.push_back(DemoCommonEvent(id + 1, "hero cell", parallel,
+                                   {Command({124, Normal(kDemoHeroXVariable), kCharacterInfo, kHeroReference, 0}),
+                                    Command({124, Normal(kDemoHeroYVariable), kCharacterInfo, kHeroReference, 1})}));
+}
+
 // The map's common events: a parallel frame counter (parallel, not auto-run: an auto-run event
 // would hold the main interpreter, stopping walks and the hero control), a runner that is live
 // while variable 2 is 1, and one the greeter calls with an argument.
@@ -131,6 +148,7 @@ CommonEventList CommonEvents()
     // Variable 6 = common self variable 0 of this event + 100.
     list.push_back(DemoCommonEvent(2, "called with an argument", 0,
                                    {Calculate(6, 1500000 + 2 * 10, false, 100, 0)}));
+    AddInputDemoEvents(list, kAlways);
     return list;
 }
 

@@ -30,6 +30,12 @@ inline constexpr int kFieldHeight = 40;
 inline constexpr int kDemoWalkerEvent = 0;
 inline constexpr int kDemoGreeterEvent = 1;
 inline constexpr int kDemoLampEvent = 2;
+// The player's input in the demo: the hero's cell in variables 7 and 8, the last keyboard key
+// pressed in 9 and the count of keys pressed in 10.
+inline constexpr int kDemoHeroXVariable = 7;
+inline constexpr int kDemoHeroYVariable = 8;
+inline constexpr int kDemoKeyCodeVariable = 9;
+inline constexpr int kDemoKeyCountVariable = 10;
 inline constexpr int kFieldWallChip = 0;
 inline constexpr int kFieldPlatformChip = 1;
 inline constexpr int kFieldTrunkChip = 2;
