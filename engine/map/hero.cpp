@@ -23,9 +23,10 @@ namespace {
 // The fewest bytes a character segment takes: what bounds a loaded follower count.
 constexpr std::int64_t kSmallestCharacterSegment = 72;
 
-// Half the 640 x 480 screen, and the screen, in pixels.
-constexpr std::int64_t kHalfScreenWidth = 320, kHalfScreenHeight = 240;
-constexpr std::int64_t kScreenWidth = 640, kScreenHeight = 480;
+// Half the 640 x 480 screen, and the screen, in precise units per unit of tile size (1280 x 16
+// precise units are 320 pixels at the game's tile size of 16).
+constexpr std::int64_t kHalfScreenWidth = 1280, kHalfScreenHeight = 960;
+constexpr std::int64_t kScreenWidth = 2560, kScreenHeight = 1920;
 // Where the hero stands in its cell once placed: 7 pixels down.
 constexpr std::int64_t kPlacedDrop = 7 * 64;
 
@@ -62,9 +63,9 @@ void ConstructFollower(MapCharacter& follower, const MapSettings& settings)
 std::int32_t CentredScroll(std::int64_t cell, std::int64_t length, std::int64_t tile, std::int64_t halfScreen,
                            std::int64_t screen, bool loop)
 {
-    std::int64_t scroll = cell * 64 * tile - halfScreen * 64 * tile;
+    std::int64_t scroll = cell * 64 * tile - halfScreen * tile;
     if (!loop) {
-        const std::int64_t far = length * 64 * tile - screen * 64 * tile;
+        const std::int64_t far = length * 64 * tile - screen * tile;
         scroll = std::max<std::int64_t>(0, std::min(scroll, far));
     }
     return Saturate32(scroll);

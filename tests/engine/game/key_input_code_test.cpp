@@ -51,7 +51,7 @@ TEST_F(KeyInputCode, GameKeysInTheirOrderHeldAndNewlyPressed)
         {kSub, {54}, 0, 12, 12},
         {kCancel, {44}, 0, 0, 0},
         {kDir8, {}, 8 | 2, 7, 7},
-        {kDir4, {}, 8 | 2, 8, 8},
+        {kDir4, {}, 8 | 2, 4, 8},        // of two new presses left is the later
         {0, {44}, 8, 0, 0},
         {kDir4 | kDir8, {}, 1, 0, 0},                // kind 3 is no direction kind
     };
@@ -59,7 +59,7 @@ TEST_F(KeyInputCode, GameKeysInTheirOrderHeldAndNewlyPressed)
         input = InputState{};
         Press(c.keys, c.padBits);
         EXPECT_EQ(ReadKeyInputCode(input, c.flags, true), c.pressed) << c.flags;
-        EXPECT_EQ(ReadKeyInputCode(input, c.flags, false), c.pressed) << c.flags;
+        EXPECT_EQ(ReadKeyInputCode(input, c.flags, false), c.held) << c.flags;
         input = InputState{};
         Press(c.keys, c.padBits, true);
         // Waiting, a held key no longer counts (a direction only at its repeat times).

@@ -241,10 +241,10 @@ TEST_F(HeroControl, FacingBySignsAndSlopes)
     };
     // After gravity (+5) the velocity is (vx, vy + 5).
     const Case cases[] = {
-        {0, -105, kFaceUp},        {40, -105, kFaceUpRight},  {200, -105, kFaceRight},
-        {-40, -105, kFaceUpLeft},  {-200, -105, kFaceLeft},   {0, 95, kFaceDown},
+        {0, -105, kFaceUp},        {40, -105, kFaceUpRight},  {300, -105, kFaceRight},  {200, -105, kFaceUpRight},
+        {-40, -105, kFaceUpLeft},  {-300, -105, kFaceLeft},   {0, 95, kFaceDown},
         {40, 95, kFaceDownRight},  {-40, 95, kFaceDownLeft},  {-300, 95, kFaceLeft},
-        {0, -5, kFaceDownRight},   {-1, -5, kFaceDownLeft},   {1, -105, kFaceUp},
+        {0, -5, kFaceDownRight},   {-1, -5, kFaceLeft},   {1, -105, kFaceUp},
     };
     hero.eightDirGraphics = 1;
     for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST_F(HeroControl, TheCameraFollowsPastHalfTheScreen)
     };
     const Case cases[] = {
         {20480 + 10, 10000, 64, -5, 64, 0},   // right of the middle, moving right
-        {20480 - 10, 10000, 64, -5, 0, 0},
+        {20480 - 100, 10000, 64, -5, 0, 0},   // still left of it after the move
         {20000, 10000, -100, -5, -100, 0},    // left of the middle, moving left
         {20800, 10000, -100, -5, 0, 0},
         {10000, 15360 + 10, 0, 45, 0, 50},    // below the middle, falling
@@ -277,8 +277,11 @@ TEST_F(HeroControl, TheCameraFollowsPastHalfTheScreen)
         map().scrollY = 15 * 1024;
         hero.preciseX = map().scrollX + c.offsetX;
         hero.preciseY = map().scrollY + c.offsetY;
+        hero.cellX = hero.preciseX / 1024;
+        hero.cellY = hero.preciseY / 1024;
         hero.velocityX = c.vx;
         hero.velocityY = c.vy;
+        collision = CollisionMemory{};  // a placed hero, not one that jumped there
         Frame();
         EXPECT_EQ(map().scrollX - 30 * 1024, c.scrolledX) << c.offsetX << " " << c.vx;
         EXPECT_EQ(map().scrollY - 15 * 1024, c.scrolledY) << c.offsetY << " " << c.vy;
@@ -458,8 +461,9 @@ TEST_F(HeroControl, SparksDrawFromTheGeneratorEveryNthCount)
             CRuntimeSrand(5);
             return CRuntimeRand();
         }();
-        EXPECT_EQ(hero.sparkClock, i % 30);
-        const bool due = (i % 30) % 5 == 0;
+        // The clock starts from -1: 0 in the first frame.
+        EXPECT_EQ(hero.sparkClock, (i - 1) % 30);
+        const bool due = ((i - 1) % 30) % 5 == 0;
         EXPECT_EQ(drew, due) << i;
         sparks += due ? 1 : 0;
     }

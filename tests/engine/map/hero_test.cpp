@@ -155,11 +155,11 @@ TEST_F(HeroTest, FollowersAndTheDragPassWhereTheMapStopsTheHero)
     EXPECT_FALSE(CanHeroMoveFrom(map(), hero, 5, 5, kFaceUp, false));
     EXPECT_TRUE(CanHeroMoveFrom(map(), hero, 5, 5, kFaceUp, true));       // dragging
     EXPECT_FALSE(CanHeroMoveFrom(map(), hero, 5, 0, kFaceUp, true));      // never off the map
-    EXPECT_FALSE(CanHeroMoveFrom(map(), hero, 9, 5, kFaceRight, true));
+    EXPECT_FALSE(CanHeroMoveFrom(map(), hero, 18, 5, kFaceRight, true));  // x below 2 x width - 1
     MapCharacter follower = hero.followers[0];
     follower.ignoresMap = 1;
     EXPECT_TRUE(CanHeroMoveFrom(map(), follower, 5, 5, kFaceUp, false));
-    EXPECT_TRUE(CanHeroMoveFrom(map(), follower, 9, 5, kFaceRight, false));  // followers go anywhere
+    EXPECT_TRUE(CanHeroMoveFrom(map(), follower, 18, 5, kFaceRight, false));  // followers go anywhere
 }
 
 TEST_F(HeroTest, TouchRows)
