@@ -10,6 +10,7 @@
 
 #include "engine/game/input_state.h"
 #include "engine/game/input_update.h"
+#include "media/window/headless_window.h"
 #include "tests/engine/support/allocation_counter.h"
 
 namespace {
@@ -470,3 +471,64 @@ TEST_F(Captures, PadButtonsAndTheKeyboardsPadKeys)
 }
 
 }  // namespace
+
+// ---- The live road over the headless window's scripted input --------------------------------
+
+class LiveInput : public testing::Test {
+protected:
+    LiveInput()
+    {
+        ResetHeadlessWindow();
+        HeadlessWindowDriver().create();
+        HeadlessWindowDriver().startInput();
+    }
+    ~LiveInput() override { ResetHeadlessWindow(); }
+
+    static void Queue(HeadlessInputEvent::Kind kind, int code, int bits = 0)
+    {
+        HeadlessInputEvent event{kind};
+        event.code = code;
+        event.bits = bits;
+        QueueHeadlessInput(event);
+    }
+    void Pass()
+    {
+        while (PendingHeadlessInputCount() > 0) {
+            HeadlessWindowDriver().pumpOnce();
+        }
+        UpdateInputState(input, nullptr, KeyRepeatTiming{});
+    }
+    InputState input;
+};
+
+TEST_F(LiveInput, KeysArrowsAndButtonsReachTheState)
+{
+    using Kind = HeadlessInputEvent::Kind;
+    Queue(Kind::KeyDown, kZ);
+    Queue(Kind::KeyDown, kUpArrow);
+    Queue(Kind::KeyDown, 203);  // left arrow
+    Queue(Kind::MouseButtons, 0, 1);
+    Pass();
+    EXPECT_EQ(input.keyState[kZ], 1);
+    EXPECT_EQ(input.decideHeld, 1);
+    EXPECT_EQ(input.decidePressed, 1);
+    EXPECT_EQ(input.dir8, 7);
+    EXPECT_EQ(input.dir4, 8);
+    EXPECT_EQ(input.mouseLeft, 1);
+    EXPECT_EQ(input.mouseLeftPressed, 1);
+    EXPECT_EQ(CapturePadButton(input, false), 301);  // keyboard Z is pad button 1
+    Queue(Kind::KeyUp, kUpArrow);
+    Queue(Kind::KeyDown, kX);
+    Queue(Kind::MouseButtons, 0, 4);
+    Pass();
+    EXPECT_EQ(input.dir8, 4);
+    EXPECT_EQ(input.decidePressed, 0);
+    EXPECT_EQ(input.mouseRight, 1);  // X
+    EXPECT_EQ(input.mouseMiddlePressed, 1);
+    EXPECT_EQ(input.mouseLeft, 0);
+    Queue(Kind::KeyUp, kZ);
+    Queue(Kind::KeyDown, kF12);
+    Pass();
+    EXPECT_EQ(input.decideHeld, 0);
+    EXPECT_EQ(input.f12Pressed, 1);
+}
