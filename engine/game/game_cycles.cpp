@@ -153,7 +153,6 @@ void ChangeMap(GameScene&)
     PlaceHero(game.targetX, game.targetY);
     GetCurrentMapStandIn().refreshPending = 1;
     ResetCharacterMotion(hero);
-    ClearPendingDirection(hero);
     UpdateMap();
     if (changed) {
         EmptyGraphicCache();

@@ -11,7 +11,6 @@ void PlaceHero(std::int32_t x, std::int32_t y)
 }
 
 void ResetCharacterMotion(Hero&) {}
-void ClearPendingDirection(Hero&) {}
 void ApplyMapCharacterSettings(Hero&) {}
 void UpdateHeroControl(Hero&) {}
 bool SlowTimeActive() { return false; }

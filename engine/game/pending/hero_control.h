@@ -9,8 +9,6 @@ class Hero;
 
 void PlaceHero(std::int32_t x, std::int32_t y);
 void ResetCharacterMotion(Hero& hero);
-// The hero control's pending direction becomes none (65535).
-void ClearPendingDirection(Hero& hero);
 void ApplyMapCharacterSettings(Hero& hero);
 void UpdateHeroControl(Hero& hero);
 bool SlowTimeActive();
