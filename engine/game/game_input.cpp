@@ -2,8 +2,7 @@
 #include "engine/game/game_input.h"
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
+#include "engine/game/game_session.h"
 #include "engine/game/input_update.h"
 
 void UpdateGameInput()

@@ -50,7 +50,7 @@ public:
     std::int32_t rememberedPadButton = 0;
 };
 
-// The one live input state.
+// The live cycle's input state (the session's).
 InputState& GetInputState();
 
 // Slot 0 decide, 1 cancel, 2 sub. Keyboard: the scan code. Pad: 301 to 308 for the button bits

@@ -22,9 +22,6 @@ public:
     std::int32_t pairA = 0, pairB = 0;  // the pull vector (x, y); scripts write it through 75, 76
 };
 
-// The one live hero of the running game cycle.
-Hero& GetHero();
-
 // A new game's hero: a fresh character under the project's settings, the player, sliding along
 // walls on diagonal steps, no graphic, the shadow number `shadowValue` (its low byte), an empty
 // trail and five followers that pass through everything and ignore the map.
