@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/key_input_wait.h"
 #include "engine/game/pending/map_and_characters.h"
 #include "media/media.h"
 

@@ -6,6 +6,13 @@
 
 #include "engine/data/interpreter/event_interpreter.h"
 
+// Input: the key input (at once, or waiting for a new press) and the special values of
+// characters, map cells, the music and the mouse. StepKeyInputWait is one poll of a key input:
+// the command's own when it does not wait, and the run loop's each frame while it waits.
+bool KeyInputCommand(EventInterpreter& interpreter);
+bool SpecialValueCommand(EventInterpreter& interpreter);
+void StepKeyInputWait(EventInterpreter& interpreter);
+
 // Sound: the sound reset.
 bool ResetSoundCommand(EventInterpreter& interpreter);
 

@@ -12,3 +12,4 @@ void HaltCharacterForEvent(std::int32_t) {}
 void ResumeCharacterAfterEvent(std::int32_t) {}
 std::int32_t MapEventTouchCounter(std::int32_t) { return 0; }
 std::int32_t UpdateMapEventMovingFlag(std::int32_t) { return 0; }
+const CurrentMap* LiveCurrentMap() { return nullptr; }

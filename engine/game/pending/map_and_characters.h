@@ -7,6 +7,7 @@
 
 #include "engine/data/interpreter/script_host.h"
 
+class CurrentMap;
 class MapCharacter;
 
 MapCharacter* FindCurrentMapEvent(std::int32_t eventId);
@@ -20,3 +21,5 @@ void HaltCharacterForEvent(std::int32_t eventId);
 void ResumeCharacterAfterEvent(std::int32_t eventId);
 std::int32_t MapEventTouchCounter(std::int32_t eventId);
 std::int32_t UpdateMapEventMovingFlag(std::int32_t eventId);
+// The current map the special values read; null until the game holds one.
+const CurrentMap* LiveCurrentMap();
