@@ -80,8 +80,10 @@ void RunMainLoop(GameScene& scene)
         }
         PacingPass pass;
         pass.frameFactor = frameFactor;
-        pass.slowTime = SlowTimeActive();
-        pass.slowTimeFirstFrame = SlowTimeRamp() == 1;
+        // The hero control's time gauge holds slow time.
+        const MainInterpreter& main = GetMainInterpreter();
+        pass.slowTime = main.gaugeActive != 0;
+        pass.slowTimeFirstFrame = main.gaugeRamp == 1;
         pass.replayPlaying = ReplayPlaying();
         pass.fastForwardHeld = GetInputState().f4Held != 0;
         PaceAfterFrame(scene.pacing, pass, GetMainInterpreter().speedFactor, clock);

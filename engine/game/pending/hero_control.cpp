@@ -14,5 +14,3 @@ void PlaceHero(std::int32_t x, std::int32_t y)
 void ResetCharacterMotion(Hero&) {}
 void ApplyMapCharacterSettings(Hero&) {}
 void UpdateHeroControl(Hero&) {}
-bool SlowTimeActive() { return false; }
-std::int32_t SlowTimeRamp() { return 0; }
