@@ -23,7 +23,7 @@ constexpr int kTouchEvents = 100;
 void HeroControlFrame(benchmark::State& state)
 {
     fuzz_support::QuietServices();
-    ResetGameSession();
+    StartGameSession();
     const fuzz_support::DemoFolder demo;
     fuzz_support::MapWorld world;
     CurrentMap& map = world.map;

@@ -96,6 +96,8 @@ void ScriptWrites(CurrentMap& map, Hero& hero, HeroControlMemory& memory, Input&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_support::QuietServices();
+    static const bool started = (StartGameSession(), true);
+    (void)started;
     Input in{data, size};
     fuzz_support::MapWorld world;
     CurrentMap& map = world.map;
