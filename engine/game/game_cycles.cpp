@@ -34,7 +34,7 @@ void DeleteIfMade(GraphicHandle& graphic)
 void MakeCycleAnew()
 {
     GameSession& session = Session();
-    auto fresh = std::make_unique<GameCycle>(session.loaded);
+    auto fresh = std::make_unique<GameCycle>(session.loaded, session.project, session.mapMemory);
     fresh->input = session.cycle->input;
     fresh->downloads = session.cycle->downloads;
     session.cycle = std::move(fresh);
@@ -84,7 +84,7 @@ void BeginGameCycle(GameScene&)
     RemakeScreenGraphics(game);
     game.frameFactor = cycleStart.frameFactor;
     StartMainInterpreterOfSession(GetMainInterpreter());
-    ApplyMapCharacterSettings(GetHero());
+    ConstructHero(GetHero());
     SetDrawTarget(-2);
     SetEffectLevel(EngineSettings().effectLevel);
     ResetSaveManager();
