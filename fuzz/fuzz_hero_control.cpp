@@ -87,7 +87,7 @@ void ScriptWrites(CurrentMap& map, Hero& hero, HeroControlMemory& memory, Input&
         }
         break;
     case 14: memory.launchCharge = AnyValue(in); hero.sparkClock = AnyValue(in); break;
-    default: w.windowActive = in.Small(2); w.transitionStarted = in.Small(2); break;
+    default: w.windowActive = in.Small(2); w.transitionHolds = in.Small(2); break;
     }
 }
 

@@ -4,9 +4,10 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/game_input.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
+#include "engine/game/pending/map_sound.h"
+#include "engine/map/current_map.h"
+#include "engine/map/hero.h"
 
 namespace {
 
@@ -19,12 +20,13 @@ constexpr std::int32_t kMapClearingSelfVariables = 91;
 void ChangeMap(GameScene&)
 {
     GameSystem& game = GetGameSystem();
+    CurrentMap& map = GetCurrentMap();
     game.mapChangeRequested = 0;
     const bool changed = game.mapNumber != game.targetMap;
     if (changed) {
         const std::int32_t target = game.targetMap;
-        EnterMap(target);
-        PlayMapSound();
+        EnterMap(map, target);
+        PlayMapSound(map);
         VariableStore& variables = GetVariableStore();
         if (target != kMapKeepingSpareVariable) {
             variables.SetVariable(kSpareVariable9OfSet1, 0);
@@ -36,10 +38,12 @@ void ChangeMap(GameScene&)
         }
     }
     Hero& hero = GetHero();
-    PlaceHero(game.targetX, game.targetY);
-    GetCurrentMapStandIn().refreshPending = 1;
+    PlaceHero(map, hero, game.targetX, game.targetY);
+    // The pixel collision starts its history afresh at the hero's new place.
+    map.enteredFlag = 1;
+    game.pageRefresh = 1;
     ResetCharacterMotion(hero);
-    UpdateMap();
+    UpdateMap(map);
     if (changed) {
         EmptyGraphicCache();
         RebuildSprites();

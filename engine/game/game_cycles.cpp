@@ -11,7 +11,6 @@
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
 #include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/pending/sound_manager_reset.h"
 #include "engine/game/program_end.h"
@@ -34,7 +33,7 @@ void DeleteIfMade(GraphicHandle& graphic)
 void MakeCycleAnew()
 {
     GameSession& session = Session();
-    auto fresh = std::make_unique<GameCycle>(session.loaded);
+    auto fresh = std::make_unique<GameCycle>(session.loaded, session.project, session.mapMemory);
     fresh->input = session.cycle->input;
     fresh->downloads = session.cycle->downloads;
     session.cycle = std::move(fresh);
@@ -84,7 +83,7 @@ void BeginGameCycle(GameScene&)
     RemakeScreenGraphics(game);
     game.frameFactor = cycleStart.frameFactor;
     StartMainInterpreterOfSession(GetMainInterpreter());
-    ApplyMapCharacterSettings(GetHero());
+    ConstructHero(GetHero(), GetCurrentMap().links.settings, GetMainInterpreter().shadowValue);
     SetDrawTarget(-2);
     SetEffectLevel(EngineSettings().effectLevel);
     ResetSaveManager();

@@ -9,11 +9,10 @@
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
 #include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/program_end.h"
+#include "engine/map/current_map.h"
 #include "engine/map/hero.h"
 #include "media/media.h"
 
@@ -111,21 +110,22 @@ void RunFrame(GameScene& scene)
         PlayDatabaseSound(0, bgm, 20, 0);
         PlayDatabaseSound(1, bgs, 20, 0);
     }
-    UpdateMap();
+    // The map events and the parallel common events move and run before the main interpreter,
+    // paused frames included; they are not updated again later in the frame.
+    CurrentMap& map = GetCurrentMap();
+    UpdateMap(map);
     RunInterpreter(GetMainInterpreter());
     if (game.paused != 0 || game.afterLoad != 0) {
         return;
     }
-    UpdateHeroControl(GetHero());
+    RunHeroControl();
     game.frameTimes[0] = static_cast<std::int32_t>(scene.clock->Now()) - game.frameTimes[0];
     if (game.mapChangeRequested != 0) {
         ChangeMap(scene);
     }
     UpdateChoiceWindow();
     UpdateMessageWindow();
-    const CurrentMapStandIn& map = GetCurrentMapStandIn();
     SetSpriteEffectScroll(map.scrollX / 64, (map.scrollY - 8) / 64);
-    UpdateMapEvents();
     UpdatePictures();
     StepSoundManager();
     StepTransition();

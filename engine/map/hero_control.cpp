@@ -374,7 +374,7 @@ void UpdateHeroControl(CurrentMap& map, Hero& hero, const HeroControlInput& inpu
     }
 
     if (hero.moving == 0 && !f.eventRuns && hero.routeForced == 0 && words.windowActive == 0 &&
-        words.transitionStarted == 0 && IsStepDirection(input.dir8)) {
+        words.transitionHolds == 0 && IsStepDirection(input.dir8)) {
         HeroStep(map, hero, input.dir8, hero.directionFixed == 0, input.mouseLeft);
     }
 

@@ -16,5 +16,13 @@ void StepKeyInputWait(EventInterpreter& interpreter);
 // Sound: the sound reset.
 bool ResetSoundCommand(EventInterpreter& interpreter);
 
+// Events: calling a map event's page or a common event with arguments (210), asking an event
+// to start (211), a forced move route (201) and the wait until every forced route has ended
+// (202).
+bool CallEventCommand(EventInterpreter& interpreter);
+bool StartEventCommand(EventInterpreter& interpreter);
+bool MoveRouteCommand(EventInterpreter& interpreter);
+bool WaitForMovesCommand(EventInterpreter& interpreter);
+
 // A command whose handler is not built yet: logs its code once a session and goes on.
 bool PendingCommand(EventInterpreter& interpreter);

@@ -14,7 +14,7 @@
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/key_input_code.h"
-#include "engine/game/pending/map_and_characters.h"
+#include "engine/map/current_map.h"
 #include "engine/map/special_values.h"
 
 namespace {
@@ -52,19 +52,16 @@ std::int32_t SystemValue(const EventInterpreter& interpreter, std::int32_t item)
 
 std::int32_t SpecialValue(const EventInterpreter& interpreter, std::int32_t flags)
 {
-    const CurrentMap* map = LiveCurrentMap();
+    const CurrentMap& map = GetCurrentMap();
     switch ((flags >> 12) & 0xF) {
     case kKindCharacter: {
         const MapCharacter* character = CharacterByReference(interpreter, Arg(interpreter, 3));
-        return character != nullptr ? CharacterSpecialValue(map, *character, Arg(interpreter, 4)) : 0;
+        return character != nullptr ? CharacterSpecialValue(&map, *character, Arg(interpreter, 4)) : 0;
     }
     case kKindMapCell: {
-        if (map == nullptr) {
-            return 0;
-        }
         const std::int32_t x = GetInterpreterVariable(interpreter, Arg(interpreter, 3));
         const std::int32_t y = GetInterpreterVariable(interpreter, Arg(interpreter, 4));
-        return MapCellSpecialValue(*map, (flags >> 16) & 0xF, x, y, (flags & kHalfCellBit) != 0);
+        return MapCellSpecialValue(map, (flags >> 16) & 0xF, x, y, (flags & kHalfCellBit) != 0);
     }
     case kKindSystem: return SystemValue(interpreter, Arg(interpreter, 3));
     default: return 0;

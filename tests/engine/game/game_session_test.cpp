@@ -68,7 +68,7 @@ namespace {
 // cycle never moves, so nothing needs linking again.
 TEST_F(GameSessionTest, ACycleMovedInKeepsItsLinksToItsOwnInterpreter)
 {
-    auto loaded = std::make_unique<GameCycle>(LoadedData());
+    auto loaded = std::make_unique<GameCycle>(LoadedData(), Session().project, Session().mapMemory);
     loaded->gameSystem.messageWaiter = &loaded->mainInterpreter;
     loaded->gameSystem.choiceWaiter = &loaded->mainInterpreter;
     loaded->mainInterpreter.messageSpeed = 21;

@@ -515,7 +515,7 @@ TEST_F(HeroControl, CellStepsFollowTheDirectionUnlessSomethingHoldsThem)
             RunAnEvent();
         }
         map().links.mapWords.windowActive = c.window ? 1 : 0;
-        map().links.mapWords.transitionStarted = c.transition ? 1 : 0;
+        map().links.mapWords.transitionHolds = c.transition ? 1 : 0;
         hero.routeForced = c.forced ? 1 : 0;
         input.dir8 = 6;
         Frame();

@@ -15,6 +15,8 @@
 #include "engine/game/game_session.h"
 #include "engine/game/input_state.h"
 #include "engine/game/input_update.h"
+#include "engine/map/character_screen.h"
+#include "engine/map/current_map.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {
@@ -194,7 +196,9 @@ TEST_F(InputCommandsTest, CharacterItemsOfEveryKindOfCharacter)
     };
     const Case cases[] = {
         {-2, 0, 6},  {-2, 1, -2}, {-2, 2, 13}, {-2, 3, -5}, {-2, 4, 4}, {-2, 5, 9}, {-2, 8, -127},
-        {-2, 6, 0},  {-2, 9, 0},  {-4, 2, 22}, {-4, 0, 11}, {6, 3, 31}, {6, 1, 15}, {6, 5, 4},
+        {-2, 6, GetCharacterScreenX(GetCurrentMap(), waitHost.hero)},
+        {-2, 7, GetCharacterScreenY(GetCurrentMap(), waitHost.hero)},
+        {-2, 9, GetCharacterTileTag(GetCurrentMap(), waitHost.hero)}, {-4, 2, 22}, {-4, 0, 11}, {6, 3, 31}, {6, 1, 15}, {6, 5, 4},
         {-9, 2, 0},  {99, 2, 0},  {-2, 10, 0},
     };
     for (const Case& c : cases) {
@@ -237,13 +241,30 @@ TEST_F(InputCommandsTest, SystemItems)
     EXPECT_EQ(Var(1), 8);
 }
 
-TEST_F(InputCommandsTest, MapCellItemsNeedAMap)
+TEST_F(InputCommandsTest, MapCellItemsOfTheSessionsMap)
 {
-    // No current map in the game yet: the tag and the event read 0.
-    SetVar(1, 9);
-    Load({Special(NormalVar(1), 0x12000, 3, 4)});
-    Frames(1);
-    EXPECT_EQ(Var(1), 0);
+    CurrentMap& map = GetCurrentMap();
+    map.mapData.header.width = 20;
+    map.mapData.header.height = 20;
+    ResizeMapTiles(map.mapData, true, 0, 0);
+    std::vector<MapEvent> events(2);
+    events[1].cellX = 6;
+    events[1].cellY = 9;
+    ReplaceMapEvents(map, std::move(events));
+    SetVar(5, 3);
+    SetVar(6, 4);
+    struct Case {
+        std::int32_t flags;
+        std::int32_t value;
+    };
+    // Map cells (3, 4) hold event 1 (half cells 6, 9); in half cells (3, 4) holds none.
+    const Case cases[] = {{0x12000, 1}, {0x12020, -1}, {0x02000, 0}, {0x22000, 0}};
+    for (const Case& c : cases) {
+        SetVar(1, 9);
+        Load({Special(NormalVar(1), c.flags, NormalVar(5), NormalVar(6))});
+        Frames(1);
+        EXPECT_EQ(Var(1), c.value) << c.flags;
+    }
 }
 
 TEST_F(InputCommandsTest, AssignmentsClampIndirectTargetAndRefresh)
