@@ -80,7 +80,7 @@ void BM_SaveAndLoadFullState(benchmark::State& state)
         state.SkipWithError(demo.Error().c_str());
         return;
     }
-    EnterMap(0);
+    EnterMap(GetCurrentMap(), 0);
     FillFullState();
     GameCycle& cycle = CurrentGameCycle();
     const std::string name = Session().project.texts[0];

@@ -37,7 +37,7 @@ const std::filesystem::path& StartGame()
         StartGameSession();
         LoadAllDatabases();
         Session().folders.startDirectory = *platform::NativePathToWindows(made.string());
-        EnterMap(0);
+        EnterMap(GetCurrentMap(), 0);
         std::filesystem::current_path(before);
         return made;
     }();

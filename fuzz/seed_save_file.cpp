@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     toolkit::WriteDemoGame(folder, {}, &error);
     std::filesystem::current_path(folder);
     LoadAllDatabases();
-    EnterMap(0);
+    EnterMap(GetCurrentMap(), 0);
     GameCycle& cycle = CurrentGameCycle();
     cycle.variables.variableSets = {{1, 2, 3}, {}, {-1}};
     cycle.variables.strings = {"", "abc"};

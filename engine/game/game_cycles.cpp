@@ -12,7 +12,6 @@
 #include "engine/game/game_session.h"
 #include "engine/game/game_sound.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
 #include "engine/game/program_end.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
@@ -48,7 +47,7 @@ void DeleteIfMade(GraphicHandle& graphic)
 void MakeCycleAnew()
 {
     GameSession& session = Session();
-    auto fresh = std::make_unique<GameCycle>(session.loaded);
+    auto fresh = std::make_unique<GameCycle>(session.loaded, session.project, session.mapMemory);
     fresh->input = session.cycle->input;
     fresh->downloads = session.cycle->downloads;
     fresh->sound.UseSettings(SoundSettingsInForce());
@@ -100,7 +99,7 @@ void BeginGameCycle(GameScene&)
     RemakeScreenGraphics(game);
     game.frameFactor = cycleStart.frameFactor;
     StartMainInterpreterOfSession(GetMainInterpreter());
-    ApplyMapCharacterSettings(GetHero());
+    ConstructHero(GetHero(), GetCurrentMap().links.settings, GetMainInterpreter().shadowValue);
     SetDrawTarget(-2);
     SetEffectLevel(EngineSettings().effectLevel);
     game.state = 1;

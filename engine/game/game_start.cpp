@@ -15,6 +15,7 @@
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
+#include "engine/map/map_report.h"
 #include "media/media.h"
 
 namespace {
@@ -42,6 +43,12 @@ const std::string& GameStartDirectory()
 const std::string& GameDataFolder()
 {
     return Session().folders.dataFolder;
+}
+
+std::string LiveMapReport()
+{
+    GameCycle* cycle = LiveGameCycle();
+    return cycle != nullptr ? DescribeCurrentMap(cycle->currentMap, cycle->variables) : std::string();
 }
 
 int RunGame(const RunOptions& options)

@@ -5,12 +5,13 @@
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
+#include "engine/map/current_map.h"
 #include "media/media.h"
 
 GameStateParts LiveSaveTarget::LiveParts()
 {
     GameCycle& c = cycle_;
-    return GameStateParts{MapSegmentStandIn{c.gameSystem.mapNumber, c.currentMap},
+    return GameStateParts{c.currentMap,
                           c.mainInterpreter,
                           c.variables,
                           c.hero,
@@ -28,8 +29,7 @@ void LiveSaveTarget::BeginApply()
     game.snapshotGraphic = -1;
     game.frozenGraphic = -1;
     game.afterLoad = 1;
-    cycle_.currentMap = CurrentMapStandIn{};
-    game.mapNumber = -1;
+    ResetCurrentMap(cycle_.currentMap);
     ResetTextFontCache();
     ResetPictureList();
     const MainInterpreter& interpreter = cycle_.mainInterpreter;
@@ -42,7 +42,7 @@ void LiveSaveTarget::EndApply(std::int32_t slot)
     MainInterpreter& interpreter = cycle_.mainInterpreter;
     interpreter.systemSlot25 = slot;
     interpreter.systemSlot24 = 1;
-    cycle_.currentMap.refreshPending = 1;
+    cycle_.gameSystem.pageRefresh = 1;
     if (!cycle_.hero.pageOptions.empty()) {
         cycle_.hero.pageOptions[0] = static_cast<std::uint8_t>(interpreter.shadowValue & 0xFF);
     }

@@ -5,16 +5,15 @@
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/change_map.h"
 #include "engine/game/frame_counter.h"
+#include "engine/game/game_input.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/input_update.h"
 #include "engine/game/input_state.h"
 #include "engine/game/program_end.h"
 #include "engine/game/screen/screen_effects.h"
+#include "engine/map/current_map.h"
 #include "engine/map/hero.h"
 #include "media/media.h"
 
@@ -72,7 +71,7 @@ void RunMainLoop(GameScene& scene)
         GameSystem& game = GetGameSystem();
         KeepCursorInWindow(game);
         game.perFrameCommandCount = 0;
-        UpdateInputState();
+        UpdateGameInput();
         ReplayPlayback& replay = Session().saveRun.replay;
         if (replay.playing != 0 && replay.ended != 0) {
             replay.playing = 0;
@@ -95,8 +94,10 @@ void RunMainLoop(GameScene& scene)
         }
         PacingPass pass;
         pass.frameFactor = frameFactor;
-        pass.slowTime = SlowTimeActive();
-        pass.slowTimeFirstFrame = SlowTimeRamp() == 1;
+        // The hero control's time gauge holds slow time.
+        const MainInterpreter& main = GetMainInterpreter();
+        pass.slowTime = main.gaugeActive != 0;
+        pass.slowTimeFirstFrame = main.gaugeRamp == 1;
         pass.replayPlaying = Session().saveRun.replay.playing != 0;
         pass.fastForwardHeld = GetInputState().f4Held != 0;
         PaceAfterFrame(scene.pacing, pass, GetMainInterpreter().speedFactor, clock);
@@ -125,21 +126,22 @@ void RunFrame(GameScene& scene)
         sound.PlayDatabaseSound(kSoundKindMusic, bgm, 20, 0);
         sound.PlayDatabaseSound(kSoundKindBackground, bgs, 20, 0);
     }
-    UpdateMap();
+    // The map events and the parallel common events move and run before the main interpreter,
+    // paused frames included; they are not updated again later in the frame.
+    CurrentMap& map = GetCurrentMap();
+    UpdateMap(map);
     RunInterpreter(GetMainInterpreter());
     if (game.paused != 0 || game.afterLoad != 0) {
         return;
     }
-    UpdateHeroControl(GetHero());
+    RunHeroControl();
     game.frameTimes[0] = static_cast<std::int32_t>(scene.clock->Now()) - game.frameTimes[0];
     if (game.mapChangeRequested != 0) {
         ChangeMap(scene);
     }
     UpdateChoiceWindow();
     UpdateMessageWindow();
-    const CurrentMapStandIn& map = GetCurrentMapStandIn();
     SetSpriteEffectScroll(map.scrollX / 64, (map.scrollY - 8) / 64);
-    UpdateMapEvents();
     UpdatePictures();
     CurrentGameCycle().sound.StepFrame(game.frameFactor);
     MainInterpreter& mainInterpreter = GetMainInterpreter();
@@ -150,7 +152,7 @@ void RunFrame(GameScene& scene)
         const DrawCalls& calls = LibraryDrawCalls();
         ClearDrawTarget();
         DrawScreenTone(calls, mainInterpreter, false, false);
-        DrawSlowTimeDarkening(calls, mainInterpreter, SlowTimeRamp());
+        DrawSlowTimeDarkening(calls, mainInterpreter, mainInterpreter.gaugeRamp);
         if (mainInterpreter.mapVisible != 0) {
             DrawMap();
         } else {

@@ -9,10 +9,13 @@
 
 #include "engine/map/map_data.h"
 
+class CurrentMap;
+struct MapSettings;
+
 class MapCharacter {
 public:
     std::int32_t id = -2;  // the map-event id; the hero and followers keep -2
-    std::int32_t cellX = 0, cellY = 0;  // half cells: two per map cell
+    std::int32_t cellX = 0, cellY = 0;  // tiles; scripts call them half cells, a map cell is two
     std::vector<std::uint8_t> pageOptions = std::vector<std::uint8_t>(1, 0);
     std::int32_t preciseX = 0, preciseY = 0;  // 1/64 pixel
     std::int32_t graphicNumber = -1;
@@ -75,3 +78,31 @@ public:
     // Read and written only through the character references of variable ids (property 4).
     std::int32_t height = 0;
 };
+
+// Numpad directions: 2 down, 4 left, 6 right, 8 up, 1 down-left, 3 down-right, 7 up-left,
+// 9 up-right; 0 the cell itself.
+inline constexpr std::int32_t kFaceDown = 2, kFaceLeft = 4, kFaceRight = 6, kFaceUp = 8;
+inline constexpr std::int32_t kFaceDownLeft = 1, kFaceDownRight = 3, kFaceUpLeft = 7, kFaceUpRight = 9;
+
+// The character's defaults (a default-made MapCharacter), then the project's settings:
+// diagonal graphics when the graphic direction setting is 8, and ApplyMapCharacterSettings.
+void ConstructMapCharacter(MapCharacter& character, const MapSettings& settings);
+// tall from the tall setting, the step length from the half-cell setting (2 or 1), and the
+// first and resting pattern from the pattern setting (1 for 3 patterns, 2 for 5).
+void ApplyMapCharacterSettings(MapCharacter& character, const MapSettings& settings);
+
+bool IsHaltedByEvent(const MapCharacter& character);
+bool IsJumping(const MapCharacter& character);
+// moving <- the precise position is not the cell's; returns it.
+bool UpdateMovingFlag(const CurrentMap& map, MapCharacter& character);
+// True when moving or moving at the previous test; then the previous test becomes this one.
+bool WasOrIsMoving(MapCharacter& character);
+// The animation starts over at the resting pattern (when the character animates) and a
+// direction kept for an event is forgotten.
+void ResetCharacterMotion(MapCharacter& character);
+// An event starts: the character keeps its direction aside and faces the hero (once).
+void HaltCharacterForEvent(CurrentMap& map, MapCharacter& character);
+// The event ended: the kept direction comes back unless the direction is fixed or none was kept.
+void ResumeCharacterAfterEvent(MapCharacter& character);
+// 999 for a character drawn above everything, else 0.
+std::int32_t GetDrawPriority(const MapCharacter& character);

@@ -33,10 +33,8 @@ bool Compare(int code, std::int32_t a, std::int32_t b, std::int32_t storedRight)
     }
 }
 
-}  // namespace
-
-bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId,
-                            const VariableReader& getVariable)
+template <typename Read>
+bool Evaluate(const PageConditions& conditions, std::int32_t eventId, Read&& getVariable)
 {
     for (int i = 0; i < kPageConditionCount; ++i) {
         const std::uint8_t op = conditions.ops[static_cast<std::size_t>(i)];
@@ -63,12 +61,21 @@ bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t event
             return false;
         }
     }
-    // Four conditions in use that all hold: the page is active.
-    return true;
+    // Four conditions in use that all hold: the test runs past its end, and the page stays
+    // inactive as it always has.
+    return false;
 }
 
-bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId, VariableStore& store)
+}  // namespace
+
+bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId,
+                            const VariableReader& getVariable)
 {
-    return EvaluatePageConditions(conditions, eventId, [&store](std::int32_t id) { return store.GetVariable(id); });
+    return Evaluate(conditions, eventId, getVariable);
+}
+
+bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId, VariableStore& variables)
+{
+    return Evaluate(conditions, eventId, [&variables](std::int32_t id) { return variables.GetVariable(id); });
 }
 

@@ -26,7 +26,7 @@ inline constexpr double kDemoChimeHertz = 1760.0;
 inline constexpr int kDemoChimeMs = 200;
 // Map updates between two chimes, and the normal variable that counts them down to the next.
 inline constexpr int kDemoChimeEvery = 120;
-inline constexpr int kDemoChimeVariable = 8;
+inline constexpr int kDemoChimeVariable = 13;
 
 // Adds the sound records (system types 1 and 3: the tune as music 0, the chime as effect 0), the
 // tune to the start map's row of type 0 (`startMap`; nothing when the row is not there), the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/data/common_event.h"
+#include "engine/data/interpreter/command_list.h"
 #include "engine/data/game_database.h"
 #include "engine/map/map_data.h"
 #include "engine/map/tileset.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr const char* kArchiveKey = "~KMD3*9h";
 constexpr const char* kMapFileName = "MapData\\Demo.mps";
+constexpr const char* kFieldMapFileName = "MapData\\Field.mps";
+constexpr const char* kFieldChipGraphic = "MapChip\\Field.bmp";
+constexpr const char* kFieldPondGraphic = "MapChip\\Pond.bmp";
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes)
 {
@@ -57,10 +61,13 @@ GameDatabase SystemDatabase()
     // (-2 none), 3 the loop setting.
     DatabaseTypeData& maps = db.types[0];
     maps.descriptors = {2000, 1000, 1001, 1002};
-    DatabaseRecord map;
-    map.strings = {kMapFileName};
-    map.numbers = {-2, -2, 0};
-    maps.records = {map};
+    maps.records.clear();
+    for (const char* file : {kMapFileName, kFieldMapFileName}) {
+        DatabaseRecord map;
+        map.strings = {file};
+        map.numbers = {-2, -2, 0};
+        maps.records.push_back(map);
+    }
     // Type 7: the start place (map, x, y).
     db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
     // Type 12: the text colours (red, green, blue).
@@ -145,36 +152,90 @@ std::vector<EventCommand> DownloadOnceCommands(const std::string& url)
     };
 }
 
+std::int32_t Normal(int n)
+{
+    return 2000000 + n;
+}
+
+// Variable operation: target = a (variable, or the number itself) combined with the number b
+// by `calculation` (0 add, 3 divide, 4 remainder, 6 a alone).
+EventCommand Calculate(int target, std::int32_t a, bool aIsNumber, std::int32_t b, int calculation)
+{
+    const std::int32_t flags = (aIsNumber ? 0x04 : 0) | 0x08 | (calculation << 12);
+    return Command({121, Normal(target), a, b, flags});
+}
+
+EventCommand AddOne(int n)
+{
+    return Calculate(n, Normal(n), false, 1, 0);
+}
+
+EventCommand SetTo(int n, std::int32_t value)
+{
+    return Calculate(n, value, true, 0, 6);
+}
+
+CommonEvent DemoCommonEvent(std::int32_t id, const char* name, std::uint8_t trigger, CommandList commands)
+{
+    CommonEvent event;
+    event.id = id;
+    event.name = name;
+    event.trigger = trigger;
+    commands.push_back(EventCommand{});
+    event.commands = std::move(commands);
+    return event;
+}
+
+// Two parallel events of the player's input: one waits for any keyboard key (key input, device
+// 1, waiting), stores its code in variable 9 and counts it in 10; the other puts the hero's
+// cell (special value, character -2, items 0 and 1) into 7 and 8 every frame.
+void AddInputDemoEvents(CommonEventList& list, std::uint8_t parallel)
+{
+    constexpr std::int32_t kWaitAnyKeyboardKey = 0x80 | 0x100;
+    constexpr std::int32_t kHeroReference = -2;
+    constexpr std::int32_t kCharacterInfo = 1 << 12;
+    const std::int32_t id = static_cast<std::int32_t>(list.size());
+    list.push_back(DemoCommonEvent(id, "key input", parallel,
+                                   {Command({123, Normal(kDemoKeyCodeVariable), kWaitAnyKeyboardKey}),
+                                    AddOne(kDemoKeyCountVariable)}));
+    list.push_back(DemoCommonEvent(id + 1, "hero cell", parallel,
+                                   {Command({124, Normal(kDemoHeroXVariable), kCharacterInfo, kHeroReference, 0}),
+                                    Command({124, Normal(kDemoHeroYVariable), kCharacterInfo, kHeroReference, 1})}));
+}
+
+// The map's common events: a parallel frame counter (parallel, not auto-run: an auto-run event
+// would hold the main interpreter, stopping walks and the hero control) that also loads and
+// saves, downloads and runs the party and map effects, a runner that is live while variable 2
+// is 1, one the greeter calls with an argument, and the two of the player's input.
 CommonEventList CommonEvents(const DemoGameOptions& options)
 {
+    constexpr std::uint8_t kAlways = static_cast<std::uint8_t>(CommonEventStart::ParallelAlways);
+    constexpr std::uint8_t kWhileEqual = static_cast<std::uint8_t>(CommonEventStart::ParallelWhileCondition) | 0x20;
     CommonEventList list;
-    CommonEvent counter;
-    counter.id = 0;
-    counter.name = "frame counter";
-    // Auto-run while normal variable 0 >= 0, which always holds.
-    counter.trigger = static_cast<std::uint8_t>(CommonEventStart::AutoRun) | 0x10;
-    counter.conditionVariable = 2000000 + kDemoFrameCounterVariable;
-    counter.conditionValue = 0;
-    EventCommand add;  // normal variable 0 += 1
-    add.args = {121, 2000000 + kDemoFrameCounterVariable, 2000000 + kDemoFrameCounterVariable, 1, 0x08};
-    EventCommand wait;  // wait one frame
-    wait.args = {180, 1};
-    counter.commands = LoadOnceCommands();
+    CommandList counter = LoadOnceCommands();
     if (!options.downloadUrl.empty()) {
         for (EventCommand& command : DownloadOnceCommands(options.downloadUrl)) {
-            counter.commands.push_back(std::move(command));
+            counter.push_back(std::move(command));
         }
     }
-    counter.commands.push_back(add);
+    counter.push_back(AddOne(kDemoFrameCounterVariable));
+    counter.push_back(Calculate(2, Normal(0), false, 120, 3));
+    counter.push_back(Calculate(2, Normal(2), false, 2, 4));
     for (EventCommand& command : PartyAndMapEffectCommands()) {
-        counter.commands.push_back(std::move(command));
+        counter.push_back(std::move(command));
     }
     for (EventCommand& command : SaveEvery600Commands()) {
-        counter.commands.push_back(std::move(command));
+        counter.push_back(std::move(command));
     }
-    counter.commands.push_back(wait);
-    counter.commands.push_back(EventCommand{});
-    list.push_back(counter);
+    list.push_back(DemoCommonEvent(0, "frame counter", kAlways, std::move(counter)));
+    CommonEvent whileOn = DemoCommonEvent(1, "while variable 2 is 1", kWhileEqual, {AddOne(4)});
+    whileOn.conditionVariable = Normal(2);
+    whileOn.conditionValue = 1;
+    list.push_back(whileOn);
+    // Variable 6 = common self variable 0 of this event + 100.
+    list.push_back(DemoCommonEvent(2, "called with an argument", 0,
+                                   {Calculate(6, 1500000 + 2 * 10, false, 100, 0)}));
+    AddInputDemoEvents(list, kAlways);
     return list;
 }
 
@@ -183,6 +244,134 @@ MapData DemoMap()
     MapData map;  // 20 x 15, empty cells
     map.header.name = "demo";
     map.header.tilesetNumber = 0;
+    return map;
+}
+
+// The field's tile set: plain chips (index n + 8) and the pond's autotile (index 1).
+TilesetList FieldTilesets()
+{
+    TilesetList list(1);
+    Tileset& field = list[0];
+    field.name = "Field";
+    field.graphicFiles = {kFieldChipGraphic, kFieldPondGraphic, "", "", "", "", "", ""};
+    field.flags.assign(8 + kFieldChipCount, 0);
+    field.tags.assign(8 + kFieldChipCount, 0);
+    const auto chip = [](int n) { return static_cast<std::size_t>(n + 8); };
+    for (int wall : {kFieldWallChip, kFieldPlatformChip, kFieldTrunkChip, kFieldLampOffChip, kFieldLampOnChip}) {
+        field.flags[chip(wall)] = 0x0F;
+    }
+    field.flags[chip(kFieldTreeTopChip)] = 0x10;
+    field.tags[chip(kFieldWallChip)] = 1;
+    field.tags[chip(kFieldPlatformChip)] = 2;
+    field.tags[1] = 3;  // the pond
+    return list;
+}
+
+void FillTiles(MapData& map, int layer, int x0, int y0, int x1, int y1, std::int32_t tile)
+{
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            map.tiles[static_cast<std::size_t>(layer)][static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = tile;
+        }
+    }
+}
+
+EventPage Page(std::int32_t headNumber, const char* graphic, std::uint8_t trigger)
+{
+    EventPage page;
+    page.headNumber = headNumber;
+    page.graphicName = graphic;
+    page.conditions.triggerKind = trigger;
+    page.route.setting0 = 0;
+    return page;
+}
+
+MapEventRecord Event(std::int32_t id, const char* name, std::int32_t x, std::int32_t y, std::vector<EventPage> pages)
+{
+    MapEventRecord record(id);
+    record.name = name;
+    record.x = x;
+    record.y = y;
+    record.pageCount = static_cast<std::int32_t>(pages.size());
+    record.pages = std::move(pages);
+    for (EventPage& page : record.pages) {
+        page.commandCount = static_cast<std::int32_t>(page.commands.size());
+    }
+    return record;
+}
+
+void SetCommands(EventPage& page, CommandList commands)
+{
+    commands.push_back(EventCommand{});
+    page.commands = std::move(commands);
+}
+
+// The walker walks its own route: four steps right, a wait, four left, a wait, again and again,
+// skipping a step it cannot make.
+MapEventRecord Walker()
+{
+    EventPage page = Page(-1, "CharaChip\\Walker.bmp", 0);
+    page.route.setting0 = 1;
+    page.route.setting3 = 0;
+    page.route.setting5 = 3;
+    const RouteCommand right{2, {}, ""};
+    const RouteCommand left{1, {}, ""};
+    const RouteCommand wait{47, {30}, ""};
+    page.route.commands = {right, right, right, right, wait, left, left, left, left, wait};
+    SetCommands(page, {});
+    return Event(kDemoWalkerEvent, "walker", 20, 35, {page});
+}
+
+// The greeter stands on the start cell and runs once when the hero stands on it.
+MapEventRecord Greeter()
+{
+    EventPage page = Page(-1, "", 4);
+    MoveRoute jump;
+    jump.setting5 = 0;
+    jump.commands = {RouteCommand{21, {0, 0}, ""}};
+    EventCommand moveWalker = Command({201, kDemoWalkerEvent});
+    moveWalker.routes = {jump};
+    SetCommands(page, {AddOne(1), Command({210, 500002, 0x01, Normal(1)}), moveWalker, Command({202}),
+                       SetTo(5, 1), Command({173, -1, 0})});
+    return Event(kDemoGreeterEvent, "greeter", kDemoStartX, kDemoStartY, {page});
+}
+
+// The lamp shows chip 5, or chip 6 while variable 2 is 1.
+MapEventRecord Lamp()
+{
+    EventPage off = Page(kFieldLampOffChip, "", 0);
+    EventPage on = Page(kFieldLampOnChip, "", 0);
+    on.conditions.ops[0] = 0x01 | (2 << 4);
+    on.conditions.left[0] = Normal(2);
+    on.conditions.right[0] = 1;
+    SetCommands(off, {});
+    SetCommands(on, {});
+    return Event(kDemoLampEvent, "lamp", 30, 35, {off, on});
+}
+
+// The start map: 60 x 40 cells, ground of wall chips on rows 36 to 39 with a pond in it, walls
+// at both sides, a platform, a tree whose top is drawn above the characters, and three events.
+MapData FieldMap()
+{
+    MapData map;
+    map.header.name = "Field";
+    map.header.tilesetNumber = 0;
+    map.header.width = kFieldWidth;
+    map.header.height = kFieldHeight;
+    ResizeMapTiles(map, true, 0, 0);
+    const std::int32_t wall = kFieldWallChip;
+    FillTiles(map, 0, 0, 36, kFieldWidth - 1, kFieldHeight - 1, wall);
+    FillTiles(map, 0, 0, 0, 0, kFieldHeight - 1, wall);
+    FillTiles(map, 0, kFieldWidth - 1, 0, kFieldWidth - 1, kFieldHeight - 1, wall);
+    FillTiles(map, 0, 12, 30, 18, 30, kFieldPlatformChip);
+    FillTiles(map, 0, 45, 36, 52, 37, 2 * kEmptyTile);  // the pond: autotile 1
+    FillTiles(map, 1, 40, 34, 40, 35, kFieldTrunkChip);
+    FillTiles(map, 2, 39, 31, 41, 33, kFieldTreeTopChip);
+    map.events = {Walker(), Greeter(), Lamp()};
+    map.header.eventCount = static_cast<std::int32_t>(map.events.size());
+    for (const MapEventRecord& record : map.events) {
+        MarkEventIdInUse(map, record.id, true);
+    }
     return map;
 }
 
@@ -211,9 +400,10 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
-    const std::string tilesets = Bytes(MakeTilesetFile(ConstructTilesetList()));
+    const std::string fieldFile = Bytes(MakeMapFile(FieldMap()));
+    const std::string tilesets = Bytes(MakeTilesetFile(FieldTilesets()));
     const std::string commonEvents = Bytes(MakeCommonEventFile(events));
-    if (mapFile.empty() || tilesets.empty() || commonEvents.empty()) {
+    if (mapFile.empty() || fieldFile.empty() || tilesets.empty() || commonEvents.empty()) {
         if (error != nullptr) {
             *error = "a demo file could not be made";
         }
@@ -227,7 +417,8 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
         {"CommonEvent.dat", commonEvents},
         {"TileSetData.dat", tilesets},
     };
-    if (!WriteFile(folder / "Kelvarin.ini", settings, error) || !WriteFile(data / "MapData" / "Demo.mps", mapFile, error)) {
+    if (!WriteFile(folder / "Kelvarin.ini", settings, error) || !WriteFile(data / "MapData" / "Demo.mps", mapFile, error) ||
+        !WriteFile(data / "MapData" / "Field.mps", fieldFile, error)) {
         return false;
     }
     for (const auto& [name, bytes] : soundFiles) {

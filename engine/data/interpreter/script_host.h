@@ -58,6 +58,11 @@ public:
     virtual void DeleteKeyInput(std::int32_t handle) = 0;
     // One poll of a waiting key-input command of `interpreter`.
     virtual void StepKeyInputWait(EventInterpreter& interpreter) = 0;
+
+    // Plays the sound of kind `kind` (0 music, 1 background sound, 2 effect) that the system
+    // database's sound id `id` names, with its fade and start position: the move routes' sound
+    // code, below the game layer.
+    virtual void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) = 0;
 };
 
 // Installs the host (null removes it); the caller keeps it alive while installed. Returns the

@@ -32,5 +32,20 @@ bool PartyCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
 bool MapEffectCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
 bool ScrollCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
 
+// Input: the key input (at once, or waiting for a new press) and the special values of
+// characters, map cells, the music and the mouse. StepKeyInputWait is one poll of a key input:
+// the command's own when it does not wait, and the run loop's each frame while it waits.
+bool KeyInputCommand(EventInterpreter& interpreter);
+bool SpecialValueCommand(EventInterpreter& interpreter);
+void StepKeyInputWait(EventInterpreter& interpreter);
+
+// Events: calling a map event's page or a common event with arguments (210), asking an event
+// to start (211), a forced move route (201) and the wait until every forced route has ended
+// (202).
+bool CallEventCommand(EventInterpreter& interpreter);
+bool StartEventCommand(EventInterpreter& interpreter);
+bool MoveRouteCommand(EventInterpreter& interpreter);
+bool WaitForMovesCommand(EventInterpreter& interpreter);
+
 // A command whose handler is not built yet: logs its code once a session and goes on.
 bool PendingCommand(EventInterpreter& interpreter);

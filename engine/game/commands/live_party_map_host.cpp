@@ -3,8 +3,9 @@
 
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/map_effects.h"
+#include "engine/map/current_map.h"
 #include "engine/map/hero.h"
+#include "engine/map/map_scroll.h"
 
 namespace {
 
@@ -19,14 +20,26 @@ public:
     void ResetFollowers() override { ::ResetFollowers(GetHero()); }
     void StartMapShake(std::int32_t axis, std::int32_t strength, std::int32_t speed, std::int32_t frames) override
     {
-        StartMapShakeStandIn(axis, strength, speed, frames);
+        ::StartMapShake(GetCurrentMap(), axis, strength, speed, frames);
     }
-    void StopMapShake() override { StopMapShakeStandIn(); }
+    void StopMapShake() override { ::StopMapShake(GetCurrentMap()); }
     void SetMapScroll(std::int32_t deltaX, std::int32_t deltaY, std::int32_t speed) override
     {
-        SetMapScrollStandIn(deltaX, deltaY, speed);
+        ::SetMapScroll(GetCurrentMap(), deltaX, deltaY, speed);
     }
-    MapView CurrentMapView() override { return CurrentMapViewStandIn(); }
+    MapView CurrentMapView() override
+    {
+        const CurrentMap& map = GetCurrentMap();
+        MapView view;
+        view.width = GetMapWidth(map);
+        view.height = GetMapHeight(map);
+        view.loopX = map.loopX != 0;
+        view.loopY = map.loopY != 0;
+        view.scrollX = map.scrollX;
+        view.scrollY = map.scrollY;
+        view.tileSize = MapTileSize(map);
+        return view;
+    }
 };
 
 // Holds no state: every call goes to the live session.

@@ -120,7 +120,7 @@ bool ForbidMovementCommand(EventInterpreter&)
 bool SetPassabilityFlagCommand(EventInterpreter& interpreter)
 {
     const std::int32_t index = GetInterpreterVariable(interpreter, Arg(interpreter, 1));
-    std::vector<std::uint8_t>& flags = GetCurrentMapStandIn().flags;
+    std::vector<std::uint8_t>& flags = GetCurrentMap().flags;
     if (index >= 0 && static_cast<std::size_t>(index) < flags.size()) {
         flags[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(Arg(interpreter, 2) & 0xFF);
     }

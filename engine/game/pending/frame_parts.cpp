@@ -1,8 +1,6 @@
 // The frame parts' stand-ins: each does nothing until its replacement exists.
 #include "engine/game/pending/frame_parts.h"
 
-void UpdateMapEvents() {}
-
 void DrawMap() {}
 void RebuildSprites() {}
 void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}

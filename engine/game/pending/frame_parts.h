@@ -5,9 +5,6 @@
 
 #include <cstdint>
 
-// engine/map: the map events' update.
-void UpdateMapEvents();
-
 // engine/game/drawing: the map drawing, the sprite list, the graphic cache and its restore.
 void DrawMap();
 void RebuildSprites();

@@ -6,6 +6,7 @@
 #include "engine/data/database_file.h"
 #include "engine/data/random_next.h"
 #include "engine/game/saves/save_file.h"
+#include "engine/map/current_map_segment.h"
 
 namespace {
 
@@ -21,36 +22,42 @@ void CopyVariables(VariableStore& to, const VariableStore& from)
 
 }  // namespace
 
+GameStateRecord::MapHolder::MapHolder(GameStateRecord& record, const GameDatabase& systemDatabase)
+    : map(MapLinks{words, mapWords, record.interpreter, record.variables, systemDatabase, commonEvents,
+                   commonEventScripts, collision, MapSettings{}, {}})
+{
+}
+
 GameStateRecord::GameStateRecord(GameDatabase& systemDatabase, GameDatabase& userDatabase)
     : variables(DatabaseSet{systemDatabase, userDatabase, database}, interpreter),
       replay(MakeReplayRecord(RandomNext(kRandomPeek))),
       systemDatabase_(&systemDatabase),
-      userDatabase_(&userDatabase)
+      userDatabase_(&userDatabase),
+      mapHolder_(std::make_unique<MapHolder>(*this, systemDatabase))
 {
     variables.KeepWritesInOwnState();
 }
 
 GameStateRecord::GameStateRecord(const GameStateRecord& other)
-    : mapNumber(other.mapNumber),
-      map(other.map),
-      interpreter(other.interpreter),
+    : interpreter(other.interpreter),
       database(other.database),
       variables(DatabaseSet{*other.systemDatabase_, *other.userDatabase_, database}, interpreter),
       hero(other.hero),
       pictures(other.pictures),
       replay(other.replay),
       systemDatabase_(other.systemDatabase_),
-      userDatabase_(other.userDatabase_)
+      userDatabase_(other.userDatabase_),
+      mapHolder_(std::make_unique<MapHolder>(*this, *other.systemDatabase_))
 {
     variables.KeepWritesInOwnState();
     CopyVariables(variables, other.variables);
+    CopyMapFrom(other);
 }
 
 GameStateRecord& GameStateRecord::operator=(const GameStateRecord& other)
 {
     if (this != &other) {
-        mapNumber = other.mapNumber;
-        map = other.map;
+        CopyMapFrom(other);
         interpreter = other.interpreter;
         database = other.database;
         CopyVariables(variables, other.variables);
@@ -61,10 +68,23 @@ GameStateRecord& GameStateRecord::operator=(const GameStateRecord& other)
     return *this;
 }
 
+void GameStateRecord::CopyMapFrom(const GameStateRecord& other)
+{
+    const CurrentMap& from = other.Map();
+    CurrentMap& to = Map();
+    to.links.words.mapNumber = from.links.words.mapNumber;
+    to.scrollX = from.scrollX;
+    to.scrollY = from.scrollY;
+    to.chipGraphic = from.chipGraphic;
+    to.autotileGraphics = from.autotileGraphics;
+    to.flags = from.flags;
+    to.extraValues = from.extraValues;
+    ReplaceMapEvents(to, from.events);
+}
+
 GameStateParts GameStateRecord::Parts()
 {
-    return GameStateParts{MapSegmentStandIn{mapNumber, map}, interpreter, variables, hero, pictures, database,
-                          replay};
+    return GameStateParts{Map(), interpreter, variables, hero, pictures, database, replay};
 }
 
 void GameStateRecord::Reset()
@@ -95,7 +115,7 @@ bool RestoreGameState(GameStateParts& parts, SaveBuffer& buffer, StateReading re
 {
     const bool apply = reading == StateReading::kApply;
     return LoadCurrentMap(parts.map, buffer, apply) && LoadInterpreter(parts.interpreter, buffer) &&
-           parts.variables.LoadVariables(buffer, apply) && LoadHero(parts.hero, buffer) &&
+           parts.variables.LoadVariables(buffer, apply) && LoadHero(parts.hero, buffer, parts.map) &&
            LoadPictures(parts.pictures, buffer) && LoadChangeableDatabase(parts.database, buffer) &&
            LoadReplaySection(parts.replay, buffer) && !buffer.Overflow();
 }

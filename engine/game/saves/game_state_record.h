@@ -5,20 +5,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/base/save_buffer.h"
 #include "engine/data/game_database.h"
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/interpreter/common_event_scripts.h"
+#include "engine/data/interpreter/script_words.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/pending/save_segments.h"
 #include "engine/game/saves/replay.h"
+#include "engine/map/current_map.h"
 #include "engine/map/hero.h"
+#include "engine/map/map_words.h"
+#include "engine/map/precise_collision.h"
 
 // The parts of one game state, by reference: the live game's or a record's. `replay` is where a
 // read puts the replay section (the writer always writes an empty one).
 struct GameStateParts {
-    MapSegmentStandIn map;
+    CurrentMap& map;
     MainInterpreter& interpreter;
     VariableStore& variables;
     Hero& hero;
@@ -38,14 +44,17 @@ public:
     GameStateRecord(const GameStateRecord& other);
     GameStateRecord& operator=(const GameStateRecord& other);
 
-    std::int32_t mapNumber = -1;
-    CurrentMapStandIn map;
     MainInterpreter interpreter;
     GameDatabase database;
     VariableStore variables;
     Hero hero;
     PictureListStandIn pictures;
     ReplayRecord replay;
+
+    // The record's map: what a save keeps of it (number, scroll, graphic names, flags, events,
+    // extra values), over words of its own; it is never entered, so it runs nothing.
+    CurrentMap& Map() { return mapHolder_->map; }
+    const CurrentMap& Map() const { return mapHolder_->map; }
 
     GameStateParts Parts();
     // 1 once the record holds a game written to a file or read whole from one (the interpreter's
@@ -56,8 +65,21 @@ public:
     void Reset();
 
 private:
+    struct MapHolder {
+        MapHolder(GameStateRecord& record, const GameDatabase& systemDatabase);
+        ScriptWords words;
+        MapWords mapWords;
+        CollisionMemory collision;
+        CommonEventList commonEvents;
+        CommonEventScripts commonEventScripts;
+        CurrentMap map;
+    };
+    // The map's part a save holds, from `other`'s map.
+    void CopyMapFrom(const GameStateRecord& other);
+
     GameDatabase* systemDatabase_;
     GameDatabase* userDatabase_;
+    std::unique_ptr<MapHolder> mapHolder_;
 };
 
 // Appends the game state of a body: segments 1 to 6 of `parts` and an empty replay section.

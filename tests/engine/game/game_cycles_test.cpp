@@ -64,9 +64,11 @@ TEST_F(GameCyclesTest, ANewCycleKeepsOnlyTheInputAndTheDownloads)
     EXPECT_EQ(GetGameSystem().state, 1);
     EXPECT_EQ(GetGameSystem().mapNumber, -1);
     // The new cycle's objects are linked to each other: the store reads its own interpreter, and
-    // the main interpreter has the demo's auto-run event from the reloaded common events.
+    // the main interpreter starts over the reloaded common events (the demo's run in parallel
+    // or when called: none is an auto-run event).
     EXPECT_EQ(&GetVariableStore().Interpreter(), &GetMainInterpreter());
-    EXPECT_EQ(GetMainInterpreter().autoRunEvents.size(), 1u);
+    EXPECT_EQ(GlobalCommonEvents().size(), 5u);
+    EXPECT_TRUE(GetMainInterpreter().autoRunEvents.empty());
     EXPECT_EQ(GetMainInterpreter().commonEventScripts, &LoadedData().commonEventScripts);
     EXPECT_TRUE(boxes_.shown.empty());
 }

@@ -101,15 +101,15 @@ TEST_F(GameStartTest, AnOrderlyEndWritesTheEffectLevelInForceAndSoftModeIsKept)
     EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
 }
 
-TEST_F(GameStartTest, TheAutoRunEventCountsTheFramesAndTheLoopPaces)
+TEST_F(GameStartTest, TheParallelEventCountsTheMapUpdatesAndTheLoopPaces)
 {
     EXPECT_EQ(RunGame({.endAfterPasses = 60}), 0);
     // Counted from the library start's last screen-mode change, which spaces itself from the
     // one before on the same clock.
     const std::uint32_t start = TheDisplayState().lastModeChange;
     const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
-    EXPECT_GT(counted, 20);
-    EXPECT_LE(counted, 60);
+    // One map update a pass, and one more by the map change of the first pass.
+    EXPECT_EQ(counted, 61);
     // 60 paced frames of about 16.67 ms on the virtual clock.
     const std::uint32_t elapsed = platform::NowMilliseconds() - start;
     EXPECT_GE(elapsed, 950u);

@@ -80,11 +80,14 @@ TEST(PageConditions, ConditionsBehindOneNotInUseAreNotRead)
     EXPECT_EQ(vars.reads.size(), 2u);
 }
 
-TEST(PageConditions, FourConditionsThatAllHoldMakeThePageActive)
+TEST(PageConditions, FourConditionsThatAllHoldLeaveThePageInactive)
 {
     FakeVariables vars;
     PageConditions conditions;
     conditions.ops.fill(0x21);
+    EXPECT_FALSE(EvaluatePageConditions(conditions, 0, vars.Reader()));
+    // Three in use that hold, the fourth not in use: active.
+    conditions.ops[3] = 0x20;
     EXPECT_TRUE(EvaluatePageConditions(conditions, 0, vars.Reader()));
     conditions.ops[3] = 0x01;  // 0 > 0 fails
     EXPECT_FALSE(EvaluatePageConditions(conditions, 0, vars.Reader()));

@@ -1,5 +1,6 @@
-// The engine tests' replacement of the global allocation operators, counting this thread's
-// allocations while a CountAllocations scope is open.
+// The engine tests' allocation count: the replaced operators, every unaligned form of them,
+// forward to malloc and free for the whole test program, so memory made by one form is never
+// freed by another's; while a count is open they count this thread's allocations.
 #include "tests/engine/support/allocation_counter.h"
 
 #include <cstdlib>
@@ -7,8 +8,8 @@
 
 namespace {
 
-thread_local bool g_counting = false;
-thread_local long g_allocations = 0;
+thread_local bool g_countingAllocations = false;
+thread_local long g_allocationCount = 0;
 
 }  // namespace
 
@@ -16,26 +17,26 @@ namespace testing_support {
 
 CountAllocations::CountAllocations()
 {
-    g_allocations = 0;
-    g_counting = true;
+    g_allocationCount = 0;
+    g_countingAllocations = true;
 }
 
 CountAllocations::~CountAllocations()
 {
-    g_counting = false;
+    g_countingAllocations = false;
 }
 
 long CountAllocations::Count() const
 {
-    return g_allocations;
+    return g_allocationCount;
 }
 
 }  // namespace testing_support
 
 void* operator new(std::size_t size)
 {
-    if (g_counting) {
-        ++g_allocations;
+    if (g_countingAllocations) {
+        ++g_allocationCount;
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
@@ -45,8 +46,8 @@ void* operator new(std::size_t size)
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (g_counting) {
-        ++g_allocations;
+    if (g_countingAllocations) {
+        ++g_allocationCount;
     }
     return std::malloc(size == 0 ? 1 : size);
 }

@@ -69,6 +69,11 @@ public:
     }
     void DeleteKeyInput(std::int32_t handle) override { lines.erase(handle); }
     void StepKeyInputWait(EventInterpreter&) override { ++keyWaitSteps; }
+    void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
+    {
+        calls.push_back("play " + std::to_string(kind) + " " + std::to_string(id) + " " + std::to_string(fade) + " " +
+                        std::to_string(position));
+    }
 
     ScriptWords words;
     std::map<std::int32_t, MapCharacter> events;

@@ -355,7 +355,7 @@ TEST_F(LivePartyMapCommands, TheGamesRowsActOnTheSession)
     EXPECT_EQ(hero.trailList, std::vector<std::int32_t>(100, 0));
     EXPECT_EQ(GetGameSystem().scrollWait, 1);
     EXPECT_EQ(GetMainInterpreter().cameraLock, 1);
-    EXPECT_EQ(GetCurrentMapStandIn().scrollX, 0);
+    EXPECT_EQ(GetCurrentMap().scrollX, 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
-#include "engine/game/pending/input_update.h"
+#include "engine/game/game_input.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/game/saves/save_fixture.h"
 
@@ -102,7 +102,7 @@ TEST_F(SaveCommandsTest, ReplayLoadReturnsToTheTitleAndAnEmptyReplayEndsOnItsFir
     BeginGameCycle(scene);
     EXPECT_EQ(RandomNext(kRandomPeek), seed);
     EXPECT_EQ(Session().saveRun.replay.record.wordsA[0], seed);
-    UpdateInputState();
+    UpdateGameInput();
     EXPECT_EQ(Session().saveRun.replay.ended, 1);
     EXPECT_EQ(Boxes().back(), "リプレイデータが終了しました");
 }
@@ -118,7 +118,7 @@ TEST_F(SaveCommandsTest, AReplayWithNoItemsLeavesTheGeneratorAndEndsAtOnce)
     GameScene scene;
     BeginGameCycle(scene);
     EXPECT_EQ(RandomNext(kRandomPeek), 777u);
-    UpdateInputState();
+    UpdateGameInput();
     EXPECT_EQ(Session().saveRun.replay.ended, 1);
     EXPECT_EQ(Boxes().back(), "リプレイデータが終了しました");
 }
@@ -165,7 +165,7 @@ TEST_F(SaveCommandsTest, MovementDuringEventsAndPassabilityFlags)
     Run({Cmd({231})});
     EXPECT_EQ(GetMainInterpreter().allowMovement, 0);
 
-    std::vector<std::uint8_t>& flags = GetCurrentMapStandIn().flags;
+    std::vector<std::uint8_t>& flags = GetCurrentMap().flags;
     ASSERT_EQ(flags.size(), 8u);
     const std::vector<std::uint8_t> before = flags;
     SetVar(1, 8);

@@ -32,7 +32,7 @@ protected:
         DatabaseTypeData& maps = GetSystemDatabase().types[0];
         maps.records.resize(10, maps.records[0]);
         Session().folders.startDirectory = Start();
-        EnterMap(0);
+        EnterMap(GetCurrentMap(), 0);
     }
     ~SaveTest() override
     {

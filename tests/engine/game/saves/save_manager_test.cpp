@@ -219,7 +219,7 @@ TEST_F(SaveManagerTest, AppliedLoadInstallsTheSavedGame)
     EXPECT_EQ(cycle.variables.GetVariable(9000024), 1);
     EXPECT_EQ(cycle.variables.GetVariable(9000025), 2);
     EXPECT_EQ(cycle.gameSystem.afterLoad, 1);
-    EXPECT_EQ(cycle.currentMap.refreshPending, 1);
+    EXPECT_EQ(cycle.gameSystem.pageRefresh, 1);
     // The slot's record holds the same game.
     EXPECT_TRUE(Saves().IsLoaded(2, kNumberedSaveBase));
     EXPECT_EQ(Saves().ReadSaveSlotNumber(2, 2000000, ""), 7);
