@@ -176,6 +176,30 @@ TEST_F(MapSegmentTest, ImpossibleCountsAndUnknownMapsAreRefusedBeforeAnythingIsS
     }
 }
 
+// A new game a save slot's rewrite wrote has no map yet (-1): it reads back as no map, nothing
+// is entered, and the next frame enters the start map.
+TEST_F(MapSegmentTest, AGameWithNoMapYetLoadsAsNoMap)
+{
+    std::vector<std::uint8_t> saved;
+    {
+        ScriptWords words;
+        MapWords mapWords;
+        MapLinks links = Links();
+        CurrentMap none(MapLinks{words, mapWords, links.mainInterpreter, links.variables, links.systemDatabase,
+                                 links.commonEvents, links.commonEventScripts, links.collision, links.settings, {}});
+        none.scrollX = 64;
+        saved = Save(none);
+    }
+    for (bool reenter : {true, false}) {
+        CurrentMap loaded(Links());
+        EnterMap(loaded, 0);
+        ASSERT_TRUE(LoadInto(loaded, saved, reenter)) << reenter;
+        EXPECT_EQ(MapNumber(loaded), -1) << reenter;
+        EXPECT_EQ(loaded.scrollX, 64) << reenter;
+        EXPECT_EQ(Save(loaded), saved) << reenter;
+    }
+}
+
 TEST_F(MapSegmentTest, ACharacterWithANameTooLongForItsLengthIsNotSaved)
 {
     MapCharacter character;

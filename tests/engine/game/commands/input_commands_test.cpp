@@ -219,7 +219,9 @@ TEST_F(InputCommandsTest, SystemItems)
     GetInputState().wheel = -2;
     GetInputState().mouseDX = 17;
     GetInputState().mouseDY = -9;
-    const std::int32_t expected[] = {3, 4, -1, 0, 0, 0, 0, 2, 2, 2, -2, 17, -9, 0};
+    // Items 3 to 6 ask the sound manager of music and background sound that are not playing:
+    // the library answers -1 for no sound.
+    const std::int32_t expected[] = {3, 4, -1, -1, -1, -1, -1, 2, 2, 2, -2, 17, -9, 0};
     for (std::int32_t item = 0; item <= 13; ++item) {
         SetVar(1, 55);
         Load({Special(NormalVar(1), 0x3000, item)});

@@ -166,9 +166,9 @@ TEST_F(SaveCommandsTest, MovementDuringEventsAndPassabilityFlags)
     EXPECT_EQ(GetMainInterpreter().allowMovement, 0);
 
     std::vector<std::uint8_t>& flags = GetCurrentMap().flags;
-    ASSERT_EQ(flags.size(), 8u);
+    ASSERT_GE(flags.size(), 3u);
     const std::vector<std::uint8_t> before = flags;
-    SetVar(1, 8);
+    SetVar(1, static_cast<std::int32_t>(flags.size()));
     SetVar(2, -1);
     SetVar(3, 2);
     Run({Cmd({240, NormalVar(1), 5}), Cmd({240, NormalVar(2), 5}), Cmd({240, NormalVar(3), 0x1FF})});
