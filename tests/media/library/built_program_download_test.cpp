@@ -44,7 +44,6 @@ TEST(BuiltProgram, TheDemoDownloadsItsNewsIntoTheGamesFolder)
             value = "sockets";
         }
     }
-    launch.unset.clear();  // the launch removes what it sets below otherwise
     launch.set.push_back({"KELVARIN_VIDEO", "headless"});
     // Unattended (the box of the text variable's number does not wait), and ended by SIGTERM, as
     // Ctrl+C ends it, once the file is there: a busy machine may take long to get that far.

@@ -113,8 +113,6 @@ std::optional<std::vector<std::uint8_t>> RunDemo(const fs::path& folder, int seA
             value = "sdl";
         }
     }
-    // Set here, so not removed.
-    launch.unset.clear();
     launch.set.push_back({"SDL_DISKAUDIOFILE", output.string()});
     launch.set.push_back({"KELVARIN_VIDEO", "headless"});
     launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", "300"});
