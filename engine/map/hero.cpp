@@ -11,6 +11,7 @@
 #include "engine/map/character_placement.h"
 #include "engine/map/character_segment.h"
 #include "engine/map/current_map.h"
+#include "engine/map/direction_offset.h"
 #include "engine/map/hero_trail.h"
 #include "engine/map/map_arithmetic.h"
 #include "engine/map/map_event.h"
@@ -29,27 +30,6 @@ constexpr std::int64_t kHalfScreenWidth = 1280, kHalfScreenHeight = 960;
 constexpr std::int64_t kScreenWidth = 2560, kScreenHeight = 1920;
 // Where the hero stands in its cell once placed: 7 pixels down.
 constexpr std::int64_t kPlacedDrop = 7 * 64;
-
-struct Offset {
-    std::int64_t dx = 0;
-    std::int64_t dy = 0;
-};
-
-Offset DirectionOffset(std::int32_t d)
-{
-    Offset o;
-    if (d == 3 || d == 6 || d == 9) {
-        o.dx = 1;
-    } else if (d == 1 || d == 4 || d == 7) {
-        o.dx = -1;
-    }
-    if (d == 1 || d == 2 || d == 3) {
-        o.dy = 1;
-    } else if (d == 7 || d == 8 || d == 9) {
-        o.dy = -1;
-    }
-    return o;
-}
 
 void ConstructFollower(MapCharacter& follower, const MapSettings& settings)
 {
@@ -183,7 +163,7 @@ bool CanHeroMoveFrom(const CurrentMap& map, const MapCharacter& character, std::
     if (character.ignoresMap != 0) {
         return true;
     }
-    const Offset o = DirectionOffset(d);
+    const DirectionStep o = DirectionOffset(d);
     const std::int64_t s = character.stepLength;
     if (!IsCellInRange(map, x + o.dx * s, y + o.dy * s)) {
         return false;
@@ -221,7 +201,7 @@ bool TouchEventsAt(CurrentMap& map, const Hero& hero, std::int64_t x, std::int64
 void HeroStep(CurrentMap& map, Hero& hero, std::int32_t d, bool faceFirst, bool dragging)
 {
     if (!CanHeroMoveFrom(map, hero, hero.cellX, hero.cellY, d, dragging)) {
-        const Offset o = DirectionOffset(d);
+        const DirectionStep o = DirectionOffset(d);
         const std::int64_t s = hero.stepLength;
         std::int64_t ty = hero.cellY + o.dy * s;
         if (o.dy < 0 && s == 1 && hero.tall != 0) {
