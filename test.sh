@@ -51,7 +51,7 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 phase_done tests
 scripts/count-test-results.sh build-asan/test-results
 
-# One program of the threaded tests' sources and the libraries they need (tests/CMakeLists.txt).
+# A program per area of the threaded tests' sources and the libraries they need (tests/CMakeLists.txt).
 echo "== build: ThreadSanitizer, the threaded tests"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja "${debug_flags[@]}" -DKELVARIN_TSAN=ON \
   -DKELVARIN_BENCH=OFF >/dev/null
@@ -59,17 +59,21 @@ cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progres
 phase_done build
 
 # The tests that run threads against each other (their list is in tests/CMakeLists.txt). The
-# first race reported stops the run. The program must hold every test that the list picks from
-# the sanitized build's programs: a threaded suite whose source it missed would go unchecked.
+# first race reported stops the run. Each program must hold every test that the list picks from
+# its area's program of the sanitized build: a threaded suite whose source it missed would go
+# unchecked.
 echo "== threaded tests (ThreadSanitizer)"
 threaded_filter="$(cat build-tsan/threaded_filter.txt)"
 listed() { "$@" --gtest_filter="$threaded_filter" --gtest_list_tests | grep -c '^  ' || true; }
-want=$(( $(listed build-asan/tests/platform_tests) + $(listed build-asan/tests/media_tests) ))
-have=$(listed build-tsan/tests/threaded_tests)
-if [ "$want" -ne "$have" ]; then
-  echo "threaded_tests holds $have of the $want threaded tests: a threaded suite's source is missing" >&2
-  exit 1
-fi
+for area in platform media; do
+  want=$(listed "build-asan/tests/${area}_tests")
+  have=$(listed "build-tsan/tests/threaded_${area}_tests")
+  if [ "$want" -ne "$have" ]; then
+    echo "threaded_${area}_tests holds $have of the $want threaded tests of ${area}_tests:" \
+         "a threaded suite's source is missing from it" >&2
+    exit 1
+  fi
+done
 rm -rf build-tsan/test-results
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threaded
 phase_done tests
