@@ -174,20 +174,30 @@ std::int64_t CalendarSecondsNow()
     return platform::UnixTimeNow();
 }
 
+namespace {
+
+// The first `maxBytes` bytes of an open file (fewer when it is shorter), or nothing on a read error.
+std::optional<std::string> ReadHead(platform::ReadOnlyFile& file, std::size_t maxBytes)
+{
+    const std::uint64_t size = std::min<std::uint64_t>(file.Size(), maxBytes);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const std::int64_t got = file.ReadAt(bytes.data(), size, 0);
+    if (got < 0) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadWholeFile(std::string_view windowsPath, std::size_t maxBytes)
 {
     std::optional<platform::ReadOnlyFile> file = platform::ReadOnlyFile::Open(windowsPath);
     if (!file) {
         return std::nullopt;
     }
-    const std::uint64_t size = std::min<std::uint64_t>(file->Size(), maxBytes);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    const std::int64_t got = file->ReadAt(bytes.data(), size, 0);
-    if (got < 0) {
-        return std::nullopt;
-    }
-    bytes.resize(static_cast<std::size_t>(got));
-    return bytes;
+    return ReadHead(*file, maxBytes);
 }
 
 void FoldCrLfInPlace(std::string& bytes)
@@ -228,17 +238,14 @@ std::optional<TextFileRead> ReadTextFile(std::string_view windowsPath, std::size
     if (!file) {
         return std::nullopt;
     }
-    const std::uint64_t size = std::min<std::uint64_t>(file->Size(), maxBytes);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    const std::int64_t got = file->ReadAt(bytes.data(), size, 0);
-    if (got < 0) {
+    std::optional<std::string> bytes = ReadHead(*file, maxBytes);
+    if (!bytes) {
         return std::nullopt;
     }
-    bytes.resize(static_cast<std::size_t>(got));
-    FoldCrLfInPlace(bytes);
+    FoldCrLfInPlace(*bytes);
     TextFileRead read;
     read.cut = file->Size() > maxBytes;
-    read.text = std::move(bytes);
+    read.text = std::move(*bytes);
     return read;
 }
 
