@@ -4,6 +4,14 @@
 // loading and rendering each glyph with a plain alpha blend into the same kind of buffer, and
 // SDL2_ttf's blended render of the whole line. Reports glyphs per second; the ratios are the
 // first benchmark's rate over each peer's.
+//
+// MessageWindow draws a message window's text as the game does: four lines of 20 Japanese
+// characters with two colour codes, a size code and two ruby groups, shown whole, by the coded
+// text drawer through the public library calls onto the headless display's back screen, at
+// default sizes 12 and 20. Its peer, interleaved in the same process: SDL2_ttf's blended render
+// of the same glyphs as runs (lines split at the colour and size codes, the ruby texts at size 9),
+// each in black and in its colour, blitted onto a 640 x 480 32-bit surface. vs_peer is the
+// peer's time over ours. The layout alone (drawing nothing) is timed against its 80 width calls.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL_ttf.h>
@@ -12,9 +20,14 @@
 #include FT_FREETYPE_H
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/interleaved.h"
+#include "engine/base/draw_calls.h"
+#include "engine/data/game_database.h"
+#include "engine/game/windows/coded_text.h"
 #include "media/core/log.h"
 #include "media/display/display_driver.h"
 #include "media/display/headless_display.h"
@@ -198,6 +211,216 @@ void BM_Sdl2TtfBlendedLine(benchmark::State& state)
     TTF_Quit();
 }
 BENCHMARK(BM_Sdl2TtfBlendedLine);
+
+
+// One run of the message: its text, the colour row, the size step (0, or +4 after the size
+// code) and its ruby, if any (the whole run is the ruby's base then).
+struct MessageRun {
+    const char* text;
+    int colourRow;
+    int sizeStep;
+    const char* ruby;
+};
+
+// Four lines of 20 characters.
+const std::vector<std::vector<MessageRun>>& MessageLines()
+{
+    static const std::vector<std::vector<MessageRun>> lines = {
+        {{"今日は", 0, 0, nullptr}, {"とても良い天気", 2, 0, nullptr}, {"ですね。村の外れに古", 0, 0, nullptr}},
+        {{"い", 0, 0, nullptr}, {"塔", 0, 0, "とう"}, {"があると聞きました。行ってみましょ", 0, 0, nullptr}},
+        {{"道は険しいけれど、きっと大丈夫です。さあ", 0, 0, nullptr}},
+        {{"出発しましょう、", 0, 0, nullptr}, {"勇者", 0, 0, "ゆうしゃ"}, {"さま。準備は", 0, 0, nullptr},
+         {"いいです", 0, 4, nullptr}},
+    };
+    return lines;
+}
+
+const int kRowColours[14][3] = {{255, 255, 255}, {255, 80, 80}, {255, 230, 120}, {200, 200, 200},
+                                {200, 200, 200}, {200, 200, 200}, {200, 200, 200}, {200, 200, 200},
+                                {200, 200, 200}, {200, 200, 200}, {200, 200, 200}, {200, 200, 200},
+                                {200, 200, 200}, {160, 220, 255}};
+
+// The coded form of the message for default size `size`.
+std::string CodedMessage(int size)
+{
+    std::string coded;
+    for (const std::vector<MessageRun>& line : MessageLines()) {
+        if (!coded.empty()) coded += '\n';
+        int row = 0, step = 0;
+        for (const MessageRun& run : line) {
+            if (run.colourRow != row) {
+                coded += std::string("\x01\x02") + static_cast<char>(run.colourRow == 0 ? 0xFF : run.colourRow);
+                row = run.colourRow;
+            }
+            if (run.sizeStep != step) {
+                coded += std::string("\x01\x03") + static_cast<char>(size + run.sizeStep);
+                step = run.sizeStep;
+            }
+            if (run.ruby != nullptr) {
+                coded += "\x01\x09" + platform::SjisLiteral(run.text) + "," + platform::SjisLiteral(run.ruby) + "]";
+            } else {
+                coded += platform::SjisLiteral(run.text);
+            }
+        }
+    }
+    return coded;
+}
+
+GameDatabase MessageColours()
+{
+    GameDatabase database;
+    database.types.resize(13);
+    database.types[12].descriptors = {1000, 1001, 1002};
+    database.types[12].records.clear();
+    for (const auto& colour : kRowColours) {
+        database.types[12].records.push_back(DatabaseRecord{{colour[0], colour[1], colour[2]}, {""}});
+    }
+    return database;
+}
+
+// The engine's side: the drawer on the library through the call table.
+struct EngineMessage {
+    GameDatabase colours = MessageColours();
+    TextFontCache cache{LibraryDrawCalls()};
+    CodedTextSettings settings;
+    TextObject text;
+    std::vector<std::string> characters;  // every base character, Shift-JIS, for the width calls
+
+    explicit EngineMessage(int size)
+    {
+        settings.defaultFontSize = size;
+        settings.systemDatabase = &colours;
+        text.x = 16;
+        text.y = 340;
+        text.showAll = 1;
+        text.sourceText = CodedMessage(size);
+        DrawCodedText(text, cache, settings, true, 1.0, 1.0);
+        for (const std::vector<MessageRun>& line : MessageLines()) {
+            for (const MessageRun& run : line) {
+                for (const char32_t c : Utf32(run.text)) characters.push_back(platform::SjisLiteral(Utf8Of(c)));
+            }
+        }
+    }
+
+    static std::u32string Utf32(const char* utf8)
+    {
+        std::u32string out;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0;) {
+            char32_t c = *p;
+            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            c &= extra == 0 ? 0x7F : (0x3F >> extra);
+            ++p;
+            for (; extra > 0 && *p != 0; --extra, ++p) c = (c << 6) | (*p & 0x3F);
+            out += c;
+        }
+        return out;
+    }
+
+    void Draw() { DrawCodedText(text, cache, settings, true, 1.0, 1.0); }
+    void Layout() { DrawCodedText(text, cache, settings, false, 1.0, 1.0); }
+    void Widths()
+    {
+        const FontHandle font = cache.Font(0, settings.defaultFontSize);
+        int total = 0;
+        for (const std::string& c : characters) total += GetTextWidthWithFont(c.c_str(), static_cast<int>(c.size()), font, 0);
+        benchmark::DoNotOptimize(total);
+    }
+};
+
+// The peer: SDL2_ttf's blended runs blitted onto a 32-bit surface.
+struct TtfMessage {
+    struct Run {
+        TTF_Font* font;
+        std::string text;
+        SDL_Color colour;
+        int x, y;
+    };
+    std::vector<TTF_Font*> fonts;
+    std::vector<Run> runs;
+    SDL_Surface* screen = nullptr;
+
+    explicit TtfMessage(int size)
+    {
+        const std::string file = FontFile();
+        TTF_Font* base = TTF_OpenFont(file.c_str(), size);
+        TTF_Font* larger = TTF_OpenFont(file.c_str(), size + 4);
+        TTF_Font* ruby = TTF_OpenFont(file.c_str(), 9);
+        fonts = {base, larger, ruby};
+        screen = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+        int y = 340;
+        for (const std::vector<MessageRun>& line : MessageLines()) {
+            int x = 16;
+            for (const MessageRun& run : line) {
+                TTF_Font* font = run.sizeStep != 0 ? larger : base;
+                const int* c = kRowColours[run.colourRow];
+                const SDL_Color colour{static_cast<Uint8>(c[0]), static_cast<Uint8>(c[1]), static_cast<Uint8>(c[2]), 255};
+                const int top = y + (run.sizeStep != 0 ? 0 : 4);
+                runs.push_back({font, run.text, colour, x, top});
+                int w = 0, h = 0;
+                TTF_SizeUTF8(font, run.text, &w, &h);
+                if (run.ruby != nullptr) {
+                    int rw = 0;
+                    TTF_SizeUTF8(ruby, run.ruby, &rw, &h);
+                    const int* r = kRowColours[13];
+                    runs.push_back({ruby, run.ruby, SDL_Color{static_cast<Uint8>(r[0]), static_cast<Uint8>(r[1]),
+                                                              static_cast<Uint8>(r[2]), 255},
+                                    x + (w - rw) / 2, top - 9});
+                }
+                x += w;
+            }
+            y += size + 4 + 8;
+        }
+    }
+    ~TtfMessage()
+    {
+        for (TTF_Font* font : fonts) TTF_CloseFont(font);
+        SDL_FreeSurface(screen);
+    }
+
+    void Draw()
+    {
+        const SDL_Color black{0, 0, 0, 255};
+        for (const Run& run : runs) {
+            for (int pass = 0; pass < 2; ++pass) {
+                SDL_Surface* surface = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), pass == 0 ? black : run.colour);
+                SDL_Rect at{run.x + 1 - pass, run.y + 1 - pass, 0, 0};
+                SDL_BlitSurface(surface, nullptr, screen, &at);
+                SDL_FreeSurface(surface);
+            }
+        }
+    }
+};
+
+void MessageWindow(benchmark::State& state)
+{
+    TheLibrary();
+    if (TTF_Init() != 0) {
+        state.SkipWithError("no SDL2_ttf");
+        return;
+    }
+    SetDrawTarget(kBackScreen);
+    {
+        EngineMessage small(12), large(20);
+        TtfMessage smallPeer(12), largePeer(20);
+        const std::vector<std::function<void()>> candidates = {
+            [&] { small.Draw(); }, [&] { smallPeer.Draw(); }, [&] { large.Draw(); },
+            [&] { largePeer.Draw(); }, [&] { small.Layout(); }, [&] { small.Widths(); },
+        };
+        std::vector<double> seconds;
+        for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
+        state.counters["size12_us"] = seconds[0] * 1e6;
+        state.counters["size12_ttf_us"] = seconds[1] * 1e6;
+        state.counters["size12_vs_peer"] = seconds[1] / seconds[0];
+        state.counters["size20_us"] = seconds[2] * 1e6;
+        state.counters["size20_ttf_us"] = seconds[3] * 1e6;
+        state.counters["size20_vs_peer"] = seconds[3] / seconds[2];
+        state.counters["layout_us"] = seconds[4] * 1e6;
+        state.counters["widths_us"] = seconds[5] * 1e6;
+        state.counters["layout_vs_widths"] = seconds[4] / seconds[5];
+    }
+    TTF_Quit();
+}
+BENCHMARK(MessageWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -162,6 +162,9 @@ struct DisplayDriver {
     int (*setDrawTargetDD)(DrawTargetValue newTarget, DrawTargetValue oldTarget);
     int (*renderGraphicDD)(double x, double y, GraphicRecord* graphic, int transparent, int integer);
     int (*renderGraphicAtIntDD)(int x, int y, ObjectHandle surface2D, int transparent);
+    // The software image that draws go straight onto (software rendering, no draw pass), so
+    // text can be composed on it glyph by glyph; null when drawing goes another way or is refused.
+    MEMIMG* (*softDrawTargetImage)();
     int (*renderStretchedSoft)(double x1, double y1, double x2, double y2, GraphicRecord* graphic,
                                int transparent, int integer, ObjectHandle surface2D);
     int (*renderRotatedSoft)(float x, float y, double scale, double angle, GraphicRecord* graphic,

@@ -10,6 +10,7 @@
 #include "media/display/screen_colours.h"
 #include "media/display/movie_frame_transfer.h"
 #include "media/display/draw_paths_dd.h"
+#include "media/display/draw_road.h"
 #include "media/display/draw_target_dd.h"
 #include "media/display/front_screen_image.h"
 #include "media/display/soft_draw_pass.h"
@@ -159,6 +160,9 @@ const DisplayDriver& HeadlessDisplayDriver()
         table.setDrawTargetDD = SetDrawTargetDD;
         table.renderGraphicDD = RenderGraphicDD;
         table.renderGraphicAtIntDD = RenderGraphicAtIntDD;
+        table.softDrawTargetImage = []() -> MEMIMG* {
+            return SoftDrawRefused() || !SoftwareDrawRoad() ? nullptr : SoftDrawTargetImage();
+        };
         table.renderStretchedSoft = RenderStretchedSoft;
         table.renderRotatedSoft = RenderRotatedSoft;
         table.renderCornersSoftF = RenderCornersSoftArray;

@@ -336,7 +336,7 @@ int SetFontLostFlagPointerImpl(FontHandle font, int* lostFlag)
     return 0;
 }
 
-int GetFontHandleInfo(char* face, int* size, int* thickness, FontHandle font)
+int GetFontHandleInfoImpl(char* face, int* size, int* thickness, FontHandle font)
 {
     const FontRecord* record = LookupFont(font);
     if (record == nullptr) {
@@ -352,6 +352,12 @@ int GetFontHandleInfo(char* face, int* size, int* thickness, FontHandle font)
         *thickness = record->thickness;
     }
     return 0;
+}
+
+int GetFontHandleSizeImpl(FontHandle font)
+{
+    const FontRecord* record = LookupFont(font);
+    return record != nullptr ? record->size : -1;
 }
 
 int SetFontSpacing(int spacing, FontHandle font)

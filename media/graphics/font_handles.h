@@ -89,7 +89,11 @@ int SetFontLostFlagPointerImpl(FontHandle font, int* lostFlag);
 FontRecord* LookupFont(FontHandle font);
 int IsFontHandleValid(FontHandle font);
 FontHandle GetDefaultFontHandle();
-int GetFontHandleInfo(char* face, int* size, int* thickness, FontHandle font);
+// The face name (at most 256 bytes with its zero), size and thickness a font was made with;
+// each out may be null. 0, or -1 for an invalid handle.
+int GetFontHandleInfoImpl(char* face, int* size, int* thickness, FontHandle font);
+// The font's character size, or -1 for an invalid handle.
+int GetFontHandleSizeImpl(FontHandle font);
 int SetFontSpacing(int spacing, FontHandle font);
 int InitFontSystemImpl();
 int RebuildAllFonts();

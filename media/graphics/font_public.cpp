@@ -20,6 +20,30 @@ FontHandle CreateFontToHandle(const char* face, int size, int thickness, int fon
     return CreateFontToHandleImpl(face, size, thickness, fontType, charSet, edgeSize, italic, slot, checkCount);
 }
 
+int DeleteFontHandle(FontHandle font)
+{
+    ApiLockGuard lock;
+    return DeleteFontHandleImpl(font);
+}
+
+int SetFontLostFlagPointer(FontHandle font, int* lostFlag)
+{
+    ApiLockGuard lock;
+    return SetFontLostFlagPointerImpl(font, lostFlag);
+}
+
+int GetFontHandleInfo(char* face, int* size, int* thickness, FontHandle font)
+{
+    ApiLockGuard lock;
+    return GetFontHandleInfoImpl(face, size, thickness, font);
+}
+
+int GetFontHandleSize(FontHandle font)
+{
+    ApiLockGuard lock;
+    return GetFontHandleSizeImpl(font);
+}
+
 int SetDefaultFontSize(int size)
 {
     ApiLockGuard lock;

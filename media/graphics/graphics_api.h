@@ -56,6 +56,16 @@ GraphicHandle DeriveGraphic(int x, int y, int width, int height, GraphicHandle p
 int InitFontSystem();
 FontHandle CreateFontToHandle(const char* face, int size, int thickness, int fontType,
                               int charSet, int edgeSize, int italic, int slot, int checkCount);
+// Frees a font and sets the flag its owner registered to 1; 0, or -1 for an invalid handle.
+int DeleteFontHandle(FontHandle font);
+// Registers the owner's flag (null: none): cleared now, set to 1 when the font is deleted or
+// lost; 0, or -1 for an invalid handle.
+int SetFontLostFlagPointer(FontHandle font, int* lostFlag);
+// The face (a buffer of 256 bytes, or null), size and thickness the font was made with; 0, or
+// -1 for an invalid handle, which writes nothing.
+int GetFontHandleInfo(char* face, int* size, int* thickness, FontHandle font);
+// The font's character size, or -1 for an invalid handle.
+int GetFontHandleSize(FontHandle font);
 int SetDefaultFontSize(int size);
 int SetDefaultFontThickness(int thickness);
 int SetDefaultFontType(int fontType);

@@ -197,22 +197,31 @@ struct PixelTableKey {
     bool operator==(const PixelTableKey&) const = default;
 };
 
+// A few tables are kept, the oldest replaced first: text drawn one character per call with its
+// shadow alternates two colours, which would otherwise remake the table on every call.
 const PixelTable& PixelTableFor(const Composer& composer)
 {
-    static PixelTable table;
-    static PixelTableKey made{};
-    static bool haveTable = false;
+    constexpr int kKept = 4;
+    static PixelTable tables[kKept];
+    static PixelTableKey keys[kKept];
+    static bool made[kKept] = {};
+    static int oldest = 0;
     const PixelTableKey key{composer.type,      composer.form,      composer.text,      composer.edge,
                             composer.textValue, composer.edgeValue, composer.textIndex, composer.edgeIndex};
-    if (!haveTable || !(key == made)) {
-        // A bit cache holds 0 and 1 only; a byte cache may hold any byte.
-        const int values = composer.type == 0 ? 2 : 256;
-        for (int v = 0; v < values; ++v) {
-            table.mask[v] = composer.Resolve(v, &table.value[v]) ? ~0u : 0u;
+    for (int i = 0; i < kKept; ++i) {
+        if (made[i] && keys[i] == key) {
+            return tables[i];
         }
-        made = key;
-        haveTable = true;
     }
+    PixelTable& table = tables[oldest];
+    // A bit cache holds 0 and 1 only; a byte cache may hold any byte.
+    const int values = composer.type == 0 ? 2 : 256;
+    for (int v = 0; v < values; ++v) {
+        table.mask[v] = composer.Resolve(v, &table.value[v]) ? ~0u : 0u;
+    }
+    keys[oldest] = key;
+    made[oldest] = true;
+    oldest = (oldest + 1) % kKept;
     return table;
 }
 
@@ -329,6 +338,49 @@ void DrawGlyph(const FontRecord& record, const GlyphSlot& slot, const Composer& 
     }
 }
 
+// Bounds on the target in 64 bits, right and bottom exclusive.
+struct WideBounds {
+    std::int64_t left, top, right, bottom;
+};
+
+// The composed text blended straight onto a 32-bit target, as the copy blit of the composed
+// alpha image does it: alpha 0 keeps the pixel, 255 writes the whole pixel, any other alpha
+// moves each colour byte to (s * a + d * (256 - a)) >> 8 and keeps the fourth byte.
+void BlendGlyph(const FontRecord& record, const GlyphSlot& slot, const PixelTable& table, MEMIMG& target,
+                const WideBounds& clip, std::int64_t left, std::int64_t top)
+{
+    const std::int64_t x1 = std::max(left, clip.left), y1 = std::max(top, clip.top);
+    const std::int64_t x2 = std::min(left + slot.width, clip.right), y2 = std::min(top + slot.height, clip.bottom);
+    const std::uint8_t* cell = CellRow(record, slot, 0);
+    const auto rowBytes = static_cast<std::size_t>(record.cacheRowBytes);
+    for (std::int64_t dy = y1; dy < y2; ++dy) {
+        const std::uint8_t* row = cell + static_cast<std::size_t>(dy - top) * rowBytes;
+        std::uint8_t* pixel = MemImgPixelAddress(target, x1, dy);
+        for (std::int64_t dx = x1; dx < x2; ++dx, pixel += 4) {
+            const int v = row[dx - left];
+            if (table.mask[v] == 0) {
+                continue;
+            }
+            const std::uint32_t s = table.value[v];
+            const std::uint32_t a = s >> 24;
+            if (a == 0) {
+                continue;
+            }
+            std::uint32_t d;
+            std::memcpy(&d, pixel, sizeof d);
+            std::uint32_t out = s;
+            if (a != 255) {
+                out = d & 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                    out |= ((sc * a + dc * (256 - a)) >> 8) << shift;
+                }
+            }
+            std::memcpy(pixel, &out, sizeof out);
+        }
+    }
+}
+
 GlyphSlot* SlotFor(FontRecord* record, const GlyphCode& code)
 {
     const GlyphCacheEntry& entry = record->table[code.code];
@@ -439,6 +491,105 @@ int ProcessCachedText(int mode, int x, int y, int scale, double rateX, double ra
     return extent;
 }
 
+namespace {
+
+// The 32-bit software target a horizontal text of a smooth font may be composed straight onto:
+// drawing the composed image there would be a plain copy of its pixels by their alpha (blend
+// mode 0, or 1 at full strength; a white bright colour; no blend graphic and no mask). Null
+// when the text must go through its composed image.
+MEMIMG* DirectTextTarget(const FontRecord& record, const MEMIMG& scratch)
+{
+    const DrawState& state = TheDrawState();
+    const bool copy = state.blendMode == 0 || (state.blendMode == 1 && state.blendParam >= 255);
+    if (record.textureCache != 0 || (record.type & kFontAntialias) == 0 || !copy ||
+        (state.brightColour & 0xFFFFFF) != 0xFFFFFF || state.blendGraphic != -1 || state.maskApplies != 0 ||
+        Backend().softDrawTargetImage == nullptr || scratch.layout != kLayoutXrgb8888 || scratch.alphaFlag == 0 ||
+        FormOf(scratch) != PixelForm::Xrgb32) {
+        return nullptr;
+    }
+    MEMIMG* target = Backend().softDrawTargetImage();
+    if (target == nullptr || !MemImgHasPixels(target) || target->layout != kLayoutXrgb8888 || target->alphaFlag != 0 ||
+        target->paletteFlag != 0 || FormOf(*target) != PixelForm::Xrgb32) {
+        return nullptr;
+    }
+    return target;
+}
+
+// Draws a horizontal text as composing it into the font's scratch image and drawing that would,
+// without either: each glyph is blended onto the target within the composed image's bounds.
+// False (nothing drawn) where that does not give the same pixels: another target or draw
+// state, or glyph boxes that overlap (the composed image keeps only the later glyph there).
+bool DrawTextOntoTarget(FontRecord* record, const MEMIMG& scratch, int x, int y, const char* text, ColorValue colour,
+                        ColorValue edge, int* extent)
+{
+    MEMIMG* target = DirectTextTarget(*record, scratch);
+    if (target == nullptr || TheDrawState().drawingSuppressed != 0) {
+        return false;
+    }
+    const int textLength = static_cast<int>(std::min<std::size_t>(std::strlen(text), 0x7FFFFFFF));
+    constexpr int kShortText = 64;
+    GlyphCode shortCodes[kShortText];
+    std::vector<GlyphCode> longCodes;
+    GlyphCode* codes = shortCodes;
+    if (textLength > kShortText) {
+        longCodes.resize(static_cast<std::size_t>(CountGlyphCodes(text, textLength, record->charsetKind)));
+        codes = longCodes.data();
+    }
+    int count = 0;
+    CacheStringGlyphs(record, text, textLength, codes, &count);
+    struct Placed {
+        const GlyphSlot* slot;
+        int along;
+    };
+    constexpr int kShortPlaces = 64;
+    Placed shortPlaces[kShortPlaces];
+    std::vector<Placed> longPlaces;
+    Placed* places = shortPlaces;
+    if (count > kShortPlaces) {
+        longPlaces.resize(static_cast<std::size_t>(count));
+        places = longPlaces.data();
+    }
+    int drawn = 0;
+    double pen = 0.0;
+    std::int64_t reached = INT64_MIN;
+    for (int i = 0; i < count; ++i) {
+        const GlyphSlot* slot = SlotFor(record, codes[i]);
+        if (!IsSpaceCode(codes[i].code) && slot->width > 0 && slot->height > 0) {
+            const int along = static_cast<int>(pen) + slot->originX;
+            if (along < reached) {
+                return false;
+            }
+            reached = std::max(reached, std::int64_t{along} + slot->width);
+            places[drawn++] = Placed{slot, along};
+        }
+        pen += slot->advance + record->spacing;
+    }
+    *extent = static_cast<int>(pen);
+    const int width = std::min(*extent, scratch.width);
+    const int height = std::min(record->lineHeight, scratch.height);
+    if (*extent <= 0 || width <= 0 || height <= 0 || drawn == 0) {
+        return true;
+    }
+    const bool edgeShows = record->type == 3;
+    const Composer composer =
+        MakeComposer(*record, scratch, 1, PrepareColour(colour), edgeShows ? PrepareColour(edge) : TextColour{});
+    const PixelTable& table = PixelTableFor(composer);
+    const Rect& area = TheDrawState().drawArea;
+    const WideBounds clip{std::max<std::int64_t>({x, area.left, 0}), std::max<std::int64_t>({y, area.top, 0}),
+                        std::min<std::int64_t>({std::int64_t{x} + width, area.right, target->width}),
+                        std::min<std::int64_t>({std::int64_t{y} + height, area.bottom, target->height})};
+    if (clip.left >= clip.right || clip.top >= clip.bottom) {
+        return true;
+    }
+    for (int i = 0; i < drawn; ++i) {
+        BlendGlyph(*record, *places[i].slot, table, *target, clip, std::int64_t{x} + places[i].along,
+                   std::int64_t{y} + places[i].slot->top);
+    }
+    return true;
+}
+
+}  // namespace
+
 int RenderTextSoft(int x, int y, double rateX, double rateY, int scaled, const char* text, ColorValue colour,
                    FontHandle font, ColorValue edge, int vertical)
 {
@@ -453,6 +604,15 @@ int RenderTextSoft(int x, int y, double rateX, double rateY, int scaled, const c
     }
     if (CreateFontCacheGraphic(record) != 0) {
         return -1;
+    }
+    if (scaled == 0 && vertical == 0) {
+        const Surface2D* scratch = LookupSurface2D(record->scratchSurface);
+        SurfaceData* data = scratch != nullptr ? LookupSurfaceData(scratch->surfaceData) : nullptr;
+        int extent = 0;
+        if (data != nullptr && MemImgHasPixels(&data->image) &&
+            DrawTextOntoTarget(record, data->image, x, y, text, colour, edge, &extent)) {
+            return extent;
+        }
     }
     int size[2] = {0, 0};
     const int extent = ProcessCachedText(kTextMeasure, 0, 0, 0, 1.0, 1.0, text, colour, nullptr, nullptr, 0, font,

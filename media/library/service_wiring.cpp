@@ -103,7 +103,7 @@ int NoteDefaultFont(char* face, int* size, int* thickness)
     if (IsFontHandleValid(font) == 0) {
         return 0;
     }
-    GetFontHandleInfo(face, size, thickness, font);
+    GetFontHandleInfoImpl(face, size, thickness, font);
     return 1;
 }
 

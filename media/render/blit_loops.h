@@ -204,8 +204,9 @@ void WalkGeneral(const BlitJob& job)
             DrawPairRow<C>(d, s, job.width, job);
         } else {
             std::int64_t i = 0;
-            if constexpr (HasFastRow<C>()) i = FastRow<C>(d, s, job.width, job.key, job.blend);
             const std::uint8_t* p = C.plane ? job.plane + y * job.planePitch : nullptr;
+            if constexpr (HasFastRow<C>()) i = FastRow<C>(d, s, job.width, job.key, job.blend);
+            if constexpr (HasFastPlaneRow<C>()) i = FastPlaneRow<C>(d, s, p, job.width, job.key, job.blend);
             for (; i < job.width; ++i)
                 DrawOne<C>(d + i * Dst::kBytes, s + i * Src::kBytes, C.plane ? p + i : nullptr, job);
         }

@@ -42,6 +42,9 @@ constexpr bool HasFastRow()
     if (C.walk == BlitWalk::kGeneral && C.layout == 0 && C.form == BlitForm::kMix &&
         C.source == BlitSource::kDirect && !C.plane && !C.bright)
         return true;
+    if (C.walk == BlitWalk::kGeneral && C.layout == 1 && C.source == BlitSource::kDirect && C.mode == 0 &&
+        C.bright && !C.plane)
+        return true;
     if (C.walk != BlitWalk::kGeneral || C.layout != 1 || C.plane || C.bright) return false;
     if (C.source == BlitSource::kAlpha) return C.mode == 0 && C.transparent;
     if (C.source != BlitSource::kDirect) return false;
@@ -83,6 +86,35 @@ inline __m128i KeepFourthByte(__m128i colour, __m128i keep)
 inline __m128i Select(__m128i skip, __m128i d, __m128i drawn)
 {
     return _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, drawn));
+}
+
+// The bright colour's factors (blue, green, red, 0) for two pixels in 16-bit lanes.
+inline __m128i BrightFactors(std::uint32_t bright)
+{
+    const auto b = static_cast<short>(bright & 0xFF), g = static_cast<short>((bright >> 8) & 0xFF);
+    const auto r = static_cast<short>((bright >> 16) & 0xFF);
+    return _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
+}
+
+// Each channel floor(s * b / 255) (ProductTable[b][s]): the product stays below 65536, where
+// floor(p / 255) equals (p * 0x8081) >> 23 exactly. The fourth byte is the target's.
+inline __m128i Bright4(__m128i s, __m128i d, __m128i factors)
+{
+    const __m128i zero = _mm_setzero_si128(), divide = _mm_set1_epi16(static_cast<short>(0x8081));
+    const __m128i lo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), factors), divide), 7);
+    const __m128i hi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), factors), divide), 7);
+    return KeepFourthByte(_mm_packus_epi16(lo, hi), d);
+}
+
+// Four pixels' plane factors (0..255, one byte each, first pixel lowest) as BlendTowards takes
+// its weights: each pixel's factor << 7 in its four 16-bit lanes, pixels 0 and 1 in the low
+// vector, 2 and 3 in the high one.
+inline void PlaneWeights(std::uint32_t factors, __m128i* lo, __m128i* hi)
+{
+    const __m128i f = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(factors)), _mm_setzero_si128());
+    const __m128i pairs = _mm_slli_epi16(_mm_unpacklo_epi16(f, f), 7);
+    *lo = _mm_unpacklo_epi32(pairs, pairs);
+    *hi = _mm_unpackhi_epi32(pairs, pairs);
 }
 
 template <BlitConfig C>
@@ -186,6 +218,27 @@ inline __m256i KeepFourthByte(__m256i colour, __m256i keep)
 inline __m256i Select(__m256i skip, __m256i d, __m256i drawn)
 {
     return _mm256_blendv_epi8(drawn, d, skip);
+}
+
+inline __m256i Bright8(__m256i s, __m256i d, __m256i factors)
+{
+    const __m256i zero = _mm256_setzero_si256(), divide = _mm256_set1_epi16(static_cast<short>(0x8081));
+    const __m256i lo = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factors), divide), 7);
+    const __m256i hi = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factors), divide), 7);
+    return KeepFourthByte(_mm256_packus_epi16(lo, hi), d);
+}
+
+// Eight pixels' plane factors as the weights of BlendTowards: each 128-bit half as the
+// four-pixel form's (pixels 0, 1 and 4, 5 low; 2, 3 and 6, 7 high).
+inline void PlaneWeights(std::uint64_t factors, __m256i* lo, __m256i* hi)
+{
+    __m128i lo0, hi0, lo1, hi1;
+    fast::PlaneWeights(static_cast<std::uint32_t>(factors), &lo0, &hi0);
+    fast::PlaneWeights(static_cast<std::uint32_t>(factors >> 32), &lo1, &hi1);
+    *lo = _mm256_inserti128_si256(_mm256_castsi128_si256(lo0), lo1, 1);
+    *hi = _mm256_inserti128_si256(_mm256_castsi128_si256(hi0), hi1, 1);
 }
 
 template <BlitConfig C>
@@ -342,6 +395,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
     }
     else {
         const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+        [[maybe_unused]] const __m128i bright = fast::BrightFactors(x.bright);
         auto four = [&](std::int64_t at) {
             auto* dp = reinterpret_cast<__m128i*>(d + at * 4);
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at * 4));
@@ -349,6 +403,9 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             __m128i out;
             if constexpr (C.source == BlitSource::kAlpha) {
                 out = fast::Alpha4(sv, dv);
+            } else if constexpr (C.bright) {
+                out = fast::Bright4(sv, dv, bright);
+                if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
             } else {
                 out = fast::Direct4<C>(sv, dv, x);
                 if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
@@ -358,6 +415,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
         std::int64_t i = 0;
 #if defined(BLIT_LOOP_SET_AVX2)
         const __m256i keys8 = _mm256_set1_epi32(static_cast<int>(key));
+        [[maybe_unused]] const __m256i bright8 = _mm256_broadcastsi128_si256(bright);
         auto eight = [&](std::int64_t at) {
             auto* dp = reinterpret_cast<__m256i*>(d + at * 4);
             const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at * 4));
@@ -365,6 +423,10 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             __m256i out;
             if constexpr (C.source == BlitSource::kAlpha) {
                 out = fast8::Alpha8(sv, dv);
+            } else if constexpr (C.bright) {
+                out = fast8::Bright8(sv, dv, bright8);
+                if constexpr (C.transparent)
+                    out = fast8::Select(_mm256_cmpeq_epi32(sv, keys8), dv, out);
             } else {
                 out = fast8::Direct8<C>(sv, dv, x);
                 if constexpr (C.transparent)
@@ -394,6 +456,69 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
     }
 #else
     (void)d, (void)s, (void)width, (void)key, (void)x;
+    return 0;
+#endif
+}
+
+// A direct source copied through a blend-graphic plane (the rule transition): each pixel moves
+// towards the source by its plane factor, d + floor((s - d) * f / 256), the fourth byte kept.
+template <BlitConfig C>
+constexpr bool HasFastPlaneRow()
+{
+#if defined(__SSE2__)
+    return C.walk == BlitWalk::kGeneral && C.layout == 1 && C.source == BlitSource::kDirect && C.mode == 0 &&
+           C.plane && !C.bright;
+#else
+    return false;
+#endif
+}
+
+// Draws the first pixels of a row and returns how many; the caller draws the rest one by one.
+// A step whose factors are all 0 leaves its pixels as they are.
+template <BlitConfig C>
+inline std::int64_t FastPlaneRow(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* plane,
+                                 std::int64_t width, std::uint32_t key, const BlendContext& x)
+{
+#if defined(__SSE2__)
+    const std::uint8_t* factors = x.factors;
+    // A target less than a step ahead of its source (an image drawn onto itself) reads pixels
+    // a step has just written: one pixel at a time then.
+    const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+    if (to > from && to < from + 32) return 0;
+    std::int64_t i = 0;
+#if defined(BLIT_LOOP_SET_AVX2)
+    const __m256i keys8 = _mm256_set1_epi32(static_cast<int>(key));
+    for (; i + 8 <= width; i += 8) {
+        std::uint64_t f = 0;
+        for (int k = 0; k < 8; ++k) f |= std::uint64_t{factors[plane[i + k]]} << (8 * k);
+        if (f == 0) continue;
+        auto* dp = reinterpret_cast<__m256i*>(d + i * 4);
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        const __m256i dv = _mm256_loadu_si256(dp);
+        __m256i lo, hi;
+        fast8::PlaneWeights(f, &lo, &hi);
+        __m256i out = fast8::KeepFourthByte(fast8::BlendTowards(sv, dv, lo, hi), dv);
+        if constexpr (C.transparent) out = fast8::Select(_mm256_cmpeq_epi32(sv, keys8), dv, out);
+        _mm256_storeu_si256(dp, out);
+    }
+#endif
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    for (; i + 4 <= width; i += 4) {
+        std::uint32_t f = 0;
+        for (int k = 0; k < 4; ++k) f |= std::uint32_t{factors[plane[i + k]]} << (8 * k);
+        if (f == 0) continue;
+        auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        const __m128i dv = _mm_loadu_si128(dp);
+        __m128i lo, hi;
+        fast::PlaneWeights(f, &lo, &hi);
+        __m128i out = fast::KeepFourthByte(fast::BlendTowards(sv, dv, lo, hi), dv);
+        if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
+        _mm_storeu_si128(dp, out);
+    }
+    return i;
+#else
+    (void)d, (void)s, (void)plane, (void)width, (void)key, (void)x;
     return 0;
 #endif
 }

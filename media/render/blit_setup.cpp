@@ -59,6 +59,7 @@ BlendContext MakeBlendContext(const SoftDrawInputs& inputs, const BlitChoice& ch
     x.mixBlock = SixBitMixTable[choice.param >> 2];
     x.factors = MaskFactorTable;
     x.param = choice.param;
+    x.bright = b & 0xFFFFFF;
     return x;
 }
 

@@ -8,6 +8,8 @@
 
 #include <emmintrin.h>
 
+#include "media/render/blit_loop_sets.h"
+#include "media/render/flat_add_runs.h"
 #include "media/render/soft_pixel_rules.h"
 
 // One colour as a loop sees it: the colour after the bright step, P and, for the 16-bit alpha
@@ -142,18 +144,18 @@ inline std::int64_t FastRun(std::uint8_t* p, std::int64_t count, const FlatColou
             _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
         }
     } else if constexpr (L == 1 && Mode == 2) {
-        // The packed saturating add on four words at once.
-        const __m128i t = _mm_set1_epi32(static_cast<int>(c.colour));
-        const __m128i keep = _mm_set1_epi32(0x00FEFEFF), carries = _mm_set1_epi32(0x01010100);
-        const __m128i lows = _mm_set1_epi32(0x00010100);
-        const __m128i tKept = _mm_and_si128(t, keep);
+        // The packed add as byte arithmetic (AddFlatRun): the AVX2 set eight pixels at a time,
+        // then four.
+        if (ActiveBlitLoopSet() == BlitLoopSet::kAvx2) i = AddFlatRunAvx2(p, count, c.colour);
+        const FlatAddConstants k = FlatAddConstantsOf(c.colour);
+        const __m128i keep = _mm_set1_epi32(0x00FFFFFF), lows = _mm_set1_epi32(static_cast<int>(k.lows));
+        const __m128i added = _mm_set1_epi32(static_cast<int>(k.added));
+        const __m128i limit = _mm_set1_epi32(static_cast<int>(k.limit)), one = _mm_set1_epi8(1);
         for (; i + kPer <= count; i += kPer) {
             auto* at = reinterpret_cast<__m128i*>(p + i * 4);
-            const __m128i d = _mm_loadu_si128(at);
-            const __m128i u = _mm_add_epi32(_mm_and_si128(d, keep), tKept);
-            const __m128i k = _mm_and_si128(u, carries);
-            const __m128i fill = _mm_sub_epi32(k, _mm_srli_epi32(k, 8));
-            _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(u, fill), _mm_and_si128(_mm_or_si128(d, t), lows)));
+            const __m128i a = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), keep), lows);
+            const __m128i carries = _mm_slli_epi32(_mm_min_epu8(_mm_subs_epu8(a, limit), one), 8);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_adds_epu8(a, added), carries));
         }
     }
     return i;

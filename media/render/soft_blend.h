@@ -44,6 +44,7 @@ struct BlendContext {
     const std::uint8_t* mixBlock;       // SixBitMixTable[P / 4]
     const std::uint8_t* factors;        // MaskFactorTable
     std::uint32_t param;                // P
+    std::uint32_t bright;               // the bright colour, 0x00RRGGBB
 };
 
 namespace soft_blend {

@@ -52,7 +52,7 @@ TEST_F(FontTableTest, HandlesThatNameNoFontAreRefused)
     const FontHandle font = GetDefaultFontHandle();
     for (const FontHandle bad : {-1, 0, font & 0x07FFFFFF, (font & ~0xFFFF) | 40, font ^ 0x00010000}) {
         EXPECT_EQ(IsFontHandleValid(bad), 0) << bad;
-        EXPECT_EQ(GetFontHandleInfo(nullptr, nullptr, nullptr, bad), -1) << bad;
+        EXPECT_EQ(GetFontHandleInfoImpl(nullptr, nullptr, nullptr, bad), -1) << bad;
     }
 }
 
@@ -161,12 +161,12 @@ TEST_F(FontTableTest, RefreshRemakesTheDefaultFontOnlyOnChange)
     SetDefaultFontSizeThickness(nullptr, 24, 3);
     int size = 0, thickness = 0;
     char face[kFontFaceBytes] = {'x'};
-    ASSERT_EQ(GetFontHandleInfo(face, &size, &thickness, GetDefaultFontHandle()), 0);
+    ASSERT_EQ(GetFontHandleInfoImpl(face, &size, &thickness, GetDefaultFontHandle()), 0);
     EXPECT_EQ(size, 24);
     EXPECT_EQ(thickness, 3);
     EXPECT_STREQ(face, "");
     SetDefaultFontSizeThickness(nullptr, -1, -1);
-    GetFontHandleInfo(nullptr, &size, &thickness, GetDefaultFontHandle());
+    GetFontHandleInfoImpl(nullptr, &size, &thickness, GetDefaultFontHandle());
     EXPECT_EQ(size, 16);
     EXPECT_EQ(thickness, 6);
 }
@@ -195,6 +195,35 @@ TEST_F(FontTableTest, NoServiceMeansNoFont)
     InstallFontService(nullptr);
     EXPECT_EQ(CreateFontToHandleImpl(nullptr, 16, -1, 0, -1, -1, 0, -1, -1), -1);
     EXPECT_EQ(CreateFontToHandleImpl("face", 16, -1, 0, -1, -1, 0, -1, -1), -1);
+}
+
+TEST_F(FontTableTest, ThePublicFontCallsAnswerForLiveFontsAndRefuseOthers)
+{
+    ASSERT_TRUE(started_);
+    const FontHandle font = CreateFontToHandle("face", 18, 3, 2, -1, -1, 0, -1, -1);
+    ASSERT_NE(font, -1);
+    EXPECT_EQ(GetFontHandleSize(font), 18);
+    char face[kFontFaceBytes] = {};
+    int size = 0, thickness = 0;
+    ASSERT_EQ(GetFontHandleInfo(face, &size, &thickness, font), 0);
+    EXPECT_STREQ(face, "face");
+    EXPECT_EQ(size, 18);
+    EXPECT_EQ(thickness, 3);
+    int lost = 5;
+    ASSERT_EQ(SetFontLostFlagPointer(font, &lost), 0);
+    EXPECT_EQ(lost, 0);
+    ASSERT_EQ(DeleteFontHandle(font), 0);
+    EXPECT_EQ(lost, 1);
+    // A deleted handle, one of another kind and one past the slots: refused, nothing written.
+    for (const FontHandle bad : {font, font & 0x07FFFFFF, (font & ~0xFFFF) | 40, -1}) {
+        EXPECT_EQ(GetFontHandleSize(bad), -1) << bad;
+        EXPECT_EQ(DeleteFontHandle(bad), -1) << bad;
+        EXPECT_EQ(SetFontLostFlagPointer(bad, &lost), -1) << bad;
+        size = 7;
+        EXPECT_EQ(GetFontHandleInfo(nullptr, &size, nullptr, bad), -1) << bad;
+        EXPECT_EQ(size, 7) << bad;
+    }
+    EXPECT_EQ(lost, 1);
 }
 
 }  // namespace

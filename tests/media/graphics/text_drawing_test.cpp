@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
+#include "media/display/soft_draw_pass.h"
 #include "media/display/software_display.h"
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphics_backend.h"
+#include "media/graphics/draw_state.h"
 #include "media/graphics/text_drawing.h"
+#include "media/render/blit_kernel.h"
 #include "tests/media/graphics/font_test_support.h"
+#include "tests/media/render/blit_test_support.h"
 
 namespace graphics_test {
 namespace {
@@ -157,6 +162,61 @@ TEST_F(TextTest, TheSoftwareRoadDrawsOntoTheScreen)
         EXPECT_NE(inside & 0xFFFFFF, 0u) << type;
         EXPECT_EQ(outside, 0u) << type;
     }
+}
+
+// Text of a smooth font drawn onto a 32-bit software target goes straight onto it glyph by
+// glyph; it must give the pixels of composing the text into an alpha image and drawing that:
+// both types, an edge, overlapping glyphs (which take the composed road), draw areas, the
+// screen's edges and a long string, over random pixels.
+TEST_F(TextTest, TextOnASoftwareTargetGivesTheComposedImagesPixels)
+{
+    ASSERT_TRUE(started_);
+    MEMIMG* screen = SoftwareDisplayState().targetImage;
+    ASSERT_NE(screen, nullptr);
+    std::mt19937 rng(122);
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += i % 3 == 0 ? "\x88\x9f" : "a";
+    struct Font {
+        int type, edge, spacing;
+    };
+    struct Place {
+        int x, y;
+        Rect area;
+    };
+    const Rect whole{0, 0, 640, 480};
+    for (const Font f : {Font{2, -1, 0}, Font{3, -1, 0}, Font{3, 2, 1}, Font{2, -1, -9}, Font{3, 3, -12}})
+    for (const char* text : {"a", "ab", "\x88\x9f" "a b", "", longText.c_str()})
+    for (const Place p : {Place{100, 50, whole}, Place{-3, -5, whole}, Place{630, 470, whole},
+                          Place{100, 50, Rect{104, 52, 120, 60}}, Place{-2000000000, 50, whole}}) {
+        const FontHandle font = CreateFontToHandleImpl(nullptr, 16, -1, f.type, -1, f.edge, 0, -1, -1);
+        ASSERT_NE(font, -1);
+        SetFontSpacing(f.spacing, font);
+        for (std::int64_t i = 0; i < std::int64_t{screen->pitch} * screen->height; ++i)
+            screen->pixels[i] = static_cast<std::uint8_t>(rng());
+        SetClipArea(p.area.left, p.area.top, p.area.right, p.area.bottom);
+        const ColorValue colour = Backend().getNearestColorValue(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF);
+        const ColorValue edge = Backend().getNearestColorValue(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF);
+
+        MEMIMG expected;
+        blit_test::CloneTarget(*screen, &expected);
+        int size[2] = {0, 0};
+        const int extent = ProcessCachedText(kTextMeasure, 0, 0, 0, 1.0, 1.0, text, colour, nullptr, nullptr, 0, font,
+                                             edge, -1, 0, size);
+        if (extent > 0) {
+            MEMIMG composed;
+            ASSERT_EQ(SetupMemImg(&composed, std::min(size[0], 640), std::min(size[1], 480), -1, 0, kLayoutXrgb8888, 0, 1, 0), 0);
+            FillMemImgRect(&composed, nullptr, 0);
+            const Rect all{0, 0, composed.width, composed.height};
+            ProcessCachedText(kTextDraw, 0, 0, 0, 1.0, 1.0, text, colour, &composed, &all, 1, font, edge, -1, 0, nullptr);
+            BlitSoftImage(&expected, &composed, p.x, p.y, 1, nullptr, SoftDrawInputsFromState(TheDrawState()));
+        }
+        EXPECT_EQ(RenderTextWithFontImpl(p.x, p.y, text, colour, font, edge, 0), extent);
+        ASSERT_EQ(blit_test::FirstDifference(*screen, expected), "")
+            << "type " << f.type << " edge " << f.edge << " spacing " << f.spacing << " text '" << text << "' at "
+            << p.x << "," << p.y;
+        DeleteFontHandleImpl(font);
+    }
+    SetClipArea(0, 0, 640, 480);
 }
 
 TEST_F(TextTest, DefaultFontFunctionsUseTheDefaultFont)

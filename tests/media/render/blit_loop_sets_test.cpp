@@ -4,6 +4,7 @@
 // the machine picks; this one checks that both sets draw the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -104,6 +105,41 @@ TEST_F(BlitLoopSetsTest, PlainDrawsMatchInEveryMode)
         EXPECT_EQ(difference, "") << "width " << width << " layout " << layout << " kind " << kind
                                   << " mode " << mode << " P " << param << " t " << transparent
                                   << " variant " << variant;
+    }
+}
+
+// The copies that draw a frame under a dark tone (a bright colour) and the rule transition (a
+// plane) run wide steps of their own: each set against the model, on every width to 40 and on
+// rows as wide as the target (which join into one run), keyed and not.
+TEST_F(BlitLoopSetsTest, BrightAndPlaneCopiesMatchTheModelInBothSets)
+{
+    std::mt19937 rng(39);
+    for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2})
+    for (int width = 1; width <= 41; ++width)
+    for (int mode : {0, 1})
+    for (int transparent : {0, 1})
+    for (bool withPlane : {false, true}) {
+        ASSERT_TRUE(ChooseBlitLoopSet(set));
+        const bool wholeRows = width == 41;
+        MEMIMG source, target, expected, plane;
+        blit_reference::MakeSource(&source, rng, 1, false, false, wholeRows ? 48 : width, wholeRows ? 5 : 3, false);
+        blit_reference::MakeTarget(&target, rng, 1, 48, 5);
+        blit_reference::MakePlane(&plane, rng, source.width, source.height);
+        // Whole runs of factors 0, as the start of a rule transition has.
+        for (std::int64_t i = 0; i < std::int64_t{plane.pitch} * plane.height; i += 16)
+            for (std::int64_t k = i; k < std::min<std::int64_t>(i + 8, std::int64_t{plane.pitch} * plane.height); ++k)
+                plane.pixels[k] = 0;
+        CloneTarget(target, &expected);
+        const std::uint32_t bright = withPlane ? 0xFFFFFF : rng() & 0xFFFFFF;
+        const SoftDrawInputs in = Inputs(mode, 255, bright, Rect{0, 0, 48, 5});
+        BuildMaskFactorTable(nullptr, 100, 64);
+        const MEMIMG* planeImage = withPlane ? &plane : nullptr;
+        const int at = wholeRows ? 0 : 2;
+        BlitSoftImage(&target, &source, at, at / 2, transparent, planeImage, in);
+        blit_reference::Blit(expected, source, at, at / 2, transparent, planeImage, in);
+        ASSERT_EQ(FirstDifference(target, expected), "")
+            << "set " << static_cast<int>(set) << " width " << source.width << " mode " << mode << " t " << transparent
+            << " plane " << withPlane;
     }
 }
 

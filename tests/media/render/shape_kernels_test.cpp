@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media/render/blend_tables.h"
+#include "media/render/blit_loop_sets.h"
 #include "media/render/shape_kernels.h"
 #include "tests/media/render/blit_reference.h"
 #include "tests/media/render/blit_test_support.h"
@@ -158,6 +159,32 @@ TEST_F(ShapeKernelsTest, EveryFillAndLineLoopMatchesTheModel)
                 << "line " << what << " (" << r.left << "," << r.top << ")-(" << x2 << "," << y2 << ")";
         }
     }
+}
+
+// The add fill runs wide steps in both loop sets: each set against the model, on widths that
+// meet every tail and on rows joined into one run, with colours whose bytes carry and not.
+TEST_F(ShapeKernelsTest, TheAddFillMatchesTheModelInBothLoopSets)
+{
+    const BlitLoopSet chosen = ActiveBlitLoopSet();
+    std::mt19937 rng(39);
+    for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2}) {
+        if (!ChooseBlitLoopSet(set)) continue;
+        for (int width = 1; width <= 40; ++width)
+        for (const bool wholeRows : {false, true})
+        for (int param : {255, 200}) {
+            MEMIMG target, expected;
+            blit_reference::MakeTarget(&target, rng, 1, width, 5);
+            CloneTarget(target, &expected);
+            const std::uint32_t colour = width % 3 == 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(rng());
+            const Rect r = wholeRows ? Rect{0, 0, width, 5} : Rect{0, 1, width, 4};
+            const SoftDrawInputs in = Inputs(2, param, 0xFFFFFF, Rect{0, 0, width, 5});
+            FillSoftRect(&target, &r, colour, in);
+            ModelPoints(expected, FillPoints(expected, r, Rect{0, 0, width, 5}), colour, in);
+            ASSERT_EQ(FirstDifference(target, expected), "")
+                << "set " << static_cast<int>(set) << " width " << width << " whole rows " << wholeRows;
+        }
+    }
+    ChooseBlitLoopSet(chosen);
 }
 
 // The pixels a white line or fill touches on a black 8 x 6 image, as rows of '#' and '.'.

@@ -1,5 +1,7 @@
 // Running scripts allocates nothing once a list is loaded: no copy of the list per load or
 // start, no copy of the arguments per dispatch.
+#include <vector>
+
 #include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 
