@@ -127,13 +127,15 @@ TEST_F(GraphicCacheTest, ACachedNameIsReadOnceUntilTheCacheIsFreed)
 {
     library_.WriteDataFile("a.bmp", GridImage(2, 1, 8, 8));
     LoadGraphic(cache_, "a.bmp", 8, 8, 1);
-    ASSERT_EQ(g_opened.size(), 1u);
+    // The size is asked of the file by name too: a read may open it more than once.
+    const std::size_t opensPerRead = g_opened.size();
+    ASSERT_GE(opensPerRead, 1u);
     const GraphicHandle first = CachedGraphic(cache_, 0, 1);
     const int graphics = GetGraphicCount();
 
     LoadGraphic(cache_, "a.bmp", 8, 8, 1);
     LoadGraphic(cache_, "a.bmp", 4, 4, 1);  // the name alone counts
-    EXPECT_EQ(g_opened.size(), 1u) << "a cached name opens nothing";
+    EXPECT_EQ(g_opened.size(), opensPerRead) << "a cached name opens nothing";
     EXPECT_EQ(GetGraphicCount(), graphics);
     EXPECT_EQ(cache_.handles.size(), 1u);
 
@@ -142,7 +144,7 @@ TEST_F(GraphicCacheTest, ACachedNameIsReadOnceUntilTheCacheIsFreed)
     EXPECT_EQ(GetGraphicCount(), graphics - 3) << "the whole image and both cells were deleted";
     EXPECT_TRUE(Size(first).empty());
     LoadGraphic(cache_, "a.bmp", 8, 8, 1);
-    EXPECT_EQ(g_opened.size(), 2u) << "after the cache was freed the file is read anew";
+    EXPECT_EQ(g_opened.size(), 2 * opensPerRead) << "after the cache was freed the file is read anew";
     EXPECT_EQ(CachedElementCount(cache_, FindGraphicGroup(cache_, "a.bmp")), 3);
 
     // Forgetting empties the lists without deleting (every graphic went already).
@@ -249,10 +251,11 @@ TEST_F(GraphicCacheTest, ReloadMakesEachGroupAgainInNameOrderAndStopsAtAMissingO
     library_.RemoveDataFile("c.bmp");
     g_opened.clear();
     EXPECT_FALSE(ReLoadGraphic(cache_));
-    ASSERT_EQ(g_opened.size(), 3u);
-    EXPECT_EQ(g_opened[0], "Kelvarin\\a.bmp");
-    EXPECT_EQ(g_opened[1], "Kelvarin\\b.bmp");
-    EXPECT_EQ(g_opened[2], "Kelvarin\\c.bmp");
+    std::vector<std::string> files;  // in the order first opened
+    for (const std::string& name : g_opened) {
+        if (files.empty() || files.back() != name) files.push_back(name);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"Kelvarin\\a.bmp", "Kelvarin\\b.bmp", "Kelvarin\\c.bmp"}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].first, "■ReLoadGraphic error:ファイル Kelvarin\\c.bmp が見つかりません\nc.bmp");
     EXPECT_EQ(boxes_.shown[0].second, "ファイル読み込みエラー");
