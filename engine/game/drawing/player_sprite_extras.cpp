@@ -134,11 +134,13 @@ void DrawGauge(CharacterSprite& sprite, PixelPoint point, const MapDrawLinks& li
     }
     const DrawCalls& calls = links.calls;
     calls.setBlendMode(2, ToInt32(parameter));
+    // A negative use counts as none, except for the circle once the gauge has grown full.
     const double used = std::max(interpreter.gaugeUsed, 0);
+    const double circleUsed = ramp < 30 ? used : static_cast<double>(interpreter.gaugeUsed);
     const int x = point.x;
     const int y = point.y - 8;
     if (circle != -1) {
-        calls.renderGraphicRotatedAt(x, y, 85, 85, scale, -used * kPi / 50.0, circle, 1, 0);
+        calls.renderGraphicRotatedAt(x, y, 85, 85, scale, -circleUsed * kPi / 50.0, circle, 1, 0);
     }
     if (longHand != -1) {
         const double divisor = selfRunning ? 10.0 : 5.5;
