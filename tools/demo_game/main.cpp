@@ -1,6 +1,7 @@
 // demo_game: writes the demo game into a folder.
-//   demo_game [--archive] <folder>
-// --archive packs the BasicData folder into BasicData.data with the game's key.
+//   demo_game [--archive] [--no-overlays] <folder>
+// --archive packs the BasicData folder into BasicData.data with the game's key; --no-overlays
+// leaves out the fog and the other overlays over the map.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,15 +15,17 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--archive") == 0) {
             options.archive = true;
+        } else if (std::strcmp(argv[i], "--no-overlays") == 0) {
+            options.withoutOverlays = true;
         } else if (folder == nullptr && argv[i][0] != '-') {
             folder = argv[i];
         } else {
-            std::fprintf(stderr, "usage: demo_game [--archive] <folder>\n");
+            std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] <folder>\n");
             return 2;
         }
     }
     if (folder == nullptr) {
-        std::fprintf(stderr, "usage: demo_game [--archive] <folder>\n");
+        std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] <folder>\n");
         return 2;
     }
     std::string error;

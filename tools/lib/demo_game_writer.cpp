@@ -14,6 +14,7 @@
 #include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/database_writer.h"
 #include "tools/lib/map_file_maker.h"
+#include "tools/lib/demo_game_images.h"
 #include "tools/lib/tileset_file_writer.h"
 
 namespace toolkit {
@@ -22,8 +23,8 @@ namespace {
 constexpr const char* kArchiveKey = "~KMD3*9h";
 constexpr const char* kMapFileName = "MapData\\Demo.mps";
 constexpr const char* kFieldMapFileName = "MapData\\Field.mps";
-constexpr const char* kFieldChipGraphic = "MapChip\\Field.bmp";
-constexpr const char* kFieldPondGraphic = "MapChip\\Pond.bmp";
+constexpr const char* kFieldChipGraphic = kDemoChipGraphic;
+constexpr const char* kFieldPondGraphic = kDemoPondGraphic;
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes)
 {
@@ -68,6 +69,7 @@ GameDatabase SystemDatabase()
     db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
     // Type 12: the text colours (red, green, blue).
     db.types[12] = NumberType({{255, 255, 255}, {255, 200, 120}, {120, 200, 255}});
+    AddDemoBackdrops(db);
     return db;
 }
 
@@ -116,14 +118,15 @@ CommonEvent DemoCommonEvent(std::int32_t id, const char* name, std::uint8_t trig
 // The map's common events: a parallel frame counter (parallel, not auto-run: an auto-run event
 // would hold the main interpreter, stopping walks and the hero control), a runner that is live
 // while variable 2 is 1, and one the greeter calls with an argument.
-CommonEventList CommonEvents()
+CommonEventList CommonEvents(const DemoGameOptions& options)
 {
     constexpr std::uint8_t kAlways = static_cast<std::uint8_t>(CommonEventStart::ParallelAlways);
     constexpr std::uint8_t kWhileEqual = static_cast<std::uint8_t>(CommonEventStart::ParallelWhileCondition) | 0x20;
     CommonEventList list;
-    list.push_back(DemoCommonEvent(0, "frame counter", kAlways,
-                                   {AddOne(kDemoFrameCounterVariable), Calculate(2, Normal(0), false, 120, 3),
-                                    Calculate(2, Normal(2), false, 2, 4)}));
+    CommandList counter = {AddOne(kDemoFrameCounterVariable), Calculate(2, Normal(0), false, 120, 3),
+                           Calculate(2, Normal(2), false, 2, 4)};
+    for (EventCommand& command : DemoBackdropCommands(!options.withoutOverlays)) counter.push_back(command);
+    list.push_back(DemoCommonEvent(0, "frame counter", kAlways, std::move(counter)));
     CommonEvent whileOn = DemoCommonEvent(1, "while variable 2 is 1", kWhileEqual, {AddOne(4)});
     whileOn.conditionVariable = Normal(2);
     whileOn.conditionValue = 1;
@@ -205,7 +208,7 @@ void SetCommands(EventPage& page, CommandList commands)
 // skipping a step it cannot make.
 MapEventRecord Walker()
 {
-    EventPage page = Page(-1, "CharaChip\\Walker.bmp", 0);
+    EventPage page = Page(-1, kDemoWalkerSheet, 0);
     page.route.setting0 = 1;
     page.route.setting3 = 0;
     page.route.setting5 = 3;
@@ -294,7 +297,7 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
     const std::string fieldFile = Bytes(MakeMapFile(FieldMap()));
     const std::string tilesets = Bytes(MakeTilesetFile(FieldTilesets()));
-    const std::string commonEvents = Bytes(MakeCommonEventFile(CommonEvents()));
+    const std::string commonEvents = Bytes(MakeCommonEventFile(CommonEvents(options)));
     if (mapFile.empty() || fieldFile.empty() || tilesets.empty() || commonEvents.empty()) {
         if (error != nullptr) {
             *error = "a demo file could not be made";
@@ -312,6 +315,15 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     if (!WriteFile(folder / "Kelvarin.ini", settings, error) || !WriteFile(data / "MapData" / "Demo.mps", mapFile, error) ||
         !WriteFile(data / "MapData" / "Field.mps", fieldFile, error)) {
         return false;
+    }
+    for (const auto& [name, bytes] : DemoPictures()) {
+        std::string path = name;
+        for (char& c : path) {
+            if (c == '\\') c = '/';
+        }
+        if (!WriteFile(data / path, Bytes(bytes), error)) {
+            return false;
+        }
     }
     std::error_code code;
     std::filesystem::remove_all(basic, code);

@@ -4,8 +4,10 @@
 // walls, a platform, a tree, a pond and three events (a walker, a greeter on the start cell and
 // a lamp). Common event 0 runs in parallel and counts the map updates into normal variable 0,
 // and sets variable 2 to (variable 0 / 120) mod 2; common event 1 runs while variable 2 is 1
-// and counts into variable 4; common event 2 sets variable 6 to its argument + 100. Used by
-// tools/demo_game, run.sh and the tests of the game start.
+// and counts into variable 4; common event 2 sets variable 6 to its argument + 100. The pictures
+// the tile set and the events show are written too, with a sky and a fog in system type 13 that
+// common event 0 shows (tools/lib/demo_game_images.h). Used by tools/demo_game, run.sh and the
+// tests of the game start.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +18,8 @@ namespace toolkit {
 struct DemoGameOptions {
     // Pack "Kelvarin\BasicData" into "Kelvarin\BasicData.data" with the game's archive key.
     bool archive = false;
+    // Leave out the fog and the other overlays over the map (for checks of the map's pixels).
+    bool withoutOverlays = false;
 };
 
 // The normal variable the demo's parallel common event counts the map updates into.
