@@ -2,8 +2,9 @@
 // with any sprite fields (directions, patterns, cells, trails, effects), the view, the shake, the
 // background and fog words and the gauge and aim words all come from the input; the images they
 // name are present, missing or corrupt files read through the graphic cache on the headless
-// library. 29 frames are drawn through the recording table and the last through the library's
-// own; a negative tile in view must take the exit hook, nothing may read or write out of bounds.
+// library. 30 frames are drawn through the recording table, the last one, for one input in four,
+// through the library's own; a negative tile in view must take the exit hook, and nothing may
+// read or write out of bounds.
 #include <unistd.h>
 
 #include <cstddef>
@@ -99,6 +100,7 @@ public:
     }
     ~World()
     {
+        EndLibrary();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -287,6 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DrawCallRecorder recorder;
     recorder.quiet = true;
     GraphicCache cache;
+    // One input in four draws its last frame through the library: the rest stay quick.
+    const bool throughLibrary = in.Small(4) == 0;
     const std::int32_t scrollStepX = in.Signed(100);
     const std::int32_t scrollStepY = in.Signed(100);
     map.scrollX = AnyValue(in);
@@ -303,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                     static_cast<std::uint32_t>(scrollStepX * 64));
             map.scrollY = static_cast<std::int32_t>(static_cast<std::uint32_t>(map.scrollY) +
                                                     static_cast<std::uint32_t>(scrollStepY * 64));
-            if (frame == 29) {
+            if (frame == 29 && throughLibrary) {
                 // The last frame through the library, onto the headless screen.
                 RebuildSprites(view, MapDrawLinks{map, hero, interpreter, database, cache, LibraryDrawCalls(), words,
                                                   {}, 1});

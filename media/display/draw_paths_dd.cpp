@@ -83,7 +83,7 @@ int RenderGraphicAtIntDD(int x, int y, ObjectHandle surface2D, int transparent)
     // Looked for only when a blend graphic is set: this is the path of every sprite.
     const MEMIMG* plane = state.blendGraphic == -1 ? nullptr : GetBlendGraphicMemImg();
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         const MEMIMG* source = PieceSoftImage(*piece, *data, &view);
         MEMIMG* target = SoftDrawTargetImage();
         if (source == nullptr || target == nullptr) {
@@ -132,7 +132,7 @@ int RenderGraphicDeformedDD(const TexturedVertex* triangles, int count, GraphicR
     draw.blendImage = GetBlendGraphicMemImg();
     draw.transparent = transparent;
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         if (data != nullptr) {
             draw.source = PieceSoftImage(*piece, *data, &view);
             if (draw.source == nullptr) {

@@ -65,7 +65,7 @@ int RenderTriangleSoft(const SoftTriVertex* vertices, GraphicRecord* graphic, in
     }
     const DrawState& state = *LinkedDrawState();
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         const MEMIMG* source = nullptr;
         if (data != nullptr) {
             source = PieceSoftImage(*piece, *data, &view);
