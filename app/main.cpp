@@ -6,9 +6,7 @@
 #include <string>
 
 #include "engine/base/system_services.h"
-#include "engine/game/error_box.h"
 #include "engine/game/game_start.h"
-#include "engine/game/main_loop.h"
 
 namespace {
 
@@ -33,10 +31,11 @@ long long ParsePassCount(const std::string& text)
 int main()
 {
     system_services::WatchStopSignals();
+    RunOptions options;
     if (const std::optional<std::string> passes = system_services::ReadEnvironment("KELVARIN_END_AFTER_FRAMES")) {
-        EndAfterPasses(ParsePassCount(*passes));
-        SetErrorBoxUnattended(true);
+        options.endAfterPasses = ParsePassCount(*passes);
+        options.unattended = true;
     }
     // The status as the process reports it: -1 becomes 255.
-    return RunGame();
+    return RunGame(options);
 }

@@ -61,7 +61,7 @@ end
 void ScriptLoopFrames(benchmark::State& state)
 {
     fuzz_support::QuietServices();
-    ResetGameSession();
+    StartGameSession();
     EventInterpreter interpreter;
     StartInterpreter(interpreter, 0, false);
     LoadInterpreterCommands(interpreter, ShareCommands(LoopScript()), -1, -1);
@@ -91,7 +91,7 @@ BENCHMARK(LuaLoopFrames)->Unit(benchmark::kMicrosecond);
 void HundredRunnersFrame(benchmark::State& state)
 {
     fuzz_support::QuietServices();
-    ResetGameSession();
+    StartGameSession();
     CommandList list;
     for (int i = 0; i < 19; ++i) {
         list.push_back(Cmd({121, Var(10 + i % 5), Var(10 + i % 5), i, 0x08 | ((i % 4) << 12)}));

@@ -61,14 +61,14 @@ CommonEventList Runners()
 void MapUpdate(benchmark::State& state)
 {
     fuzz_support::QuietServices();
-    ResetGameSession();
+    StartGameSession();
     GameCycle& cycle = CurrentGameCycle();
     GlobalCommonEvents() = Runners();
     ShareCommonEventScripts();
     MapWords mapWords;
     CollisionMemory collision;
     CurrentMap map(MapLinks{cycle.gameSystem, mapWords, cycle.mainInterpreter, cycle.variables, GetSystemDatabase(),
-                            GlobalCommonEvents(), collision, MapSettings{}, {}});
+                            GlobalCommonEvents(), LoadedData().commonEventScripts, collision, MapSettings{}, {}});
     map.mapData.header.width = kSide;
     map.mapData.header.height = kSide;
     ResizeMapTiles(map.mapData, true, 0, 0);
@@ -313,12 +313,12 @@ public:
     explicit WalkerWorld(bool runners)
     {
         fuzz_support::QuietServices();
-        ResetGameSession();
+        StartGameSession();
         GameCycle& cycle = CurrentGameCycle();
         GlobalCommonEvents() = runners ? Runners() : CommonEventList{};
         ShareCommonEventScripts();
         MapLinks links{cycle.gameSystem, mapWords_, cycle.mainInterpreter, cycle.variables, GetSystemDatabase(),
-                       GlobalCommonEvents(), collision_, MapSettings{}, {}};
+                       GlobalCommonEvents(), LoadedData().commonEventScripts, collision_, MapSettings{}, {}};
         links.hero = &hero_;
         links.animationIntervals = &intervals_;
         map_ = std::make_unique<CurrentMap>(std::move(links));

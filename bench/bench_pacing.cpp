@@ -22,6 +22,7 @@
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/main_loop.h"
+#include "engine/game/program_end.h"
 #include "media/media.h"
 
 namespace {

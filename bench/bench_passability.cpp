@@ -112,7 +112,7 @@ class World {
 public:
     explicit World(int eventCount)
     {
-        ResetGameSession();
+        StartGameSession();
         std::mt19937 random(104);
         map_.mapData.header.width = kSide;
         map_.mapData.header.height = kSide;
@@ -186,7 +186,7 @@ private:
     MapWords mapWords_;
     CollisionMemory collision_;
     CurrentMap map_{MapLinks{words_, mapWords_, GetMainInterpreter(), GetVariableStore(), GetSystemDatabase(),
-                             GlobalCommonEvents(), collision_, MapSettings{}, {}}};
+                             GlobalCommonEvents(), LoadedData().commonEventScripts, collision_, MapSettings{}, {}}};
     FlatMap flat_;
 };
 

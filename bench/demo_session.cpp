@@ -2,6 +2,7 @@
 #include "bench/demo_session.h"
 
 #include "engine/game/database_start.h"
+#include "engine/game/game_session.h"
 #include "engine/game/settings_file.h"
 #include "media/library/driver_choice.h"
 #include "media/media.h"
@@ -23,6 +24,7 @@ DemoSession::DemoSession(const char* folderName)
     SetDriverSetting(DriverService::Audio, "null");
     SetDriverSetting(DriverService::Network, "refuse");
     std::filesystem::current_path(folder_);
+    StartGameSession();
     SetSettingsDirectory(*platform::NativePathToWindows(folder_.string()));
     if (InitLibrary() != 0) {
         error_ = "the library did not start";

@@ -22,7 +22,7 @@ constexpr int kFrames = 10;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_support::QuietServices();
-    ResetGameSession();
+    StartGameSession();
     std::vector<std::uint8_t> file(data, data + size);
     try {
         ParseCommonEventFile(GlobalCommonEvents(), "BasicData\\CommonEvent.dat", file);

@@ -16,6 +16,7 @@
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/message_text_store.h"
 #include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
 #include "platform/message_box/message_box.h"
 
 namespace {
@@ -48,6 +49,7 @@ void PrepareStore(std::string_view string0, std::string_view string1)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool quiet = [] {
+        StartGameSession();
         platform::InstallMessageBoxRecorder([](std::string_view, std::string_view) {});
         // A drawn error box would wait for a player's key.
         InstallErrorBoxRecorder([](const std::string&, const std::string&) {});

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/data/variable_store.h"
 #include "engine/base/save_buffer.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
 
 namespace {
 
@@ -21,9 +22,12 @@ bool SameVariables(const VariableStore& a, const VariableStore& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The stores read the session's databases and random generator.
+    static const bool started = (StartGameSession(), true);
+    (void)started;
     SaveBuffer buffer;
     buffer.BeginRead(std::span<const std::uint8_t>(data, size));
-    VariableStore store;
+    VariableStore store(LoadedData().Databases(), GetMainInterpreter());
     if (!store.LoadVariables(buffer, true)) {
         if (!buffer.Overflow()) {
             std::abort();  // a failed load must be reported
@@ -36,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<std::uint8_t> saved = buffer.Written();
     buffer.BeginRead(saved);
-    VariableStore again;
+    VariableStore again(LoadedData().Databases(), GetMainInterpreter());
     if (!again.LoadVariables(buffer, false) || !SameVariables(store, again)) {
         std::abort();
     }

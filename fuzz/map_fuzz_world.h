@@ -67,7 +67,7 @@ struct MapWorld {
     MapWords mapWords;
     CollisionMemory collision;
     CurrentMap map{MapLinks{words, mapWords, GetMainInterpreter(), GetVariableStore(), GetSystemDatabase(),
-                            GlobalCommonEvents(), collision, MapSettings{}, {}}};
+                            GlobalCommonEvents(), LoadedData().commonEventScripts, collision, MapSettings{}, {}}};
 };
 
 }  // namespace fuzz_support

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/variable_store.h"
 #include "engine/base/save_buffer.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
 #include "tools/lib/data_file_writer.h"
 
 int main(int argc, char** argv)
@@ -11,7 +12,9 @@ int main(int argc, char** argv)
     if (argc < 2) {
         return 1;
     }
-    std::vector<VariableStore> stores(3);
+    StartGameSession();
+    const VariableStore empty(LoadedData().Databases(), GetMainInterpreter());
+    std::vector<VariableStore> stores(3, empty);
     stores[1].variableSets = {{1, 2, 3}, {}, {-1}};
     stores[1].strings = {"", "abc"};
     stores[2].mapEventSelf = {{}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};

@@ -36,9 +36,9 @@ bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& 
     return CompareStartCondition(record.trigger, getVariable(record.conditionVariable), record.conditionValue);
 }
 
-bool CheckCommonEventCondition(const CommonEvent& record)
+bool CheckCommonEventCondition(const CommonEvent& record, VariableStore& store)
 {
-    return CheckCommonEventCondition(record, [](std::int32_t id) { return GetVariableStore().GetVariable(id); });
+    return CheckCommonEventCondition(record, [&store](std::int32_t id) { return store.GetVariable(id); });
 }
 
 bool GetCommonEventCommands(const CommonEventList& list, std::int32_t id,

@@ -1,6 +1,7 @@
 // Common events: the game-wide numbered event scripts, their start condition and the small
 // operations the interpreter and the common-event runners use. The list is read once at
-// start-up from "BasicData\CommonEvent.dat" (common_event_file.h); its index is the id.
+// start-up from "BasicData\CommonEvent.dat" (common_event_file.h) into the game's loaded data;
+// its index is the id.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "engine/data/event_script.h"
+
+class VariableStore;
 
 // Low four bits of the trigger byte: how a common event starts by itself.
 enum class CommonEventStart : std::uint8_t {
@@ -37,9 +40,6 @@ struct CommonEvent {
 
 using CommonEventList = std::vector<CommonEvent>;
 
-// The one list of the game's common events.
-CommonEventList& GlobalCommonEvents();
-
 // Resizes the list to `count` records (negative counts as 0) and sets each id to its index.
 void ResizeCommonEventList(CommonEventList& list, std::int32_t count);
 
@@ -56,9 +56,9 @@ bool CompareStartCondition(std::uint8_t trigger, std::int32_t v, std::int32_t c)
 // by the comparison in the trigger's high four bits (0 v > c, 1 v >= c, 2 v = c, 3 v <= c,
 // 4 v < c, 5 v AND c not 0; others never).
 bool CheckCommonEventCondition(const CommonEvent& record, const VariableReader& getVariable);
-// The same over the live variable store, read directly: the this-event forms of an id are not
-// resolved for any interpreter.
-bool CheckCommonEventCondition(const CommonEvent& record);
+// The same over `store`, read directly: the this-event forms of an id are not resolved for any
+// interpreter.
+bool CheckCommonEventCondition(const CommonEvent& record, VariableStore& store);
 
 // Copies the commands of common event `id` into `out`; false (and `out` emptied) when the
 // list holds no such event.

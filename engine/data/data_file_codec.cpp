@@ -10,6 +10,8 @@
 
 namespace {
 
+// The stride of each of the three passes.
+constexpr std::int64_t kStrides[3] = {1, 2, 5};
 constexpr std::uint32_t kMultiplier = 214013u;
 constexpr std::uint32_t kIncrement = 2531011u;
 
@@ -39,7 +41,7 @@ GeneratorJump JumpOf(std::uint64_t steps)
 }
 
 // Only bits 12 to 14 of the 15-bit draw survive, bits 28 to 30 of the state: 0 to 7.
-inline std::uint8_t XorValue(std::uint32_t state)
+[[maybe_unused]] inline std::uint8_t XorValue(std::uint32_t state)
 {
     return static_cast<std::uint8_t>((state >> 28) & 7);
 }
@@ -170,7 +172,6 @@ bool DataFileCodec(std::span<std::uint8_t> data, std::int64_t start, std::int64_
     if (mode <= kCodecEncode && checkByte != nullptr) {
         *checkByte = ByteSum(data, start, end);
     }
-    static constexpr std::int64_t kStrides[3] = {1, 2, 5};
     for (int pass = 0; pass < seedCount; ++pass) {
         XorPass(data, start, end, seeds[pass], kStrides[pass]);
     }

@@ -7,18 +7,7 @@
 #include "engine/data/data_file_reader.h"
 #include "engine/data/database_file.h"
 
-namespace {
-
-bool g_namesOption = false;
-
-}  // namespace
-
-void SetDatabaseNamesOption(bool on)
-{
-    g_namesOption = on;
-}
-
-DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name)
+DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name, DatabaseNames names)
 {
     std::vector<std::uint8_t> file;
     switch (ReadWholeDataFile(DataFilePath(std::string(name) + ".dat"), file)) {
@@ -30,12 +19,12 @@ DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name)
         break;
     }
     DataFileResult result = ParseDatabaseFile(db, name, file);
-    if (!result.IsRead() || !g_namesOption) {
+    if (!result.IsRead() || names != DatabaseNames::kRead) {
         return result;
     }
-    std::vector<std::uint8_t> names;
-    if (ReadWholeDataFile(DataFilePath(std::string(name) + ".project"), names) != DataFileReadResult::kRead ||
-        !ParseDatabaseNames(db, names)) {
+    std::vector<std::uint8_t> namesFile;
+    if (ReadWholeDataFile(DataFilePath(std::string(name) + ".project"), namesFile) != DataFileReadResult::kRead ||
+        !ParseDatabaseNames(db, namesFile)) {
         return MakeDataFileResult(DataFileKind::kDatabaseNames, DataFileOutcome::kBroken, name);
     }
     return result;

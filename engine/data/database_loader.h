@@ -7,10 +7,10 @@
 #include "engine/data/data_file_result.h"
 #include "engine/data/game_database.h"
 
-// Reads data folder + name + ".dat" into `db`: missing when the file cannot be opened; broken,
-// refused or tampered as ParseDatabaseFile finds it. With the names option on, also reads
-// name + ".project"; when that cannot be read the result is a broken names file.
-DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name);
+// Whether a load also reads the editor's names file (never in this game).
+enum class DatabaseNames { kSkip, kRead };
 
-// The names option (off in this game): whether LoadDatabaseFile also reads the names file.
-void SetDatabaseNamesOption(bool on);
+// Reads data folder + name + ".dat" into `db`: missing when the file cannot be opened; broken,
+// refused or tampered as ParseDatabaseFile finds it. With kRead, also reads name + ".project";
+// when that cannot be read the result is a broken names file.
+DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name, DatabaseNames names = DatabaseNames::kSkip);

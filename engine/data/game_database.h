@@ -40,10 +40,12 @@ struct GameDatabase {
 inline constexpr int kDatabaseNumberKind = 1;
 inline constexpr int kDatabaseStringKind = 2;
 
-// The three live databases.
-GameDatabase& GetSystemDatabase();
-GameDatabase& GetUserDatabase();
-GameDatabase& GetChangeableDatabase();
+// The three databases of a game, as what reads them through variable ids holds them.
+struct DatabaseSet {
+    GameDatabase& systemDatabase;
+    GameDatabase& userDatabase;
+    GameDatabase& changeableDatabase;
+};
 
 // The engine-wide flag that the cell readers set when a type index is past the end; the
 // interpreter reports and clears it.

@@ -34,3 +34,8 @@ public:
 // and writes to them are dropped.
 void SetGameStateLink(GameStateLink* link);
 GameStateLink* GetGameStateLink();
+
+// Ends the program, saying which, when a link that only a started game session installs (the
+// script host, the random generator) is used before any session installed it: a fault of the
+// program, never of the game's data.
+[[noreturn]] void EndForMissingGameLink(const char* link);

@@ -38,31 +38,33 @@ struct DisplayCode {
     std::string_view opening;
     char code;
     Argument argument;
-    const std::string* missingClose;  // bracketed codes only
+    const std::string& (*missingClose)();  // bracketed codes only
 };
 
+const std::string& ColourCloseMissing() { return SJIS_TEXT("エラー：\\cの「]」が見つかりません"); }
+const std::string& FontSizeCloseMissing() { return SJIS_TEXT("エラー：\\fの「]」が見つかりません"); }
+const std::string& LineHeightCloseMissing() { return SJIS_TEXT("エラー：\\mの「]」が見つかりません"); }
+const std::string& SpacingCloseMissing() { return SJIS_TEXT("エラー：\\-の「]」が見つかりません"); }
+const std::string& SpeedCloseMissing() { return SJIS_TEXT("エラー：\\spの「]」が見つかりません"); }
+
 // In the order they are expanded; the order matters, as argument bytes may spell the
-// backslash of a later code. Built on first use, as the error texts are converted then.
-const std::array<DisplayCode, 13>& DisplayCodes()
-{
-    static const std::array<DisplayCode, 13> codes = {{
-        {"\\c[", kCodeColour, Argument::ByteZeroIs255, &SJIS_TEXT("エラー：\\cの「]」が見つかりません")},
-        {"\\f[", kCodeFontSize, Argument::Byte, &SJIS_TEXT("エラー：\\fの「]」が見つかりません")},
-        {"\\m[", kCodeLineHeight, Argument::Byte, &SJIS_TEXT("エラー：\\mの「]」が見つかりません")},
-        {"\\E", kCodeStyleSecond, Argument::None, nullptr},
-        {"\\N", kCodeStyleFirst, Argument::None, nullptr},
-        {"\\-[", kCodeLetterSpacing, Argument::ByteZeroIs255, &SJIS_TEXT("エラー：\\-の「]」が見つかりません")},
-        // Only the opening is coded: the drawer reads the rest of the ruby bracket as text.
-        {"\\r[", kCodeRuby, Argument::None, nullptr},
-        {"\\>", kCodeInstantOn, Argument::None, nullptr},
-        {"\\<", kCodeInstantOff, Argument::None, nullptr},
-        {"\\sp[", kCodeSpeed, Argument::Speed, &SJIS_TEXT("エラー：\\spの「]」が見つかりません")},
-        {"\\.", kCodeDot, Argument::None, nullptr},
-        {"\\!", kCodeBang, Argument::None, nullptr},
-        {"\\^", kCodeCaret, Argument::None, nullptr},
-    }};
-    return codes;
-}
+// backslash of a later code.
+constexpr std::array<DisplayCode, 13> kDisplayCodes = {{
+    {"\\c[", kCodeColour, Argument::ByteZeroIs255, ColourCloseMissing},
+    {"\\f[", kCodeFontSize, Argument::Byte, FontSizeCloseMissing},
+    {"\\m[", kCodeLineHeight, Argument::Byte, LineHeightCloseMissing},
+    {"\\E", kCodeStyleSecond, Argument::None, nullptr},
+    {"\\N", kCodeStyleFirst, Argument::None, nullptr},
+    {"\\-[", kCodeLetterSpacing, Argument::ByteZeroIs255, SpacingCloseMissing},
+    // Only the opening is coded: the drawer reads the rest of the ruby bracket as text.
+    {"\\r[", kCodeRuby, Argument::None, nullptr},
+    {"\\>", kCodeInstantOn, Argument::None, nullptr},
+    {"\\<", kCodeInstantOff, Argument::None, nullptr},
+    {"\\sp[", kCodeSpeed, Argument::Speed, SpeedCloseMissing},
+    {"\\.", kCodeDot, Argument::None, nullptr},
+    {"\\!", kCodeBang, Argument::None, nullptr},
+    {"\\^", kCodeCaret, Argument::None, nullptr},
+}};
 
 // The low 8 bits, for negative numbers too.
 char LowByte(std::int32_t n)
@@ -304,7 +306,7 @@ bool ExpandEvery(const DisplayCode& display, std::string& text, std::size_t& sub
             if (last == std::string::npos) {
                 // Nothing is left to search: the missing "]" is reported, and the code gives way
                 // over its backslash and the byte after it (an opening is at least two bytes).
-                source.ShowErrorBox(*display.missingClose, std::string());
+                source.ShowErrorBox(display.missingClose(), std::string());
                 last = at + 1;
                 closed = false;
             }
@@ -436,7 +438,7 @@ void TakeNumberLines(std::string& text, MessageTextSource& source)
 void ExpandDisplayCodes(std::string& text, MessageTextSource& source)
 {
     std::size_t substitutionsLeft = text.size();
-    for (const DisplayCode& display : DisplayCodes()) {
+    for (const DisplayCode& display : kDisplayCodes) {
         // Every opening starts with a backslash: once none is left (argument bytes may spell
         // one), the codes still to come find nothing.
         if (std::memchr(text.data(), '\\', text.size()) == nullptr) {

@@ -1,8 +1,9 @@
 // Binds message-text expansion to the variable store and the error box.
 #include "engine/data/message_text_store.h"
 
-#include "engine/data/variable_store.h"
 #include "engine/base/error_box.h"
+#include "engine/data/interpreter/script_host.h"
+#include "engine/data/variable_store.h"
 
 std::int32_t StoreMessageTextSource::GetVariable(std::int32_t id)
 {
@@ -27,6 +28,6 @@ void StoreMessageTextSource::ShowErrorBox(const std::string& line1, const std::s
 std::string ExpandMessageText(std::string_view text, std::int32_t mapEventId,
                               std::int32_t commonEventId, std::int32_t mode)
 {
-    StoreMessageTextSource source(GetVariableStore());
+    StoreMessageTextSource source(GetScriptHost().Variables());
     return ExpandMessageText(text, mapEventId, commonEventId, source, mode);
 }

@@ -25,6 +25,6 @@ private:
     VariableStore& store_;
 };
 
-// ExpandMessageText over the live variable store of the game cycle.
+// ExpandMessageText over the variable store the scripts run with (the script host's).
 std::string ExpandMessageText(std::string_view text, std::int32_t mapEventId,
                               std::int32_t commonEventId, std::int32_t mode = 0);

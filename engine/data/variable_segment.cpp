@@ -1,208 +1,61 @@
-// The variables segment of a save.
-#include <limits>
-
+// The variables segment of a save: one walk over the store's lists, used by both directions.
+#include "engine/base/save_walk.h"
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
-#include "engine/base/save_buffer.h"
 
 namespace {
 
-// A 16-bit signed length that counts the terminating zero: at most 32766 text bytes.
-constexpr std::size_t kLongestSavedString = 32766;
-
-bool WriteCount(SaveBuffer& buffer, std::size_t count)
+// After the random state: each list as a count and its items; the self-variable slots and the
+// common events' slots have one-byte counts. S is VariableStore, const for the writer.
+template <typename Io, typename S>
+bool WalkLists(Io& io, S& store)
 {
-    return count <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
-           buffer.WriteI32(static_cast<std::int32_t>(count));
-}
-
-bool WriteSlotCount(SaveBuffer& buffer, std::size_t count)
-{
-    return count <= 255 && buffer.WriteU8(static_cast<std::uint8_t>(count));
-}
-
-bool WriteString(SaveBuffer& buffer, const std::string& text)
-{
-    return text.size() <= kLongestSavedString && buffer.WriteI16(static_cast<std::int16_t>(text.size() + 1)) &&
-           buffer.WriteText(text) && buffer.WriteU8(0);
-}
-
-bool WriteSegment(const VariableStore& store, SaveBuffer& buffer)
-{
-    if (!buffer.WriteU32(RandomNext(kRandomPeek)) || !WriteCount(buffer, store.mapEventSelf.size())) {
+    if (!io.Count32(store.mapEventSelf, 4)) {
         return false;
     }
-    for (const auto& events : store.mapEventSelf) {
-        if (!WriteCount(buffer, events.size())) {
-            return false;
-        }
-        for (const auto& slots : events) {
-            if (!WriteSlotCount(buffer, slots.size())) {
-                return false;
-            }
-            for (std::int32_t value : slots) {
-                if (!buffer.WriteI32(value)) {
-                    return false;
-                }
-            }
-        }
-    }
-    if (!WriteCount(buffer, store.variableSets.size())) {
-        return false;
-    }
-    for (const auto& set : store.variableSets) {
-        if (!WriteCount(buffer, set.size())) {
-            return false;
-        }
-        for (std::int32_t value : set) {
-            if (!buffer.WriteI32(value)) {
-                return false;
-            }
-        }
-    }
-    if (!WriteCount(buffer, store.strings.size())) {
-        return false;
-    }
-    for (const std::string& text : store.strings) {
-        if (!WriteString(buffer, text)) {
-            return false;
-        }
-    }
-    if (!WriteCount(buffer, store.commonSelfNumbers.size())) {
-        return false;
-    }
-    for (const auto& slots : store.commonSelfNumbers) {
-        if (!WriteSlotCount(buffer, slots.size())) {
-            return false;
-        }
-        for (std::int32_t value : slots) {
-            if (!buffer.WriteI32(value)) {
-                return false;
-            }
-        }
-    }
-    if (!WriteCount(buffer, store.commonSelfStrings.size())) {
-        return false;
-    }
-    for (const auto& slots : store.commonSelfStrings) {
-        if (!WriteSlotCount(buffer, slots.size())) {
-            return false;
-        }
-        for (const std::string& text : slots) {
-            if (!WriteString(buffer, text)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Reads a count and checks it against the bytes left: each item needs at least `each` bytes.
-bool ReadCount(DataFileCursor& in, std::int64_t each, std::size_t& count)
-{
-    std::int32_t value = 0;
-    if (!in.ReadI32(value) || !in.CheckCount(value, each)) {
-        return false;
-    }
-    count = static_cast<std::size_t>(value);
-    return true;
-}
-
-bool ReadSlotCount(DataFileCursor& in, std::int64_t each, std::size_t& count)
-{
-    std::uint8_t value = 0;
-    if (!in.ReadU8(value) || !in.CheckCount(value, each)) {
-        return false;
-    }
-    count = value;
-    return true;
-}
-
-bool ReadNumbers(DataFileCursor& in, std::vector<std::int32_t>& values)
-{
-    for (std::int32_t& value : values) {
-        if (!in.ReadI32(value)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ReadSegment(VariableStore& store, DataFileCursor& in, bool restoreRandom)
-{
-    std::uint32_t randomState = 0;
-    if (!in.ReadU32(randomState)) {
-        return false;
-    }
-    if (restoreRandom) {
-        RandomNext(kRandomSet, randomState);
-    }
-    std::size_t count = 0;
-    if (!ReadCount(in, 4, count)) {
-        return false;
-    }
-    store.mapEventSelf.resize(count);
     for (auto& events : store.mapEventSelf) {
-        if (!ReadCount(in, 1, count)) {
+        if (!io.Count32(events, 1)) {
             return false;
         }
-        events.resize(count);
         for (auto& slots : events) {
-            if (!ReadSlotCount(in, 4, count)) {
-                return false;
-            }
-            slots.resize(count);
-            if (!ReadNumbers(in, slots)) {
+            if (!io.Count8(slots, 4) || !io.I32s(slots)) {
                 return false;
             }
         }
     }
-    if (!ReadCount(in, 4, count)) {
+    if (!io.Count32(store.variableSets, 4)) {
         return false;
     }
-    store.variableSets.resize(count);
     for (auto& set : store.variableSets) {
-        if (!ReadCount(in, 4, count)) {
-            return false;
-        }
-        set.resize(count);
-        if (!ReadNumbers(in, set)) {
+        if (!io.Count32(set, 4) || !io.I32s(set)) {
             return false;
         }
     }
-    if (!ReadCount(in, 2, count)) {
+    if (!io.Count32(store.strings, 2)) {
         return false;
     }
-    store.strings.resize(count);
-    for (std::string& text : store.strings) {
-        if (!in.ReadString16(text)) {
+    for (auto& text : store.strings) {
+        if (!io.Text16(text)) {
             return false;
         }
     }
-    if (!ReadCount(in, 1, count)) {
+    if (!io.Count32(store.commonSelfNumbers, 1)) {
         return false;
     }
-    store.commonSelfNumbers.resize(count);
     for (auto& slots : store.commonSelfNumbers) {
-        if (!ReadSlotCount(in, 4, count)) {
-            return false;
-        }
-        slots.resize(count);
-        if (!ReadNumbers(in, slots)) {
+        if (!io.Count8(slots, 4) || !io.I32s(slots)) {
             return false;
         }
     }
-    if (!ReadCount(in, 1, count)) {
+    if (!io.Count32(store.commonSelfStrings, 1)) {
         return false;
     }
-    store.commonSelfStrings.resize(count);
     for (auto& slots : store.commonSelfStrings) {
-        if (!ReadSlotCount(in, 2, count)) {
+        if (!io.Count8(slots, 2)) {
             return false;
         }
-        slots.resize(count);
-        for (std::string& text : slots) {
-            if (!in.ReadString16(text)) {
+        for (auto& text : slots) {
+            if (!io.Text16(text)) {
                 return false;
             }
         }
@@ -214,18 +67,21 @@ bool ReadSegment(VariableStore& store, DataFileCursor& in, bool restoreRandom)
 
 bool VariableStore::SaveVariables(SaveBuffer& buffer) const
 {
-    if (!WriteSegment(*this, buffer)) {
-        buffer.SetOverflow();
-        return false;
-    }
-    return true;
+    const std::uint32_t randomState = RandomNext(kRandomPeek);
+    return WriteSegment(buffer, [&](SegmentWriter& io) { return io.U32(randomState) && WalkLists(io, *this); });
 }
 
 bool VariableStore::LoadVariables(SaveBuffer& buffer, bool restoreRandom)
 {
-    if (!ReadSegment(*this, buffer.Reader(), restoreRandom)) {
-        buffer.SetOverflow();
-        return false;
-    }
-    return true;
+    return ReadSegment(buffer, [&](SegmentReader& io) {
+        std::uint32_t randomState = 0;
+        if (!io.U32(randomState)) {
+            return false;
+        }
+        // The generator takes the state as soon as it is read, whatever follows.
+        if (restoreRandom) {
+            RandomNext(kRandomSet, randomState);
+        }
+        return WalkLists(io, *this);
+    });
 }

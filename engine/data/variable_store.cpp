@@ -64,29 +64,31 @@ void WriteCharacterProperty(std::int32_t character, int property, std::int32_t v
     }
 }
 
-const GameDatabase& DatabaseFor(VariableRange range, const GameDatabase* changeable)
+}  // namespace
+
+VariableStore::VariableStore(const DatabaseSet& databases, MainInterpreter& interpreter)
+    : systemDatabase_(&databases.systemDatabase),
+      userDatabase_(&databases.userDatabase),
+      changeableDatabase_(&databases.changeableDatabase),
+      interpreter_(&interpreter)
+{
+}
+
+const GameDatabase& VariableStore::DatabaseFor(VariableRange range, const GameDatabase* changeable) const
 {
     switch (range) {
-    case VariableRange::kUserDatabase: return GetUserDatabase();
-    case VariableRange::kSystemDatabase: return GetSystemDatabase();
-    default: return changeable != nullptr ? *changeable : GetChangeableDatabase();
+    case VariableRange::kUserDatabase: return *userDatabase_;
+    case VariableRange::kSystemDatabase: return *systemDatabase_;
+    default: return changeable != nullptr ? *changeable : *changeableDatabase_;
     }
 }
 
 // Grows a changeable-database type so that record d exists (writes create records).
-void GrowChangeableRecords(int t, int d)
+void VariableStore::GrowChangeableRecords(int t, int d)
 {
-    GameDatabase& db = GetChangeableDatabase();
-    if (d >= GetDatabaseDataCount(db, t)) {
-        ResizeDatabaseData(db, t, d + 1);
+    if (d >= GetDatabaseDataCount(*changeableDatabase_, t)) {
+        ResizeDatabaseData(*changeableDatabase_, t, d + 1);
     }
-}
-
-}  // namespace
-
-VariableStore::VariableStore(MainInterpreter* interpreter)
-    : interpreter_(interpreter != nullptr ? interpreter : &GetMainInterpreter())
-{
 }
 
 void VariableStore::Clear()
@@ -193,7 +195,7 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
         return;
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);
-        if (!SetDatabaseInt(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
+        if (!SetDatabaseInt(*changeableDatabase_, ref.a, ref.b, ref.c, value)) {
             ReportError(SJIS_TEXT("DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"));
         }
         return;
@@ -252,7 +254,7 @@ void VariableStore::SetStringVariable(VariableRef id, const std::string& value)
         return;
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);
-        if (!SetDatabaseString(GetChangeableDatabase(), ref.a, ref.b, ref.c, value)) {
+        if (!SetDatabaseString(*changeableDatabase_, ref.a, ref.b, ref.c, value)) {
             ReportError(SJIS_TEXT("DBの「文字列」を格納すべき場所に「変数」を代入しようとしました"));
         }
         return;

@@ -1,33 +1,32 @@
 // Every script variable of a running game — self variables of map events and common events,
 // the normal and spare variable sets, string variables — with the four operations by variable
 // reference, the system variables and strings (read from and written to the objects that own
-// them), and the variables segment of a save. One live store per game cycle.
+// them), and the variables segment of a save. One live store per game cycle; it is made with the
+// game's databases and the cycle's main interpreter, whose values the system variables are.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/data/game_database.h"
 #include "engine/data/variable_ref.h"
 
-struct GameDatabase;
 class MainInterpreter;
 class SaveBuffer;
 
 class VariableStore {
 public:
-    // A store linked to `interpreter` (the live main interpreter when null).
-    explicit VariableStore(MainInterpreter* interpreter = nullptr);
+    // A store over `databases` and the system values of `interpreter`; both must outlive it.
+    VariableStore(const DatabaseSet& databases, MainInterpreter& interpreter);
 
-    // Re-links the store to an interpreter (a copied game state links to its own member).
-    void LinkInterpreter(MainInterpreter* interpreter) { interpreter_ = interpreter; }
     MainInterpreter& Interpreter() const { return *interpreter_; }
 
     void Clear();
 
     // The four operations. Reads never fail (0, -1, "" or "<<ERROR>>" by range); wrong targets
-    // show the error box and write nothing. `changeable` replaces the live changeable database
-    // for ids of its range.
+    // show the error box and write nothing. `changeable` replaces the store's changeable
+    // database for ids of its range.
     std::int32_t GetVariable(VariableRef id, const GameDatabase* changeable = nullptr);
     void SetVariable(VariableRef id, std::int32_t value);
     std::string GetStringVariable(VariableRef id, const GameDatabase* changeable = nullptr);
@@ -42,8 +41,8 @@ public:
     // written readably (a string too long for its 16-bit length, or a full buffer).
     bool SaveVariables(SaveBuffer& buffer) const;
     // Reads the segment at the buffer's read cursor; with `restoreRandom` the stored random
-    // state becomes the generator's. False, with the buffer's overflow flag set, when the data
-    // ends early or holds a negative count; what was read so far stays.
+    // state becomes the installed generator's. False, with the buffer's overflow flag set, when
+    // the data ends early or holds a negative count; what was read so far stays.
     bool LoadVariables(SaveBuffer& buffer, bool restoreRandom);
 
     // The lists, by index (tests, the save-slot commands).
@@ -54,11 +53,14 @@ public:
     std::vector<std::vector<std::string>> commonSelfStrings;   // [common event][slot - 5]
 
 private:
+    const GameDatabase& DatabaseFor(VariableRange range, const GameDatabase* changeable) const;
+    void GrowChangeableRecords(int t, int d);
+
+    GameDatabase* systemDatabase_;
+    GameDatabase* userDatabase_;
+    GameDatabase* changeableDatabase_;
     MainInterpreter* interpreter_;
 };
-
-// The one live store of the running game cycle.
-VariableStore& GetVariableStore();
 
 // The error text's second line for a write below 1000000: where the main interpreter runs
 // ("EvID %d 行%d", or "コモンEv %d  行%d" for the innermost called common event). Shift-JIS.

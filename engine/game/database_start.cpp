@@ -4,7 +4,6 @@
 #include "engine/data/common_event.h"
 #include "engine/data/common_event_file.h"
 #include "engine/data/database_loader.h"
-#include "engine/data/interpreter/event_interpreter.h"
 #include "engine/game/data_file_failure.h"
 #include "engine/game/game_session.h"
 

@@ -1,32 +1,25 @@
 // The error box drawn over the current screen.
 #include "engine/game/error_box.h"
 
-#include <cstdio>
-#include <utility>
-
-#include "engine/base/error_box.h"
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/game/game_session.h"
 
 namespace {
 
-const ErrorBoxCanvas* g_canvas = nullptr;
-ErrorBoxRecorder g_recorder;
-bool g_unattended = false;
+const ErrorBoxCanvas* g_canvas = nullptr;  // a test hook
 
 int TextLength(const std::string& text)
 {
     return static_cast<int>(text.size());
 }
 
-}  // namespace
-
-const ErrorBoxCanvas& LibraryErrorBoxCanvas()
+bool Unattended()
 {
-    static const ErrorBoxCanvas canvas{SetDefaultFontSize, GetTextWidthDefaultFont, SetBlendMode,
-                                       GetNearestColorValue, RenderBox, RenderTextDefaultFont,
-                                       PresentBackScreen, WaitForAnyInput};
-    return canvas;
+    const GameCycle* cycle = LiveGameCycle();
+    return cycle != nullptr && Session().errorBoxUnattended;
 }
+
+}  // namespace
 
 const ErrorBoxCanvas* InstallErrorBoxCanvas(const ErrorBoxCanvas* canvas)
 {
@@ -51,39 +44,19 @@ void DrawErrorBox(const ErrorBoxCanvas& canvas, const std::string& line1, const 
     canvas.renderText(10 * t - w1 / 2, 7 * t, line1.c_str(), white, black);
     canvas.renderText(10 * t - w2 / 2, static_cast<int>(7.7 * t), line2.c_str(), white, black);
     canvas.present();
-    if (!g_unattended) {
+    if (!Unattended()) {
         canvas.waitForAnyInput();
     }
     canvas.setDefaultFontSize(restoreFontSize);
 }
 
-void SetErrorBoxUnattended(bool unattended)
+void DrawLiveErrorBox(const std::string& line1, const std::string& line2)
 {
-    g_unattended = unattended;
-}
-
-ErrorBoxRecorder InstallErrorBoxRecorder(ErrorBoxRecorder recorder)
-{
-    ErrorBoxRecorder previous = std::move(g_recorder);
-    g_recorder = std::move(recorder);
-    return previous;
-}
-
-void ShowErrorBox(std::string line1, std::string line2)
-{
-    if (g_recorder) {
-        // A copy: the recorder may install another one while it runs.
-        const ErrorBoxRecorder recorder = g_recorder;
-        recorder(line1, line2);
-        return;
-    }
     const ErrorBoxCanvas& canvas = g_canvas != nullptr ? *g_canvas : LibraryErrorBoxCanvas();
     DrawErrorBox(canvas, line1, line2, kEngineTileSize, GetMainInterpreter().defaultFontSize);
 }
 
-void ShowErrorBoxNumbers(int a, int b)
+void SetErrorBoxUnattended(bool unattended)
 {
-    char line[64];
-    std::snprintf(line, sizeof line, "%d   %d", a, b);
-    ShowErrorBox(line, std::string());
+    Session().errorBoxUnattended = unattended;
 }

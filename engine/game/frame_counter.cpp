@@ -2,6 +2,7 @@
 #include "engine/game/frame_counter.h"
 
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
 #include "engine/game/pending/saves_and_replay.h"
@@ -18,12 +19,6 @@ std::int32_t Since(std::uint32_t now, std::uint32_t start)
 }
 
 }  // namespace
-
-FrameCounterState& LiveFrameCounter()
-{
-    static FrameCounterState counter;
-    return counter;
-}
 
 std::int32_t CountFrame(FrameCounterState& counter, MainInterpreter& interpreter, bool counting, std::uint32_t now)
 {

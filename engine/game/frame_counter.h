@@ -9,7 +9,7 @@ class GameSystem;
 class InputState;
 class MainInterpreter;
 
-// The process-wide counters of CountFrame.
+// The counters of CountFrame.
 struct FrameCounterState {
     bool started = false;
     std::int32_t framesThisHalfSecond = 0;
@@ -18,6 +18,7 @@ struct FrameCounterState {
     std::int32_t frameClock = 0;  // frames modulo 60
     std::int32_t framesPerSecond = 0;
 };
+// The session's counters.
 FrameCounterState& LiveFrameCounter();
 
 // Counts one frame at `now` (milliseconds) into `counter` and the interpreter's frame counters;

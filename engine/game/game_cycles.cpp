@@ -1,34 +1,24 @@
-// The game cycles and the map change.
+// The game cycles.
 #include "engine/game/game_cycles.h"
 
-#include <utility>
+#include <memory>
 
 #include "engine/data/database_loader.h"
 #include "engine/data/interpreter/event_interpreter.h"
-#include "engine/data/variable_store.h"
 #include "engine/game/data_file_failure.h"
 #include "engine/game/database_start.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
-#include "engine/game/main_loop.h"
-#include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/input_update.h"
 #include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/pending/sound_manager_reset.h"
+#include "engine/game/program_end.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
 
 namespace {
-
-bool g_firstCycle = true;
-std::int32_t g_frameFactor = 1;
-
-constexpr std::int32_t kSpareVariable9OfSet1 = 2100009;
-constexpr std::int32_t kMapKeepingSpareVariable = 56;
-constexpr std::int32_t kMapClearingSelfVariables = 91;
 
 void DeleteIfMade(GraphicHandle& graphic)
 {
@@ -38,17 +28,16 @@ void DeleteIfMade(GraphicHandle& graphic)
     }
 }
 
-// A new cycle's state. The input state and the download state live for the whole run, so a
-// key held across the return to the title is not pressed again.
+// A new cycle: a fresh GameCycle replaces the old one. The input state and the download state
+// live for the whole run, so they are copied across: a key held across the return to the title
+// is not pressed again.
 void MakeCycleAnew()
 {
-    GameCycle& live = CurrentGameCycle();
-    InputState input = live.input;
-    DownloadState downloads = live.downloads;
-    StartNewGameCycle();
-    CurrentGameCycle().input = input;
-    CurrentGameCycle().downloads = downloads;
-    ResetCurrentMap();
+    GameSession& session = Session();
+    auto fresh = std::make_unique<GameCycle>(session.loaded);
+    fresh->input = session.cycle->input;
+    fresh->downloads = session.cycle->downloads;
+    session.cycle = std::move(fresh);
     ResetPictureList();
 }
 
@@ -56,12 +45,12 @@ void MakeCycleAnew()
 
 void SetFirstCycle(bool first)
 {
-    g_firstCycle = first;
+    Session().cycleStart.firstCycle = first;
 }
 
 void SetCycleFrameFactor(std::int32_t frameFactor)
 {
-    g_frameFactor = frameFactor;
+    Session().cycleStart.frameFactor = frameFactor;
 }
 
 void RemakeScreenGraphics(GameSystem& game)
@@ -74,6 +63,7 @@ void RemakeScreenGraphics(GameSystem& game)
 
 void BeginGameCycle(GameScene&)
 {
+    CycleStart& cycleStart = Session().cycleStart;
     DeleteAllGraphics(0);
     DeleteAllSoundHandles(0);
     ResetSoundManager();
@@ -81,10 +71,10 @@ void BeginGameCycle(GameScene&)
     LoadChoiceWindowGraphics();
     GetGameSystem().paused = 0;
     ResetReplayRecord();
-    if (!g_firstCycle) {
+    if (!cycleStart.firstCycle) {
         LoadAllDatabases();
     }
-    g_firstCycle = false;
+    cycleStart.firstCycle = false;
     ResetTextFontCache();
     // Every graphic was deleted above: the old handles are forgotten, not deleted twice.
     GetGameSystem().snapshotGraphic = -1;
@@ -92,9 +82,8 @@ void BeginGameCycle(GameScene&)
     MakeCycleAnew();
     GameSystem& game = GetGameSystem();
     RemakeScreenGraphics(game);
-    game.frameFactor = g_frameFactor;
-    StartInterpreter(GetMainInterpreter(), 0, true);
-    GetVariableStore().LinkInterpreter(&GetMainInterpreter());
+    game.frameFactor = cycleStart.frameFactor;
+    StartMainInterpreterOfSession(GetMainInterpreter());
     ApplyMapCharacterSettings(GetHero());
     SetDrawTarget(-2);
     SetEffectLevel(EngineSettings().effectLevel);
@@ -128,38 +117,4 @@ void RunGameCycles(GameScene& scene)
             }
         }
     }
-}
-
-void ChangeMap(GameScene&)
-{
-    GameSystem& game = GetGameSystem();
-    game.mapChangeRequested = 0;
-    const bool changed = game.mapNumber != game.targetMap;
-    if (changed) {
-        const std::int32_t target = game.targetMap;
-        EnterMap(target);
-        PlayMapSound();
-        VariableStore& variables = GetVariableStore();
-        if (target != kMapKeepingSpareVariable) {
-            variables.SetVariable(kSpareVariable9OfSet1, 0);
-        }
-        if (target == kMapClearingSelfVariables) {
-            for (std::int32_t e = 4; e <= 35; ++e) {
-                variables.SetVariable(1000000 + 10 * e, 0);
-            }
-        }
-    }
-    Hero& hero = GetHero();
-    PlaceHero(game.targetX, game.targetY);
-    GetCurrentMapStandIn().refreshPending = 1;
-    ResetCharacterMotion(hero);
-    ClearPendingDirection(hero);
-    UpdateMap();
-    if (changed) {
-        EmptyGraphicCache();
-        RebuildSprites();
-    }
-    UpdateInputState();
-    hero.velocityX = 0;
-    hero.velocityY = 0;
 }

@@ -1,12 +1,18 @@
 // The game cycles: from the start (or a return to the title) to the next return or the end,
 // every cycle makes the game's state anew in a fixed order and runs the scene until the game
-// state changes. Also the move to the requested map. Run by the game start.
+// state changes. Run by the game start.
 #pragma once
 
 #include <cstdint>
 
 class GameScene;
 class GameSystem;
+
+// What the cycles keep for the run.
+struct CycleStart {
+    bool firstCycle = true;       // the first cycle does not load the databases again
+    std::int32_t frameFactor = 1; // 60 / the project's frame rate, which every new game system carries
+};
 
 // The first cycle does not load the databases again (the game start has just loaded them).
 void SetFirstCycle(bool first);
@@ -20,6 +26,3 @@ void BeginGameCycle(GameScene& scene);
 
 // Deletes both screen graphics of `game` and makes two new 640 x 480 blank ones.
 void RemakeScreenGraphics(GameSystem& game);
-
-// Moves the game to the requested map and cell.
-void ChangeMap(GameScene& scene);

@@ -14,22 +14,25 @@ public:
 
 void DoNothing(GameScene&) {}
 
+// Stateless: the clock is the library's.
+LibraryTime g_libraryTime;
+
+using Callback = void (*)(GameScene&);
+constexpr Callback kStateCallbacks[2] = {DoNothing, RunMainLoop};
+
 }  // namespace
 
 PacingTime& LibraryPacingTime()
 {
-    static LibraryTime libraryTime;
-    return libraryTime;
+    return g_libraryTime;
 }
 
 GameScene::GameScene() : clock(&LibraryPacingTime()) {}
 
 void GameScene::RunStateCallback(std::int32_t state)
 {
-    using Callback = void (*)(GameScene&);
-    static constexpr Callback kCallbacks[2] = {DoNothing, RunMainLoop};
     // Only states 0 and 1 have a callback; any other value is the end of the program.
     if (state == 0 || state == 1) {
-        kCallbacks[state](*this);
+        kStateCallbacks[state](*this);
     }
 }

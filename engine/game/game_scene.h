@@ -1,4 +1,4 @@
-// The game scene: the one object the game start builds and the game cycles run. It holds the
+// The game scene: the one object the game cycles run, a member of the game session. It holds the
 // main loop's pacing and one callback per game state (0 does nothing, 1 runs the main loop).
 #pragma once
 

@@ -7,7 +7,6 @@
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/pending/key_input_wait.h"
 #include "engine/game/pending/map_and_characters.h"
-#include "engine/game/pending/sound_manager_reset.h"
 #include "media/media.h"
 
 namespace {
@@ -18,6 +17,7 @@ constexpr std::size_t kKeyInputTextBytes = 4096;
 class SessionHost : public ScriptHost {
 public:
     ScriptWords& Words() override { return GetGameSystem(); }
+    VariableStore& Variables() override { return GetVariableStore(); }
     MapCharacter* FindMapEvent(std::int32_t eventId) override { return FindCurrentMapEvent(eventId); }
     std::int32_t TouchCounter(std::int32_t eventId) override { return MapEventTouchCounter(eventId); }
     std::int32_t UpdateMovingFlag(std::int32_t eventId) override { return UpdateMapEventMovingFlag(eventId); }
@@ -42,17 +42,18 @@ public:
     }
     void DeleteKeyInput(std::int32_t handle) override { DeleteKeyInputHandle(handle); }
     void StepKeyInputWait(EventInterpreter& interpreter) override { ::StepKeyInputWait(interpreter); }
-    void ResetSoundManager() override { ::ResetSoundManager(); }
     void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
     {
         ::PlayDatabaseSound(kind, id, fade, position);
     }
 };
 
+// Stateless: every answer comes from the live session.
+SessionHost g_sessionHost;
+
 }  // namespace
 
 ScriptHost& GameScriptHost()
 {
-    static SessionHost host;
-    return host;
+    return g_sessionHost;
 }

@@ -4,5 +4,6 @@
 
 #include "engine/data/interpreter/script_host.h"
 
-// The host of the live session (one for the process).
+// The host of the live session: one stateless object for the process, so a test that puts its
+// own host in front of it can put this one back whatever sessions came and went.
 ScriptHost& GameScriptHost();

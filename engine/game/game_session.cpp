@@ -1,89 +1,118 @@
-// The live game session and the engine's accessors that forward to it.
+// The one game session, its start with the links it installs, its cycles and the accessors of
+// the live objects.
 #include "engine/game/game_session.h"
 
-#include <utility>
+#include <string>
+#include <type_traits>
 
+#include "engine/base/error_box.h"
+#include "engine/base/system_services.h"
 #include "engine/data/game_state_link.h"
 #include "engine/data/interpreter/interpreter_waiters.h"
+#include "engine/game/commands/command_table.h"
+#include "engine/game/error_box.h"
 #include "engine/game/game_script_host.h"
 #include "engine/game/live_game_state_link.h"
+#include "media/media.h"
 
 namespace {
 
-// The live cycle once it is made, null while it is made or after it is gone: interpreters that
-// go away while it exists stop being its windows' waiters.
-GameCycle* g_liveCycle = nullptr;
+// The session of the run: made by StartGameSession, gone only at its next start or the end of
+// the process. While it is replaced the pointer is already null, so an interpreter that goes
+// away meanwhile finds no window to leave.
+std::unique_ptr<GameSession> g_session;
 
+ProjectSettings UnseededProjectSettings()
+{
+    CRuntimeRandom random;
+    return MakeProjectSettings(random);
+}
+
+[[noreturn]] void EndWithoutSession()
+{
+    system_services::ShowMessageBox("the game session is used before it was started", "Kelvarin");
+    system_services::ExitProcess(1);
+}
+
+// An interpreter that goes away, is reset or emptied stops being the live windows' waiter.
 void ReleaseLiveWaiter(const EventInterpreter* interpreter)
 {
-    if (g_liveCycle != nullptr) {
-        ForgetWaiter(g_liveCycle->gameSystem, interpreter);
+    if (GameCycle* cycle = LiveGameCycle()) {
+        ForgetWaiter(cycle->gameSystem, interpreter);
     }
 }
 
-// After a move, what pointed at the main interpreter of `from` points at the one of `to`. (The
-// interpreters it runs live in its vectors, whose elements keep their places through a move.)
-void RelinkMainInterpreter(GameCycle& to, const MainInterpreter* from)
+// Calls nested without end: the log says where the main interpreter runs, then the library and
+// the process end in order, as for a fatal data error.
+void EndForNestingTooDeep()
 {
-    to.variables.LinkInterpreter(&to.mainInterpreter);
-    for (EventInterpreter** waiter : {&to.gameSystem.messageWaiter, &to.gameSystem.choiceWaiter}) {
-        if (*waiter == from) {
-            *waiter = &to.mainInterpreter;
-        }
-    }
+    const std::string place = LiveGameCycle() != nullptr ? DescribeRunningPlace(GetMainInterpreter()) : "?";
+    OutputLogFormat("Event calls nested deeper than %d levels at %s\n", kDeepestNestingLevel, place.c_str());
+    EndLibrary();
+    system_services::ExitProcess(1);
 }
 
 }  // namespace
 
-GameCycle::GameCycle(GameCycle&& other) noexcept : GameCycleParts(std::move(other))
+// Members hold each other by reference: a cycle that moved would leave them pointing at the old.
+static_assert(!std::is_move_constructible_v<GameCycle> && !std::is_move_assignable_v<GameCycle>);
+
+GameCycle::GameCycle(LoadedGameData& data) : loaded(data)
 {
-    RelinkMainInterpreter(*this, &other.mainInterpreter);
+    loaded.commonEventScripts.Share(loaded.commonEvents);
+    StartMainInterpreter(mainInterpreter, loaded.commonEvents, loaded.commonEventScripts);
 }
 
-GameCycle::~GameCycle()
+GameSession::GameSession() : project(UnseededProjectSettings()), cycle(std::make_unique<GameCycle>(loaded)) {}
+
+GameSession::~GameSession()
 {
-    if (g_liveCycle == this) {
-        g_liveCycle = nullptr;
+    // The cycle goes first, while the data its objects point to is still there.
+    cycle.reset();
+}
+
+void StartGameSession()
+{
+    g_session.reset();
+    g_session = std::make_unique<GameSession>();
+    SetGameStateLink(&LiveGameStateLink());
+    SetScriptHost(&GameScriptHost());
+    SetRandomNumbers(&g_session->random);
+    SetWaiterRelease(ReleaseLiveWaiter);
+    SetCommandTable(GameCommandTable());
+    InstallErrorBoxDrawer(DrawLiveErrorBox);
+    SetNestingEnd(EndForNestingTooDeep);
+}
+
+GameSession& Session()
+{
+    if (g_session == nullptr) {
+        EndWithoutSession();
     }
+    return *g_session;
 }
 
-GameCycle& GameCycle::operator=(GameCycle&& other) noexcept
+GameCycle* LiveGameCycle()
 {
-    GameCycleParts::operator=(std::move(other));
-    RelinkMainInterpreter(*this, &other.mainInterpreter);
-    return *this;
-}
-
-GameCycle& CurrentGameCycle()
-{
-    static GameCycle& cycle = []() -> GameCycle& {
-        SetGameStateLink(&LiveGameStateLink());
-        SetScriptHost(&GameScriptHost());
-        static GameCycle live;
-        g_liveCycle = &live;
-        SetWaiterRelease(ReleaseLiveWaiter);
-        return live;
-    }();
-    return cycle;
-}
-
-LoadedGameData& LoadedData()
-{
-    static LoadedGameData live;
-    return live;
+    return g_session != nullptr ? g_session->cycle.get() : nullptr;
 }
 
 void StartNewGameCycle()
 {
-    CurrentGameCycle() = GameCycle();
+    GameSession& session = Session();
+    session.cycle.reset();
+    session.cycle = std::make_unique<GameCycle>(session.loaded);
 }
 
-void ResetGameSession()
+void StartMainInterpreterOfSession(MainInterpreter& main)
 {
-    StartNewGameCycle();
-    LoadedData() = LoadedGameData();
+    LoadedGameData& loaded = Session().loaded;
+    loaded.commonEventScripts.Share(loaded.commonEvents);
+    StartMainInterpreter(main, loaded.commonEvents, loaded.commonEventScripts);
 }
 
+GameCycle& CurrentGameCycle() { return *Session().cycle; }
+LoadedGameData& LoadedData() { return Session().loaded; }
 MainInterpreter& GetMainInterpreter() { return CurrentGameCycle().mainInterpreter; }
 GameSystem& GetGameSystem() { return CurrentGameCycle().gameSystem; }
 VariableStore& GetVariableStore() { return CurrentGameCycle().variables; }
@@ -91,7 +120,26 @@ Hero& GetHero() { return CurrentGameCycle().hero; }
 InputState& GetInputState() { return CurrentGameCycle().input; }
 SaveBuffer& GetSaveBuffer() { return CurrentGameCycle().saveBuffer; }
 DownloadState& GetDownloadState() { return CurrentGameCycle().downloads; }
+CurrentMapStandIn& GetCurrentMapStandIn() { return CurrentGameCycle().currentMap; }
 GameDatabase& GetSystemDatabase() { return LoadedData().systemDatabase; }
 GameDatabase& GetUserDatabase() { return LoadedData().userDatabase; }
 GameDatabase& GetChangeableDatabase() { return LoadedData().changeableDatabase; }
 CommonEventList& GlobalCommonEvents() { return LoadedData().commonEvents; }
+const ProjectSettings& GetProjectSettings() { return Session().project; }
+SettingsValues& EngineSettings() { return Session().settings; }
+FrameCounterState& LiveFrameCounter() { return Session().frameCounter; }
+
+SharedCommands CommonEventScript(std::int32_t id)
+{
+    LoadedGameData& loaded = LoadedData();
+    if (loaded.commonEventScripts.size() != loaded.commonEvents.size()) {
+        loaded.commonEventScripts.Share(loaded.commonEvents);
+    }
+    return loaded.commonEventScripts.Script(id);
+}
+
+void ShareCommonEventScripts()
+{
+    LoadedGameData& loaded = LoadedData();
+    loaded.commonEventScripts.Share(loaded.commonEvents);
+}

@@ -1,57 +1,132 @@
-// One running game's state in two parts: what each game cycle makes anew (GameCycle) and what
-// is loaded once at start-up (LoadedGameData). The engine's Get*() accessors forward here; a
-// new cycle is one assignment of a fresh GameCycle.
+// The one running game: what each game cycle makes anew (GameCycle), what is loaded once at
+// start-up (LoadedGameData) and what lives for the whole run (GameSession). Every game object is
+// a member of one of the three, reached from the game layer through the accessors below; an
+// object below the game layer gets its collaborators by reference when it is made, never from
+// here. StartGameSession makes the session and installs what the layers below call back through.
 #pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/base/save_buffer.h"
 #include "engine/data/common_event.h"
 #include "engine/data/game_database.h"
+#include "engine/data/interpreter/command_args.h"
+#include "engine/data/interpreter/common_event_scripts.h"
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
-#include "engine/game/download_state.h"
+#include "engine/game/downloads/download_state.h"
+#include "engine/game/frame_counter.h"
+#include "engine/game/game_cycles.h"
+#include "engine/game/game_scene.h"
+#include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
+#include "engine/game/main_loop.h"
+#include "engine/game/pending/current_map.h"
+#include "engine/game/program_end.h"
+#include "engine/game/project_settings.h"
+#include "engine/game/settings_file.h"
 #include "engine/map/hero.h"
 
-// The parts a game cycle makes anew, copied member by member.
-struct GameCycleParts {
-    MainInterpreter mainInterpreter;
-    GameSystem gameSystem;
-    VariableStore variables{&mainInterpreter};
-    Hero hero;
-    InputState input;
-    SaveBuffer saveBuffer;
-    DownloadState downloads;
-};
-
-// A game cycle's state. Moving one in keeps its variable store linked to its own main
-// interpreter, never to the one it came from.
-class GameCycle : public GameCycleParts {
-public:
-    GameCycle() = default;
-    GameCycle(GameCycle&& other) noexcept;
-    ~GameCycle();
-    GameCycle& operator=(GameCycle&& other) noexcept;
-    GameCycle(const GameCycle&) = delete;
-    GameCycle& operator=(const GameCycle&) = delete;
-};
-
-// What is loaded once at start-up: the three databases and the common events.
+// What is loaded once at start-up (and again at each return to the title): the three databases,
+// the common events and their shared scripts.
 struct LoadedGameData {
     GameDatabase systemDatabase;
     GameDatabase userDatabase;
     GameDatabase changeableDatabase;
     CommonEventList commonEvents;
+    CommonEventScripts commonEventScripts;
+
+    DatabaseSet Databases() { return {systemDatabase, userDatabase, changeableDatabase}; }
 };
 
-// The live state. The first use installs the game layer's link for the variable store.
+// A game cycle's objects, made together and never moved: each one gets the others of its own
+// cycle, and the loaded data, by reference in its initialiser (the store its main interpreter,
+// the windows their waiters), so a new cycle is a new GameCycle, with the parts that outlive a
+// cycle copied across.
+class GameCycle {
+public:
+    // The main interpreter starts over the loaded common events. `data` must outlive the cycle.
+    explicit GameCycle(LoadedGameData& data);
+    GameCycle(const GameCycle&) = delete;
+    GameCycle& operator=(const GameCycle&) = delete;
+
+    LoadedGameData& loaded;
+    MainInterpreter mainInterpreter;
+    GameSystem gameSystem;
+    VariableStore variables{loaded.Databases(), mainInterpreter};
+    Hero hero;
+    InputState input;         // copied into each new cycle: it lives for the run
+    SaveBuffer saveBuffer;
+    DownloadState downloads;  // copied into each new cycle: it lives for the run
+    CurrentMapStandIn currentMap;
+};
+
+// The run: the loaded data, the live cycle and every value that outlives a cycle.
+class GameSession {
+public:
+    GameSession();
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    const ProjectSettings project;
+    LoadedGameData loaded;
+    std::unique_ptr<GameCycle> cycle;
+    GameScene scene;  // the one scene the cycles run, with the loop's pacing
+    RandomNumbers random;
+    FrameCounterState frameCounter;
+    SettingsValues settings;  // what the settings file last gave, with the effect level in force
+    std::string settingsDirectory;
+    GameFolders folders;
+    CycleStart cycleStart;
+    ProgramEnd programEnd;
+    LoopWindow loopWindow;
+    bool errorBoxUnattended = false;
+    std::bitset<kCommandCodeLimit> pendingCommandsLogged;
+};
+
+// Makes the whole session anew (the loaded data empty, a fresh cycle, every run value as at the
+// start) and installs the game layer's links below it: the variable store's state link, the
+// script host, the random generator, the waiter release, the command table, the error box's
+// drawer and the nesting end. The game start calls it first; tests call it to start each case
+// from a new game (a fake a test installs afterwards stays until it removes itself).
+void StartGameSession();
+
+// The started session. Used before StartGameSession, the program ends: a fault of the program.
+GameSession& Session();
+// The live cycle, or null while there is none (between a session's end and the next one's
+// start). For what runs while objects go away.
+GameCycle* LiveGameCycle();
+
+// Replaces the live cycle with a fresh one: every part of the cycle made anew (the loaded data
+// stays).
+void StartNewGameCycle();
+// Shares the loaded common events' scripts anew and starts `main` over them (the main
+// interpreter's start at each new cycle).
+void StartMainInterpreterOfSession(MainInterpreter& main);
+
+// The live objects (and, declared beside their types: GetGameSystem, GetInputState,
+// EngineSettings, LiveFrameCounter, GetProjectSettings).
 GameCycle& CurrentGameCycle();
 LoadedGameData& LoadedData();
-
-// Starts a new game cycle: every part of the cycle made anew.
-void StartNewGameCycle();
-// Makes the whole session anew, the loaded data included (tests start each case from here).
-void ResetGameSession();
-
-// The live save buffer (one save or load at a time).
+MainInterpreter& GetMainInterpreter();
+VariableStore& GetVariableStore();
+Hero& GetHero();
 SaveBuffer& GetSaveBuffer();
+DownloadState& GetDownloadState();
+CurrentMapStandIn& GetCurrentMapStandIn();
+GameDatabase& GetSystemDatabase();
+GameDatabase& GetUserDatabase();
+GameDatabase& GetChangeableDatabase();
+CommonEventList& GlobalCommonEvents();
+
+// The shared commands of common event `id` (null when there is no such event). The scripts are
+// shared anew first when the list changed size since they were last shared.
+SharedCommands CommonEventScript(std::int32_t id);
+// Shares the loaded common events' scripts anew (after the list was loaded or changed).
+void ShareCommonEventScripts();

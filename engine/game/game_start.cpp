@@ -9,16 +9,15 @@
 #include "engine/game/error_box.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
+#include "engine/game/game_session.h"
 #include "engine/game/main_loop.h"
 #include "engine/game/pending/frame_parts.h"
+#include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
 
 namespace {
-
-std::string g_startDirectory;
-std::string g_dataFolder;
 
 // The game's private fonts of the start directory, registered in this order.
 std::vector<std::string> RegisterPrivateFonts()
@@ -37,26 +36,30 @@ std::vector<std::string> RegisterPrivateFonts()
 
 const std::string& GameStartDirectory()
 {
-    return g_startDirectory;
+    return Session().folders.startDirectory;
 }
 
 const std::string& GameDataFolder()
 {
-    return g_dataFolder;
+    return Session().folders.dataFolder;
 }
 
-int RunGame()
+int RunGame(const RunOptions& options)
 {
+    StartGameSession();
+    EndAfterPasses(options.endAfterPasses);
+    SetErrorBoxUnattended(options.unattended);
     // Settings that precede the library's start.
     SetWindowIconResource(101);
     SetTextureGraphics(1);
     SetTextureFilter(0);
-    g_startDirectory = system_services::GetCurrentDirectory().value_or(std::string());
-    if (g_startDirectory.size() > 1024) {
-        g_startDirectory.resize(1024);
+    GameFolders& folders = Session().folders;
+    folders.startDirectory = system_services::GetCurrentDirectory().value_or(std::string());
+    if (folders.startDirectory.size() > 1024) {
+        folders.startDirectory.resize(1024);
     }
-    g_dataFolder = g_startDirectory + "\\" + "Kelvarin\\";
-    SetSettingsDirectory(g_startDirectory);
+    folders.dataFolder = folders.startDirectory + "\\" + "Kelvarin\\";
+    SetSettingsDirectory(folders.startDirectory);
     SetRunInBackground(0);
     SetLogFileOutput(0);
     SetScreenResolution(640, 480, 32, 60);
@@ -104,7 +107,7 @@ int RunGame()
     LoadAllDatabases();
     SetFirstCycle(true);
     {
-        GameScene scene;
+        GameScene& scene = Session().scene;
         SetGraphicsRestoreHandler(RestoreCachedGraphics);
         SetLoopWindowMode(settings.windowMode);
         RunGameCycles(scene);
@@ -114,7 +117,7 @@ int RunGame()
         InitFontSystem();
         EndLibrary();
         WriteSettingsFile(0, settings.softMode, EngineSettings().effectLevel);
-        system_services::SetCurrentDirectory(g_startDirectory);
+        system_services::SetCurrentDirectory(folders.startDirectory);
         for (const std::string& font : fonts) {
             system_services::RemoveFontResourceFile(font);
         }

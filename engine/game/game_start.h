@@ -4,10 +4,22 @@
 // is read.)
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-int RunGame();
+// How the program's entry runs the game.
+struct RunOptions {
+    std::int64_t endAfterPasses = 0;  // end as if the window closed after this many passes (0: never)
+    bool unattended = false;          // nobody answers error boxes: they are drawn and not waited on
+};
+
+// Starts a new game session and runs the game in the current folder.
+int RunGame(const RunOptions& options = {});
 
 // The start directory and the data folder the start fixed.
+struct GameFolders {
+    std::string startDirectory;
+    std::string dataFolder;
+};
 const std::string& GameStartDirectory();
 const std::string& GameDataFolder();

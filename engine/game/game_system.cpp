@@ -1,6 +1,8 @@
 // Recording who waits on the choice and message windows.
 #include "engine/game/game_system.h"
 
+#include "engine/game/game_session.h"
+
 void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter)
 {
     GameSystem& game = GetGameSystem();

@@ -65,11 +65,11 @@ public:
     std::int32_t lastValues[2] = {-1, -1};
 };
 
-// The one live game-system state of the running game cycle.
+// The live cycle's game system (the session's).
 GameSystem& GetGameSystem();
 
-// Record in the game system the value a waiting interpreter gets from the choice window (its
-// choiceWaitIndex) or the message window (its messageWaitMode), with the interpreter that
+// Record in the live game system the value a waiting interpreter gets from the choice window
+// (its choiceWaitIndex) or the message window (its messageWaitMode), with the interpreter that
 // waits; -1 and null when nobody waits. An interpreter that is reset, emptied or destroyed
 // is forgotten as a waiter (ForgetWaiter), so a window closing later writes into nobody.
 void SetChoiceWaiter(std::int32_t value, EventInterpreter* interpreter);

@@ -30,7 +30,7 @@ public:
     std::uint8_t keyState[256] = {};
 };
 
-// The one live input state.
+// The live cycle's input state (the session's).
 InputState& GetInputState();
 
 // Slot 0 decide, 1 cancel, 2 sub. Keyboard: the scan code. Pad: 301 to 308 for the button bits

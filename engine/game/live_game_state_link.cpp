@@ -2,10 +2,7 @@
 #include "engine/game/live_game_state_link.h"
 
 #include "engine/data/interpreter/script_host.h"
-#include "engine/game/download_state.h"
-#include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
-#include "engine/map/hero.h"
+#include "engine/game/game_session.h"
 
 namespace {
 
@@ -161,10 +158,12 @@ public:
     }
 };
 
+// Stateless: every answer comes from the live session.
+LiveLink g_liveLink;
+
 }  // namespace
 
 GameStateLink& LiveGameStateLink()
 {
-    static LiveLink link;
-    return link;
+    return g_liveLink;
 }

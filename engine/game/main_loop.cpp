@@ -1,12 +1,12 @@
 // The main loop and one frame.
 #include "engine/game/main_loop.h"
 
-#include "engine/base/system_services.h"
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/game/change_map.h"
 #include "engine/game/frame_counter.h"
-#include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
+#include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
 #include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
@@ -14,28 +14,25 @@
 #include "engine/game/pending/input_update.h"
 #include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/input_state.h"
+#include "engine/game/program_end.h"
 #include "engine/map/hero.h"
 #include "media/media.h"
 
 namespace {
-
-std::int64_t g_passesRun = 0;
-std::int64_t g_endAtPass = 0;  // 0: never
-std::int32_t g_windowMode = 0;
-std::uint32_t g_clipPassCounter = 0;
 
 // Every sixth pass in window mode the cursor is confined to the window, or released when the
 // player turned the lock off. The window driver confines its own window (the headless one
 // records the request), whether or not the window has a handle to show.
 void KeepCursorInWindow(const GameSystem& game)
 {
-    if (g_windowMode != 1) {
+    LoopWindow& window = Session().loopWindow;
+    if (window.windowMode != 1) {
         return;
     }
-    if (g_clipPassCounter % 6 == 0) {
+    if (window.clipPassCounter % 6 == 0) {
         ConfineMouseCursor(game.mouseLock == 1 ? 1 : 0);
     }
-    g_clipPassCounter += 1;
+    window.clipPassCounter += 1;
 }
 
 void LeaveLoop()
@@ -45,24 +42,9 @@ void LeaveLoop()
 
 }  // namespace
 
-void EndAfterPasses(std::int64_t passes)
-{
-    g_endAtPass = passes > 0 ? g_passesRun + passes : 0;
-}
-
-bool ProgramEndRequested()
-{
-    return system_services::StopSignalReceived() || (g_endAtPass > 0 && g_passesRun >= g_endAtPass);
-}
-
-std::int64_t PassesRun()
-{
-    return g_passesRun;
-}
-
 void SetLoopWindowMode(std::int32_t windowMode)
 {
-    g_windowMode = windowMode;
+    Session().loopWindow.windowMode = windowMode;
 }
 
 void RunMainLoop(GameScene& scene)
@@ -92,7 +74,7 @@ void RunMainLoop(GameScene& scene)
         RunFrame(scene);
         HandleFunctionKeys();
         CountFrame(LiveFrameCounter(), GetMainInterpreter(), true, clock.Now());
-        g_passesRun += 1;
+        CountPass();
         if (GetGameSystem().state != 1) {
             LeaveLoop();
             return;

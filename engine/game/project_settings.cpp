@@ -16,12 +16,3 @@ ProjectSettings MakeProjectSettings(CRuntimeRandom& random)
     settings.texts = {SJIS_TEXT("新規ゲーム名"), "0000-0000", std::string(), std::string()};
     return settings;
 }
-
-const ProjectSettings& GetProjectSettings()
-{
-    static const ProjectSettings settings = [] {
-        CRuntimeRandom random;
-        return MakeProjectSettings(random);
-    }();
-    return settings;
-}

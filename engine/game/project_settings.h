@@ -1,6 +1,6 @@
 // The project's fixed settings (tile size, frame rate, text and character settings, the game's
 // name and font face) and the C runtime's random generator that picks the project's random id.
-// Made before the game starts; read by the game start, the map, the characters and the text.
+// Made with the game session; read by the game start, the map, the characters and the text.
 #pragma once
 
 #include <array>
@@ -31,7 +31,7 @@ struct ProjectSettings {
 
 // The settings with the random id drawn from `random`.
 ProjectSettings MakeProjectSettings(CRuntimeRandom& random);
-// The process's settings, made on first use from the unseeded generator.
+// The session's settings, drawn from the unseeded generator when the session was made.
 const ProjectSettings& GetProjectSettings();
 
 // Byte indexes of the settings.

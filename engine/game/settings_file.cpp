@@ -8,16 +8,11 @@
 #include <span>
 
 #include "engine/base/system_services.h"
+#include "engine/game/game_session.h"
 
 namespace {
 
 constexpr std::size_t kTextCapacity = 511;  // a longer file is cut there
-
-std::string& SettingsDirectory()
-{
-    static std::string directory;
-    return directory;
-}
 
 // A decimal integer as the C runtime's atoi reads it (leading blanks, a sign, digits),
 // saturating instead of overflowing.
@@ -63,20 +58,14 @@ std::int32_t ReadDigitKey(std::string_view text, std::string_view key, std::int3
 
 }  // namespace
 
-SettingsValues& EngineSettings()
-{
-    static SettingsValues values;
-    return values;
-}
-
 void SetSettingsDirectory(std::string windowsDirectory)
 {
-    SettingsDirectory() = std::move(windowsDirectory);
+    Session().settingsDirectory = std::move(windowsDirectory);
 }
 
 std::string SettingsFilePath()
 {
-    const std::string& directory = SettingsDirectory();
+    const std::string& directory = Session().settingsDirectory;
     if (directory.empty()) {
         return "Kelvarin.ini";
     }

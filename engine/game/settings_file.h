@@ -16,7 +16,7 @@ struct SettingsValues {
     std::int32_t effectLevel = 0;
 };
 
-// The live values (what the last read gave; SetEffectLevel updates effectLevel).
+// The live values (what the last read gave; SetEffectLevel updates effectLevel): the session's.
 SettingsValues& EngineSettings();
 
 // The start directory (Windows form) the settings file lives in; the game start sets it. The

@@ -67,7 +67,7 @@ bool RunnerComparisonHolds(std::int32_t comparison, std::int32_t a, std::int32_t
     }
 }
 
-void UpdateCommonEventRunner(CommonEventRunner& runner, const MapLinks&)
+void UpdateCommonEventRunner(CommonEventRunner& runner, const MapLinks& links)
 {
     if (!runner.interpreter.HasInterpreter()) {
         return;
@@ -75,7 +75,10 @@ void UpdateCommonEventRunner(CommonEventRunner& runner, const MapLinks&)
     EventInterpreter& interpreter = runner.interpreter.Interpreter();
     if (!IsInterpreterBusy(interpreter)) {
         // The list every runner of this event shares; an id the list does not hold runs nothing.
-        SharedCommands script = CommonEventScript(runner.commonId);
+        if (links.commonEventScripts.size() != links.commonEvents.size()) {
+            links.commonEventScripts.Share(links.commonEvents);
+        }
+        SharedCommands script = links.commonEventScripts.Script(runner.commonId);
         if (script == nullptr) {
             return;
         }

@@ -16,6 +16,3 @@ public:
     std::vector<MapCharacter> followers = std::vector<MapCharacter>(kFollowerCount);
     std::int32_t pairA = 0, pairB = 0;  // the pull vector (x, y); scripts write it through 75, 76
 };
-
-// The one live hero of the running game cycle.
-Hero& GetHero();

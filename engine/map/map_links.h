@@ -9,6 +9,7 @@
 #include "engine/data/common_event.h"
 #include "engine/data/data_file_result.h"
 #include "engine/data/game_database.h"
+#include "engine/data/interpreter/common_event_scripts.h"
 #include "engine/data/interpreter/script_words.h"
 #include "engine/map/map_words.h"
 
@@ -37,6 +38,7 @@ struct MapLinks {
     VariableStore& variables;            // the runners' conditions
     const GameDatabase& systemDatabase;  // map file names, loop and sound items (type 0)
     const CommonEventList& commonEvents;
+    CommonEventScripts& commonEventScripts;  // their shared commands, which the runners run
     CollisionMemory& collision;          // the pixel collision's memory: lives for the run
     MapSettings settings;
     // Told each reader's result when a map is entered; empty: results are only returned.

@@ -79,8 +79,3 @@ bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t event
     return Evaluate(conditions, eventId, [&variables](std::int32_t id) { return variables.GetVariable(id); });
 }
 
-bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId)
-{
-    return EvaluatePageConditions(conditions, eventId, GetVariableStore());
-}
-

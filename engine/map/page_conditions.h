@@ -21,9 +21,6 @@ using VariableReader = std::function<std::int32_t(std::int32_t id)>;
 bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId,
                             const VariableReader& getVariable);
 
-// The same test over a variable store.
-bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId, VariableStore& variables);
-
-// The same test over the live variable store.
-bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId);
+// The same test over `store`.
+bool EvaluatePageConditions(const PageConditions& conditions, std::int32_t eventId, VariableStore& store);
 

@@ -443,6 +443,11 @@ void ResetFontSystem()
     g_defaultFont = -1;
 }
 
+void SetNextFontCheck(std::uint32_t check)
+{
+    g_checkCounter = check % kHandleCheckLimit;
+}
+
 int SetDefaultFontSizeImpl(int size)
 {
     g_defaults.size = size == -1 ? 16 : size;

@@ -104,6 +104,9 @@ int DeleteAllFonts();
 int CreateFontCacheGraphic(FontRecord* record);
 // The graphics start's reset: an empty table, check counter 0 and the default settings.
 void ResetFontSystem();
+// Sets the check the next new font takes (taken modulo the limit of 2048), so a test reaches the
+// counter's wrap without making two thousand fonts.
+void SetNextFontCheck(std::uint32_t check);
 int SetDefaultFontSizeImpl(int size);
 int SetDefaultFontThicknessImpl(int thickness);
 int SetDefaultFontTypeImpl(int fontType);

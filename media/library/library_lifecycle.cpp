@@ -21,6 +21,8 @@
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/screen_log.h"
 #include "media/library/library_api.h"
+#include "media/sound/headless_sound_devices.h"
+#include "media/sound/sound_device.h"
 #include "media/sound/sound_system.h"
 #include "media/library/service_wiring.h"
 #include "media/sound/sound_upkeep.h"
@@ -37,6 +39,20 @@ LibraryState& State()
 {
     static LibraryState state;
     return state;
+}
+
+// Starts the sound on the chosen device. A machine without a sound card (no device opens) plays
+// on the null device, so the game's sound calls still succeed; one log line says so. Without
+// even that the library runs without sound.
+void StartSound()
+{
+    if (InitDirectSound() == 0 || &ActiveSoundDevice() == &NullSoundDevice()) {
+        return;
+    }
+    OutputLogText(std::string("The ") + ActiveSoundDevice().name +
+                  " sound device did not open; the null device serves instead, and nothing is heard\n");
+    InstallSoundDevice(&NullSoundDevice());
+    InitDirectSound();
 }
 
 const LibraryServices* g_services = nullptr;
@@ -164,7 +180,7 @@ int InitLibraryImpl()
     if (window.startInput() == -1) {
         return FailStart();
     }
-    InitDirectSound();  // the library runs without sound when the device cannot be opened
+    StartSound();
     InstallPumpUpkeep(SoundPumpUpkeep());
     if (StartGraphicsSystem() < 0) {
         return FailStart();

@@ -2,6 +2,7 @@
 #include "platform/audio/audio_output.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
@@ -31,6 +32,29 @@ void Callback(void* userdata, Uint8* stream, int length)
     output->pull(output->context, stream, frames);
 }
 
+// ALSA's library prints its complaints on the terminal ("ALSA lib ... cannot find card '0'",
+// eight of them on a machine without a sound card) while SDL looks for a device. They are not the
+// program's to show: the library's error handler is replaced by a silent one before SDL opens a
+// device. ALSA is SDL's to bring in; the program finds it by name and does not link it.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Never closed: the handler stays in place for as long as SDL may call ALSA.
+        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (alsa == nullptr) {
+            return;
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")); set != nullptr) {
+            set(SilentAlsaError);
+        }
+    });
+}
+
 }  // namespace
 
 int OpenAudioOutput(int sampleRate, int channels, AudioPull pull, void* context)
@@ -39,6 +63,7 @@ int OpenAudioOutput(int sampleRate, int channels, AudioPull pull, void* context)
     if (g_output.device != 0 || pull == nullptr || (channels != 1 && channels != 2) || sampleRate <= 0) {
         return -1;
     }
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return -1;
     }

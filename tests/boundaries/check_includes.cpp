@@ -16,9 +16,17 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/boundaries/allowed_list.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using boundaries::AllowedList;
+using boundaries::FolderOf;
+using boundaries::IsUnder;
+using boundaries::ModuleOf;
+using boundaries::ReadList;
 
 constexpr std::string_view kSystemToken = "<system>";
 constexpr std::string_view kDecodersToken = "<decoders>";
@@ -49,52 +57,6 @@ bool IsDecoderHeader(std::string_view name) {
                              "fontconfig/", "libavcodec/", "libavformat/", "libavutil/",
                              "libswresample/", "libswscale/"}) ||
            name.starts_with("libav");
-}
-
-std::string FolderOf(const std::string& path) {
-    if (path.starts_with("platform/")) return "platform";
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string ModuleOf(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-    return path.substr(0, dot);
-}
-
-bool IsUnder(const std::string& path, const std::string& folder) {
-    return path == folder || path.starts_with(folder + "/");
-}
-
-struct AllowedList {
-    std::map<std::string, std::set<std::string>> targets;  // folder or module -> what it may include
-};
-
-bool ReadList(const fs::path& file, AllowedList& list, std::vector<std::string>& problems) {
-    std::ifstream in(file);
-    if (!in) {
-        problems.push_back(file.string() + ": cannot read the list of allowed includes");
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::string from, arrow, target;
-        if (!(words >> from)) continue;
-        if (!(words >> arrow) || arrow != "->") {
-            problems.push_back(file.string() + ":" + std::to_string(number) +
-                               ": expected 'folder -> what it may include'");
-            continue;
-        }
-        std::set<std::string>& into = list.targets[from];
-        while (words >> target) into.insert(target);
-    }
-    return true;
 }
 
 // The list must run one way: a cycle among folders would let two layers lean on each other.

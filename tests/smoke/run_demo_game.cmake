@@ -1,12 +1,15 @@
 # The built program on a fresh demo game, headless, for a number of passes: checks the exit
 # status and the settings file it leaves. Arguments: PROGRAM, DEMO_TOOL, WORK, FRAMES, MODE
 # (plain, archived or corrupted) and EXPECT (the exit status).
-file(REMOVE_RECURSE ${WORK})
+file(REMOVE_RECURSE ${WORK} ${WORK}-runtime)
+# A runtime folder of its own holds the one-copy lock, so the other tests that start the program
+# at the same time never meet it.
+file(MAKE_DIRECTORY ${WORK}-runtime)
 set(demo_args ${WORK})
 if(MODE STREQUAL "archived")
   set(demo_args --archive ${WORK})
 endif()
-execute_process(COMMAND ${DEMO_TOOL} ${demo_args} RESULT_VARIABLE made)
+execute_process(COMMAND ${DEMO_TOOL} ${demo_args} RESULT_VARIABLE made TIMEOUT 60)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "demo_game failed: ${made}")
 endif()
@@ -27,9 +30,11 @@ if(MODE STREQUAL "corrupted")
   file(REMOVE ${db})
   execute_process(COMMAND printf "${escaped}" OUTPUT_FILE ${db})
 endif()
+# A program that hangs is killed after two minutes (a sanitized start on a busy machine is
+# slow) and fails the test.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVARIN_END_AFTER_FRAMES=${FRAMES} KELVARIN_VIDEO=headless
-                        KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse ${PROGRAM}
-                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
+                        KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse XDG_RUNTIME_DIR=${WORK}-runtime ${PROGRAM}
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL EXPECT)
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECT}")
 endif()

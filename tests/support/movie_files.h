@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace testing_support {
 
 // Runs ffmpeg with `arguments` (quiet, overwriting); true when it succeeded.
 inline bool RunFfmpeg(const std::string& arguments)
 {
     const std::string command = "ffmpeg -nostdin -v error -y " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    return RunShell(command) == 0;
 }
 
 // The test pattern of `seconds` seconds at `size` ("64x48") and `rate` frames per second with a

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/window/native_window.h"
+#include "tests/support/child_process.h"
 
 namespace testing_support {
 
@@ -41,36 +42,26 @@ public:
         if (::pipe(fds) != 0) {
             return;
         }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        ChildLaunch launch;
+        const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        launch.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
+                            "-nolisten", "tcp"};
+        launch.keepDescriptor = fds[1];
+        const bool started = server_.Start(launch);
         ::close(fds[1]);
         pollfd wait{fds[0], POLLIN, 0};
         char number[16] = {};
-        if (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
+        if (started && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
             display_ = ":" + std::string(number, std::strcspn(number, "\n"));
         }
         ::close(fds[0]);
-    }
-    ~XServer()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::optional<std::string>& Display() const { return display_; }
 
 private:
-    pid_t pid_ = -1;
+    ChildProcess server_;  // ended and reaped with the object
     std::optional<std::string> display_;
 };
 

@@ -1,4 +1,6 @@
-// The command handlers the table points to, one file per family of commands.
+// The handlers of the command families that touch only the scripts, variables and databases:
+// flow, variables, databases. One file per family; the game's command table
+// (engine/game/commands/command_table.cpp) points to them beside the game-level families.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include "engine/data/interpreter/event_interpreter.h"
 
 // Flow: loops, branch cases, labels and jumps, ending and erasing events, the title, the end of
-// the game, the sound reset and waits.
+// the game and waits.
 bool LoopStartCommand(EventInterpreter& interpreter);
 bool LoopBreakCommand(EventInterpreter& interpreter);
 bool EndEventCommand(EventInterpreter& interpreter);
@@ -16,7 +18,6 @@ bool BackToTitleCommand(EventInterpreter& interpreter);
 bool EndGameCommand(EventInterpreter& interpreter);
 bool LoopContinueCommand(EventInterpreter& interpreter);
 bool NoOperationCommand(EventInterpreter& interpreter);
-bool ResetSoundCommand(EventInterpreter& interpreter);
 bool WaitFramesCommand(EventInterpreter& interpreter);
 bool LabelCommand(EventInterpreter& interpreter);
 bool JumpToLabelCommand(EventInterpreter& interpreter);
@@ -33,6 +34,3 @@ std::optional<std::int32_t> AssignIntegers(const EventInterpreter& interpreter, 
 
 // Databases.
 bool DatabaseCommand(EventInterpreter& interpreter);
-
-// A command whose handler is not built yet: logs its code once and goes on.
-bool PendingCommand(EventInterpreter& interpreter);

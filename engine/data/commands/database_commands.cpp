@@ -6,8 +6,8 @@
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
 #include "engine/data/commands/command_handlers.h"
-#include "engine/data/commands/command_table.h"
 #include "engine/data/commands/integer_math.h"
+#include "engine/data/interpreter/command_args.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The flow commands: loops, branch cases, labels and jumps, ending and erasing events, the
-// title and the end of the game, the sound reset and waits.
+// title and the end of the game, and waits.
 #include <string>
 
 #include "engine/data/commands/command_handlers.h"
-#include "engine/data/commands/command_table.h"
+#include "engine/data/interpreter/command_args.h"
 #include "engine/data/interpreter/script_host.h"
 #include "engine/data/message_text_store.h"
 
@@ -197,12 +197,6 @@ bool EndGameCommand(EventInterpreter& interpreter)
 {
     GetScriptHost().Words().state = -1;
     EndOfCommandList(interpreter);
-    return true;
-}
-
-bool ResetSoundCommand(EventInterpreter&)
-{
-    GetScriptHost().ResetSoundManager();
     return true;
 }
 

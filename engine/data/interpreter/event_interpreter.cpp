@@ -1,33 +1,34 @@
-// Starting, loading, ending and nesting interpreters, and the shared common-event scripts.
+// Starting, loading, ending and nesting interpreters.
 #include "engine/data/interpreter/event_interpreter.h"
 
 #include "engine/base/system_services.h"
-#include "engine/data/common_event.h"
+#include "engine/data/interpreter/common_event_scripts.h"
 #include "engine/data/interpreter/interpreter_waiters.h"
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/interpreter/script_host.h"
-#include "engine/data/variable_store.h"
 #include "media/media.h"
 
 namespace {
 
-std::vector<SharedCommands>& SharedScripts()
-{
-    static std::vector<SharedCommands> scripts;
-    return scripts;
-}
+NestingEnd g_nestingEnd = nullptr;
 
 // Calls nested this deep come from a script that calls itself without end: the game cannot go
-// on, so it says where in the log and ends as a fatal data error does.
+// on, so it ends as a fatal data error does.
 [[noreturn]] void EndForNestingTooDeep()
 {
-    OutputLogFormat("Event calls nested deeper than %d levels at %s\n", kDeepestNestingLevel,
-                    DescribeRunningPlace(GetMainInterpreter()).c_str());
+    if (g_nestingEnd != nullptr) {
+        g_nestingEnd();
+    }
+    OutputLogFormat("Event calls nested deeper than %d levels\n", kDeepestNestingLevel);
     EndLibrary();
     system_services::ExitProcess(1);
 }
 
 }  // namespace
+
+void SetNestingEnd(NestingEnd end)
+{
+    g_nestingEnd = end;
+}
 
 EventInterpreter::~EventInterpreter()
 {
@@ -41,19 +42,23 @@ void StartInterpreter(EventInterpreter& interpreter, std::int32_t nestingLevel, 
     if (nestingLevel > kDeepestNestingLevel) {
         EndForNestingTooDeep();
     }
-    if (isMain) {
-        ShareCommonEventScripts();
-        const CommonEventList& list = GlobalCommonEvents();
-        // Collected anew: a second start of the same interpreter lists each event once.
-        interpreter.autoRunEvents.clear();
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (StartKind(list[i]) == CommonEventStart::AutoRun) {
-                interpreter.autoRunEvents.push_back({list[i].id, list[i].trigger, list[i].conditionVariable,
-                                                     list[i].conditionValue, SharedScripts()[i]});
-            }
+    ResetInterpreter(interpreter);
+}
+
+void StartMainInterpreter(EventInterpreter& interpreter, const CommonEventList& events,
+                          const CommonEventScripts& scripts)
+{
+    interpreter.commonEventScripts = &scripts;
+    // Collected anew: a second start of the same interpreter lists each event once.
+    interpreter.autoRunEvents.clear();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (StartKind(events[i]) == CommonEventStart::AutoRun) {
+            interpreter.autoRunEvents.push_back({events[i].id, events[i].trigger, events[i].conditionVariable,
+                                                 events[i].conditionValue,
+                                                 scripts.Script(static_cast<std::int32_t>(i))});
         }
     }
-    ResetInterpreter(interpreter);
+    StartInterpreter(interpreter, 0, true);
 }
 
 void ResetInterpreter(EventInterpreter& interpreter)
@@ -108,27 +113,4 @@ EventInterpreter& StartChildInterpreter(EventInterpreter& parent, SharedCommands
     StartInterpreter(child, parent.nestingLevel + 1, false);
     LoadInterpreterCommands(child, std::move(commands), mapEventId, commonEventId);
     return child;
-}
-
-SharedCommands CommonEventScript(std::int32_t id)
-{
-    std::vector<SharedCommands>& scripts = SharedScripts();
-    if (scripts.size() != GlobalCommonEvents().size()) {
-        ShareCommonEventScripts();
-    }
-    if (id < 0 || static_cast<std::size_t>(id) >= scripts.size()) {
-        return nullptr;
-    }
-    return scripts[static_cast<std::size_t>(id)];
-}
-
-void ShareCommonEventScripts()
-{
-    const CommonEventList& list = GlobalCommonEvents();
-    std::vector<SharedCommands>& scripts = SharedScripts();
-    scripts.clear();
-    scripts.reserve(list.size());
-    for (const CommonEvent& record : list) {
-        scripts.push_back(ShareCommands(record.commands));
-    }
 }

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data/common_event.h"
 #include "engine/data/interpreter/command_list.h"
 
+class CommonEventScripts;
 class MapCharacter;
 
 // An auto-run common event as the main interpreter keeps it: its start condition and its
@@ -78,16 +80,23 @@ public:
     CurrentArgs currentArgs;
     ScriptCommands commands;
     std::vector<AutoRunEvent> autoRunEvents;  // main interpreter only
+    // Main interpreter only: the scripts a pending common-event start takes (the game's loaded
+    // data, which outlives every interpreter); null before StartMainInterpreter.
+    const CommonEventScripts* commonEventScripts = nullptr;
     std::int32_t calledCommonEventId = -1;    // the common event the child runs
     std::vector<std::int32_t> loopIndents;
     std::array<std::int32_t, kPaddedArgCount> paddedArgs{};
     LabelIndex labels;
 };
 
-// Stores the level and the kind; a level above 100 logs where the game runs and ends the
-// program in order with exit code 1. A main interpreter collects the auto-run common events.
-// Then ResetInterpreter.
+// Stores the level and the kind; a level above 100 ends the program (the installed nesting end,
+// below). Then ResetInterpreter.
 void StartInterpreter(EventInterpreter& interpreter, std::int32_t nestingLevel, bool isMain);
+// Starts `interpreter` as the main interpreter at level 0 over the game's common events: it
+// collects the auto-run events of `events` (their shared commands from `scripts`) and takes
+// pending common-event starts from `scripts`, which must outlive it. Then ResetInterpreter.
+void StartMainInterpreter(EventInterpreter& interpreter, const CommonEventList& events,
+                          const CommonEventScripts& scripts);
 // Forgets the list, the waits, the child and the loops; the line stays.
 void ResetInterpreter(EventInterpreter& interpreter);
 // Runs `commands` (shared, not copied) from line 0 for the map event and common event given.
@@ -118,7 +127,9 @@ std::string GetInterpreterString(const EventInterpreter& interpreter, std::int32
 // event (-1) or a map event by id; null when there is none.
 MapCharacter* CharacterByReference(const EventInterpreter& interpreter, std::int32_t id);
 
-// The shared commands of common event `id`, null when there is no such event.
-SharedCommands CommonEventScript(std::int32_t id);
-// Takes new shared copies of every common event's commands (after the list was loaded).
-void ShareCommonEventScripts();
+// What ends the program when calls nest deeper than kDeepestNestingLevel; it must not return.
+// The game's session start installs one that says in the log where its main interpreter runs
+// and ends the library and the process in order. Without one the interpreter does so itself,
+// without the place. Null removes it.
+using NestingEnd = void (*)();
+void SetNestingEnd(NestingEnd end);

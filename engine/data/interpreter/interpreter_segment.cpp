@@ -1,61 +1,12 @@
 // The interpreter segment of a save: one walk over the saved values, used by both directions.
-#include <bit>
-
-#include "engine/base/save_buffer.h"
+#include "engine/base/save_walk.h"
 #include "engine/data/interpreter/main_interpreter.h"
 
 namespace {
 
-class SegmentWriter {
-public:
-    explicit SegmentWriter(SaveBuffer& buffer) : buffer_(buffer) {}
-    bool U8(const std::uint8_t& v) { return buffer_.WriteU8(v); }
-    bool I16(const std::int16_t& v) { return buffer_.WriteI16(v); }
-    bool U16(const std::uint16_t& v) { return buffer_.WriteU16(v); }
-    bool I32(const std::int32_t& v) { return buffer_.WriteI32(v); }
-    bool F32(const float& v) { return buffer_.WriteU32(std::bit_cast<std::uint32_t>(v)); }
-    bool LowByte(const std::int32_t& v) { return buffer_.WriteU8(static_cast<std::uint8_t>(v & 0xFF)); }
-
-private:
-    SaveBuffer& buffer_;
-};
-
-// Each read tests what remains first; a short read marks the buffer's reader failed, which is
-// the buffer's overflow flag.
-class SegmentReader {
-public:
-    explicit SegmentReader(SaveBuffer& buffer) : cursor_(buffer.Reader()) {}
-    bool U8(std::uint8_t& v) { return cursor_.ReadU8(v); }
-    bool I16(std::int16_t& v) { return cursor_.ReadI16(v); }
-    bool U16(std::uint16_t& v) { return cursor_.ReadU16(v); }
-    bool I32(std::int32_t& v) { return cursor_.ReadI32(v); }
-    bool F32(float& v)
-    {
-        std::uint32_t bits = 0;
-        if (!cursor_.ReadU32(bits)) {
-            return false;
-        }
-        v = std::bit_cast<float>(bits);
-        return true;
-    }
-    // Only the low byte is stored; the rest of the value stays.
-    bool LowByte(std::int32_t& v)
-    {
-        std::uint8_t low = 0;
-        if (!cursor_.ReadU8(low)) {
-            return false;
-        }
-        v = static_cast<std::int32_t>((static_cast<std::uint32_t>(v) & ~0xFFu) | low);
-        return true;
-    }
-
-private:
-    DataFileCursor& cursor_;
-};
-
 // The saved values in file order; M is MainInterpreter, const for the writer.
 template <typename Io, typename M>
-bool WalkSegment(Io& io, M& m)
+bool WalkInterpreter(Io& io, M& m)
 {
     bool ok = io.U8(m.flagA) && io.U8(m.flagB) && io.I32(m.frameCounterA) && io.I32(m.frameCounterB) &&
               io.I32(m.currentBgmId) && io.I32(m.currentBgsId) && io.F32(m.speedFactor) && io.I32(m.effectLevel) &&
@@ -84,16 +35,10 @@ bool WalkSegment(Io& io, M& m)
 
 bool SaveInterpreter(const MainInterpreter& interpreter, SaveBuffer& buffer)
 {
-    SegmentWriter writer(buffer);
-    return WalkSegment(writer, interpreter);
+    return WriteSegment(buffer, [&](SegmentWriter& io) { return WalkInterpreter(io, interpreter); });
 }
 
 bool LoadInterpreter(MainInterpreter& interpreter, SaveBuffer& buffer)
 {
-    SegmentReader reader(buffer);
-    if (!WalkSegment(reader, interpreter)) {
-        buffer.SetOverflow();
-        return false;
-    }
-    return true;
+    return ReadSegment(buffer, [&](SegmentReader& io) { return WalkInterpreter(io, interpreter); });
 }

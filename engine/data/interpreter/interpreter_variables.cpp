@@ -5,22 +5,24 @@
 
 void SetInterpreterVariable(const EventInterpreter& interpreter, std::int32_t id, std::int32_t value)
 {
-    GetVariableStore().SetVariable(ResolveIntegerRef(id, interpreter.mapEventId, interpreter.commonEventId), value);
+    VariableStore& variables = GetScriptHost().Variables();
+    variables.SetVariable(ResolveIntegerRef(id, interpreter.mapEventId, interpreter.commonEventId), value);
 }
 
 std::int32_t GetInterpreterVariable(const EventInterpreter& interpreter, std::int32_t id)
 {
-    return GetVariableStore().GetVariable(ResolveIntegerRef(id, interpreter.mapEventId, interpreter.commonEventId));
+    VariableStore& variables = GetScriptHost().Variables();
+    return variables.GetVariable(ResolveIntegerRef(id, interpreter.mapEventId, interpreter.commonEventId));
 }
 
 void SetInterpreterString(const EventInterpreter& interpreter, std::int32_t id, const std::string& text)
 {
-    GetVariableStore().SetStringVariable(ResolveStringRef(id, interpreter.commonEventId), text);
+    GetScriptHost().Variables().SetStringVariable(ResolveStringRef(id, interpreter.commonEventId), text);
 }
 
 std::string GetInterpreterString(const EventInterpreter& interpreter, std::int32_t id)
 {
-    return GetVariableStore().GetStringVariable(ResolveStringRef(id, interpreter.commonEventId));
+    return GetScriptHost().Variables().GetStringVariable(ResolveStringRef(id, interpreter.commonEventId));
 }
 
 MapCharacter* CharacterByReference(const EventInterpreter& interpreter, std::int32_t id)

@@ -14,7 +14,8 @@ class SaveBuffer;
 class MainInterpreter : public EventInterpreter {
 public:
     // `tileSize` is the engine's tile size; four window sizes and the default font size follow it.
-    // Starts as the main interpreter at level 0, collecting the auto-run common events.
+    // Starts as the main interpreter at level 0; the game cycle gives it the common events
+    // (StartMainInterpreter).
     explicit MainInterpreter(int tileSize = 16);
 
     std::uint8_t flagA = 0, flagB = 0;
@@ -79,9 +80,6 @@ public:
     std::int32_t spriteValue = 5;
     std::int32_t secondGaugeCounter = 0;     // 91
 };
-
-// The one live main interpreter of the running game cycle.
-MainInterpreter& GetMainInterpreter();
 
 // The interpreter segment of a save: 187 bytes of the values above, never the running script.
 // Save appends it (false when the buffer is full). Load reads it at the buffer's read cursor,

@@ -4,9 +4,10 @@
 
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
-#include "engine/data/commands/command_table.h"
 #include "engine/data/common_event.h"
 #include "engine/data/game_database.h"
+#include "engine/data/interpreter/command_args.h"
+#include "engine/data/interpreter/common_event_scripts.h"
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/interpreter/script_host.h"
@@ -44,7 +45,8 @@ std::string DoubleBackslashes(const std::string& text)
 // the end stores into the same variable.
 bool FinishTextInput(ScriptHost& host)
 {
-    MainInterpreter& main = GetMainInterpreter();
+    VariableStore& variables = host.Variables();
+    MainInterpreter& main = variables.Interpreter();
     if (main.textInputHandle == 0) {
         return true;
     }
@@ -63,7 +65,7 @@ bool FinishTextInput(ScriptHost& host)
         host.DeleteKeyInput(main.textInputHandle);
     }
     main.textInputHandle = 0;
-    GetVariableStore().SetStringVariable(main.textInputTarget, main.textInputText);
+    variables.SetStringVariable(main.textInputTarget, main.textInputText);
     return true;
 }
 
@@ -167,7 +169,9 @@ void PickNextAutoStart(EventInterpreter& interpreter)
         const std::int32_t id = words.pendingCommonEvent;
         words.pendingCommonEvent = 0;
         // An id past the end of the list names nothing: the request is dropped.
-        if (SharedCommands commands = CommonEventScript(id)) {
+        SharedCommands commands =
+            interpreter.commonEventScripts != nullptr ? interpreter.commonEventScripts->Script(id) : nullptr;
+        if (commands != nullptr) {
             LoadInterpreterCommands(interpreter, std::move(commands), interpreter.mapEventId, id);
         }
         return;
@@ -177,7 +181,7 @@ void PickNextAutoStart(EventInterpreter& interpreter)
         LoadInterpreterCommands(interpreter, std::move(requested.commands), requested.eventId, -1);
         return;
     }
-    VariableStore& store = GetVariableStore();
+    VariableStore& store = host.Variables();
     for (const AutoRunEvent& event : interpreter.autoRunEvents) {
         if (CompareStartCondition(event.trigger, store.GetVariable(event.conditionVariable), event.conditionValue)) {
             LoadInterpreterCommands(interpreter, event.commands, 0, event.id);

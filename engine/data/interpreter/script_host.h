@@ -1,6 +1,7 @@
-// What the interpreters and the variable store need of the game above them: the shared words,
-// the current map with its characters, the key-input lines and the sound manager. The game
-// session installs its host; without one there is no map and no input line.
+// What the interpreter core needs of the game above it: the shared words, the variable store the
+// scripts read and write, the current map with its characters and the requested map event, and
+// the key-input lines. The game's session start installs its host. Game-level commands never go
+// through here: they reach the game's objects through the session.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 class EventInterpreter;
 class MapCharacter;
+class VariableStore;
 
 // The map event the main interpreter takes up when it is idle.
 struct RequestedMapEvent {
@@ -24,6 +26,8 @@ public:
 
     // The words every pass tests; the reference stays valid while the host is installed.
     virtual ScriptWords& Words() = 0;
+    // The variable store of the running game cycle.
+    virtual VariableStore& Variables() = 0;
 
     // The map event with this id on the current map, or null.
     virtual MapCharacter* FindMapEvent(std::int32_t eventId) = 0;
@@ -55,14 +59,14 @@ public:
     // One poll of a waiting key-input command of `interpreter`.
     virtual void StepKeyInputWait(EventInterpreter& interpreter) = 0;
 
-    // Deletes every sound and resets the sound manager in place.
-    virtual void ResetSoundManager() = 0;
     // Plays the sound of kind `kind` (0 music, 1 background sound, 2 effect) that the system
-    // database's sound id `id` names, with its fade and start position.
+    // database's sound id `id` names, with its fade and start position: the move routes' sound
+    // code, below the game layer.
     virtual void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) = 0;
 };
 
-// Installs the host (null: the host with no map); the caller keeps it alive while installed.
-// Returns the host installed before.
+// Installs the host (null removes it); the caller keeps it alive while installed. Returns the
+// host installed before.
 ScriptHost* SetScriptHost(ScriptHost* host);
+// The installed host. Without one the program ends: scripts run only in a started game session.
 ScriptHost& GetScriptHost();

@@ -3,21 +3,9 @@
 
 #include "engine/data/game_database.h"
 #include "engine/game/data_file_failure.h"
-#include "engine/game/game_system.h"
+#include "engine/game/game_session.h"
 #include "engine/map/map_file.h"
 #include "engine/map/tileset_file.h"
-
-CurrentMapStandIn& GetCurrentMapStandIn()
-{
-    static CurrentMapStandIn map;
-    return map;
-}
-
-void ResetCurrentMap()
-{
-    GetCurrentMapStandIn() = CurrentMapStandIn{};
-    GetGameSystem().mapNumber = -1;
-}
 
 void EnterMap(std::int32_t mapNumber)
 {

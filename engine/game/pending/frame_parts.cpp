@@ -2,9 +2,13 @@
 #include "engine/game/pending/frame_parts.h"
 
 void UpdateMapEvents() {}
+
 void DrawMap() {}
 void RebuildSprites() {}
 void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
+void EmptyGraphicCache() {}
+void RestoreCachedGraphics() {}
+
 void LoadMessageWindowGraphics() {}
 void LoadChoiceWindowGraphics() {}
 void UpdateChoiceWindow() {}
@@ -12,18 +16,20 @@ void UpdateMessageWindow() {}
 void DrawMessageWindow() {}
 void DrawChoiceWindow() {}
 void ClearSceneWindows() {}
+void ResetTextFontCache() {}
+void DrawActiveKeyInput() {}
+
 void StepTransition() {}
 void StepToneAndFlash() {}
 void DrawScreenTone(int, int) {}
 void DrawSlowTimeDarkening() {}
 void DrawTransition() {}
+
 void ResetPictureList() {}
 void UpdatePictures() {}
 void DrawPictureLayer(int, int) {}
-void ResetTextFontCache() {}
-void EmptyGraphicCache() {}
-void RestoreCachedGraphics() {}
+
 void StepSoundManager() {}
 void PlayDatabaseSound(int, std::int32_t, int, int) {}
+
 void PollDownload() {}
-void DrawActiveKeyInput() {}

@@ -1,28 +1,22 @@
-// Stand-ins for the parts of a frame that do not exist yet, each named by what replaces it.
-// Every one does nothing (or answers "nothing there") so the game cycle and the main loop run
-// in their full order now:
-//   map events' update            - the map events
-//   map drawing, sprite list      - the map drawing and the character sprites
-//   scene windows                 - the message and choice windows of the game scene
-//   screen tone, flash, transition - the screen effects
-//   pictures                      - the pictures and their drawing
-//   text font cache               - the text drawing's font cache
-//   graphic cache                 - the graphic cache and its restore handler
-//   sound manager's frame step    - the sound manager
-//   saves and replay              - the save manager and replay (never playing here)
-//   download poll                 - the downloads
-//   the key-input line's drawing  - the key-input command (it keeps the line and its place)
+// Stand-ins for the parts of a frame that do not exist yet. Every one does nothing (or answers
+// "nothing there") so the game cycle and the main loop run in their full order now. One block
+// per feature, named by the folder its replacement lands in; a feature deletes its block.
 #pragma once
 
 #include <cstdint>
 
-// Map events and drawing.
+// engine/map: the map events' update.
 void UpdateMapEvents();
+
+// engine/game/drawing: the map drawing, the sprite list, the graphic cache and its restore.
 void DrawMap();
 void RebuildSprites();
 void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
+void EmptyGraphicCache();
+void RestoreCachedGraphics();
 
-// Scene windows.
+// engine/game/windows: the message and choice windows of the scene, the text font cache, the
+// active key-input line at its place.
 void LoadMessageWindowGraphics();
 void LoadChoiceWindowGraphics();
 void UpdateChoiceWindow();
@@ -30,30 +24,24 @@ void UpdateMessageWindow();
 void DrawMessageWindow();
 void DrawChoiceWindow();
 void ClearSceneWindows();
+void ResetTextFontCache();
+void DrawActiveKeyInput();
 
-// Screen effects.
+// engine/game/screen: the tone, the flash, the transition and the slow-time darkening.
 void StepTransition();
 void StepToneAndFlash();
 void DrawScreenTone(int additive, int restoreWhite);
 void DrawSlowTimeDarkening();
 void DrawTransition();
 
-// Pictures.
+// engine/game/pictures: the picture list, its update and drawing.
 void ResetPictureList();
 void UpdatePictures();
 void DrawPictureLayer(int layer, int count);
 
-// Text font cache, graphic cache.
-void ResetTextFontCache();
-void EmptyGraphicCache();
-void RestoreCachedGraphics();
-
-// Sound manager.
+// engine/game/sound: the sound manager's frame step and its plays by database id.
 void StepSoundManager();
 void PlayDatabaseSound(int kind, std::int32_t id, int fade, int position);
 
-// Downloads.
+// engine/game/downloads: the download poll.
 void PollDownload();
-
-// The active key-input line at its place.
-void DrawActiveKeyInput();

@@ -1,6 +1,7 @@
 // The hero's stand-in.
 #include "engine/game/pending/hero_control.h"
 
+#include "engine/game/game_session.h"
 #include "engine/map/hero.h"
 
 void PlaceHero(std::int32_t x, std::int32_t y)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/game/game_session.h"
 #include "engine/game/input_state.h"
 #include "media/media.h"
 

@@ -6,6 +6,7 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/game_system.h"
 #include "engine/map/page_conditions.h"
+#include "tests/engine/support/game_state_reset.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ class LiveStoreTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ResetGameState();
         GetVariableStore().Clear();
         GetGameSystem() = GameSystem();
     }
@@ -30,9 +32,9 @@ TEST_F(LiveStoreTest, CommonEventConditionReadsTheStore)
     record.conditionVariable = 2000004;
     record.conditionValue = 6;
     GetVariableStore().SetVariable(2000004, 4);
-    EXPECT_TRUE(CheckCommonEventCondition(record));
+    EXPECT_TRUE(CheckCommonEventCondition(record, GetVariableStore()));
     GetVariableStore().SetVariable(2000004, 1);
-    EXPECT_FALSE(CheckCommonEventCondition(record));
+    EXPECT_FALSE(CheckCommonEventCondition(record, GetVariableStore()));
 }
 
 TEST_F(LiveStoreTest, PageConditionsReadTheStore)
@@ -42,9 +44,9 @@ TEST_F(LiveStoreTest, PageConditionsReadTheStore)
     conditions.left[0] = 2000009;
     conditions.right[0] = 10;
     GetVariableStore().SetVariable(2000009, 9);
-    EXPECT_FALSE(EvaluatePageConditions(conditions, 0));
+    EXPECT_FALSE(EvaluatePageConditions(conditions, 0, GetVariableStore()));
     GetVariableStore().SetVariable(2000009, 10);
-    EXPECT_TRUE(EvaluatePageConditions(conditions, 0));
+    EXPECT_TRUE(EvaluatePageConditions(conditions, 0, GetVariableStore()));
 }
 
 TEST_F(LiveStoreTest, WaitersGoIntoTheGameSystem)

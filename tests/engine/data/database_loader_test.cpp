@@ -11,6 +11,7 @@
 #include "media/core/archive_reader.h"
 #include "media/core/file_access.h"
 #include "engine/game/data_file_failure.h"
+#include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "engine/data/common_event.h"
@@ -60,6 +61,7 @@ TEST(DatabaseLoader, LoadsTheThreeDatabasesAndTheCommonEventsFromTheDataFolder)
     ASSERT_TRUE(toolkit::WriteFileBytes(game.DataFolder() / "BasicData" / "CommonEvent.dat",
                                         toolkit::MakeCommonEventFile(events)));
     testing_support::MessageRecorder boxes;
+    testing_support::ResetGameState();
     LoadAllDatabases();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(GetDatabaseInt(GetSystemDatabase(), 1, 0, 0), 111);
@@ -97,9 +99,7 @@ TEST(DatabaseLoader, NamesFileIsReadOnlyWithTheOption)
     GameDatabase loaded;
     ASSERT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase")));
     EXPECT_EQ(GetDatabaseTypeName(loaded, 0), "");
-    SetDatabaseNamesOption(true);
-    EXPECT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase")));
-    SetDatabaseNamesOption(false);
+    EXPECT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase", DatabaseNames::kRead)));
     EXPECT_EQ(GetDatabaseTypeName(loaded, 0), "Items");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/data/message_text_store.h"
 #include "engine/data/variable_store.h"
 #include "platform/text/sjis_text.h"
+#include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 
 namespace {
@@ -18,6 +19,7 @@ class MessageTextStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ResetGameState();
         GetMainInterpreter() = MainInterpreter();
         GetVariableStore().Clear();
         GetUserDatabase() = GameDatabase();

@@ -2,7 +2,7 @@
 
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
-#include "engine/game/download_state.h"
+#include "engine/game/downloads/download_state.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
 #include "engine/map/hero.h"
@@ -11,14 +11,10 @@
 
 namespace {
 
-class SystemVariablesTest : public testing::Test {
+class SystemVariablesTest : public testing::Test, protected testing_support::FreshGameSession {
 protected:
-    void SetUp() override
-    {
-        testing_support::ResetGameState();
-        GetDownloadState() = DownloadState();
-    }
-    VariableStore store;
+    void SetUp() override { GetDownloadState() = DownloadState(); }
+    VariableStore store = testing_support::StoreOnTheSession();
     testing_support::MessageRecorder boxes;
 };
 

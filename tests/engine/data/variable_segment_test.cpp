@@ -4,13 +4,19 @@
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
 #include "engine/base/save_buffer.h"
+#include "tests/engine/support/game_state_reset.h"
 #include "tools/lib/byte_writer.h"
 
 namespace {
 
+using testing_support::StoreOnTheSession;
+
+// Each case runs in a new session: its random generator is the one the segment carries.
+class VariableSegment : public testing::Test, protected testing_support::FreshGameSession {};
+
 VariableStore SampleStore()
 {
-    VariableStore store;
+    VariableStore store = StoreOnTheSession();
     store.mapEventSelf = {{}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}}, {{-1}}};
     store.variableSets = {{0, 50, -7}, {}, {2147483647}};
     store.strings = {"", "abc", std::string("\x82\xa0", 2), std::string(600, 'x')};
@@ -19,10 +25,10 @@ VariableStore SampleStore()
     return store;
 }
 
-TEST(VariableSegment, EmptyStoreIsRandomStateAndFiveZeroCounts)
+TEST_F(VariableSegment, EmptyStoreIsRandomStateAndFiveZeroCounts)
 {
     RandomNext(kRandomSet, 0xA1B2C3D4u);
-    VariableStore store;
+    VariableStore store = StoreOnTheSession();
     SaveBuffer buffer;
     buffer.BeginWrite();
     ASSERT_TRUE(store.SaveVariables(buffer));
@@ -31,7 +37,7 @@ TEST(VariableSegment, EmptyStoreIsRandomStateAndFiveZeroCounts)
     EXPECT_EQ(buffer.Written(), expected.Data());
 }
 
-TEST(VariableSegment, RoundTripsByteForByteAndRestoresTheRandomState)
+TEST_F(VariableSegment, RoundTripsByteForByteAndRestoresTheRandomState)
 {
     RandomNext(kRandomSet, 99);
     VariableStore store = SampleStore();
@@ -41,7 +47,7 @@ TEST(VariableSegment, RoundTripsByteForByteAndRestoresTheRandomState)
     const std::vector<std::uint8_t> bytes = buffer.Written();
 
     RandomNext(kRandomSet, 5);
-    VariableStore loaded;
+    VariableStore loaded = StoreOnTheSession();
     buffer.BeginRead(bytes);
     ASSERT_TRUE(loaded.LoadVariables(buffer, false));
     EXPECT_FALSE(buffer.Overflow());
@@ -67,7 +73,7 @@ TEST(VariableSegment, RoundTripsByteForByteAndRestoresTheRandomState)
     EXPECT_EQ(RandomNext(kRandomPeek), 99u);
 }
 
-TEST(VariableSegment, EveryTruncationIsALoadError)
+TEST_F(VariableSegment, EveryTruncationIsALoadError)
 {
     VariableStore store = SampleStore();
     SaveBuffer buffer;
@@ -75,14 +81,14 @@ TEST(VariableSegment, EveryTruncationIsALoadError)
     ASSERT_TRUE(store.SaveVariables(buffer));
     const std::vector<std::uint8_t> bytes = buffer.Written();
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        VariableStore loaded;
+        VariableStore loaded = StoreOnTheSession();
         buffer.BeginRead(std::span<const std::uint8_t>(bytes.data(), size));
         EXPECT_FALSE(loaded.LoadVariables(buffer, false)) << size;
         EXPECT_TRUE(buffer.Overflow()) << size;
     }
 }
 
-TEST(VariableSegment, NegativeAndHugeCountsAreRefusedBeforeAnyResize)
+TEST_F(VariableSegment, NegativeAndHugeCountsAreRefusedBeforeAnyResize)
 {
     for (std::int32_t count : {-1, 0x7FFFFFFF, -2147483647 - 1}) {
         for (int field = 0; field < 5; ++field) {
@@ -93,7 +99,7 @@ TEST(VariableSegment, NegativeAndHugeCountsAreRefusedBeforeAnyResize)
             }
             SaveBuffer buffer;
             buffer.BeginRead(w.Data());
-            VariableStore loaded;
+            VariableStore loaded = StoreOnTheSession();
             EXPECT_FALSE(loaded.LoadVariables(buffer, false)) << count << " at " << field;
             EXPECT_TRUE(buffer.Overflow());
             EXPECT_TRUE(loaded.strings.empty());
@@ -103,12 +109,12 @@ TEST(VariableSegment, NegativeAndHugeCountsAreRefusedBeforeAnyResize)
     w.U32(0).I32(0).I32(0).I32(1).I16(-5).I32(0).I32(0);
     SaveBuffer buffer;
     buffer.BeginRead(w.Data());
-    VariableStore loaded;
+    VariableStore loaded = StoreOnTheSession();
     EXPECT_FALSE(loaded.LoadVariables(buffer, false));
 }
 
 // The counts inside the lists: events of a map, numbers of a set, and the one-byte slot counts.
-TEST(VariableSegment, NestedCountsPastTheDataAreRefused)
+TEST_F(VariableSegment, NestedCountsPastTheDataAreRefused)
 {
     struct Case {
         const char* what;
@@ -140,26 +146,26 @@ TEST(VariableSegment, NestedCountsPastTheDataAreRefused)
         w.I32(1).U8(c.commonStringSlots);
         SaveBuffer buffer;
         buffer.BeginRead(w.Data());
-        VariableStore loaded;
+        VariableStore loaded = StoreOnTheSession();
         EXPECT_EQ(loaded.LoadVariables(buffer, false), c.loads) << c.what;
         EXPECT_EQ(buffer.Overflow(), !c.loads) << c.what;
     }
 }
 
-TEST(VariableSegment, StringTooLongForItsLengthFieldFailsTheSave)
+TEST_F(VariableSegment, StringTooLongForItsLengthFieldFailsTheSave)
 {
-    VariableStore store;
+    VariableStore store = StoreOnTheSession();
     store.strings = {std::string(32766, 'a')};
     SaveBuffer buffer;
     buffer.BeginWrite();
     ASSERT_TRUE(store.SaveVariables(buffer));
     buffer.BeginRead(buffer.Written());
-    VariableStore loaded;
+    VariableStore loaded = StoreOnTheSession();
     ASSERT_TRUE(loaded.LoadVariables(buffer, false));
     EXPECT_EQ(loaded.strings[0].size(), 32766u);
 
     for (std::size_t size : {32767u, 40000u, 70000u}) {
-        VariableStore big;
+        VariableStore big = StoreOnTheSession();
         big.commonSelfStrings = {{std::string(size, 'b')}};
         buffer.BeginWrite();
         EXPECT_FALSE(big.SaveVariables(buffer)) << size;

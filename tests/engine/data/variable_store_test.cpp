@@ -23,17 +23,16 @@ public:
     std::int32_t& number = words.mapNumber;
 };
 
-class VariableStoreTest : public testing::Test {
+class VariableStoreTest : public testing::Test, protected testing_support::FreshGameSession {
 protected:
     void SetUp() override
     {
-        testing_support::ResetGameState();
         GetChangeableDatabase() = GameDatabase();
         GetUserDatabase() = GameDatabase();
     }
 
     FakeMap map;
-    VariableStore store;
+    VariableStore store = testing_support::StoreOnTheSession();
     testing_support::MessageRecorder boxes;
 };
 

@@ -7,7 +7,7 @@
 #include "engine/data/game_database.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/database_start.h"
-#include "engine/game/game_cycles.h"
+#include "engine/game/change_map.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_system.h"
 #include "media/core/file_access.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/game/error_box.h"
+#include "tests/engine/support/game_state_reset.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ ErrorBoxCanvas RecordingCanvas()
 
 TEST(ErrorBoxTest, DrawsTheBoxForTheTileSize)
 {
+    testing_support::ResetGameState();  // attended: a person answers the box
     const ErrorBoxCanvas canvas = RecordingCanvas();
     const std::string grey = std::to_string((100 << 16) | (100 << 8) | 100);
     const std::string white = std::to_string(0xFFFFFF);

@@ -12,7 +12,6 @@
 
 #include "engine/base/system_services.h"
 #include "engine/game/game_start.h"
-#include "engine/game/main_loop.h"
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
@@ -156,7 +155,6 @@ protected:
     {
         system_services::InstallFontResourceRecorder(nullptr);
         InstallFontService(previousFonts_);
-        EndAfterPasses(0);
         SetLibraryServices(nullptr);
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
@@ -254,8 +252,7 @@ TEST_F(GameStartOrderTest, StartUpAndShutDownRunTheirStepsInOrder)
         }
         trace_.calls.clear();
         TraceBoxes();
-        EndAfterPasses(3);
-        ASSERT_EQ(RunGame(), 0);
+        ASSERT_EQ(RunGame({.endAfterPasses = 3}), 0);
         EXPECT_EQ(Joined(trace_.calls), Joined(c.expected)) << (c.settings != nullptr ? c.settings : "first start");
     }
 }

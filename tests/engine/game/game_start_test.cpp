@@ -10,7 +10,6 @@
 #include "engine/base/system_services.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_start.h"
-#include "engine/game/main_loop.h"
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
@@ -53,7 +52,6 @@ protected:
     ~GameStartTest() override
     {
         system_services::InstallFontResourceRecorder(nullptr);
-        EndAfterPasses(0);
         SetLibraryServices(nullptr);
         SetDriverSetting(DriverService::Video, nullptr);
         SetDriverSetting(DriverService::Audio, nullptr);
@@ -88,8 +86,7 @@ protected:
 TEST_F(GameStartTest, TheFirstStartShowsTheBoxAndLeavesStartZero)
 {
     std::filesystem::remove(folder_.Path() / "Kelvarin.ini");
-    EndAfterPasses(30);
-    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(RunGame({.endAfterPasses = 30}), 0);
     ASSERT_FALSE(boxes_.shown.empty());
     EXPECT_EQ(boxes_.shown[0].second, "メッセージ");
     EXPECT_EQ(boxes_.shown[0].first.rfind("これから3Dモード", 0), 0u);
@@ -99,16 +96,14 @@ TEST_F(GameStartTest, TheFirstStartShowsTheBoxAndLeavesStartZero)
 TEST_F(GameStartTest, AnOrderlyEndWritesTheEffectLevelInForceAndSoftModeIsKept)
 {
     WriteSettings("Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
-    EndAfterPasses(10);
-    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(RunGame({.endAfterPasses = 10}), 0);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
 }
 
 TEST_F(GameStartTest, TheAutoRunEventCountsTheFramesAndTheLoopPaces)
 {
-    EndAfterPasses(60);
-    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(RunGame({.endAfterPasses = 60}), 0);
     // Counted from the library start's last screen-mode change, which spaces itself from the
     // one before on the same clock.
     const std::uint32_t start = TheDisplayState().lastModeChange;
@@ -155,8 +150,7 @@ TEST_F(GameStartTest, TheLoopConfinesThePointerEverySixthPassInWindowMode)
             press.code = 0x43;  // F9
             QueueHeadlessInput(press);
         }
-        EndAfterPasses(18);
-        EXPECT_EQ(RunGame(), 0);
+        EXPECT_EQ(RunGame({.endAfterPasses = 18}), 0);
         const HeadlessPointerConfinement& record = HeadlessPointerConfinementRecord();
         EXPECT_EQ(record.calls, c.calls);
         EXPECT_EQ(record.confined, c.confined);
@@ -170,8 +164,7 @@ TEST_F(GameStartTest, PrivateFontsAreRegisteredAndRemovedInOrder)
     std::ofstream(folder_.Path() / "b.ttc") << "x";
     std::ofstream(folder_.Path() / "A.TTF") << "x";
     std::ofstream(folder_.Path() / "c.txt") << "x";
-    EndAfterPasses(2);
-    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(RunGame({.endAfterPasses = 2}), 0);
     EXPECT_EQ(fonts_, (std::vector<std::pair<std::string, bool>>{
                           {"A.TTF", true}, {"b.ttc", true}, {"A.TTF", false}, {"b.ttc", false}}));
 }
@@ -191,7 +184,6 @@ TEST_F(GameStartTest, ALibraryThatFailsToStartShowsTheBoxAndWritesNothingMore)
 
 TEST_F(GameStartTest, F12StartsANewCycleThatReloadsTheGame)
 {
-    EndAfterPasses(40);
     // Mouse moves first, so F12 comes down some passes after the first map is entered.
     for (int i = 0; i < 25; ++i) {
         HeadlessInputEvent move{HeadlessInputEvent::Kind::MouseMove};
@@ -201,7 +193,7 @@ TEST_F(GameStartTest, F12StartsANewCycleThatReloadsTheGame)
     HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
     press.code = 0x58;
     QueueHeadlessInput(press);
-    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(RunGame({.endAfterPasses = 40}), 0);
     // The count started again in the new cycle: the passes before F12 are not in it.
     const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
     EXPECT_GT(counted, 0);

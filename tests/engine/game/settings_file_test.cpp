@@ -8,6 +8,7 @@
 
 #include "engine/game/settings_file.h"
 #include "platform/paths/windows_paths.h"
+#include "tests/engine/support/game_state_reset.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ class SettingsFileOnDisk : public testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ResetGameState();
         folder_ = std::filesystem::temp_directory_path() / ("settings_file_test_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);

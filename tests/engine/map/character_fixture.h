@@ -65,7 +65,7 @@ protected:
     {
         map_.reset();
         MapLinks links{GetGameSystem(), mapWords, GetMainInterpreter(), GetVariableStore(), systemDatabase,
-                       commonEvents,   collision, settings,           {}};
+                       commonEvents,   commonEventScripts, collision, settings, {}};
         links.hero = &hero;
         links.animationIntervals = &intervals;
         map_ = std::make_unique<CurrentMap>(std::move(links));
@@ -131,6 +131,7 @@ protected:
     Hero hero;
     GameDatabase systemDatabase;
     CommonEventList commonEvents;
+    CommonEventScripts commonEventScripts;
     std::unique_ptr<CurrentMap> map_;
 };
 

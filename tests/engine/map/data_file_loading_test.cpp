@@ -59,7 +59,11 @@ TEST_F(DataFolderTest, MapWrittenByTheWriterIsReadFromTheDataFolder)
     EXPECT_EQ(read.events[1].name, sample.events[1].name);
 }
 
-TEST_F(DataFolderTest, MissingMapEndsTheGame)
+// Death tests go in suites of their own, which GoogleTest runs first in a process: their fork
+// then meets no thread that an earlier test left behind.
+using DataFolderDeathTest = DataFolderTest;
+
+TEST_F(DataFolderDeathTest, MissingMapEndsTheGame)
 {
     MapData read;
     EXPECT_EXIT(
@@ -70,7 +74,7 @@ TEST_F(DataFolderTest, MissingMapEndsTheGame)
         testing::ExitedWithCode(1), "読み込みエラー\\|マップファイルがありません");
 }
 
-TEST_F(DataFolderTest, BrokenMapEndsTheGame)
+TEST_F(DataFolderDeathTest, BrokenMapEndsTheGame)
 {
     std::vector<std::uint8_t> file = toolkit::MakeMapFile(toolkit::SampleMapData());
     file.resize(file.size() - 40);
@@ -84,7 +88,7 @@ TEST_F(DataFolderTest, BrokenMapEndsTheGame)
         testing::ExitedWithCode(1), "読み込みエラー\\|ファイル Map001.mps が改竄されたか");
 }
 
-TEST_F(DataFolderTest, TamperedMapEndsTheGame)
+TEST_F(DataFolderDeathTest, TamperedMapEndsTheGame)
 {
     std::vector<std::uint8_t> file = toolkit::MakeMapFile(toolkit::SampleMapData());
     file[2] ^= 0x01;  // the check byte

@@ -16,19 +16,15 @@
 
 namespace testing_support {
 
-class MapFixture : public testing::Test {
+// The session starts first (FreshGameSession): the map's links point into its objects.
+class MapFixture : public testing::Test, protected FreshGameSession {
 protected:
-    MapFixture()
-    {
-        ResetGameState();
-        GetVariableStore().Clear();
-    }
-    ~MapFixture() override { ResetGameState(); }
+    MapFixture() { GetVariableStore().Clear(); }
 
     MapLinks Links()
     {
         return MapLinks{host.words,          mapWords,           GetMainInterpreter(), GetVariableStore(),
-                        GetSystemDatabase(), GlobalCommonEvents(), collision,          MapSettings{}, {}};
+                        GetSystemDatabase(), GlobalCommonEvents(), LoadedData().commonEventScripts, collision,          MapSettings{}, {}};
     }
 
     // A current map (number 1) of w x h empty cells, no events, 64 chips with flag and tag 0.

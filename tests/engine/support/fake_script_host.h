@@ -1,6 +1,7 @@
 // A script host for tests: a map of plain characters by id, the words as a plain record, key-
-// input lines whose state and text a test sets, and a record of the calls that reach the game.
-// Installed while alive.
+// input lines whose state and text a test sets, and a record of the calls that reach the game;
+// the variables are the live session's. Installed while alive: make it after the session starts
+// (testing_support::FreshGameSession as the fixture's first base).
 #pragma once
 
 #include <map>
@@ -20,14 +21,13 @@ struct FakeKeyInputLine {
 
 class FakeScriptHost : public ScriptHost {
 public:
-    // The game session is made first, so that its own host, installed on first use, is the
-    // one put back afterwards.
-    FakeScriptHost() : previous_((CurrentGameCycle(), SetScriptHost(this))) {}
+    FakeScriptHost() : previous_(SetScriptHost(this)) {}
     ~FakeScriptHost() override { SetScriptHost(previous_); }
     FakeScriptHost(const FakeScriptHost&) = delete;
     FakeScriptHost& operator=(const FakeScriptHost&) = delete;
 
     ScriptWords& Words() override { return words; }
+    VariableStore& Variables() override { return GetVariableStore(); }
     MapCharacter* FindMapEvent(std::int32_t id) override
     {
         auto it = events.find(id);
@@ -69,7 +69,6 @@ public:
     }
     void DeleteKeyInput(std::int32_t handle) override { lines.erase(handle); }
     void StepKeyInputWait(EventInterpreter&) override { ++keyWaitSteps; }
-    void ResetSoundManager() override { calls.push_back("reset sound"); }
     void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
     {
         calls.push_back("play " + std::to_string(kind) + " " + std::to_string(id) + " " + std::to_string(fade) + " " +

@@ -23,6 +23,7 @@ public:
     MapScriptHost& operator=(const MapScriptHost&) = delete;
 
     ScriptWords& Words() override { return map_.links.words; }
+    VariableStore& Variables() override { return map_.links.variables; }
     MapCharacter* FindMapEvent(std::int32_t id) override { return FindMapEventById(map_, id); }
     std::int32_t TouchCounter(std::int32_t id) override { return MapEventTouchCounter(map_, id); }
     std::int32_t UpdateMovingFlag(std::int32_t id) override { return UpdateMapEventMovingFlag(map_, id); }
@@ -38,7 +39,6 @@ public:
     std::string KeyInputText(std::int32_t) override { return std::string(); }
     void DeleteKeyInput(std::int32_t) override {}
     void StepKeyInputWait(EventInterpreter&) override {}
-    void ResetSoundManager() override {}
     void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
     {
         sounds.push_back(std::to_string(kind) + " " + std::to_string(id) + " " + std::to_string(fade) + " " +

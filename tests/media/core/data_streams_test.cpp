@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "media/core/file_access.h"
 #include "media/core/plain_files.h"
 #include "tests/media/core/file_test_support.h"
 
@@ -75,6 +76,9 @@ TEST(MemoryStreams, ClosingLeavesTheImageAlone)
 
 TEST(FileStreams, ReadFilesThroughTheActiveTable)
 {
+    // The plain set active, as before a library start: a test before this one may have left
+    // the archive-aware set in place.
+    ResetFileAccessTable();
     TempFolder folder;
     folder.Write("s.bin", "abcdefgh");
     InstallDataStreamTables();

@@ -53,8 +53,9 @@ protected:
         display.drawTargetSurface = nullptr;
         ResetDisplayState();
         directDraw_.reset();
+        // Back to the profile a process starts with (no Direct3D): the display tests that follow
+        // expect their starts to fall back to software drawing.
         platform::gl3d::ResetDirect3DProfile();
-        platform::gl3d::TheDirect3DProfile().available = true;
         platform::gl3d::TheCallRecorder().SetEnabled(false);
         platform::gl3d::TheCallRecorder().Clear();
     }

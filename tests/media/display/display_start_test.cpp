@@ -100,7 +100,11 @@ TEST_F(DisplayTest, TheEndIsSafeWhenNothingStarted)
     EXPECT_EQ(TermDirectDraw(), 0);
 }
 
-TEST_F(DisplayTest, ADirectDrawObjectThatCannotBeMadeEndsTheProcess)
+// Death tests go in suites of their own, which GoogleTest runs first in a process: their fork
+// then meets no thread that an earlier test left behind.
+using DisplayDeathTest = DisplayTest;
+
+TEST_F(DisplayDeathTest, ADirectDrawObjectThatCannotBeMadeEndsTheProcess)
 {
     DisplayMachineProfile().failObjectCreation = true;
     EXPECT_EXIT(InitDirectDraw(), ::testing::ExitedWithCode(255), "");

@@ -14,14 +14,18 @@
 #include <vector>
 
 #include "media/core/api_lock.h"
+#include "media/core/file_access.h"
 #include "media/core/start_directory.h"
+#include "media/display/directdraw_start.h"
 #include "media/display/display_driver.h"
 #include "media/display/display_state.h"
 #include "media/display/graphics_restore.h"
+#include "media/display/headless_display.h"
 #include "media/display/window_picture.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"
+#include "platform/gl3d/d3d_object.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/ddraw/ddraw_surface.h"
 #include "platform/display/presenter.h"
@@ -119,6 +123,7 @@ class GpuPresent : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetDisplayToProcessStart();
         // Mesa's offscreen GL, the one the GL tests render with; none here: nothing to test.
         platform::gl3d::OffscreenGLContext probe;
         if (!probe.Ok()) {
@@ -131,6 +136,19 @@ protected:
         SetLibraryServices(nullptr);
         ResetMainWindowSettings();
         SetStartDirectory("");
+        ResetDisplayToProcessStart();
+        // The library start made the archive-aware file set active; the next test starts plain.
+        ResetFileAccessTable();
+    }
+
+    // The display's state, its machine profile and Direct3D's as a fresh process has them: the
+    // display tests before this one in the process may have left any of them changed.
+    static void ResetDisplayToProcessStart()
+    {
+        ResetDisplayState();
+        ResetDisplayMachineProfile();
+        ResetHeadlessDisplay();
+        platform::gl3d::ResetDirect3DProfile();
     }
 };
 

@@ -47,7 +47,7 @@ class ScreenModeChange : public DisplayTest {
 protected:
     ScreenModeChange()
     {
-        g_refused[0] = g_refused[1] = Refusal{};
+        ClearRefusals();
         g_managerStarts = g_managerEnds = 0;
         DisplayMachineProfile().acceptMode = AcceptUnlessRefused;
         InstallGraphicsCoreLink(&kCountingLink);
@@ -56,6 +56,14 @@ protected:
     {
         TermDirectDraw();
         InstallGraphicsCoreLink(nullptr);
+        ClearRefusals();
+    }
+
+    static void ClearRefusals()
+    {
+        for (Refusal& refusal : g_refused) {
+            refusal = Refusal{};
+        }
     }
 
     void StartFullScreen(int width, int height, int depth)
@@ -107,7 +115,7 @@ TEST_F(ScreenModeChange, FullScreenRequestsFallBackInTurn)
         ASSERT_NE(TheDisplayState().backSurface, nullptr);
         EXPECT_EQ(TheDisplayState().backSurface->Width(), c.width_);
         TermDirectDraw();
-        g_refused[0] = g_refused[1] = Refusal{};
+        ClearRefusals();
     }
 }
 
@@ -200,7 +208,11 @@ TEST_F(ScreenModeChange, TheDriverPreparesDirect3DBeforeItStarts)
     EXPECT_EQ(g_driverCalls, (std::vector<std::string>{"start"}));
 }
 
-TEST_F(ScreenModeChange, AWindowWiderThanTheDesktopEndsTheProcess)
+// Death tests go in suites of their own, which GoogleTest runs first in a process: their fork
+// then meets no thread that an earlier test left behind.
+using ScreenModeChangeDeathTest = ScreenModeChange;
+
+TEST_F(ScreenModeChangeDeathTest, AWindowWiderThanTheDesktopEndsTheProcess)
 {
     TheDisplayState().mode.width = 1024;
     TheDisplayState().mode.height = 768;
@@ -209,7 +221,7 @@ TEST_F(ScreenModeChange, AWindowWiderThanTheDesktopEndsTheProcess)
     EXPECT_TRUE(Logged("デスクトップ画面のサイズが足りません、ソフトを終了します"));
 }
 
-TEST_F(ScreenModeChange, ATwentyFourBitDesktopEndsTheFirstWindowModeChange)
+TEST_F(ScreenModeChangeDeathTest, ATwentyFourBitDesktopEndsTheFirstWindowModeChange)
 {
     DisplayMachineProfile().desktopBits = 24;
     TheDisplayState().noDirect3DOption = 1;
@@ -217,7 +229,7 @@ TEST_F(ScreenModeChange, ATwentyFourBitDesktopEndsTheFirstWindowModeChange)
     EXPECT_TRUE(Logged("予期せぬ画面モード変更不能現象が起きました\r\n"));
 }
 
-TEST_F(ScreenModeChange, FullScreenWithEveryModeRefusedEndsTheProcess)
+TEST_F(ScreenModeChangeDeathTest, FullScreenWithEveryModeRefusedEndsTheProcess)
 {
     StartFullScreen(640, 480, 32);
     g_refused[0] = {800, 32};

@@ -244,8 +244,8 @@ TEST_F(ScreenReadBack, TheDeviceLoadRetriesABusyTextureTenTimesAtMost)
     const char* lines[] = {
         "hr:-2005532242  W:640  H:480  FullMode:1  Point x:0 y:0   Rect top:0 bottom:64 left:0 right:128",
         "AlphaCh:0  AlphaTest:0  ColorBitDepth:32",
-        "ScreenColor:32  SizeX:100  SizeY:50  DrawPointX:0  DrawPointY:0  WndRect.left:0  WndRect.top:0  left:10  "
-        "top:20",
+        ("ScreenColor:32  SizeX:100  SizeY:50  DrawPointX:0  DrawPointY:0  WndRect.left:0  WndRect.top:0  left:10  "
+         "top:20"),
     };
     std::size_t at = 0;
     for (const char* line : lines) {

@@ -66,7 +66,7 @@ std::optional<Screenshot> TakeScreenshot(const std::string& display, const std::
     const std::string rgb = (folder / "screen.rgb").string();
     const std::string command = "xwd -root -silent -display " + display + " -out " + xwd + " && convert " + xwd +
                                 " -depth 8 rgb:" + rgb + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
+    if (RunShell(command) != 0) {
         return std::nullopt;
     }
     Screenshot shot;

@@ -107,17 +107,22 @@ TEST_F(FontTableTest, OutOfRangeRequestsAreRefused)
 TEST_F(FontTableTest, TheCheckCounterRunsToTwoThousandFortySevenThenStartsAgain)
 {
     ASSERT_TRUE(started_);
-    FontHandle last = -1;
-    for (int i = 0; i < 2049; ++i) {
-        last = CreateFontToHandleImpl(nullptr, 8, -1, 0, -1, -1, 0, -1, -1);
-        ASSERT_NE(last, -1);
-        if (i == 2046) {
-            EXPECT_EQ(HandleCheckOf(last), 2047u);
-        }
-        DeleteFontHandleImpl(last);
+    // The default font took check 0; each new font takes the next, freed slots or not.
+    for (std::uint32_t want = 1; want <= 64; ++want) {
+        const FontHandle font = CreateFontToHandleImpl(nullptr, 8, -1, 0, -1, -1, 0, -1, -1);
+        ASSERT_NE(font, -1);
+        EXPECT_EQ(HandleCheckOf(font), want);
+        DeleteFontHandleImpl(font);
     }
-    // The default font took check 0, the loop 1 .. 2047, then 0 and 1 again.
-    EXPECT_EQ(HandleCheckOf(last), 1u);
+    // Near the wrap: 2040 .. 2047, then 0 and 1 again.
+    SetNextFontCheck(2040);
+    for (const std::uint32_t want : {2040u, 2041u, 2042u, 2043u, 2044u, 2045u, 2046u, 2047u, 0u, 1u}) {
+        const FontHandle font = CreateFontToHandleImpl(nullptr, 8, -1, 0, -1, -1, 0, -1, -1);
+        ASSERT_NE(font, -1);
+        EXPECT_EQ(HandleCheckOf(font), want);
+        EXPECT_EQ(IsFontHandleValid(font), 1);
+        DeleteFontHandleImpl(font);
+    }
 }
 
 TEST_F(FontTableTest, RebuildKeepsHandleValuesAndSpacingAndSetsLostFlags)

@@ -167,15 +167,15 @@ TEST_F(GlyphCacheTest, CellEncodingsOfEachType)
         ASSERT_NE(record, nullptr);
         GlyphCode code{};
         CacheStringGlyphs(record, "a", -1, &code, nullptr);
-        const GlyphSlot* slot = record->table['a'].slot;
+        const GlyphSlot* slot = record->table[static_cast<unsigned char>('a')].slot;
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(CellRow(*record, *slot, c.y)[c.x], c.want) << c.type << " " << c.edge << " " << c.x << "," << c.y;
     }
     FontRecord* plain = Make(16, 0, -1);
     GlyphCode code{};
     CacheStringGlyphs(plain, "a", -1, &code, nullptr);
-    EXPECT_EQ(CellRow(*plain, *plain->table['a'].slot, 0)[0], 0xFC);  // six bits, first pixel high
-    EXPECT_EQ(CellRow(*plain, *plain->table['a'].slot, 10)[0], 0x00);
+    EXPECT_EQ(CellRow(*plain, *plain->table[static_cast<unsigned char>('a')].slot, 0)[0], 0xFC);  // six bits, first pixel high
+    EXPECT_EQ(CellRow(*plain, *plain->table[static_cast<unsigned char>('a')].slot, 10)[0], 0x00);
 }
 
 TEST_F(GlyphCacheTest, AGlyphLargerThanItsCellStaysInsideIt)

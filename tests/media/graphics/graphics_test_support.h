@@ -17,6 +17,7 @@
 #include "media/display/software_display.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
+#include "media/graphics/font_handles.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/mask_screen.h"
@@ -141,6 +142,11 @@ class GraphicsTest : public ::testing::Test {
 protected:
     explicit GraphicsTest(bool recording = false) : installedClock_(clock_)
     {
+        // No font service, as in a fresh process: a library start earlier in the process leaves
+        // FreeType's behind, and the default font it makes would take the first surfaces.
+        previousFonts_ = InstalledFontService();
+        InstallFontService(nullptr);
+        ResetMaskScreen();
         g_recording = &recording_;
         SetLogFileDisabled(true);
         InstallDisplayDriver(recording ? &RecordingDriver() : nullptr);
@@ -154,7 +160,12 @@ protected:
         InstallDisplayDriver(nullptr);
         SetLogFileDisabled(false);
         g_recording = nullptr;
+        InstallFontService(previousFonts_);
+        ResetMaskScreen();
     }
+
+    // The mask screen's setting as a fresh process has it: a test may leave it reversed.
+    static void ResetMaskScreen() { TheMaskScreen().reversed = 0; }
 
     // A drawable graphic of the given size (a software image in the screen's layout).
     static GraphicHandle Drawable(int width, int height)
@@ -177,6 +188,7 @@ protected:
     platform::ScopedClock installedClock_;
     Recording recording_;
     bool started_ = false;
+    platform::FontService* previousFonts_ = nullptr;
 };
 
 class RecordingGraphicsTest : public GraphicsTest {

@@ -91,7 +91,7 @@ TEST_P(ComposeTest, OneCachePixelBecomesTheTablesPixel)
     ASSERT_NE(record, nullptr);
     GlyphCode code{};
     CacheStringGlyphs(record, "a", -1, &code, nullptr);
-    const GlyphSlot* slot = record->table['a'].slot;
+    const GlyphSlot* slot = record->table[static_cast<unsigned char>('a')].slot;
     std::uint8_t* cell = CellRow(*record, *slot, 0);
     if (c.type == 0) {
         cell[0] = static_cast<std::uint8_t>((cell[0] & 0x7F) | (c.cacheValue << 7));
@@ -151,7 +151,7 @@ TEST_F(TextTest, TheSoftwareRoadDrawsOntoTheScreen)
         const FontRecord* record = LookupFont(font);
         const int edgeWidth = (record->type & kFontEdge) != 0 ? 4 * record->edgeSize : 0;
         EXPECT_EQ(RenderTextWithFontImpl(100, 50, "ab", white, font, 0, 0), 16 + edgeWidth) << type;
-        const GlyphSlot* slot = record->table['a'].slot;
+        const GlyphSlot* slot = record->table[static_cast<unsigned char>('a')].slot;
         const int edge = (record->type & kFontEdge) != 0 ? record->edgeSize : 0;
         // A pixel well inside the glyph is lit, one left of the text is not.
         std::uint32_t inside = 0, outside = 0;

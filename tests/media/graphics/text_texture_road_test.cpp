@@ -145,7 +145,7 @@ TEST_F(TextTextureRoadTest, ScaledTextStretchesEachGlyphByTheRates)
     EXPECT_EQ(ProcessCachedText(kTextDraw, 0, 0, 0, 2.0, 1.0, "ab", 0, nullptr, nullptr, 0, font, 0, -1, 0, nullptr), 16);
     ClearScreen();
     ASSERT_EQ(RenderScaledTextWithFontImpl(100, 100, 2.0, 3.0, "a", 0xFFFFFF, font, 0, 0), 0);
-    const GlyphSlot* slot = record->table['a'].slot;
+    const GlyphSlot* slot = record->table[static_cast<unsigned char>('a')].slot;
     ASSERT_NE(slot, nullptr);
     Rect box = LitBox();
     EXPECT_EQ(box.left, 100 + slot->originX * 2);

@@ -237,17 +237,17 @@ TEST_F(TextureGlyphCacheTest, ALostCacheGraphicIsMadeAgainWithAnEmptyCache)
     FontRecord* record = LookupFont(font);
     ASSERT_NE(record, nullptr);
     GetTextWidthWithFontImpl("ab", -1, font, 0);
-    ASSERT_EQ(record->table['a'].cached, 1u);
+    ASSERT_EQ(record->table[static_cast<unsigned char>('a')].cached, 1u);
     const GraphicHandle old = record->cacheGraphic;
     DeleteGraphicImpl(old, 0);
     EXPECT_EQ(record->cacheGraphicLost, 1);
     ASSERT_EQ(CreateFontCacheGraphic(record), 0);
     EXPECT_NE(LookupGraphic(record->cacheGraphic), nullptr);
-    EXPECT_EQ(record->table['a'].cached, 0u);
+    EXPECT_EQ(record->table[static_cast<unsigned char>('a')].cached, 0u);
     // Nothing to make while it stands: the glyphs stay.
     GetTextWidthWithFontImpl("ab", -1, font, 0);
     ASSERT_EQ(CreateFontCacheGraphic(record), 0);
-    EXPECT_EQ(record->table['a'].cached, 1u);
+    EXPECT_EQ(record->table[static_cast<unsigned char>('a')].cached, 1u);
     // Deleting the font deletes its cache graphics.
     const GraphicHandle graphic = record->cacheGraphic;
     ASSERT_EQ(DeleteFontHandleImpl(font), 0);

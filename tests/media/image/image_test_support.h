@@ -11,6 +11,7 @@
 #include "media/image/graph_image_ops.h"
 #include "media/image/image_decoder.h"
 #include "media/image/pixel_access.h"
+#include "tests/support/child_process.h"
 #include "tools/lib/image_file_writer.h"
 
 namespace imagetest {
@@ -85,13 +86,10 @@ inline std::vector<std::uint32_t> GreyRamp(int colours)
 // Runs a command and returns its standard output; nullopt-like empty with ok false on failure.
 inline bool RunCommand(const std::string& command, std::vector<std::uint8_t>& output)
 {
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
-    std::uint8_t chunk[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) output.insert(output.end(), chunk, chunk + n);
-    return pclose(pipe) == 0;
+    std::string text;
+    const bool ok = testing_support::RunShellForOutput(command, text);
+    output.assign(text.begin(), text.end());
+    return ok;
 }
 
 inline bool HaveImageMagick()

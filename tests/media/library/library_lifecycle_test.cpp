@@ -20,6 +20,7 @@
 #include "media/core/system_info.h"
 #include "media/core/thread_join.h"
 #include "media/media.h"
+#include "media/sound/sound_device.h"
 #include "platform/clock/clock.h"
 #include "platform/sync/sync.h"
 #include "platform/text/sjis_text.h"
@@ -47,6 +48,10 @@ int Record(const char* name, int result = 0)
     return g_trace->failing == name ? -1 : result;
 }
 
+// The tracing tables fill the entries the library's start and end call, in order; the rest of
+// each table stays null.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const WindowDriver kTracingWindow = {
     "tracing",
     [] { return Record("window.create"); },
@@ -84,6 +89,8 @@ const DisplayDriver kTracingDisplay = {
     [](const DisplayFrame&) { return Record("display.present"); },
     [] { Record("display.end"); },
 };
+
+#pragma GCC diagnostic pop
 
 const SoundDevice kTracingSound = {
     "tracing",
@@ -184,7 +191,13 @@ TEST_F(LibraryLifecycle, FailedStepsEndWhatStartedAndFail)
     }
     trace_.failing = "sound.open";
     EXPECT_EQ(InitLibrary(), 0) << "the library runs without sound";
+    EXPECT_STREQ(ActiveSoundDevice().name, "null") << "its sounds play on the null device";
     EndLibrary();
+    const std::string log = folder_.Read("Log.txt");
+    const std::string line = "The tracing sound device did not open; the null device serves instead";
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << "one log line says so";
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "only one";
 }
 
 TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
@@ -321,7 +334,7 @@ TEST(ThreadJoin, AThreadNeverWaitsForItself)
     EXPECT_FALSE(JoinThreadOutsideApiLock(none));
 }
 
-TEST(FatalErrorExit, EndsTheProcessWithStatus255)
+TEST(FatalErrorExitDeathTest, EndsTheProcessWithStatus255)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FatalErrorExit("fatal"), ::testing::ExitedWithCode(255), "");

@@ -20,6 +20,7 @@
 #include "media/sound/sound_device.h"
 #include "media/sound/sound_system.h"
 #include "platform/clock/clock.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "tools/lib/wave_writer.h"
 
@@ -29,7 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline bool HaveTool(const std::string& tool)
 {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+    return testing_support::RunShell("command -v " + tool + " >/dev/null 2>&1") == 0;
 }
 
 // Writes `input` as in.<inputExtension>, runs `command` (with {in} and {out} replaced) and
@@ -45,7 +46,7 @@ inline Bytes RunEncoder(const Bytes& input, const std::string& inputExtension, c
         const std::size_t at = command.find(key);
         if (at != std::string::npos) command.replace(at, key.size(), value);
     }
-    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return {};
+    if (testing_support::RunShell(command + " >/dev/null 2>&1") != 0) return {};
     const std::string bytes = folder.Read("out." + outputExtension);
     return Bytes(bytes.begin(), bytes.end());
 }

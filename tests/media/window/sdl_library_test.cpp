@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media/core/api_lock.h"
+#include "media/core/file_access.h"
 #include "media/core/log.h"
 #include "media/display/display_state.h"
 #include "media/display/front_screen_timer.h"
@@ -41,6 +42,8 @@ protected:
     }
     ~SdlLibrary() override
     {
+        // The library start made the archive-aware file set active; the next test starts plain.
+        ResetFileAccessTable();
         SetDriverSetting(DriverService::Video, nullptr);
         SetLibraryServices(nullptr);
         ResetMainWindowSettings();

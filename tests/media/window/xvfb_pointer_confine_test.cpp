@@ -26,7 +26,7 @@ using namespace testing_support;
 
 int Xdotool(const std::string& display, const std::string& arguments)
 {
-    return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
+    return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
 // Pumps until `done` holds, for at most about five seconds of real time.

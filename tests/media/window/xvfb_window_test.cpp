@@ -44,7 +44,7 @@ using namespace testing_support;
 
 int Xdotool(const std::string& display, const std::string& arguments)
 {
-    return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
+    return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
 // Gives a spare key code the keysym of one character for good: xdotool would bind one only

@@ -49,6 +49,11 @@ protected:
     void Open(const char* driver, int width, int height)
     {
         EndVideo();
+        // The GL tests' offscreen context keeps SDL's video up for the rest of the process, on
+        // its own driver: it goes, so the video starts on the driver asked for.
+        while (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         ASSERT_TRUE(StartVideo()) << SDL_GetError();
         NativeWindowRequest request;

@@ -53,7 +53,6 @@ struct Fixture {
         }
         directDraw.reset();
         ResetDirect3DProfile();
-        TheDirect3DProfile().available = true;
         TheCallRecorder().SetEnabled(false);
         TheCallRecorder().Clear();
     }

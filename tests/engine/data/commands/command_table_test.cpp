@@ -2,7 +2,8 @@
 // it by code, short commands read zeros, and codes without a handler do nothing.
 #include <set>
 
-#include "engine/data/commands/command_table.h"
+#include "engine/data/commands/command_handlers.h"
+#include "engine/data/interpreter/command_args.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {
@@ -11,6 +12,7 @@ using namespace testing_support;
 
 TEST(CommandTableTest, EveryCodeHasOneNamedRowFoundByItsCode)
 {
+    ResetGameState();  // the session's start installs the game's table
     const std::set<std::int32_t> codes = {101, 102, 104, 111, 112, 121, 122, 123, 124, 130, 140, 150,
                                           151, 160, 161, 162, 170, 171, 172, 173, 174, 175, 176, 177,
                                           178, 180, 201, 202, 210, 211, 212, 213, 220, 221, 222, 230,
@@ -58,6 +60,28 @@ TEST_F(DispatchTest, AListEndsOnThePassAfterItsLastCommand)
     Frames(1);
     EXPECT_FALSE(IsInterpreterBusy(it));
     EXPECT_EQ(it.line, 2);
+}
+
+// A table is taken only as the dispatch can index it: rows in code order and in range. The rest
+// are left out, and their codes do nothing.
+TEST_F(DispatchTest, AnInstalledTableLeavesOutRowsOutOfOrderOrRange)
+{
+    static constexpr CommandEntry kRows[] = {
+        {121, 5, 0, VariableOperationCommand, "variable operation"},
+        {120, 1, 0, LoopBreakCommand, "out of order"},
+        {180, 2, 0, WaitFramesCommand, "wait frames"},
+        {180, 2, 0, LoopBreakCommand, "twice"},
+        {500, 1, 0, LoopBreakCommand, "out of range"},
+    };
+    SetCommandTable(kRows);
+    EXPECT_EQ(FindCommand(121), &kRows[0]);
+    EXPECT_EQ(FindCommand(120), nullptr);
+    EXPECT_EQ(FindCommand(180), &kRows[2]);
+    EXPECT_EQ(FindCommand(500), nullptr);
+    // A code of the game's table that this one lacks does nothing.
+    Load({Cmd({170}), Add(0), Cmd({498})});
+    Frames(1);
+    EXPECT_EQ(Var(0), 1);
 }
 
 // The copy on write a call makes when it rewrites its own command: the shared list and its

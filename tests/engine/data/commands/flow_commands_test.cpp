@@ -1,5 +1,5 @@
 // The flow commands and their kept quirks: loops, break and continue, branch cases, labels,
-// ending and erasing events, the title, the end of the game, the sound reset and waits.
+// ending and erasing events, the title, the end of the game and waits.
 #include "engine/data/interpreter/main_interpreter.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 
@@ -149,11 +149,13 @@ TEST_F(FlowCommandsTest, EraseMapEventEndsTheFrame)
     }
 }
 
-TEST_F(FlowCommandsTest, TitleEndAndSoundReset)
+// The sound reset on the way is the game's (tests/engine/game/commands/sound_commands_test.cpp):
+// it goes on to the next command and asks nothing of the script host.
+TEST_F(FlowCommandsTest, TitleAndEnd)
 {
     Load({Cmd({178}), Cmd({174}), Add(0)});
     Frames(1);
-    EXPECT_EQ(host.calls, std::vector<std::string>{"reset sound"});
+    EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(host.words.state, 0);
     EXPECT_FALSE(IsInterpreterBusy(it));
     EXPECT_EQ(Var(0), 0);

@@ -149,6 +149,7 @@ TEST_F(RunInterpreterTest, TheIdleMainInterpreterTakesTheNextEventInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainInterpreter main;
+        StartMainInterpreterOfSession(main);
         main.mapEventId = 4;
         main.mapNumberAtLoad = host.words.mapNumber;
         SetVar(0, c.condition);

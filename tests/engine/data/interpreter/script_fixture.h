@@ -39,11 +39,10 @@ inline EventCommand Set(std::int32_t n, std::int32_t value, std::uint8_t indent 
     return Cmd({121, NormalVar(n), value, 0, 0x0C | (6 << 12)}, indent);
 }
 
-class ScriptTest : public testing::Test {
+class ScriptTest : public testing::Test, protected FreshGameSession {
 protected:
     void SetUp() override
     {
-        ResetGameState();
         GetVariableStore().Clear();
         StartInterpreter(it, 0, false);
     }

@@ -1,6 +1,7 @@
-// The event-command vocabulary: one table of every command code with its handler, and the
-// dispatch that runs the command at an interpreter's line. Handlers return true to go on with
-// the next command in the same frame, false to end the frame (the same command runs again).
+// The event-command dispatch over the installed command table, and what every handler reads of
+// its command. Handlers return true to go on with the next command in the same frame, false to
+// end the frame (the same command runs again). The table itself is the game's
+// (engine/game/commands/command_table.cpp): its session start installs it here.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +21,16 @@ struct CommandEntry {
     const char* name;
 };
 
-// Every command code the scripts use, in code order.
+// Codes of the vocabulary lie in 0 to kCommandCodeLimit - 1.
+inline constexpr std::int32_t kCommandCodeLimit = 500;
+
+// Installs the table the dispatch runs (the caller keeps it alive while installed): rows in
+// code order, each code once, every code below kCommandCodeLimit. A row that breaks this is
+// left out. An empty table runs no command.
+void SetCommandTable(std::span<const CommandEntry> table);
+// The installed table.
 std::span<const CommandEntry> CommandTable();
-// The entry of `code`, null for a code without a handler (it does nothing).
+// The installed entry of `code`, null for a code without a handler (it does nothing).
 const CommandEntry* FindCommand(std::int32_t code);
 
 // Runs the command at the interpreter's line: at or past the end of the list the list ends

@@ -1,5 +1,6 @@
 // The state of the one HTTP download a script may run at a time: its slot, target and the
-// progress values that system variables 43 to 48 read. One instance for the whole run.
+// progress values that system variables 43 to 48 read. A member of the game cycle that each new
+// cycle copies across, so it lives for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,3 @@ public:
     std::string url;
     std::string downloadFolder;
 };
-
-// The one download state of the run.
-DownloadState& GetDownloadState();

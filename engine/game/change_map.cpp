@@ -1,0 +1,51 @@
+// The map change.
+#include "engine/game/change_map.h"
+
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
+#include "engine/game/pending/current_map.h"
+#include "engine/game/pending/frame_parts.h"
+#include "engine/game/pending/hero_control.h"
+#include "engine/game/pending/input_update.h"
+
+namespace {
+
+constexpr std::int32_t kSpareVariable9OfSet1 = 2100009;
+constexpr std::int32_t kMapKeepingSpareVariable = 56;
+constexpr std::int32_t kMapClearingSelfVariables = 91;
+
+}  // namespace
+
+void ChangeMap(GameScene&)
+{
+    GameSystem& game = GetGameSystem();
+    game.mapChangeRequested = 0;
+    const bool changed = game.mapNumber != game.targetMap;
+    if (changed) {
+        const std::int32_t target = game.targetMap;
+        EnterMap(target);
+        PlayMapSound();
+        VariableStore& variables = GetVariableStore();
+        if (target != kMapKeepingSpareVariable) {
+            variables.SetVariable(kSpareVariable9OfSet1, 0);
+        }
+        if (target == kMapClearingSelfVariables) {
+            for (std::int32_t e = 4; e <= 35; ++e) {
+                variables.SetVariable(1000000 + 10 * e, 0);
+            }
+        }
+    }
+    Hero& hero = GetHero();
+    PlaceHero(game.targetX, game.targetY);
+    GetCurrentMapStandIn().refreshPending = 1;
+    ResetCharacterMotion(hero);
+    ClearPendingDirection(hero);
+    UpdateMap();
+    if (changed) {
+        EmptyGraphicCache();
+        RebuildSprites();
+    }
+    UpdateInputState();
+    hero.velocityX = 0;
+    hero.velocityY = 0;
+}

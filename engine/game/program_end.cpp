@@ -1,0 +1,27 @@
+// The requested end of the program and the pass count.
+#include "engine/game/program_end.h"
+
+#include "engine/base/system_services.h"
+#include "engine/game/game_session.h"
+
+void EndAfterPasses(std::int64_t passes)
+{
+    ProgramEnd& end = Session().programEnd;
+    end.endAtPass = passes > 0 ? end.passesRun + passes : 0;
+}
+
+bool ProgramEndRequested()
+{
+    const ProgramEnd& end = Session().programEnd;
+    return system_services::StopSignalReceived() || (end.endAtPass > 0 && end.passesRun >= end.endAtPass);
+}
+
+std::int64_t PassesRun()
+{
+    return Session().programEnd.passesRun;
+}
+
+void CountPass()
+{
+    Session().programEnd.passesRun += 1;
+}

@@ -1,0 +1,20 @@
+// The program's end by request instead of by the player: after a number of main-loop passes
+// (headless runs, tests, benchmarks), or at once on Ctrl+C and SIGTERM once they are watched;
+// and the count of passes run. The game cycles and the main loop ask it whether to stop.
+#pragma once
+
+#include <cstdint>
+
+// The session's record of it.
+struct ProgramEnd {
+    std::int64_t passesRun = 0;  // since the session started
+    std::int64_t endAtPass = 0;  // 0: never
+};
+
+// `passes` passes from now (0: never) the next pass sees the window as closed.
+void EndAfterPasses(std::int64_t passes);
+// True when the loop is to end as if the window were closed.
+bool ProgramEndRequested();
+// Passes run since the session started, and the count of one more.
+std::int64_t PassesRun();
+void CountPass();

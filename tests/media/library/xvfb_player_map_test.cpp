@@ -1,0 +1,120 @@
+// The built program on the demo game in a real window (Xvfb, SDL's x11 video) for five seconds
+// with the map report on: when the window manager's close request ends it, its report says it
+// played the start map with its three events, that the parallel common events counted (variable
+// 4 counts the updates that began with variable 2 at 1, within one of what variable 0 gives),
+// that the greeter ran once and erased itself, and that the walker keeps to its cells.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "tests/support/built_program.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr int kCell = 1024;  // one cell of the demo's field in precise units
+
+// The report's page and precise position of map event `id`; false when it is not reported.
+bool ReportedEvent(const std::string& report, int id, int& page, int& cellY, int& preciseX, int& preciseY)
+{
+    const std::regex line("map report: event " + std::to_string(id) +
+                          ": cell (-?[0-9]+) (-?[0-9]+), precise (-?[0-9]+) (-?[0-9]+), page (-?[0-9]+),");
+    std::smatch found;
+    if (!std::regex_search(report, found, line)) {
+        return false;
+    }
+    cellY = std::stoi(found[2]);
+    preciseX = std::stoi(found[3]);
+    preciseY = std::stoi(found[4]);
+    page = std::stoi(found[5]);
+    return true;
+}
+
+TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    std::optional<XServer> server;
+    Display* x = StartXServer(server, 1024, 768, {});
+    if (x == nullptr) {
+        GTEST_SKIP() << "Xvfb could not start here";
+    }
+    struct Connection {
+        Display* x;
+        ~Connection() { XCloseDisplay(x); }
+    } connection{x};
+    TempFolder folder;
+    const fs::path game = folder.Path() / "demo";
+    ASSERT_TRUE(WriteDemoGame(game));
+    const fs::path errors = folder.Path() / "errors.txt";
+    ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
+    launch.set.push_back({"DISPLAY", *server->Display()});
+    launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
+    launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
+    launch.set.push_back({"KELVARIN_REPORT_MAP", "1"});
+    ChildProcess program(launch);
+    ASSERT_TRUE(program.Started());
+
+    std::vector<::Window> windows;
+    bool reported = false;
+    std::optional<int> early;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!(reported && !windows.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
+        early = program.WaitFor(milliseconds(100));
+        reported = ReadWholeText(errors).find("display road:") != std::string::npos;
+        windows = ClosableWindows(x);
+    }
+    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
+    ASSERT_FALSE(windows.empty()) << "no window appeared";
+    // Five seconds of play.
+    early = program.WaitFor(milliseconds(5000));
+    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
+    for (::Window window : ClosableWindows(x)) {
+        SendDeleteWindow(x, window);
+    }
+    const std::optional<int> status = program.WaitFor(kLongestChildWait);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+    const std::string report = ReadWholeText(errors);
+    EXPECT_TRUE(std::regex_search(report, std::regex("map report: map 1, scroll -?[0-9]+ -?[0-9]+, 3 events\n")))
+        << report;
+    std::smatch variables;
+    ASSERT_TRUE(std::regex_search(report, variables,
+                                  std::regex("map report: variables 0-6: (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) "
+                                             "(-?[0-9]+) (-?[0-9]+) (-?[0-9]+)\n")))
+        << report;
+    const int counted = std::stoi(variables[1]);
+    EXPECT_GT(counted, 60) << report;
+    const int whileOn = counted / 240 * 120 + std::max(counted % 240 - 120, 0);
+    EXPECT_LE(std::abs(std::stoi(variables[5]) - whileOn), 1) << report;
+    EXPECT_EQ(std::stoi(variables[2]), 1) << report;
+    EXPECT_EQ(std::stoi(variables[6]), 1) << report;
+    EXPECT_EQ(std::stoi(variables[7]), 101) << report;
+
+    int page = 0, cellY = 0, preciseX = 0, preciseY = 0;
+    ASSERT_TRUE(ReportedEvent(report, 1, page, cellY, preciseX, preciseY)) << report;
+    EXPECT_EQ(page, -1) << "the greeter still has a page";
+    ASSERT_TRUE(ReportedEvent(report, 0, page, cellY, preciseX, preciseY)) << report;
+    EXPECT_EQ(cellY, 35);
+    EXPECT_EQ(preciseY, 35 * kCell);
+    EXPECT_GE(preciseX, 20 * kCell);
+    EXPECT_LE(preciseX, 24 * kCell);
+}
+
+}  // namespace
