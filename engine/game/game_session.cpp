@@ -125,6 +125,7 @@ GameDatabase& GetSystemDatabase() { return LoadedData().systemDatabase; }
 GameDatabase& GetUserDatabase() { return LoadedData().userDatabase; }
 GameDatabase& GetChangeableDatabase() { return LoadedData().changeableDatabase; }
 CommonEventList& GlobalCommonEvents() { return LoadedData().commonEvents; }
+TextFontCache& GetTextFontCache() { return Session().textFonts; }
 const ProjectSettings& GetProjectSettings() { return Session().project; }
 SettingsValues& EngineSettings() { return Session().settings; }
 FrameCounterState& LiveFrameCounter() { return Session().frameCounter; }
@@ -142,4 +143,24 @@ void ShareCommonEventScripts()
 {
     LoadedGameData& loaded = LoadedData();
     loaded.commonEventScripts.Share(loaded.commonEvents);
+}
+
+CodedTextSettings LiveCodedTextSettings()
+{
+    const MainInterpreter& main = GetMainInterpreter();
+    const GameSystem& game = GetGameSystem();
+    CodedTextSettings settings;
+    ApplyProjectTextSettings(settings, GetProjectSettings().settingBytes);
+    settings.defaultFontSize = main.defaultFontSize;
+    settings.defaultSpeed = main.textSlot11;
+    settings.frameFactor = game.frameFactor;
+    settings.platformId = game.osPlatformId;
+    settings.systemDatabase = &GetSystemDatabase();
+    return settings;
+}
+
+void ResetTextFontCache()
+{
+    const std::vector<std::string>& texts = GetProjectSettings().texts;
+    GetTextFontCache().ResetTextFontCache(texts.size() > 3 ? texts[3] : std::string());
 }

@@ -30,6 +30,8 @@
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
+#include "engine/game/windows/coded_text.h"
+#include "engine/game/windows/text_font_cache.h"
 #include "engine/map/hero.h"
 
 // What is loaded once at start-up (and again at each return to the title): the three databases,
@@ -88,6 +90,7 @@ public:
     LoopWindow loopWindow;
     bool errorBoxUnattended = false;
     std::bitset<kCommandCodeLimit> pendingCommandsLogged;
+    TextFontCache textFonts{LibraryDrawCalls()};  // made anew at each cycle's start and applied load
 };
 
 // Makes the whole session anew (the loaded data empty, a fresh cycle, every run value as at the
@@ -124,6 +127,15 @@ GameDatabase& GetSystemDatabase();
 GameDatabase& GetUserDatabase();
 GameDatabase& GetChangeableDatabase();
 CommonEventList& GlobalCommonEvents();
+TextFontCache& GetTextFontCache();
+
+// What the coded text reads of the live game: the project's setting bytes, the main
+// interpreter's default message font size and text speed, the frame factor, the platform id and
+// the system database's text colours.
+CodedTextSettings LiveCodedTextSettings();
+// The text font cache made anew for a cycle: the project's face (or the default), the library's
+// fonts all made anew, font types 2 and 3.
+void ResetTextFontCache();
 
 // The shared commands of common event `id` (null when there is no such event). The scripts are
 // shared anew first when the list changed size since they were last shared.

@@ -15,6 +15,7 @@
 #include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/input_state.h"
 #include "engine/game/program_end.h"
+#include "engine/game/screen/screen_effects.h"
 #include "engine/map/hero.h"
 #include "media/media.h"
 
@@ -33,6 +34,18 @@ void KeepCursorInWindow(const GameSystem& game)
         ConfineMouseCursor(game.mouseLock == 1 ? 1 : 0);
     }
     window.clipPassCounter += 1;
+}
+
+// The transition as the game system keeps it.
+ScreenTransition TransitionOf(const GameSystem& game)
+{
+    ScreenTransition transition;
+    transition.fadePlain = game.fadePlain != 0;
+    transition.counter = game.transitionCounter;
+    transition.total = game.transitionTotal;
+    transition.ruleGraphic = game.ruleGraphic;
+    transition.snapshotGraphic = game.snapshotGraphic;
+    return transition;
 }
 
 void LeaveLoop()
@@ -127,26 +140,28 @@ void RunFrame(GameScene& scene)
     UpdateMapEvents();
     UpdatePictures();
     StepSoundManager();
-    StepTransition();
-    StepToneAndFlash();
+    MainInterpreter& mainInterpreter = GetMainInterpreter();
+    StepTransition(game.transitionCounter, game.frameFactor);
+    StepToneAndFlash(mainInterpreter, game.frameFactor);
     PollDownload();
     if (scene.pacing.drawThisFrame == 1 && game.drawSuppress == 0) {
+        const DrawCalls& calls = LibraryDrawCalls();
         ClearDrawTarget();
-        DrawScreenTone(0, 0);
-        DrawSlowTimeDarkening();
-        if (GetMainInterpreter().mapVisible != 0) {
+        DrawScreenTone(calls, mainInterpreter, false, false);
+        DrawSlowTimeDarkening(calls, mainInterpreter, SlowTimeRamp());
+        if (mainInterpreter.mapVisible != 0) {
             DrawMap();
         } else {
             SetBlendMode(0, 255);
             RenderGraphic(0, 0, game.frozenGraphic, 0);
         }
-        DrawScreenTone(1, 0);
-        DrawScreenTone(0, 1);
+        DrawScreenTone(calls, mainInterpreter, true, false);
+        DrawScreenTone(calls, mainInterpreter, false, true);
         DrawPictureLayer(0, 2);
         DrawMessageWindow();
         DrawChoiceWindow();
         DrawPictureLayer(1, 2);
-        DrawTransition();
+        DrawTransition(calls, game, TransitionOf(game));
         DrawActiveKeyInput();
         DrawFrameInfo();
         PresentBackScreen();

@@ -16,14 +16,7 @@ void UpdateMessageWindow() {}
 void DrawMessageWindow() {}
 void DrawChoiceWindow() {}
 void ClearSceneWindows() {}
-void ResetTextFontCache() {}
 void DrawActiveKeyInput() {}
-
-void StepTransition() {}
-void StepToneAndFlash() {}
-void DrawScreenTone(int, int) {}
-void DrawSlowTimeDarkening() {}
-void DrawTransition() {}
 
 void ResetPictureList() {}
 void UpdatePictures() {}

@@ -15,8 +15,8 @@ void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
 void EmptyGraphicCache();
 void RestoreCachedGraphics();
 
-// engine/game/windows: the message and choice windows of the scene, the text font cache, the
-// active key-input line at its place.
+// engine/game/windows: the message and choice windows of the scene, the active key-input line at
+// its place.
 void LoadMessageWindowGraphics();
 void LoadChoiceWindowGraphics();
 void UpdateChoiceWindow();
@@ -24,15 +24,7 @@ void UpdateMessageWindow();
 void DrawMessageWindow();
 void DrawChoiceWindow();
 void ClearSceneWindows();
-void ResetTextFontCache();
 void DrawActiveKeyInput();
-
-// engine/game/screen: the tone, the flash, the transition and the slow-time darkening.
-void StepTransition();
-void StepToneAndFlash();
-void DrawScreenTone(int additive, int restoreWhite);
-void DrawSlowTimeDarkening();
-void DrawTransition();
 
 // engine/game/pictures: the picture list, its update and drawing.
 void ResetPictureList();
