@@ -2,6 +2,7 @@
 #include "engine/game/change_map.h"
 
 #include "engine/data/variable_store.h"
+#include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
@@ -42,7 +43,7 @@ void ChangeMap(GameScene&)
     ClearPendingDirection(hero);
     UpdateMap();
     if (changed) {
-        EmptyGraphicCache();
+        FreeGraphicCache(CurrentGameCycle().graphicCache);
         RebuildSprites();
     }
     UpdateInputState();

@@ -19,6 +19,7 @@
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
+#include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
@@ -66,6 +67,8 @@ public:
     SaveBuffer saveBuffer;
     DownloadState downloads;  // copied into each new cycle: it lives for the run
     CurrentMapStandIn currentMap;
+    // Starts empty: the cycle's start deleted every graphic, so the old handles are forgotten.
+    GraphicCache graphicCache;
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.

@@ -7,13 +7,16 @@
 #include <string>
 
 #include "engine/data/interpreter/script_words.h"
+#include "engine/game/drawing/drawing_words.h"
 #include "media/media.h"
 
 class EventInterpreter;
 
 // The words every interpreter tests on every pass (the game state, the pause, the transition
 // and scroll waits, ...) are its ScriptWords part, which the script host hands out.
-class GameSystem : public ScriptWords {
+// The words the map drawing reads (the background detail, the flame and pull-line switches) are
+// its DrawingWords part, which the map view is handed.
+class GameSystem : public ScriptWords, public DrawingWords {
 public:
     std::string unusedText;
     std::string pendingMessage;
@@ -53,11 +56,8 @@ public:
     std::int32_t controlMode = 0;        // 79
     std::int32_t autoScroll = 0;         // 82
     std::int32_t aimPreviewLimit = 0;    // 81
-    std::int32_t flameDirectionSwitch = 0;   // 87
-    std::int32_t flameHorizontalSwitch = 0;  // 88
     std::uint8_t nearEvent = 0;          // 89
     std::int32_t perFrameCommandCount = 0;
-    std::int32_t backgroundDetail = 0;   // 69
     std::int32_t pullLineSwitch = 0;
     std::int32_t mouseLock = 1;
     std::int32_t frameTimes[5] = {0, 0, 0, 0, 0};

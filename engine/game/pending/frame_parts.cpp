@@ -6,8 +6,6 @@ void UpdateMapEvents() {}
 void DrawMap() {}
 void RebuildSprites() {}
 void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
-void EmptyGraphicCache() {}
-void RestoreCachedGraphics() {}
 
 void LoadMessageWindowGraphics() {}
 void LoadChoiceWindowGraphics() {}
@@ -21,6 +19,7 @@ void DrawActiveKeyInput() {}
 void ResetPictureList() {}
 void UpdatePictures() {}
 void DrawPictureLayer(int, int) {}
+void RePictureControl() {}
 
 void StepSoundManager() {}
 void PlayDatabaseSound(int, std::int32_t, int, int) {}

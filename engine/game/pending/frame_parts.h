@@ -8,12 +8,11 @@
 // engine/map: the map events' update.
 void UpdateMapEvents();
 
-// engine/game/drawing: the map drawing, the sprite list, the graphic cache and its restore.
+// engine/game/drawing: the map drawing and the sprite list, until the current map is a member
+// of the game cycle.
 void DrawMap();
 void RebuildSprites();
 void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
-void EmptyGraphicCache();
-void RestoreCachedGraphics();
 
 // engine/game/windows: the message and choice windows of the scene, the active key-input line at
 // its place.
@@ -30,6 +29,8 @@ void DrawActiveKeyInput();
 void ResetPictureList();
 void UpdatePictures();
 void DrawPictureLayer(int layer, int count);
+// Makes every cached picture image again after a lost device.
+void RePictureControl();
 
 // engine/game/sound: the sound manager's frame step and its plays by database id.
 void StepSoundManager();
