@@ -27,6 +27,7 @@
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/drawing/map_drawing.h"
+#include "engine/game/game_session.h"
 #include "engine/map/hero.h"
 #include "engine/map/passability.h"
 #include "engine/map/precise_collision.h"
@@ -119,6 +120,11 @@ DrawCalls SilentCalls()
     return calls;
 }
 
+// The game session the map's characters and words live in, started before the map is made.
+struct SessionStarted {
+    SessionStarted() { StartGameSession(); }
+};
+
 class Game {
 public:
     Game() : folder_(std::filesystem::temp_directory_path() / "kelvarin-bench-map-frame"), before_(std::filesystem::current_path())
@@ -179,11 +185,12 @@ public:
 
     const std::map<std::string, toolkit::ToolImage>& Images() const { return images_; }
 
+    SessionStarted session;
     ScriptWords scriptWords;
     MapWords mapWords;
     CollisionMemory collision;
     CurrentMap map{MapLinks{scriptWords, mapWords, GetMainInterpreter(), GetVariableStore(), GetSystemDatabase(),
-                            GlobalCommonEvents(), collision, MapSettings{}, {}}};
+                            GlobalCommonEvents(), LoadedData().commonEventScripts, collision, MapSettings{}, {}}};
     GraphicCache cache;
     DrawingWords words;
 

@@ -20,6 +20,7 @@
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/drawing/map_drawing.h"
+#include "engine/game/game_session.h"
 #include "engine/map/hero.h"
 #include "engine/map/precise_collision.h"
 #include "fuzz/fuzz_support.h"
@@ -245,6 +246,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz_support::QuietServices();
     static World world;
+    static const bool sessionStarted = [] {
+        StartGameSession();
+        return true;
+    }();
+    (void)sessionStarted;
     const Inside inside(world.Folder());
     Input in{data, size};
 
@@ -257,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapSettings settings;
     settings.tileSize = in.Small(4) == 0 ? 32 : 16;
     settings.patterns = in.Small(2) == 0 ? 5 : 3;
-    CurrentMap map{MapLinks{scriptWords, mapWords, interpreter, GetVariableStore(), database, GlobalCommonEvents(),
+    CurrentMap map{MapLinks{scriptWords, mapWords, interpreter, GetVariableStore(), database, GlobalCommonEvents(), LoadedData().commonEventScripts,
                             collision, settings, {}}};
     scriptWords.frameFactor = in.Small(4);
 
