@@ -1,6 +1,9 @@
 // The program's entry: starts the game in the current folder. Ctrl+C and SIGTERM end it as
 // closing the window would; KELVARIN_END_AFTER_FRAMES=N ends it so after N passes and runs it
-// unattended (error boxes do not wait for an answer), for tests.
+// unattended (error boxes do not wait for an answer), for tests. KELVARIN_REPORT_MAP=1 prints
+// the current map's report on the standard error at the end, so a test can tell what the game
+// did.
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -36,6 +39,11 @@ int main()
         options.endAfterPasses = ParsePassCount(*passes);
         options.unattended = true;
     }
+    const int status = RunGame(options);
+    if (system_services::ReadEnvironment("KELVARIN_REPORT_MAP") == std::optional<std::string>("1")) {
+        std::fputs(LiveMapReport().c_str(), stderr);
+        std::fflush(stderr);
+    }
     // The status as the process reports it: -1 becomes 255.
-    return RunGame(options);
+    return status;
 }

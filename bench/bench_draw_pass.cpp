@@ -2,8 +2,11 @@
 // back screen of 32 bits: in software rendering (the kernel straight on the screen image) and
 // on the DirectDraw stand-in in video and in system memory, plain (one surface copy per sprite)
 // and at alpha 128 (the kernel over the locked target, or over a work copy of video memory).
-// The peer is the same 300 blits made by the kernel alone on a software image, interleaved in
-// one process; frames per second and the ratio to the kernel alone are reported.
+// The sprite's piece is found once and handed to every draw, as a front end that holds it
+// does. The peers, interleaved in one process, are the same 300 blits made by the kernel alone
+// on a software image, and the same frame finding the piece in the graphics core's tables for
+// each sprite; frames per second, the ratio to the kernel alone and the time the 300 look-ups
+// add are reported.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,11 +17,12 @@
 
 #include "bench/interleaved.h"
 #include "media/core/log.h"
-#include "media/display/display_state.h"
-#include "media/display/draw_paths_dd.h"
-#include "media/display/draw_target_dd.h"
-#include "media/display/headless_display.h"
-#include "media/display/soft_draw_pass.h"
+#include "media/display/core/display_state.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
+#include "media/display/soft/draw_paths_dd.h"
+#include "media/display/soft/draw_target_dd.h"
+#include "media/display/soft/soft_draw_pass.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
@@ -51,47 +55,6 @@ const std::vector<Road>& Roads()
     return roads;
 }
 
-platform::ddraw::DirectDraw* g_directDraw = nullptr;
-
-// The headless display's entries, with 2D surfaces made on the stand-in.
-const DisplayDriver& BenchDriver()
-{
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
-        d.name = "bench";
-        d.isSoftwareRenderMode = [] { return static_cast<int>(TheDisplayState().softwareRender); };
-        d.isNoDirectDraw = [] { return static_cast<int>(TheDisplayState().noDirectDraw); };
-        d.hasDirectDrawObject = [] { return TheDisplayState().directDraw != nullptr ? 1 : 0; };
-        d.isDirect3DActive = [] { return 0; };
-        d.getScreenSize = [](int* w, int* h) {
-            *w = TheDisplayState().mode.width;
-            *h = TheDisplayState().mode.height;
-        };
-        d.getScreenDepth = [] { return TheDisplayState().mode.colourDepth; };
-        d.createSurfaceObject = [](SurfaceData* data) {
-            platform::ddraw::SurfaceDesc desc;
-            desc.caps = platform::ddraw::kCapsOffscreenPlain |
-                        (data->flags.systemMemory != 0 ? platform::ddraw::kCapsSystemMemory : 0u);
-            desc.width = data->width;
-            desc.height = data->height;
-            platform::ddraw::Surface* surface = nullptr;
-            if (g_directDraw == nullptr || g_directDraw->CreateSurface(desc, &surface) != 0) {
-                return -1;
-            }
-            data->surface = surface;
-            return 0;
-        };
-        d.releaseSurfaceObject = [](SurfaceData* data) {
-            if (g_directDraw != nullptr) {
-                g_directDraw->ReleaseSurface(static_cast<platform::ddraw::Surface*>(data->surface));
-            }
-            data->surface = nullptr;
-        };
-        return d;
-    }();
-    return driver;
-}
-
 struct Scene {
     std::unique_ptr<platform::ddraw::DirectDraw> directDraw;
     GraphicHandle sprite = -1;
@@ -122,7 +85,6 @@ struct Scene {
             profile.systemMemoryOnly = road.systemMemory;
             directDraw = platform::ddraw::DirectDraw::Create(profile);
             directDraw->SetDisplayMode(kWidth, kHeight, 32, 0, 0);
-            g_directDraw = directDraw.get();
             display.directDraw = directDraw.get();
             display.primarySurface = Make(platform::ddraw::kCapsPrimary);
             display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain);
@@ -132,8 +94,9 @@ struct Scene {
             display.workSurface2->SetColourKey(0);
         }
         BuildBlendLookupTables();
-        InstallDisplayDriver(&BenchDriver());
-        HeadlessDisplayDriver().start(ScreenMode{kWidth, kHeight, 32});
+        InstallDisplayOutput(&HeadlessDisplayOutput());
+        HeadlessDisplayOutput().start(ScreenMode{kWidth, kHeight, 32});
+        PinDrawRoad(DrawRoadNamed(road.software ? "software" : "directdraw"));
         InstallGraphicsCore();
         InitGraphicsManager();
         SetDrawTargetImpl(-2);
@@ -167,7 +130,8 @@ struct Scene {
     ~Scene()
     {
         TermGraphicsManager();
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
+        InstallDisplayOutput(nullptr);
         ResetDrawTargetSelection();
         DisplayState& display = TheDisplayState();
         ReleaseMemImg(&display.primaryImage);
@@ -175,7 +139,6 @@ struct Scene {
         ReleaseMemImg(&peerTarget);
         ReleaseMemImg(&peerSprite);
         ResetDisplayState();
-        g_directDraw = nullptr;
         SetLogFileDisabled(false);
     }
 
@@ -196,7 +159,14 @@ struct Scene {
     void Frame() const
     {
         const GraphicRecord* graphic = LookupGraphic(sprite);
-        for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), graphic->pieces[0], 1);
+        const PieceSource piece = FindPieceSource(graphic->pieces[0]);
+        for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), piece, 1);
+    }
+
+    void FrameFindingEachPiece() const
+    {
+        const GraphicRecord* graphic = LookupGraphic(sprite);
+        for (int i = 0; i < kSprites; ++i) RenderGraphicAtIntDD(X(i), Y(i), FindPieceSource(graphic->pieces[0]), 1);
     }
 
     void KernelAlone()
@@ -210,12 +180,17 @@ void SpriteFrame(benchmark::State& state)
     const Road& road = Roads()[static_cast<std::size_t>(state.range(0))];
     Scene scene(road);
     std::vector<double> seconds;
-    for (auto _ : state) seconds = bench::BestSecondsPerCall({[&] { scene.Frame(); }, [&] { scene.KernelAlone(); }});
+    for (auto _ : state) {
+        seconds = bench::BestSecondsPerCall(
+            {[&] { scene.Frame(); }, [&] { scene.KernelAlone(); }, [&] { scene.FrameFindingEachPiece(); }});
+    }
     state.SetLabel(road.name);
     state.counters["frame_ms"] = seconds[0] * 1e3;
     state.counters["frames/s"] = 1.0 / seconds[0];
     state.counters["kernel_alone_ms"] = seconds[1] * 1e3;
     state.counters["vs_kernel_alone"] = seconds[1] / seconds[0];
+    state.counters["finding_each_piece_ms"] = seconds[2] * 1e3;
+    state.counters["lookups_us"] = (seconds[2] - seconds[0]) * 1e6;
 }
 
 }  // namespace

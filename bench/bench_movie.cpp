@@ -25,8 +25,7 @@ extern "C" {
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_from_images.h"
 #include "media/graphics/graphics_system.h"
@@ -58,18 +57,6 @@ const std::filesystem::path& MovieFile()
         return path;
     }();
     return file;
-}
-
-// The headless display with a 32-bit screen: movies then sample in BGR0, as the peer writes.
-const DisplayDriver& Display32()
-{
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
-        d.name = "headless-32";
-        d.screenColourDepth = [] { return 32; };
-        return d;
-    }();
-    return driver;
 }
 
 // Ours: the movie opened as a graphic and every frame brought into it at its time.
@@ -206,7 +193,7 @@ void BM_Movie640x480At30(benchmark::State& state)
     platform::VirtualClock clock(1000000);
     platform::ScopedClock installed(clock);
     SetLogFileDisabled(true);
-    InstallDisplayDriver(&Display32());
+    InstallDisplayOutput(&HeadlessDisplayOutput());
     ResetHeadlessDisplay();
     StartGraphicsSystem();
     CheckOursWritesBgr0(windowsName);
@@ -231,7 +218,7 @@ void BM_Movie640x480At30(benchmark::State& state)
         }
     }
     EndGraphicsSystem();
-    InstallDisplayDriver(nullptr);
+    InstallDisplayOutput(nullptr);
     state.counters["ratio_best"] = Best(peer) / Best(ours);
     state.counters["ratio_median"] = Median(peer) / Median(ours);
     state.counters["ours_fps"] = kFrames / Median(ours);

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/interleaved.h"
-#include "media/display/display_state.h"
-#include "media/display/present_back_screen.h"
-#include "media/display/sdl_display.h"
-#include "media/display/window_picture.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/window_picture.h"
+#include "media/display/drivers/sdl_output.h"
+#include "media/display/modes/present_back_screen.h"
 #include "media/image/memimg.h"
 #include "media/window/main_window.h"
 #include "platform/ddraw/ddraw_object.h"
@@ -58,11 +58,11 @@ struct Screens {
         if (platform::OpenNativeWindow(request) == 0) {
             return;
         }
-        InstallDisplayDriver(&SdlDisplayDriver());
-        if (SdlDisplayDriver().start(ScreenMode{kWidth, kHeight, 32}) != 0) {
+        InstallDisplayOutput(&SdlDisplayOutput());
+        if (SdlDisplayOutput().start(ScreenMode{kWidth, kHeight, 32}) != 0) {
             return;
         }
-        SdlDisplayDriver().setFlipWaitVSync(0);
+        SdlDisplayOutput().setFlipWaitVSync(0);
         peerWindow = SDL_CreateWindow("peer", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         peer = peerWindow != nullptr ? SDL_CreateRenderer(peerWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (peer != nullptr) {
@@ -74,8 +74,8 @@ struct Screens {
     {
         if (peer != nullptr) SDL_DestroyRenderer(peer);
         if (peerWindow != nullptr) SDL_DestroyWindow(peerWindow);
-        SdlDisplayDriver().end();
-        InstallDisplayDriver(nullptr);
+        SdlDisplayOutput().end();
+        InstallDisplayOutput(nullptr);
         platform::EndVideo();
     }
 };

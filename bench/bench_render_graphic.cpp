@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
-#include "media/display/soft_draw_pass.h"
-#include "media/graphics/draw_state.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/soft/soft_draw_pass.h"
 #include "media/graphics/draw_front_ends.h"
+#include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/image/pixel_format.h"
@@ -40,7 +40,7 @@ struct Scene {
     Scene()
     {
         SetLogFileDisabled(true);
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         StartGraphicsSystem();
         SetDrawableGraphicModeImpl(1);
         target = CreateBlankGraphicImpl(640, 480, 1);

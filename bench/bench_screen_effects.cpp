@@ -16,8 +16,7 @@
 
 #include "bench/interleaved.h"
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
@@ -67,7 +66,7 @@ struct Screen {
     Screen()
     {
         SetLogFileDisabled(true);
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         ResetHeadlessDisplay();
         StartGraphicsSystem();
         picture = PatternGraphic(false);

@@ -29,8 +29,7 @@
 #include "engine/data/game_database.h"
 #include "engine/game/windows/coded_text.h"
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/text_drawing.h"
@@ -88,7 +87,7 @@ struct Library {
     {
         SetLogFileDisabled(true);
         InstallFontService(&platform::FreeTypeFontService());
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         ResetHeadlessDisplay();
         StartGraphicsSystem();
         font = CreateFontToHandleImpl(nullptr, 16, 4, 2, -1, -1, 0, -1, -1);

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "media/display/display_state.h"
-#include "media/display/draw_paths_dd.h"
-#include "media/display/draw_target_dd.h"
-#include "media/display/graphics_core_link.h"
-#include "media/display/soft_draw_pass.h"
-#include "media/display/soft_front_ends.h"
-#include "media/display/software_triangles.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/graphics_core_link.h"
+#include "media/display/soft/draw_paths_dd.h"
+#include "media/display/soft/draw_target_dd.h"
+#include "media/display/soft/soft_draw_pass.h"
+#include "media/display/soft/soft_front_ends.h"
+#include "media/display/soft/software_triangles.h"
 #include "media/image/pixel_format.h"
 #include "media/render/blend_tables.h"
 #include "platform/ddraw/ddraw_object.h"
@@ -217,10 +217,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int32_t x1 = in.Coordinate(), y1 = in.Coordinate(), x2 = in.Coordinate(), y2 = in.Coordinate();
         const std::uint32_t colour = in.Word();
         switch (in.Small(12)) {
-        case 0: RenderGraphicAtIntDD(x1, y1, pieceHandle, in.Byte() % 2); break;
+        case 0: RenderGraphicAtIntDD(x1, y1, FindPieceSource(pieceHandle), in.Byte() % 2); break;
         case 1: RenderGraphicDD(in.Real(), in.Real(), graphic, in.Byte() % 2, 0); break;
-        case 2: RenderStretchedSoft(x1, y1, x2, y2, in.Byte() % 2 ? graphic : nullptr, in.Byte() % 2, 1,
-                                    in.Byte() % 2 ? pieceHandle : -1); break;
+        case 2: {
+            const PieceSource piece = FindPieceSource(pieceHandle);
+            RenderStretchedSoft(x1, y1, x2, y2, in.Byte() % 2 ? graphic : nullptr, in.Byte() % 2, 1,
+                                in.Byte() % 2 ? &piece : nullptr);
+            break;
+        }
         case 3: RenderRotatedSoft(in.Real(), in.Real(), in.Real(), in.Real(), graphic, in.Byte() % 2, 0); break;
         case 4: RenderFilledBoxSoft(x1, y1, x2, y2, colour); break;
         case 5: RenderLineSoft(x1, y1, x2, y2, colour); break;

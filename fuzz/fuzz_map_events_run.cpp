@@ -1,8 +1,9 @@
 // Fuzzes a map's events at run time: the input is the body of a map file, entered as the demo's
 // start map with the demo's databases and common events, then run for 30 frames with the hero
 // standing in it: pages chosen and refreshed, routes walked, parallel pages run, events started
-// by touch and by their triggers, scripts that call, erase and move. Nothing may crash, read out
-// of bounds, overflow or hang a frame.
+// by touch and by their triggers, scripts that call, erase and move (through the game's own
+// commands and script host, on the session's current map). Nothing may crash, read out of
+// bounds, overflow or hang a frame.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/game/game_session.h"
+#include "engine/map/character_placement.h"
 #include "engine/map/character_update.h"
 #include "engine/map/hero_event_start.h"
-#include "fuzz/map_events_world.h"
+#include "fuzz/map_fuzz_world.h"
 #include "tools/lib/data_file_writer.h"
 #include "tools/lib/demo_game_writer.h"
 
@@ -40,16 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        fuzz_support::MapEventsWorld world;
-        if (!EnterMap(world.map, toolkit::kDemoStartMap).map.IsRead()) {
+        CurrentMap& map = GetCurrentMap();
+        Hero& hero = GetHero();
+        hero.isPlayer = 1;
+        if (!EnterMap(map, toolkit::kDemoStartMap).map.IsRead()) {
             return 0;
         }
-        PlaceCharacterAtCell(world.map, world.hero, toolkit::kDemoStartX, toolkit::kDemoStartY);
+        PlaceCharacterAtCell(map, hero, toolkit::kDemoStartX, toolkit::kDemoStartY);
         for (int frame = 0; frame < kFrames; ++frame) {
-            UpdateMap(world.map);
+            UpdateMap(map);
             RunInterpreter(GetMainInterpreter());
-            UpdateCharacter(world.map, world.hero);
-            CheckHeroEventStart(world.map, world.hero, frame % 5 == 4);
+            UpdateCharacter(map, hero);
+            CheckHeroEventStart(map, hero, frame % 5 == 4);
         }
     } catch (const fuzz_support::ExitRequested&) {
     }

@@ -136,6 +136,7 @@ void Steer(CurrentMap& map, Input& in)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_support::QuietServices();
+    fuzz_support::StartSessionOnce();
     Input in{data, size};
     fuzz_support::MapWorld world;
     CurrentMap& map = world.map;

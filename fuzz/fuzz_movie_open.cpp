@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/movies.h"
@@ -31,7 +31,7 @@ struct Harness {
     {
         platform::InstallClock(&clock);
         SetLogFileDisabled(true);
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         StartGraphicsSystem();
         // The graphics system lives for the run and ends before the leak check at exit.
         std::atexit([] { EndGraphicsSystem(); });

@@ -12,8 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/font_handles.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/text_drawing.h"
@@ -39,7 +38,7 @@ struct Fonts {
     {
         SetLogFileDisabled(true);
         InstallFontService(&platform::FreeTypeFontService());
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         ResetHeadlessDisplay();
         if (StartGraphicsSystem() != 0) {
             __builtin_trap();

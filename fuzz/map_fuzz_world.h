@@ -1,6 +1,6 @@
 // What the current map's fuzz targets and their seeder share: the demo game written once into a
-// temporary folder that becomes the current directory, its databases loaded, and a current map
-// over the session's objects with its own words.
+// temporary folder that becomes the current directory, a game session started with its databases
+// loaded, and a current map over the session's objects with its own words.
 #pragma once
 
 #include <unistd.h>
@@ -20,7 +20,8 @@
 
 namespace fuzz_support {
 
-// The demo game in a fresh temporary folder, its databases loaded; removed at the end. The game
+// The demo game in a fresh temporary folder, a game session started and the demo's databases
+// loaded into it (a new game cycle keeps them); the folder is removed at the end. The game
 // reads its data files from the current directory: In() makes the folder current for a scope
 // (the fuzzer's own corpus paths are relative to the directory it started in).
 class DemoFolder {
@@ -33,6 +34,7 @@ public:
             std::abort();
         }
         const Inside inside(folder_);
+        StartGameSession();
         LoadAllDatabases();
     }
     ~DemoFolder()
@@ -61,6 +63,13 @@ public:
 private:
     std::filesystem::path folder_;
 };
+
+// Starts a game session once for the process (the map's links point into its objects).
+inline void StartSessionOnce()
+{
+    static const bool started = (StartGameSession(), true);
+    (void)started;
+}
 
 struct MapWorld {
     ScriptWords words;

@@ -18,7 +18,7 @@ EventCommand Cmd(std::vector<std::int32_t> args, std::uint8_t indent = 0, std::v
 
 CommonEventList Scripts()
 {
-    CommonEventList list(4);
+    CommonEventList list(5);
     for (std::size_t i = 0; i < list.size(); ++i) {
         list[i].id = static_cast<std::int32_t>(i);
     }
@@ -30,6 +30,14 @@ CommonEventList Scripts()
     list[2].commands = {Cmd({250, 0, 0, 0, 0x1000, 2000002}), Cmd({250, 0, 1, 1, 0x0012, 3000000}, 0, {"x"}),
                         Cmd({401, 0}), Cmd({402, 1}, 1), Cmd({173, -1, 0}), Cmd({0})};
     list[3].commands = {Cmd({213}, 0, {"\\v[0]"}), Cmd({212}, 0, {"\\v[0]"}), Cmd({172}), Cmd({174}), Cmd({0})};
+    // Keys at once and waiting, on each device; special values of the hero, a missing event, a
+    // map cell and the mouse, under every assignment, indirect and clamped.
+    list[4].commands = {Cmd({123, 2000003, 0x71}),         Cmd({123, 2000003, 0x192}),
+                        Cmd({123, 2000003, 0x280}),        Cmd({123, 2000003, 0x80}),
+                        Cmd({124, 2000004, 0x1000, -2, 0}), Cmd({124, 2000004, 0x1311, 9999, 6}),
+                        Cmd({124, 3, 0x20512, 2000000, 2000001}), Cmd({124, 2000004, 0x3801, 7, 0}),
+                        Cmd({124, 2000004, 0x3400, 0, 0}), Cmd({124, 2000004, 0x2000, 2000000, 2000000}),
+                        Cmd({0})};
     return list;
 }
 

@@ -1,6 +1,8 @@
 // The bounded save buffer.
 #include "engine/base/save_buffer.h"
 
+#include <utility>
+
 void SaveBuffer::BeginWrite()
 {
     written_.clear();
@@ -74,5 +76,18 @@ void SaveBuffer::BeginRead(std::span<const std::uint8_t> data, std::int64_t star
 {
     loaded_.assign(data.begin(), data.end());
     reader_ = DataFileCursor(loaded_, start);
+    overflow_ = false;
+}
+
+void SaveBuffer::BeginRead(std::vector<std::uint8_t>&& data, std::int64_t start)
+{
+    loaded_ = std::move(data);
+    reader_ = DataFileCursor(loaded_, start);
+    overflow_ = false;
+}
+
+void SaveBuffer::RestartReadAt(std::int64_t position)
+{
+    reader_ = DataFileCursor(loaded_, position);
     overflow_ = false;
 }

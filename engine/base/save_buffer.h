@@ -27,9 +27,17 @@ public:
     bool WriteBytes(std::span<const std::uint8_t> bytes);
     bool WriteText(std::string_view text);
     const std::vector<std::uint8_t>& Written() const { return written_; }
+    // The written bytes for a change in place (the save writer wraps its file where it lies).
+    std::span<std::uint8_t> WrittenForChange() { return written_; }
 
     // Starts reading `data` (copied) at `start`.
     void BeginRead(std::span<const std::uint8_t> data, std::int64_t start = 0);
+    // The same, taking the bytes over without a copy.
+    void BeginRead(std::vector<std::uint8_t>&& data, std::int64_t start = 0);
+    // Reads the same bytes again from `position`, the overflow flag cleared.
+    void RestartReadAt(std::int64_t position);
+    // The bytes being read (the check of a save's check byte runs over them).
+    std::span<std::uint8_t> Loaded() { return loaded_; }
     // The bounded reader over the loaded data; a failed read sets the overflow flag.
     DataFileCursor& Reader() { return reader_; }
 

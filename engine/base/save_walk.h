@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "engine/base/data_file_cursor.h"
 #include "engine/base/save_buffer.h"
@@ -26,6 +27,11 @@
 // A text field: a signed 16-bit length that counts the terminating zero, so at most 32766
 // bytes of text.
 inline constexpr std::size_t kLongestSegmentText = 32766;
+
+// `text` when it fits a text field, else its longest start of whole Shift-JIS characters that
+// does (logged): a downloaded text can be longer, and one such text must not fail every later
+// save.
+std::string_view SavableSegmentText(const std::string& text);
 
 // Appends each field little-endian. A field that cannot be written readably (a count or text
 // too long for its length field, a full buffer) gives false.
@@ -64,11 +70,29 @@ public:
         }
         return true;
     }
+    // A longer text is saved cut to its longest whole-character start (see SavableSegmentText).
     bool Text16(const std::string& text)
     {
-        return text.size() <= kLongestSegmentText && buffer_.WriteI16(static_cast<std::int16_t>(text.size() + 1)) &&
+        const std::string_view saved = SavableSegmentText(text);
+        return buffer_.WriteI16(static_cast<std::int16_t>(saved.size() + 1)) && buffer_.WriteText(saved) &&
+               buffer_.WriteU8(0);
+    }
+    // A text with a 32-bit length that counts the terminating zero; the reader refuses one of
+    // more than `longestBytes` bytes.
+    bool Text32(const std::string& text, std::size_t longestBytes)
+    {
+        return text.size() <= longestBytes && buffer_.WriteU32(static_cast<std::uint32_t>(text.size() + 1)) &&
                buffer_.WriteText(text) && buffer_.WriteU8(0);
     }
+    // A byte list as a 32-bit count and the bytes.
+    template <typename List>
+    bool Bytes32(const List& bytes)
+    {
+        return bytes.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+               buffer_.WriteU32(static_cast<std::uint32_t>(bytes.size())) && buffer_.WriteBytes(bytes);
+    }
+    // The buffer, for records that have a save form of their own (move routes).
+    SaveBuffer& Buffer() { return buffer_; }
 
 private:
     SaveBuffer& buffer_;
@@ -80,7 +104,7 @@ private:
 // large allocation.
 class SegmentReader {
 public:
-    explicit SegmentReader(SaveBuffer& buffer) : cursor_(buffer.Reader()) {}
+    explicit SegmentReader(SaveBuffer& buffer) : buffer_(buffer), cursor_(buffer.Reader()) {}
     bool U8(std::uint8_t& v) { return cursor_.ReadU8(v); }
     bool I16(std::int16_t& v) { return cursor_.ReadI16(v); }
     bool U16(std::uint16_t& v) { return cursor_.ReadU16(v); }
@@ -136,8 +160,37 @@ public:
         return true;
     }
     bool Text16(std::string& text) { return cursor_.ReadString16(text); }
+    bool Text32(std::string& text, std::size_t longestBytes)
+    {
+        std::uint32_t length = 0;
+        if (!cursor_.ReadU32(length)) {
+            return false;
+        }
+        if (length > longestBytes + 1) {
+            cursor_.MarkFailed();
+            return false;
+        }
+        std::string bytes(length, '\0');
+        if (!cursor_.ReadBytes(bytes.data(), length)) {
+            return false;
+        }
+        text.assign(bytes.c_str());
+        return true;
+    }
+    template <typename List>
+    bool Bytes32(List& bytes)
+    {
+        std::uint32_t count = 0;
+        if (!cursor_.ReadU32(count) || !cursor_.CheckCount(count, 1)) {
+            return false;
+        }
+        bytes.resize(count);
+        return cursor_.ReadBytes(bytes.data(), count);
+    }
+    SaveBuffer& Buffer() { return buffer_; }
 
 private:
+    SaveBuffer& buffer_;
     DataFileCursor& cursor_;
 };
 

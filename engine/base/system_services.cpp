@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -106,6 +107,68 @@ bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8
     return platform::ReplaceFileContents(windowsPath, bytes);
 }
 
+FileWriteOutcome WriteFileReplacingOutcome(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
+{
+    switch (platform::ReplaceFileContentsReporting(windowsPath, bytes)) {
+    case platform::ReplaceOutcome::kReplaced:
+        return FileWriteOutcome::kWritten;
+    case platform::ReplaceOutcome::kDeviceFull:
+        return FileWriteOutcome::kDeviceFull;
+    case platform::ReplaceOutcome::kFailed:
+        break;
+    }
+    return FileWriteOutcome::kFailed;
+}
+
+bool MakeFolder(std::string_view windowsPath)
+{
+    return platform::MakeFolderAt(windowsPath);
+}
+
+bool FileExists(std::string_view windowsPath)
+{
+    const std::optional<platform::FileInfo> info = platform::QueryFileInfo(windowsPath);
+    return info && !info->isDirectory;
+}
+
+std::optional<std::uint64_t> FreeBytes(std::string_view windowsPath)
+{
+    return platform::FreeBytesAt(windowsPath);
+}
+
+bool DeleteFile(std::string_view windowsPath)
+{
+    return platform::DeleteFileAt(windowsPath);
+}
+
+FileWriteOutcome CopyFileReplacing(std::string_view sourcePath, std::string_view targetPath)
+{
+    switch (platform::ReplaceFileWithCopy(sourcePath, targetPath)) {
+    case platform::ReplaceOutcome::kReplaced:
+        return FileWriteOutcome::kWritten;
+    case platform::ReplaceOutcome::kDeviceFull:
+        return FileWriteOutcome::kDeviceFull;
+    case platform::ReplaceOutcome::kFailed:
+        break;
+    }
+    return FileWriteOutcome::kFailed;
+}
+
+std::optional<std::string> MakeUniqueFolder(std::string_view parentPath, std::string_view prefix)
+{
+    return platform::MakeUniqueFolderIn(parentPath, prefix);
+}
+
+bool DeleteFilesInFolder(std::string_view folderPath)
+{
+    return platform::DeleteFilesInFolder(folderPath);
+}
+
+bool RemoveEmptyFolder(std::string_view folderPath)
+{
+    return platform::RemoveEmptyFolder(folderPath);
+}
+
 std::int64_t CalendarSecondsNow()
 {
     return platform::UnixTimeNow();
@@ -125,6 +188,58 @@ std::optional<std::string> ReadWholeFile(std::string_view windowsPath, std::size
     }
     bytes.resize(static_cast<std::size_t>(got));
     return bytes;
+}
+
+void FoldCrLfInPlace(std::string& bytes)
+{
+    char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t read = 0;
+    std::size_t write = 0;
+    while (read < size) {
+        const void* cr = std::memchr(data + read, '\r', size - read);
+        const std::size_t end = cr == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+        if (write != read) {
+            std::memmove(data + write, data + read, end - read);
+        }
+        write += end - read;
+        read = end;
+        if (read < size) {
+            // A carriage return before a line feed goes; the line feed is taken with the next run.
+            if (!(read + 1 < size && data[read + 1] == '\n')) {
+                data[write++] = '\r';
+            }
+            ++read;
+        }
+    }
+    bytes.resize(write);
+}
+
+std::string FoldCrLf(std::string_view bytes)
+{
+    std::string text(bytes);
+    FoldCrLfInPlace(text);
+    return text;
+}
+
+std::optional<TextFileRead> ReadTextFile(std::string_view windowsPath, std::size_t maxBytes)
+{
+    std::optional<platform::ReadOnlyFile> file = platform::ReadOnlyFile::Open(windowsPath);
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = std::min<std::uint64_t>(file->Size(), maxBytes);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const std::int64_t got = file->ReadAt(bytes.data(), size, 0);
+    if (got < 0) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    FoldCrLfInPlace(bytes);
+    TextFileRead read;
+    read.cut = file->Size() > maxBytes;
+    read.text = std::move(bytes);
+    return read;
 }
 
 std::optional<std::string> ReadEnvironment(const char* name)

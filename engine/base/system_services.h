@@ -42,12 +42,54 @@ bool SetCurrentDirectory(std::string_view windowsPath);
 // replaces the old one only once complete; false, with the old file untouched, on any failure.
 bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8_t> bytes);
 
+// WriteFileReplacing, telling a full device (no room for the new file) from other failures.
+// Either failure leaves the old file as it was and no temporary file behind.
+enum class FileWriteOutcome { kWritten, kDeviceFull, kFailed };
+FileWriteOutcome WriteFileReplacingOutcome(std::string_view windowsPath, std::span<const std::uint8_t> bytes);
+
+// Makes a folder (its parent must exist); an existing folder is no error. False when it cannot
+// be made.
+bool MakeFolder(std::string_view windowsPath);
+// True when `windowsPath` names an existing file (not a folder), whether or not it can be read.
+bool FileExists(std::string_view windowsPath);
+// The bytes free to the program on the device holding the existing file or folder
+// `windowsPath`; nullopt when that cannot be learnt.
+std::optional<std::uint64_t> FreeBytes(std::string_view windowsPath);
+// Deletes a file; false when there was none or it could not be deleted.
+bool DeleteFile(std::string_view windowsPath);
+
+// Copies the file `sourcePath` as `targetPath` the way WriteFileReplacing writes (a temporary
+// beside the target, renamed over it once complete), in pieces rather than whole in memory. Any
+// failure leaves the old target as it was and no temporary behind.
+FileWriteOutcome CopyFileReplacing(std::string_view sourcePath, std::string_view targetPath);
+
+// A folder of the program's own inside the existing folder `parentPath`: `prefix` and six
+// characters that made the name free. Its Windows-form path; nullopt when none can be made.
+std::optional<std::string> MakeUniqueFolder(std::string_view parentPath, std::string_view prefix);
+// Deletes the files of a folder (links as links; sub-folders stay); true when none is left.
+bool DeleteFilesInFolder(std::string_view folderPath);
+// Removes an empty folder; false when it is missing, not empty or cannot be removed.
+bool RemoveEmptyFolder(std::string_view folderPath);
+
 // The calendar time now in seconds since 1970, as the C runtime's time() gives it.
 std::int64_t CalendarSecondsNow();
 
 // Reads a whole file (Windows-form path); nullopt when it cannot be opened or read. At most
 // `maxBytes` bytes are read: a longer file gives its first `maxBytes`.
 std::optional<std::string> ReadWholeFile(std::string_view windowsPath, std::size_t maxBytes);
+
+// A text file read as the C runtime's text mode reads it on the game's home system: each
+// carriage return directly followed by a line feed is dropped (a lone one stays). At most
+// `maxBytes` bytes of the file are read; `cut` tells that the file held more. nullopt when the
+// file cannot be opened or read.
+struct TextFileRead {
+    std::string text;
+    bool cut = false;
+};
+std::optional<TextFileRead> ReadTextFile(std::string_view windowsPath, std::size_t maxBytes);
+// The folding ReadTextFile does, on bytes in memory.
+std::string FoldCrLf(std::string_view bytes);
+void FoldCrLfInPlace(std::string& bytes);
 
 // The value of an environment variable the program reads for tests and CI; nullopt when unset.
 std::optional<std::string> ReadEnvironment(const char* name);

@@ -34,15 +34,11 @@ bool VerifyDataFile(std::span<std::uint8_t> file, int headerLength, std::int64_t
     return DataFileCodec(file, headerLength, parsedEnd, 0, nullptr, kCodecVerify, &check);
 }
 
-std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view /*fileName*/,
-                                                  std::span<const std::uint8_t> body,
-                                                  int headerLength, const std::uint8_t seeds[3])
+void WrapDataFileInPlaceWithSeeds(std::span<std::uint8_t> file, int headerLength, const std::uint8_t seeds[3])
 {
-    if (headerLength < kShortDataFileHeader) {
-        headerLength = kShortDataFileHeader;
+    if (static_cast<std::int64_t>(file.size()) < headerLength) {
+        return;
     }
-    std::vector<std::uint8_t> file(static_cast<std::size_t>(headerLength) + body.size());
-    std::copy(body.begin(), body.end(), file.begin() + headerLength);
     std::uint8_t checks[3] = {0, 0, 0};
     DataFileCodec(file, headerLength, static_cast<std::int64_t>(file.size()), 3, seeds, -3, &checks[0]);
     for (int i = 0; i < headerLength; ++i) {
@@ -52,11 +48,9 @@ std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view /*fileName*/,
         file[kSeedOffsets[i]] = seeds[i];
         file[kCheckOffsets[i]] = checks[i];
     }
-    return file;
 }
 
-std::vector<std::uint8_t> EncodeDataFile(std::string_view fileName, std::span<const std::uint8_t> body,
-                                         int headerLength, std::uint32_t calendarSeconds)
+void WrapDataFileInPlace(std::span<std::uint8_t> file, int headerLength, std::uint32_t calendarSeconds)
 {
     CRuntimeSrand(calendarSeconds);
     std::uint8_t seeds[3];
@@ -68,5 +62,30 @@ std::vector<std::uint8_t> EncodeDataFile(std::string_view fileName, std::span<co
             seed = static_cast<std::uint8_t>((CRuntimeRand() & 0xFF0) >> 4);
         }
     }
-    return EncodeDataFileWithSeeds(fileName, body, headerLength, seeds);
+    WrapDataFileInPlaceWithSeeds(file, headerLength, seeds);
+}
+
+std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view /*fileName*/,
+                                                  std::span<const std::uint8_t> body,
+                                                  int headerLength, const std::uint8_t seeds[3])
+{
+    if (headerLength < kShortDataFileHeader) {
+        headerLength = kShortDataFileHeader;
+    }
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(headerLength) + body.size());
+    std::copy(body.begin(), body.end(), file.begin() + headerLength);
+    WrapDataFileInPlaceWithSeeds(file, headerLength, seeds);
+    return file;
+}
+
+std::vector<std::uint8_t> EncodeDataFile(std::string_view /*fileName*/, std::span<const std::uint8_t> body,
+                                         int headerLength, std::uint32_t calendarSeconds)
+{
+    if (headerLength < kShortDataFileHeader) {
+        headerLength = kShortDataFileHeader;
+    }
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(headerLength) + body.size());
+    std::copy(body.begin(), body.end(), file.begin() + headerLength);
+    WrapDataFileInPlace(file, headerLength, calendarSeconds);
+    return file;
 }

@@ -39,6 +39,12 @@ std::vector<std::uint8_t> EncodeDataFileWithSeeds(std::string_view fileName,
                                                   std::span<const std::uint8_t> body,
                                                   int headerLength, const std::uint8_t seeds[3]);
 
+// The same two wrappings in place: `file` holds room for the header (its first `headerLength`
+// bytes, overwritten) followed by the plain body, which is scrambled where it lies. Writers that
+// build a large body behind its header room wrap it without a copy.
+void WrapDataFileInPlaceWithSeeds(std::span<std::uint8_t> file, int headerLength, const std::uint8_t seeds[3]);
+void WrapDataFileInPlace(std::span<std::uint8_t> file, int headerLength, std::uint32_t calendarSeconds);
+
 // Wraps a plain body as the game writes its files: the C-runtime generator is seeded with
 // `calendarSeconds` (the current time), three seeds are drawn (drawn once more when all three
 // come out 0; a second all-zero draw is kept and writes a plain body).

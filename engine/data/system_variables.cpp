@@ -104,7 +104,11 @@ void VariableStore::SetSystemVariable(std::int32_t n, std::int32_t value)
     default: break;
     }
     // The rest belong to the game layer; read-only values and numbers without a value ignore
-    // the write.
+    // the write. A saved state's store never writes into the running game.
+    if (ownStateOnly_) {
+        ++droppedLiveWrites_;
+        return;
+    }
     if (GameStateLink* link = GetGameStateLink()) {
         link->SetSystemVariable(n, value);
     }

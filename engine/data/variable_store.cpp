@@ -188,10 +188,12 @@ void VariableStore::SetVariable(VariableRef id, std::int32_t value)
         SetSystemVariable(ref.a, value);
         return;
     case VariableRange::kMapEventProperty:
-        WriteCharacterProperty(ref.a, ref.b, value);
-        return;
     case VariableRange::kHeroProperty:
-        WriteCharacterProperty(kHeroCharacter, ref.b, value);
+        if (ownStateOnly_) {
+            ++droppedLiveWrites_;
+            return;
+        }
+        WriteCharacterProperty(ref.range == VariableRange::kHeroProperty ? kHeroCharacter : ref.a, ref.b, value);
         return;
     case VariableRange::kChangeableDatabase:
         GrowChangeableRecords(ref.a, ref.b);

@@ -22,6 +22,13 @@ public:
 
     MainInterpreter& Interpreter() const { return *interpreter_; }
 
+    // A store of a saved game state, not of the running game: writes that would reach the
+    // running game through the game layer (its system variables, the characters' properties)
+    // are dropped and counted instead. Reads are not changed.
+    void KeepWritesInOwnState() { ownStateOnly_ = true; }
+    // Writes dropped so far by a store that keeps its writes in its own state.
+    std::int64_t DroppedLiveWrites() const { return droppedLiveWrites_; }
+
     void Clear();
 
     // The four operations. Reads never fail (0, -1, "" or "<<ERROR>>" by range); wrong targets
@@ -60,6 +67,8 @@ private:
     GameDatabase* userDatabase_;
     GameDatabase* changeableDatabase_;
     MainInterpreter* interpreter_;
+    bool ownStateOnly_ = false;
+    std::int64_t droppedLiveWrites_ = 0;
 };
 
 // The error text's second line for a write below 1000000: where the main interpreter runs

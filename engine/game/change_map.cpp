@@ -3,11 +3,12 @@
 
 #include "engine/data/variable_store.h"
 #include "engine/game/drawing/graphic_cache.h"
+#include "engine/game/game_input.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/input_update.h"
+#include "engine/game/sound/map_sound.h"
+#include "engine/map/current_map.h"
+#include "engine/map/hero.h"
 
 namespace {
 
@@ -20,12 +21,13 @@ constexpr std::int32_t kMapClearingSelfVariables = 91;
 void ChangeMap(GameScene&)
 {
     GameSystem& game = GetGameSystem();
+    CurrentMap& map = GetCurrentMap();
     game.mapChangeRequested = 0;
     const bool changed = game.mapNumber != game.targetMap;
     if (changed) {
         const std::int32_t target = game.targetMap;
-        EnterMap(target);
-        PlayMapSound();
+        EnterMap(map, target);
+        PlayMapSound(CurrentGameCycle().sound, target);
         VariableStore& variables = GetVariableStore();
         if (target != kMapKeepingSpareVariable) {
             variables.SetVariable(kSpareVariable9OfSet1, 0);
@@ -37,16 +39,17 @@ void ChangeMap(GameScene&)
         }
     }
     Hero& hero = GetHero();
-    PlaceHero(game.targetX, game.targetY);
-    GetCurrentMapStandIn().refreshPending = 1;
+    PlaceHero(map, hero, game.targetX, game.targetY);
+    // The pixel collision starts its history afresh at the hero's new place.
+    map.enteredFlag = 1;
+    game.pageRefresh = 1;
     ResetCharacterMotion(hero);
-    ClearPendingDirection(hero);
-    UpdateMap();
+    UpdateMap(map);
     if (changed) {
         FreeGraphicCache(CurrentGameCycle().graphicCache);
         RebuildSprites();
     }
-    UpdateInputState();
+    UpdateGameInput();
     hero.velocityX = 0;
     hero.velocityY = 0;
 }

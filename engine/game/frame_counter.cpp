@@ -5,7 +5,6 @@
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
-#include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
 
@@ -88,8 +87,9 @@ void DrawFrameInfo()
 {
     SetDefaultFontType(1);
     SetDefaultFontSize(16);
-    if (ReplayPlaying()) {
-        const std::int32_t f = ReplayFrameCount();
+    const ReplayPlayback& replay = Session().saveRun.replay;
+    if (replay.playing != 0) {
+        const auto f = static_cast<std::int32_t>(replay.record.frameCount);
         RenderFormattedTextDefaultFont(540, 460, GetNearestColorValue(235, 235, 255), "%.2i:%.2i:%.2i", f / 216000,
                                        (f % 216000) / 3600, (f % 3600) / 60);
     }

@@ -10,15 +10,28 @@
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
+#include "engine/game/game_sound.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/saves_and_replay.h"
-#include "engine/game/pending/sound_manager_reset.h"
 #include "engine/game/program_end.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
 
 namespace {
+
+// A new cycle's replay record holds the generator's state as its seed; while a replay plays, the
+// cycle keeps the played record and the generator starts from its seed instead.
+void StartCycleReplay(SaveRunState& run)
+{
+    ReplayPlayback& replay = run.replay;
+    if (replay.playing == 0) {
+        replay.record = MakeReplayRecord(RandomNext(kRandomPeek));
+        return;
+    }
+    // A replay section with no items has no seed: the generator goes on as it is.
+    if (!replay.record.wordsA.empty()) {
+        RandomNext(kRandomSet, replay.record.wordsA[0]);
+    }
+}
 
 void DeleteIfMade(GraphicHandle& graphic)
 {
@@ -34,9 +47,10 @@ void DeleteIfMade(GraphicHandle& graphic)
 void MakeCycleAnew()
 {
     GameSession& session = Session();
-    auto fresh = std::make_unique<GameCycle>(session.loaded);
+    auto fresh = std::make_unique<GameCycle>(session.loaded, session.project, session.mapMemory);
     fresh->input = session.cycle->input;
     fresh->downloads = session.cycle->downloads;
+    fresh->sound.UseSettings(SoundSettingsInForce());
     session.cycle = std::move(fresh);
     ResetPictureList();
 }
@@ -65,12 +79,13 @@ void BeginGameCycle(GameScene&)
 {
     CycleStart& cycleStart = Session().cycleStart;
     DeleteAllGraphics(0);
+    // The old cycle's sound manager goes with it: its sounds are deleted here, never by a
+    // destructor.
     DeleteAllSoundHandles(0);
-    ResetSoundManager();
     LoadMessageWindowGraphics();
     LoadChoiceWindowGraphics();
     GetGameSystem().paused = 0;
-    ResetReplayRecord();
+    StartCycleReplay(Session().saveRun);
     if (!cycleStart.firstCycle) {
         LoadAllDatabases();
     }
@@ -84,10 +99,9 @@ void BeginGameCycle(GameScene&)
     RemakeScreenGraphics(game);
     game.frameFactor = cycleStart.frameFactor;
     StartMainInterpreterOfSession(GetMainInterpreter());
-    ApplyMapCharacterSettings(GetHero());
+    ConstructHero(GetHero(), GetCurrentMap().links.settings, GetMainInterpreter().shadowValue);
     SetDrawTarget(-2);
     SetEffectLevel(EngineSettings().effectLevel);
-    ResetSaveManager();
     game.state = 1;
     game.mapNumber = -1;
     const GameDatabase& systemDb = GetSystemDatabase();

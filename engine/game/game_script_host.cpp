@@ -3,10 +3,13 @@
 
 #include <vector>
 
+#include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
+#include "engine/game/game_sound.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/key_input_wait.h"
-#include "engine/game/pending/map_and_characters.h"
+#include "engine/map/current_map.h"
+#include "engine/map/map_event_requests.h"
+#include "engine/map/map_scroll.h"
 #include "media/media.h"
 
 namespace {
@@ -18,17 +21,26 @@ class SessionHost : public ScriptHost {
 public:
     ScriptWords& Words() override { return GetGameSystem(); }
     VariableStore& Variables() override { return GetVariableStore(); }
-    MapCharacter* FindMapEvent(std::int32_t eventId) override { return FindCurrentMapEvent(eventId); }
-    std::int32_t TouchCounter(std::int32_t eventId) override { return MapEventTouchCounter(eventId); }
-    std::int32_t UpdateMovingFlag(std::int32_t eventId) override { return UpdateMapEventMovingFlag(eventId); }
+    MapCharacter* FindMapEvent(std::int32_t eventId) override { return FindMapEventById(GetCurrentMap(), eventId); }
+    std::int32_t TouchCounter(std::int32_t eventId) override { return MapEventTouchCounter(GetCurrentMap(), eventId); }
+    std::int32_t UpdateMovingFlag(std::int32_t eventId) override
+    {
+        return UpdateMapEventMovingFlag(GetCurrentMap(), eventId);
+    }
     MapCharacter* Hero() override { return &GetHero(); }
-    MapCharacter* Follower(std::int32_t index) override { return FindFollower(index); }
-    bool AnyForcedRoute() override { return GetHero().routeForced != 0 || AnyCharacterOnForcedRoute(); }
-    bool IsMapScrolling() override { return ::IsMapScrolling(); }
-    void RefreshEventPages() override { ::RefreshEventPages(); }
-    bool TakeRequestedMapEvent(RequestedMapEvent& out) override { return ::TakeRequestedMapEvent(out); }
-    void SetEventCountdown(std::int32_t eventId, std::int32_t frames) override { ::SetEventCountdown(eventId, frames); }
-    void ResumeCharacterAfterEvent(std::int32_t eventId) override { ::ResumeCharacterAfterEvent(eventId); }
+    MapCharacter* Follower(std::int32_t index) override { return FindFollower(GetCurrentMap(), index); }
+    bool AnyForcedRoute() override { return ::AnyForcedRoute(GetCurrentMap()); }
+    bool IsMapScrolling() override { return ::IsMapScrolling(GetCurrentMap()); }
+    void RefreshEventPages() override { ::RefreshEventPages(GetCurrentMap()); }
+    bool TakeRequestedMapEvent(RequestedMapEvent& out) override { return ::TakeRequestedMapEvent(GetCurrentMap(), out); }
+    void SetEventCountdown(std::int32_t eventId, std::int32_t frames) override
+    {
+        SetMapEventCountdown(GetCurrentMap(), eventId, frames);
+    }
+    void ResumeCharacterAfterEvent(std::int32_t eventId) override
+    {
+        ResumeMapEventAfterEvent(GetCurrentMap(), eventId);
+    }
 
     int KeyInputState(std::int32_t handle) override { return GetKeyInputHandleState(handle); }
     std::string KeyInputText(std::int32_t handle) override

@@ -10,8 +10,10 @@
 #include "engine/data/game_state_link.h"
 #include "engine/data/interpreter/interpreter_waiters.h"
 #include "engine/game/commands/command_table.h"
+#include "engine/game/data_file_failure.h"
 #include "engine/game/error_box.h"
 #include "engine/game/game_script_host.h"
+#include "engine/game/game_sound.h"
 #include "engine/game/live_game_state_link.h"
 #include "media/media.h"
 
@@ -57,13 +59,38 @@ void EndForNestingTooDeep()
 // Members hold each other by reference: a cycle that moved would leave them pointing at the old.
 static_assert(!std::is_move_constructible_v<GameCycle> && !std::is_move_assignable_v<GameCycle>);
 
-GameCycle::GameCycle(LoadedGameData& data) : loaded(data)
+namespace {
+
+// The project's setting bytes the map and its characters read.
+MapSettings MapSettingsOf(const ProjectSettings& project)
+{
+    const auto byte = [&project](std::size_t index) -> std::int32_t {
+        return index < project.settingBytes.size() ? project.settingBytes[index] : 0;
+    };
+    MapSettings settings;
+    settings.tileSize = byte(kSettingTileSize) > 0 ? byte(kSettingTileSize) : 16;
+    settings.shakeScale = static_cast<std::int8_t>(byte(kSettingTileSize));
+    settings.graphicDirections = byte(kSettingGraphicDirections);
+    settings.moveDirections = byte(kSettingMoveDirections);
+    settings.patterns = byte(kSettingPatterns);
+    settings.halfCells = byte(kSettingHalfCells);
+    settings.tallCharacters = byte(kSettingTallCharacters);
+    return settings;
+}
+
+}  // namespace
+
+GameCycle::GameCycle(LoadedGameData& data, const ProjectSettings& project, MapRunMemory& mapMemory)
+    : loaded(data),
+      currentMap(MapLinks{gameSystem, gameSystem, mainInterpreter, variables, loaded.systemDatabase,
+                          loaded.commonEvents, loaded.commonEventScripts, mapMemory.collision,
+                          MapSettingsOf(project), ReportDataFileResult, &hero, &mapMemory.animationIntervals})
 {
     loaded.commonEventScripts.Share(loaded.commonEvents);
     StartMainInterpreter(mainInterpreter, loaded.commonEvents, loaded.commonEventScripts);
 }
 
-GameSession::GameSession() : project(UnseededProjectSettings()), cycle(std::make_unique<GameCycle>(loaded)) {}
+GameSession::GameSession() : project(UnseededProjectSettings()), cycle(std::make_unique<GameCycle>(loaded, project, mapMemory)) {}
 
 GameSession::~GameSession()
 {
@@ -101,7 +128,8 @@ void StartNewGameCycle()
 {
     GameSession& session = Session();
     session.cycle.reset();
-    session.cycle = std::make_unique<GameCycle>(session.loaded);
+    session.cycle = std::make_unique<GameCycle>(session.loaded, session.project, session.mapMemory);
+    session.cycle->sound.UseSettings(SoundSettingsInForce());
 }
 
 void StartMainInterpreterOfSession(MainInterpreter& main)
@@ -120,7 +148,12 @@ Hero& GetHero() { return CurrentGameCycle().hero; }
 InputState& GetInputState() { return CurrentGameCycle().input; }
 SaveBuffer& GetSaveBuffer() { return CurrentGameCycle().saveBuffer; }
 DownloadState& GetDownloadState() { return CurrentGameCycle().downloads; }
-CurrentMapStandIn& GetCurrentMapStandIn() { return CurrentGameCycle().currentMap; }
+DownloadLinks GameDownloadLinks()
+{
+    GameSession& session = Session();
+    return DownloadLinks{session.cycle->variables, session.folders.startDirectory, session.downloadWork};
+}
+CurrentMap& GetCurrentMap() { return CurrentGameCycle().currentMap; }
 GameDatabase& GetSystemDatabase() { return LoadedData().systemDatabase; }
 GameDatabase& GetUserDatabase() { return LoadedData().userDatabase; }
 GameDatabase& GetChangeableDatabase() { return LoadedData().changeableDatabase; }

@@ -19,6 +19,7 @@
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
+#include "engine/game/downloads/download_work_folder.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
@@ -26,14 +27,20 @@
 #include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
+#include "engine/game/live_save_target.h"
 #include "engine/game/main_loop.h"
-#include "engine/game/pending/current_map.h"
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
+#include "engine/game/saves/save_manager.h"
+#include "engine/game/sound/sound_manager.h"
 #include "engine/game/windows/coded_text.h"
 #include "engine/game/windows/text_font_cache.h"
+#include "engine/map/animation_intervals.h"
+#include "engine/map/current_map.h"
 #include "engine/map/hero.h"
+#include "engine/map/hero_control.h"
+#include "engine/map/precise_collision.h"
 
 // What is loaded once at start-up (and again at each return to the title): the three databases,
 // the common events and their shared scripts.
@@ -47,14 +54,23 @@ struct LoadedGameData {
     DatabaseSet Databases() { return {systemDatabase, userDatabase, changeableDatabase}; }
 };
 
+// What the map keeps for the whole run: the pixel collision's memory of the hero's last steps
+// and the walking patterns' interval table, which the run's first character update settles.
+struct MapRunMemory {
+    CollisionMemory collision;
+    AnimationIntervals animationIntervals;
+};
+
 // A game cycle's objects, made together and never moved: each one gets the others of its own
 // cycle, and the loaded data, by reference in its initialiser (the store its main interpreter,
 // the windows their waiters), so a new cycle is a new GameCycle, with the parts that outlive a
 // cycle copied across.
 class GameCycle {
 public:
-    // The main interpreter starts over the loaded common events. `data` must outlive the cycle.
-    explicit GameCycle(LoadedGameData& data);
+    // The main interpreter starts over the loaded common events; the current map reads the
+    // project's settings and keeps what lives for the run in `mapMemory`. `data` and `mapMemory`
+    // must outlive the cycle.
+    GameCycle(LoadedGameData& data, const ProjectSettings& project, MapRunMemory& mapMemory);
     GameCycle(const GameCycle&) = delete;
     GameCycle& operator=(const GameCycle&) = delete;
 
@@ -66,7 +82,12 @@ public:
     InputState input;         // copied into each new cycle: it lives for the run
     SaveBuffer saveBuffer;
     DownloadState downloads;  // copied into each new cycle: it lives for the run
-    CurrentMapStandIn currentMap;
+    CurrentMap currentMap;  // its number and page-refresh flag are the game system's words
+    LiveSaveTarget saveTarget{*this};
+    SaveManager saves{saveTarget, loaded.systemDatabase, loaded.userDatabase, saveBuffer};
+    // Takes the settings in force when the cycle starts; the current music and background
+    // sound ids are the main interpreter's.
+    SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
     // Starts empty: the cycle's start deleted every graphic, so the old handles are forgotten.
     GraphicCache graphicCache;
 };
@@ -81,10 +102,12 @@ public:
 
     const ProjectSettings project;
     LoadedGameData loaded;
+    MapRunMemory mapMemory;
     std::unique_ptr<GameCycle> cycle;
     GameScene scene;  // the one scene the cycles run, with the loop's pacing
     RandomNumbers random;
     FrameCounterState frameCounter;
+    HeroControlMemory heroControl;  // the launch charge and the afterimages' parity
     SettingsValues settings;  // what the settings file last gave, with the effect level in force
     std::string settingsDirectory;
     GameFolders folders;
@@ -92,6 +115,8 @@ public:
     ProgramEnd programEnd;
     LoopWindow loopWindow;
     bool errorBoxUnattended = false;
+    SaveRunState saveRun;  // the replay and what the saves log once a run
+    DownloadWorkFolder downloadWork;  // where downloads arrive; removed at the end
     std::bitset<kCommandCodeLimit> pendingCommandsLogged;
     TextFontCache textFonts{LibraryDrawCalls()};  // made anew at each cycle's start and applied load
 };
@@ -125,7 +150,9 @@ VariableStore& GetVariableStore();
 Hero& GetHero();
 SaveBuffer& GetSaveBuffer();
 DownloadState& GetDownloadState();
-CurrentMapStandIn& GetCurrentMapStandIn();
+// The live download's links: the cycle's variables, the start directory, the run's work folder.
+DownloadLinks GameDownloadLinks();
+CurrentMap& GetCurrentMap();
 GameDatabase& GetSystemDatabase();
 GameDatabase& GetUserDatabase();
 GameDatabase& GetChangeableDatabase();

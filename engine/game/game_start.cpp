@@ -16,6 +16,7 @@
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
+#include "engine/map/map_report.h"
 #include "media/media.h"
 
 namespace {
@@ -43,6 +44,12 @@ const std::string& GameStartDirectory()
 const std::string& GameDataFolder()
 {
     return Session().folders.dataFolder;
+}
+
+std::string LiveMapReport()
+{
+    GameCycle* cycle = LiveGameCycle();
+    return cycle != nullptr ? DescribeCurrentMap(cycle->currentMap, cycle->variables) : std::string();
 }
 
 int RunGame(const RunOptions& options)
@@ -117,6 +124,7 @@ int RunGame(const RunOptions& options)
         DeleteAllSoundHandles(0);
         InitFontSystem();
         EndLibrary();
+        Session().downloadWork.Remove();
         WriteSettingsFile(0, settings.softMode, EngineSettings().effectLevel);
         system_services::SetCurrentDirectory(folders.startDirectory);
         for (const std::string& font : fonts) {

@@ -16,6 +16,11 @@ struct RunOptions {
 // Starts a new game session and runs the game in the current folder.
 int RunGame(const RunOptions& options = {});
 
+// The diagnostic account of the game's current map (its number, scroll, events and normal
+// variables 0 to 6, lines starting "map report:"), as the game left it; empty without a game.
+// The program's entry prints it at the end when asked.
+std::string LiveMapReport();
+
 // The start directory and the data folder the start fixed.
 struct GameFolders {
     std::string startDirectory;

@@ -8,15 +8,18 @@
 
 #include "engine/data/interpreter/script_words.h"
 #include "engine/game/drawing/drawing_words.h"
+#include "engine/map/map_words.h"
 #include "media/media.h"
 
 class EventInterpreter;
 
 // The words every interpreter tests on every pass (the game state, the pause, the transition
-// and scroll waits, ...) are its ScriptWords part, which the script host hands out.
-// The words the map drawing reads (the background detail, the flame and pull-line switches) are
-// its DrawingWords part, which the map view is handed.
-class GameSystem : public ScriptWords, public DrawingWords {
+// and scroll waits, ...) are its ScriptWords part, which the script host hands out; the words
+// the current map shares with the characters and the system variables (restitution, landed,
+// collided, auto-scroll, near event) are its MapWords part, which the map is handed; the words
+// the map drawing reads (the background detail, the flame and pull-line switches) are its
+// DrawingWords part, which the map view is handed.
+class GameSystem : public ScriptWords, public MapWords, public DrawingWords {
 public:
     std::string unusedText;
     std::string pendingMessage;
@@ -49,19 +52,9 @@ public:
     std::int32_t exportedCursor = -1;    // system variable 20: the choice window's cursor
     std::uint8_t choiceBytes[3] = {0, 0, 0};  // [1] is the choice-input lock
     std::int32_t osPlatformId = 2;       // selects the text drawing's font-size adjustments
-    std::int32_t chargedPullX = 0, chargedPullY = 0;  // 75, 76
-    std::uint8_t collisionByte = 0;
-    std::uint8_t landed = 0;
-    std::uint8_t collided = 0;           // 77
-    std::int32_t controlMode = 0;        // 79
-    std::int32_t autoScroll = 0;         // 82
-    std::int32_t aimPreviewLimit = 0;    // 81
-    std::uint8_t nearEvent = 0;          // 89
     std::int32_t perFrameCommandCount = 0;
-    std::int32_t pullLineSwitch = 0;
     std::int32_t mouseLock = 1;
     std::int32_t frameTimes[5] = {0, 0, 0, 0, 0};
-    std::int32_t restitution = 3;
     std::int32_t lastValues[2] = {-1, -1};
 };
 

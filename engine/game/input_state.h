@@ -28,6 +28,26 @@ public:
     std::int32_t keyDecide = 44, keyCancel = 45, keySub = 42;  // scan codes: Z, X, left Shift
     std::int32_t padDecide = 16, padCancel = 32, padSub = 64;  // pad button bits
     std::uint8_t keyState[256] = {};
+
+    // The update's own memory: last update's values of every flag whose press edge it takes,
+    // the eight-direction code, the frames a direction has been held, and the pad bits of pad 1
+    // with the keyboard that the pad capture reads.
+    struct Previous {
+        std::uint8_t up = 0, down = 0, left = 0, right = 0, ctrl = 0, shift = 0;
+        std::uint8_t decideRaw = 0, cancelRaw = 0, subRaw = 0, fourthRaw = 0;
+        std::uint8_t decide = 0, cancel = 0, sub = 0, fourth = 0;
+        std::uint8_t f4 = 0, f5 = 0, f8 = 0, f9 = 0, f12 = 0;
+        std::int32_t dir8 = 0;
+    } previous;
+    std::int32_t repeatCounter = 0;
+    std::int32_t padBits = 0;
+    // False until a live update has read the pointer: the state is made before the window, and
+    // the first reading is taken as the previous position, so it moves nothing.
+    bool pointerRead = false;
+    // What the captures remember: a key or button held when a capture began, which counts
+    // only once released and pressed again.
+    std::int32_t rememberedKey = 0;
+    std::int32_t rememberedPadButton = 0;
 };
 
 // The live cycle's input state (the session's).
@@ -48,3 +68,12 @@ std::string GetKeyConfigName(const InputState& input, int slot, bool keyboard);
 
 // The display name of a keyboard scan code 1 to 211 (Shift-JIS); "" for codes without a name.
 std::string ScanCodeName(int code);
+
+// The first newly pressed keyboard key of the state's key array for key-configuration screens
+// and the key-input command: scan codes 2 to 124 in order, less Backspace, Enter, both Shifts
+// and Space; right Ctrl (157) when none of them is down. A key remembered by a call with
+// `remember` set gives 0 until it is released; 0 when nothing new is down.
+int CaptureKeyboardKey(InputState& input, bool remember);
+// The same for the buttons of pad 1 (with the keyboard's pad keys): 301 to 308 for the bits
+// 16 to 2048, 0 when none is newly down.
+int CapturePadButton(InputState& input, bool remember);

@@ -36,7 +36,7 @@ struct NamedKey {
 
 constexpr NamedKey kKeyNames[] = {
     {1, "ESC"}, {11, "0"}, {12, "-"}, {14, "BS"}, {15, "TAB"}, {16, "Q"}, {17, "W"}, {18, "E"},
-    {19, "R"}, {20, "T"}, {21, "Y"}, {23, "I"}, {24, "O"}, {25, "P"}, {26, "["}, {27, "]"},
+    {19, "R"}, {20, "T"}, {21, "Y"}, {22, "U"}, {23, "I"}, {24, "O"}, {25, "P"}, {26, "["}, {27, "]"},
     {28, "Enter"}, {29, "左Ctrl"}, {30, "A"}, {31, "S"}, {32, "D"}, {33, "F"}, {34, "G"},
     {35, "H"}, {36, "J"}, {37, "K"}, {38, "L"}, {39, "；"}, {42, "左Shift"}, {43, "\\"},
     {44, "Z"}, {45, "X"}, {46, "C"}, {47, "V"}, {48, "B"}, {49, "N"}, {50, "M"}, {51, "，"},
@@ -115,4 +115,51 @@ std::string ScanCodeName(int code)
         }
     }
     return std::string();
+}
+
+int CaptureKeyboardKey(InputState& input, bool remember)
+{
+    if (remember) {
+        input.rememberedKey = 0;
+    }
+    constexpr int kRightCtrl = 157;
+    for (int code = 2; code <= 124; ++code) {
+        // The keys that confirm or edit elsewhere on a configuration screen are never taken.
+        if (code == 14 || code == 28 || code == 42 || code == 54 || code == 57) {
+            continue;
+        }
+        if (input.keyState[code] == 0) {
+            continue;
+        }
+        if (code == input.rememberedKey) {
+            return 0;
+        }
+        input.rememberedKey = remember ? code : 0;
+        return code;
+    }
+    if (input.keyState[kRightCtrl] != 0) {
+        return kRightCtrl;
+    }
+    input.rememberedKey = 0;
+    return 0;
+}
+
+int CapturePadButton(InputState& input, bool remember)
+{
+    if (remember) {
+        input.rememberedPadButton = 0;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if ((input.padBits & (16 << i)) == 0) {
+            continue;
+        }
+        const int code = 301 + i;
+        if (code == input.rememberedPadButton) {
+            return 0;
+        }
+        input.rememberedPadButton = remember ? code : 0;
+        return code;
+    }
+    input.rememberedPadButton = 0;
+    return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/data/interpreter/script_host.h"
 #include "engine/game/game_session.h"
+#include "engine/game/input_update.h"
 
 namespace {
 
@@ -110,14 +111,8 @@ public:
         switch (n) {
         case 52: case 53: case 54: SetKeyConfig(input, value, n - 52, true); return true;
         case 55: case 56: case 57: SetKeyConfig(input, value, n - 55, false); return true;
-        case 71:
-            input.mouseX = value;
-            input.prevMouseX = value;
-            return true;
-        case 72:
-            input.mouseY = value;
-            input.prevMouseY = value;
-            return true;
+        case 71: WriteMousePositionFromScript(input, false, value, Session().saveRun.replay.playing != 0); return true;
+        case 72: WriteMousePositionFromScript(input, true, value, Session().saveRun.replay.playing != 0); return true;
         case 73: GetHero().velocityX = value; return true;
         case 74: GetHero().velocityY = value; return true;
         case 75:

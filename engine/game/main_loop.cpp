@@ -6,17 +6,15 @@
 #include "engine/game/change_map.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/frame_counter.h"
+#include "engine/game/game_input.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/game/pending/current_map.h"
 #include "engine/game/pending/frame_parts.h"
-#include "engine/game/pending/hero_control.h"
-#include "engine/game/pending/input_update.h"
-#include "engine/game/pending/saves_and_replay.h"
 #include "engine/game/input_state.h"
 #include "engine/game/program_end.h"
 #include "engine/game/screen/screen_effects.h"
+#include "engine/map/current_map.h"
 #include "engine/map/hero.h"
 #include "media/media.h"
 
@@ -74,9 +72,11 @@ void RunMainLoop(GameScene& scene)
         GameSystem& game = GetGameSystem();
         KeepCursorInWindow(game);
         game.perFrameCommandCount = 0;
-        UpdateInputState();
-        if (ReplayPlaying() && ReplayEnded()) {
-            ClearReplayFlags();
+        UpdateGameInput();
+        ReplayPlayback& replay = Session().saveRun.replay;
+        if (replay.playing != 0 && replay.ended != 0) {
+            replay.playing = 0;
+            replay.ended = 0;
             game.state = 0;
             LeaveLoop();
             return;
@@ -95,9 +95,11 @@ void RunMainLoop(GameScene& scene)
         }
         PacingPass pass;
         pass.frameFactor = frameFactor;
-        pass.slowTime = SlowTimeActive();
-        pass.slowTimeFirstFrame = SlowTimeRamp() == 1;
-        pass.replayPlaying = ReplayPlaying();
+        // The hero control's time gauge holds slow time.
+        const MainInterpreter& main = GetMainInterpreter();
+        pass.slowTime = main.gaugeActive != 0;
+        pass.slowTimeFirstFrame = main.gaugeRamp == 1;
+        pass.replayPlaying = Session().saveRun.replay.playing != 0;
         pass.fastForwardHeld = GetInputState().f4Held != 0;
         PaceAfterFrame(scene.pacing, pass, GetMainInterpreter().speedFactor, clock);
     }
@@ -121,35 +123,37 @@ void RunFrame(GameScene& scene)
         const std::int32_t bgs = interpreter.currentBgsId;
         interpreter.currentBgmId = -1;
         interpreter.currentBgsId = -1;
-        PlayDatabaseSound(0, bgm, 20, 0);
-        PlayDatabaseSound(1, bgs, 20, 0);
+        SoundManager& sound = CurrentGameCycle().sound;
+        sound.PlayDatabaseSound(kSoundKindMusic, bgm, 20, 0);
+        sound.PlayDatabaseSound(kSoundKindBackground, bgs, 20, 0);
     }
-    UpdateMap();
+    // The map events and the parallel common events move and run before the main interpreter,
+    // paused frames included; they are not updated again later in the frame.
+    CurrentMap& map = GetCurrentMap();
+    UpdateMap(map);
     RunInterpreter(GetMainInterpreter());
     if (game.paused != 0 || game.afterLoad != 0) {
         return;
     }
-    UpdateHeroControl(GetHero());
+    RunHeroControl();
     game.frameTimes[0] = static_cast<std::int32_t>(scene.clock->Now()) - game.frameTimes[0];
     if (game.mapChangeRequested != 0) {
         ChangeMap(scene);
     }
     UpdateChoiceWindow();
     UpdateMessageWindow();
-    const CurrentMapStandIn& map = GetCurrentMapStandIn();
     SetSpriteEffectScroll(map.scrollX / 64, (map.scrollY - 8) / 64);
-    UpdateMapEvents();
     UpdatePictures();
-    StepSoundManager();
+    CurrentGameCycle().sound.StepFrame(game.frameFactor);
     MainInterpreter& mainInterpreter = GetMainInterpreter();
     StepTransition(game.transitionCounter, game.frameFactor);
     StepToneAndFlash(mainInterpreter, game.frameFactor);
-    PollDownload();
+    PollDownload(GetDownloadState(), GameDownloadLinks());
     if (scene.pacing.drawThisFrame == 1 && game.drawSuppress == 0) {
         const DrawCalls& calls = LibraryDrawCalls();
         ClearDrawTarget();
         DrawScreenTone(calls, mainInterpreter, false, false);
-        DrawSlowTimeDarkening(calls, mainInterpreter, SlowTimeRamp());
+        DrawSlowTimeDarkening(calls, mainInterpreter, mainInterpreter.gaugeRamp);
         if (mainInterpreter.mapVisible != 0) {
             DrawMap();
         } else {

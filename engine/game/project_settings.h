@@ -35,6 +35,12 @@ ProjectSettings MakeProjectSettings(CRuntimeRandom& random);
 const ProjectSettings& GetProjectSettings();
 
 // Byte indexes of the settings.
-inline constexpr int kSettingTileSize = 0;
+inline constexpr int kSettingTileSize = 0;  // also the map shake's scale, as a signed byte
+inline constexpr int kSettingGraphicDirections = 1;
+inline constexpr int kSettingMoveDirections = 2;
 inline constexpr int kSettingMusicFileMode = 3;
 inline constexpr int kSettingFrameRate = 4;
+inline constexpr int kSettingMidiMode = 6;
+inline constexpr int kSettingPatterns = 7;
+inline constexpr int kSettingHalfCells = 8;
+inline constexpr int kSettingTallCharacters = 9;

@@ -7,6 +7,7 @@
 #include "engine/data/random_next.h"
 #include "engine/map/character_faces.h"
 #include "engine/map/current_map.h"
+#include "engine/map/direction_offset.h"
 #include "engine/map/hero.h"
 #include "engine/map/hero_trail.h"
 #include "engine/map/map_arithmetic.h"
@@ -14,27 +15,6 @@
 #include "engine/map/passability.h"
 
 namespace {
-
-struct Offset {
-    std::int64_t dx = 0;
-    std::int64_t dy = 0;
-};
-
-Offset DirectionOffset(std::int32_t d)
-{
-    Offset o;
-    if (d == 3 || d == 6 || d == 9) {
-        o.dx = 1;
-    } else if (d == 1 || d == 4 || d == 7) {
-        o.dx = -1;
-    }
-    if (d == 1 || d == 2 || d == 3) {
-        o.dy = 1;
-    } else if (d == 7 || d == 8 || d == 9) {
-        o.dy = -1;
-    }
-    return o;
-}
 
 bool FitsI32(std::int64_t v)
 {
@@ -125,7 +105,7 @@ void StepStraight(CurrentMap& map, MapCharacter& character, std::int32_t d, bool
         return;
     }
     FaceToward(character, d);
-    const Offset o = DirectionOffset(d);
+    const DirectionStep o = DirectionOffset(d);
     MoveCell(character, o.dx * character.stepLength, o.dy * character.stepLength);
     NoteStep(map, character, d);
 }
@@ -135,7 +115,7 @@ void StepDiagonal(CurrentMap& map, MapCharacter& character, std::int32_t d, bool
     if (faceFirst) {
         FaceToward(character, d);
     }
-    const Offset o = DirectionOffset(d);
+    const DirectionStep o = DirectionOffset(d);
     const std::int32_t vertical = o.dy > 0 ? kFaceDown : kFaceUp;
     const std::int32_t horizontal = o.dx > 0 ? kFaceRight : kFaceLeft;
     const std::int64_t s = character.stepLength;
@@ -204,7 +184,7 @@ bool CanMoveFrom(const CurrentMap& map, const MapCharacter& character, std::int6
     const std::int64_t width = GetMapWidth(map);
     const std::int64_t height = GetMapHeight(map);
     const std::int64_t s = character.stepLength;
-    const Offset o = DirectionOffset(d);
+    const DirectionStep o = DirectionOffset(d);
     std::int64_t tx = x + o.dx * s;
     std::int64_t ty = y + o.dy * s;
     const std::int32_t startX = QueryCell(x, map.loopX != 0, width);

@@ -11,6 +11,8 @@ namespace {
 // The fewest bytes one stored character segment takes: the fixed fields, two empty routes,
 // an empty name and an empty saved list.
 constexpr std::int64_t kSmallestCharacterSegment = 72;
+// The number of a game with no map yet.
+constexpr std::int32_t kNoMap = -1;
 
 // The names of the chip graphics, then the chip flags.
 template <typename Io, typename M>
@@ -73,10 +75,12 @@ bool LoadCurrentMap(CurrentMap& map, SaveBuffer& buffer, bool reenter)
         return false;
     };
     std::int32_t mapNumber = 0;
-    if (!reader.I32(mapNumber) || !KnownMapNumber(map, mapNumber)) {
+    // -1 is a game with no map yet (a new game a slot rewrite wrote): nothing is entered and the
+    // next frame enters the start map.
+    if (!reader.I32(mapNumber) || (mapNumber != kNoMap && !KnownMapNumber(map, mapNumber))) {
         return fail();
     }
-    if (reenter) {
+    if (reenter && mapNumber != kNoMap) {
         EnterMap(map, mapNumber);
     } else {
         map.links.words.mapNumber = mapNumber;

@@ -8,10 +8,6 @@ void PushHeroTrail(Hero& hero, std::int32_t d)
     if (hero.trailPaused != 0) {
         hero.pausedDirection = d;
     } else {
-        // Bounded: a long game takes steps without end, and only the newest are ever walked.
-        if (hero.trailList.size() >= kHeroTrailLength) {
-            hero.trailList.resize(kHeroTrailLength - 1);
-        }
         hero.trailList.insert(hero.trailList.begin(), d);
     }
     hero.trailPushed = 1;

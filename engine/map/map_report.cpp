@@ -5,10 +5,13 @@
 
 #include "engine/data/variable_store.h"
 #include "engine/map/current_map.h"
+#include "engine/map/hero.h"
 
 namespace {
 
 constexpr int kReportedVariables = 7;
+// The player's input in the demo: the hero's cell, the last key and the count of keys.
+constexpr int kFirstInputVariable = 7, kLastInputVariable = 10;
 
 }  // namespace
 
@@ -27,6 +30,17 @@ std::string DescribeCurrentMap(const CurrentMap& map, VariableStore& variables)
     }
     report += "map report: variables 0-6:";
     for (int n = 0; n < kReportedVariables; ++n) {
+        std::snprintf(line, sizeof line, " %d", variables.GetVariable(2000000 + n));
+        report += line;
+    }
+    report += '\n';
+    if (const Hero* hero = map.links.hero) {
+        std::snprintf(line, sizeof line, "map report: hero: cell %d %d, precise %d %d, velocity %d %d\n", hero->cellX,
+                      hero->cellY, hero->preciseX, hero->preciseY, hero->velocityX, hero->velocityY);
+        report += line;
+    }
+    report += "map report: variables 7-10:";
+    for (int n = kFirstInputVariable; n <= kLastInputVariable; ++n) {
         std::snprintf(line, sizeof line, " %d", variables.GetVariable(2000000 + n));
         report += line;
     }

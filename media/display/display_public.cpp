@@ -1,15 +1,12 @@
 // The display's public functions: each takes the API lock and runs its implementation.
 #include "media/core/api_lock.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/screen_colours.h"
 #include "media/display/display_api.h"
-#include "media/display/display_settings.h"
-#include "media/display/display_state.h"
-#include "media/display/screen_colours.h"
-#include "platform/ddraw/ddraw_object.h"
+#include "media/display/modes/display_settings.h"
+#include "media/display/modes/present_back_screen.h"
 
 namespace {
-
-// Local video memory, as the display asks DirectDraw for it.
-constexpr std::uint32_t kLocalVideoMemory = 0x10004000;
 
 int RefreshDrawStateLocked(int /*unused*/)
 {
@@ -17,19 +14,6 @@ int RefreshDrawStateLocked(int /*unused*/)
 }
 
 }  // namespace
-
-int QueryVideoMemoryImpl(std::uint32_t* total, std::uint32_t* available)
-{
-    platform::ddraw::DirectDraw* ddraw = TheDisplayState().directDraw;
-    if (ddraw == nullptr) {
-        return -1;
-    }
-    std::uint32_t all = 0, free = 0;
-    ddraw->GetAvailableVidMem(kLocalVideoMemory, &all, &free);
-    if (total != nullptr) *total = all;
-    if (available != nullptr) *available = free;
-    return 0;
-}
 
 int RefreshDrawState(int unused)
 {
@@ -60,4 +44,9 @@ ColorValue GetNearestColorValue(int red, int green, int blue)
 int SetScreenResolution(int width, int height, int colourDepth, int refreshRate)
 {
     return CallLocked(SetScreenResolutionImpl, width, height, colourDepth, refreshRate);
+}
+
+int PresentBackScreen()
+{
+    return CallLocked(PresentBackScreenImpl);
 }

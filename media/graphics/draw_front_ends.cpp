@@ -178,7 +178,7 @@ int RenderGraphicStretchedImpl(int x1, int y1, int x2, int y2, GraphicHandle han
     return RunRoad(
         graphic->flags.texture != 0, [&] { return Ordered(x1, y1, x2, y2); },
         [&] { return BACKEND_DRAW(renderGraphicStretchedD3D, x1, y1, x2, y2, graphic, transparent, 1); },
-        [&] { return BACKEND_DRAW(renderStretchedSoft, x1, y1, x2, y2, graphic, transparent, 1, -1); });
+        [&] { return BACKEND_DRAW(renderStretchedSoft, x1, y1, x2, y2, graphic, transparent, 1, nullptr); });
 }
 
 int RenderGraphicStretchedFloatImpl(float x1, float y1, float x2, float y2, GraphicHandle handle, int transparent)
@@ -192,7 +192,7 @@ int RenderGraphicStretchedFloatImpl(float x1, float y1, float x2, float y2, Grap
         graphic->flags.texture != 0,
         [&] { return Ordered(TruncToInt(x1), TruncToInt(y1), TruncToInt(x2), TruncToInt(y2)); },
         [&] { return BACKEND_DRAW(renderGraphicStretchedD3D, x1, y1, x2, y2, graphic, transparent, 0); },
-        [&] { return BACKEND_DRAW(renderStretchedSoft, x1, y1, x2, y2, graphic, transparent, 0, -1); });
+        [&] { return BACKEND_DRAW(renderStretchedSoft, x1, y1, x2, y2, graphic, transparent, 0, nullptr); });
 }
 
 int RenderGraphicRotatedFloatImpl(float x, float y, double scale, double angle, GraphicHandle handle,

@@ -4,7 +4,7 @@
 // front screen's refresh around it.
 #pragma once
 
-#include "media/display/graphics_records.h"
+#include "media/display/core/graphics_records.h"
 
 // One vertex of a vertex-list draw, as callers give it: 20 bytes.
 struct DrawVertex {

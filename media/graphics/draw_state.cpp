@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "media/core/log.h"
+#include "media/display/core/display_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/mask_screen.h"
@@ -335,7 +336,7 @@ int GetTextureFilter()
 int SetTextureGraphicsImpl(int on)
 {
     if (!GraphicsPathUp()) {
-        BACKEND_DO(setNoDirect3DOption, on == 0 ? 1 : 0);
+        SetNoDirect3DOption(on == 0 ? 1 : 0);
     }
     g_state.textureGraphics = on;
     return 0;

@@ -3,7 +3,7 @@
 // matrices. Read by every draw path; reset when the graphics manager starts.
 #pragma once
 
-#include "media/display/graphics_records.h"
+#include "media/display/core/graphics_records.h"
 
 extern DrawState g_drawState;
 inline DrawState& TheDrawState()

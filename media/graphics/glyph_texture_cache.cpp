@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "media/core/tracked_memory.h"
-#include "media/display/direct3d_start.h"
+#include "media/display/core/display_state.h"
+#include "media/display/d3d/direct3d_start.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphic_tables.h"
@@ -142,7 +143,7 @@ int CreateTextureCacheGraphics(FontRecord* record)
     state.alphaTestDefault = alpha != 0 ? 0 : 1;
     state.requestedColourDepth = 16;
     if (!GraphicsPathUp()) {
-        BACKEND_DO(setNoDirect3DOption, 0);
+        SetNoDirect3DOption(0);
     }
     state.textureGraphics = 1;
     const GraphicHandle graphic = CreateGraphic(record->cacheWidth * (edged ? 2 : 1), record->cacheHeight, 1, alpha, 0);

@@ -3,8 +3,8 @@
 // display lost its surfaces. Used by the draw state, the front ends and the library start.
 #pragma once
 
-#include "media/display/graphics_records.h"
-#include "media/display/slot_table.h"
+#include "media/display/core/graphics_records.h"
+#include "media/display/core/slot_table.h"
 
 SlotTable<GraphicRecord>& GraphicTable();
 SlotTable<SurfaceData>& SurfaceDataTable();

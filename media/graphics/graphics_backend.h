@@ -1,15 +1,15 @@
-// The graphics core's view of the installed display back end: its queries with their answers
+// The graphics core's view of the draw road the display chose: its queries with their answers
 // when an entry is absent, and the call of a draw entry that counts as -1 when absent.
 #pragma once
 
-#include "media/display/display_driver.h"
+#include "media/display/core/draw_road_table.h"
 
-inline const DisplayDriver& Backend()
+inline const DrawRoad& Backend()
 {
-    return ActiveDisplayDriver();
+    return ActiveDrawRoad();
 }
 
-// Calls a draw entry of the back-end table; a road not built yet gives -1.
+// Calls a draw entry of the draw road; an entry the road does not have gives -1.
 #define BACKEND_DRAW(entry, ...) (Backend().entry != nullptr ? Backend().entry(__VA_ARGS__) : -1)
 // Calls an entry whose result is not used; an absent one does nothing.
 #define BACKEND_DO(entry, ...)                    \

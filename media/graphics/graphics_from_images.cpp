@@ -8,6 +8,7 @@
 #include "media/core/file_access.h"
 #include "media/core/log.h"
 #include "media/core/text_utils.h"
+#include "media/display/core/display_state.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
@@ -250,7 +251,7 @@ GraphicHandle LoadImageFileToGraphic(const char* fileName, int textureAllowed, i
     if (movie->surfaceOption != 0) {
         state.textureGraphics = 0;
         if (QueryFlag(Backend().hasDirectDrawObject) == 0) {
-            BACKEND_DO(setNoDirect3DOption, 1);
+            SetNoDirect3DOption(1);
         }
     }
     state.requestedColourDepth = ScreenDepth() != 0 ? ScreenDepth() : 16;

@@ -2,10 +2,12 @@
 #include "media/graphics/graphics_system.h"
 
 #include "media/core/log.h"
-#include "media/display/graphics_core_link.h"
-#include "media/display/directdraw_start.h"
-#include "media/display/display_settings.h"
-#include "media/display/software_display.h"
+#include "media/display/core/display_output.h"
+#include "media/display/core/graphics_core_link.h"
+#include "media/display/modes/directdraw_start.h"
+#include "media/display/modes/display_settings.h"
+#include "media/display/modes/graphics_restore.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/font_handles.h"
@@ -78,9 +80,7 @@ void SelectDefaultGraphicsRestoreHandler()
 int SetGraphicsRestoreHandlerImpl(void (*handler)())
 {
     g_restoreHandler = handler != nullptr ? handler : RunDefaultRestore;
-    if (Backend().setRestoreHandler != nullptr) {
-        Backend().setRestoreHandler(RunGraphicsRestoreThunk);
-    }
+    SetDisplayRestoreHandler(RunGraphicsRestoreThunk);
     return 0;
 }
 
@@ -208,5 +208,7 @@ void PrimeDrawingAndClearScreens()
     }
     FillMemImgRect(back, nullptr, 0);
     const DisplayFrame frame{back->pixels, back->width, back->height, back->pitch, back->format->bytesPerPixel};
-    ActiveDisplayDriver().present(frame);
+    if (ActiveDisplayOutput().present != nullptr) {
+        ActiveDisplayOutput().present(frame);
+    }
 }

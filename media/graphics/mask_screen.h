@@ -3,7 +3,7 @@
 // draw and the mask records are kept for when one exists.
 #pragma once
 
-#include "media/display/graphics_records.h"
+#include "media/display/core/graphics_records.h"
 
 struct MaskScreen {
     std::uint8_t* buffer = nullptr;  // one byte per screen pixel, rows of `pitch` bytes

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "media/core/clock.h"
-#include "media/display/display_state.h"
+#include "media/display/core/display_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/movie_sound_link.h"

@@ -6,7 +6,7 @@
 #include "media/core/clock.h"
 #include "media/core/log.h"
 #include "media/core/tracked_memory.h"
-#include "media/display/display_state.h"
+#include "media/display/core/display_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/movie_copy.h"

@@ -1,7 +1,6 @@
 // Surface data: the image bodies that graphics and their derived graphics share.
 #include <algorithm>
 
-#include "media/display/display_driver.h"
 #include "media/core/log.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"

@@ -637,16 +637,19 @@ int RenderTextSoft(int x, int y, double rateX, double rateY, int scaled, const c
     FillMemImgRect(&image, &area, image.alphaFlag != 0 ? 0u : image.transparentColour);
     ProcessCachedText(kTextDraw, 0, 0, 0, 1.0, 1.0, text, colour, &image, &area, 1, font, edge, -1, vertical,
                       nullptr);
+    // The drawn area as a piece of the scratch body, which holds a reference on the body while
+    // it is drawn; the draw gets the body and the area straight, as found here.
     CreationFlags flags = data->flags;
     const ObjectHandle piece = AddSurface2D(width, height, 0, 0, -1, scratch, 0, 0, flags);
     if (piece == -1) {
         return -1;
     }
+    const PieceSource source{data, 0, 0, width, height};
     if (scaled != 0 && Backend().renderStretchedSoft != nullptr) {
         Backend().renderStretchedSoft(x, y, x + static_cast<int>(width * rateX), y + static_cast<int>(height * rateY),
-                                      nullptr, 1, 1, piece);
+                                      nullptr, 1, 1, &source);
     } else if (Backend().renderGraphicAtIntDD != nullptr) {
-        Backend().renderGraphicAtIntDD(x, y, piece, 1);
+        Backend().renderGraphicAtIntDD(x, y, source, 1);
     }
     DeleteSurface2D(piece);
     return scaled != 0 ? static_cast<int>(extent * (vertical != 0 ? rateY : rateX)) : extent;

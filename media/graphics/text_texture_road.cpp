@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/display/direct3d_state.h"
+#include "media/display/d3d/direct3d_state.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/glyph_texture_cache.h"

@@ -1,6 +1,6 @@
 // The surface-data operations the display's texture pieces make their textures with: the
 // graphics core's own surface data, so a texture graphic's pieces hold real bodies.
-#include "media/display/texture_pieces.h"
+#include "media/display/d3d/texture_pieces.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "media/display/headless_display.h"
-#include "media/display/sdl_display.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/drivers/sdl_output.h"
 #include "media/sound/headless_sound_devices.h"
 #include "media/sound/sdl_sound_device.h"
 #include "media/window/headless_window.h"
@@ -18,7 +18,7 @@ namespace {
 struct VideoDriver {
     const char* name;
     const WindowDriver& (*window)();
-    const DisplayDriver& (*display)();
+    const DisplayOutput& (*display)();
 };
 struct AudioDriver {
     const char* name;
@@ -30,14 +30,14 @@ struct NetworkChoice {
 };
 
 // The headless driver of each service: what an unknown name gets, whatever the default is.
-constexpr VideoDriver kHeadlessVideo{"headless", HeadlessWindowDriver, HeadlessDisplayDriver};
+constexpr VideoDriver kHeadlessVideo{"headless", HeadlessWindowDriver, HeadlessDisplayOutput};
 constexpr AudioDriver kHeadlessAudio{"null", NullSoundDevice};
 constexpr NetworkChoice kHeadlessNetwork{"refuse", RefusingNetworkDriver};
 
 // Each list holds the program's default first, so a real driver becomes the default by being
 // named at the front.
 constexpr std::array kVideoDrivers = {
-    VideoDriver{"sdl", SdlWindowDriver, SdlDisplayDriver},
+    VideoDriver{"sdl", SdlWindowDriver, SdlDisplayOutput},
     kHeadlessVideo,
 };
 constexpr std::array kAudioDrivers = {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "media/display/display_driver.h"
+#include "media/display/core/display_output.h"
 #include "media/sound/sound_device.h"
 #include "media/window/network_driver.h"
 #include "media/window/window_driver.h"
@@ -15,7 +15,7 @@
 // The driver of every service the library start and end reach.
 struct LibraryServices {
     const WindowDriver* window;
-    const DisplayDriver* display;
+    const DisplayOutput* display;
     const SoundDevice* sound;
     const NetworkDriver* network;
 };

@@ -16,15 +16,20 @@
 #include "media/core/start_directory.h"
 #include "media/core/system_info.h"
 #include "media/core/tracked_memory.h"
-#include "media/display/display_upcalls.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/display_upcalls.h"
+#include "media/display/core/draw_road_table.h"
+#include "media/display/core/screen_colours.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/display_settings.h"
 #include "media/graphics/font_handles.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/screen_log.h"
 #include "media/library/library_api.h"
+#include "media/library/service_wiring.h"
 #include "media/sound/headless_sound_devices.h"
 #include "media/sound/sound_device.h"
 #include "media/sound/sound_system.h"
-#include "media/library/service_wiring.h"
 #include "media/sound/sound_upkeep.h"
 #include "media/window/input_devices.h"
 #include "media/window/main_window.h"
@@ -60,7 +65,9 @@ const LibraryServices* g_services = nullptr;
 void Install(const LibraryServices* services)
 {
     InstallWindowDriver(services != nullptr ? services->window : nullptr);
-    InstallDisplayDriver(services != nullptr ? services->display : nullptr);
+    // The headless output unless one is given, as for the other services.
+    InstallDisplayOutput(services != nullptr && services->display != nullptr ? services->display
+                                                                              : &HeadlessDisplayOutput());
     InstallSoundDevice(services != nullptr ? services->sound : nullptr);
     InstallNetworkDriver(services != nullptr ? services->network : nullptr);
     // Fonts come from FreeType and fontconfig unless a test has installed its own service.
@@ -95,7 +102,7 @@ void SetLibraryServices(const LibraryServices* services)
 
 LibraryServices InstalledLibraryServices()
 {
-    return {&ActiveWindowDriver(), &ActiveDisplayDriver(), &ActiveSoundDevice(), &ActiveNetworkDriver()};
+    return {&ActiveWindowDriver(), &ActiveDisplayOutput(), &ActiveSoundDevice(), &ActiveNetworkDriver()};
 }
 
 const LibraryState& CurrentLibraryState()
@@ -119,19 +126,20 @@ int InitComLibrary()
 
 // With KELVARIN_REPORT_DISPLAY=1 the start names the display road it took in one line on the
 // standard error, so a test can tell it from outside without turning the log file on.
-void ReportDisplayRoad(const DisplayDriver& display)
+void ReportDisplayRoad(const DisplayOutput& output)
 {
     const std::optional<std::string> wanted = platform::ReadEnvironment("KELVARIN_REPORT_DISPLAY");
     if (!wanted.has_value() || *wanted != "1") {
         return;
     }
+    const DrawRoad& display = ActiveDrawRoad();
     const char* road = "directdraw";
     if (display.isSoftwareRenderMode != nullptr && display.isSoftwareRenderMode() == 1) {
         road = "software";
     } else if (display.hasDirect3DDevice != nullptr && display.hasDirect3DDevice() == 1) {
         road = "3d";
     }
-    std::fprintf(stderr, "display road: %s (%s driver)\n", road, display.name);
+    std::fprintf(stderr, "display road: %s (%s driver)\n", road, output.name);
 }
 
 int InitLibraryImpl()
@@ -143,10 +151,10 @@ int InitLibraryImpl()
     Install(&choice.services);
     // Through the installed drivers: a service left out of `choice` runs on its headless one.
     const WindowDriver& window = ActiveWindowDriver();
-    const DisplayDriver& display = ActiveDisplayDriver();
+    const DisplayOutput& display = ActiveDisplayOutput();
 
-    if (display.acceleratedDrawingForbidden() == 1) {
-        display.useSoftwareDrawing();
+    if (GetNoDirect3DOption() == 1) {
+        SetUseDirectDrawImpl(0);
     }
     CloseAllArchiveAwareFiles();
     ClearArchiveReaderState();
@@ -158,7 +166,7 @@ int InitLibraryImpl()
         OutputLogText(line);
     }
 
-    if ((window.desktopColourBits() == 24 && window.isWindowedMode() != 0) || display.screenColourDepth() == 24) {
+    if ((window.desktopColourBits() == 24 && window.isWindowedMode() != 0) || GetScreenColourDepth() == 24) {
         OutputLogText(SJIS_TEXT("ＱＶライブラリは２４ビットカラーモードに対応していません\n"));
         state.starting = false;
         return -1;
@@ -168,7 +176,7 @@ int InitLibraryImpl()
     state.performanceFrequency = 1000000;
     ReportSystemInfo();
     if (SystemInfoValues().osCode == kOsCodeVista) {
-        display.setUseTempPrimarySurface(1);
+        SetUseTempPrimarySurface(1);
     }
     InstallDataStreamTables();
     SelectDefaultGraphicsRestoreHandler();

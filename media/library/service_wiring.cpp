@@ -1,32 +1,32 @@
 // The graphics core's answers to the window, and the window's close flag for the network.
 #include "media/library/service_wiring.h"
 
-#include "media/display/directdraw_start.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/display_upcalls.h"
+#include "media/display/core/draw_road_table.h"
+#include "media/display/core/front_screen_timer.h"
+#include "media/display/core/temp_primary_copy.h"
+#include "media/display/core/window_picture.h"
 #include "media/display/display_api.h"
-#include "media/display/display_driver.h"
-#include "media/display/display_settings.h"
-#include "media/display/display_state.h"
-#include "media/display/display_upcalls.h"
-#include "media/display/front_screen_timer.h"
-#include "media/display/graphics_restore.h"
-#include "media/display/screen_mode_change.h"
-#include "media/display/temp_primary_copy.h"
-#include "media/display/present_back_screen.h"
-#include "media/display/window_picture.h"
+#include "media/display/modes/directdraw_start.h"
+#include "media/display/modes/display_settings.h"
+#include "media/display/modes/graphics_restore.h"
+#include "media/display/modes/present_back_screen.h"
+#include "media/display/modes/screen_mode_change.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/font_handles.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/graphics/mask_screen.h"
-#include "media/graphics/screen_log.h"
-#include "media/library/library_lifecycle.h"
-#include "media/window/sdl_input_devices.h"
 #include "media/graphics/movie_sound_link.h"
 #include "media/graphics/movies.h"
+#include "media/graphics/screen_log.h"
+#include "media/library/library_lifecycle.h"
 #include "media/sound/movie_sounds.h"
 #include "media/window/main_window.h"
 #include "media/window/network_sockets.h"
+#include "media/window/sdl_input_devices.h"
 #include "media/window/window_services.h"
 
 namespace {
@@ -40,8 +40,8 @@ void RestoreAllSurfacesForWindow()
 {
     RestoreAllSurfaces2D();
     // And every texture piece's texture.
-    if (ActiveDisplayDriver().restoreAllLostTextures != nullptr) {
-        ActiveDisplayDriver().restoreAllLostTextures();
+    if (ActiveDrawRoad().restoreAllLostTextures != nullptr) {
+        ActiveDrawRoad().restoreAllLostTextures();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "media/window/input_devices.h"
+#include "media/window/network_lifecycle.h"
 #include "platform/signals/stop_signals.h"
 
 namespace {
@@ -107,6 +108,10 @@ int PumpOnce()
         window.queue.pop_front();
         Apply(window, event);
     }
+    // The pass's network share, as the window's own pump runs it: downloads and connections go
+    // on without a window system too.
+    RunNetworkPump();
+    StepAllHttpDownloads();
     return IsDestroyed() ? -1 : 0;
 }
 

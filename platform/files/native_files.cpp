@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/paths/windows_paths.h"
@@ -248,6 +250,97 @@ bool DeleteFileAt(std::string_view windowsPath)
         return false;
     }
     return ::unlink(native->c_str()) == 0;
+}
+
+bool MakeFolderAt(std::string_view windowsPath)
+{
+    if (std::optional<FileInfo> existing = QueryFileInfo(windowsPath)) {
+        return existing->isDirectory;
+    }
+    std::optional<std::string> native = ResolvePathForCreate(windowsPath);
+    if (!native) {
+        return false;
+    }
+    if (::mkdir(native->c_str(), 0755) == 0) {
+        return true;
+    }
+    struct stat info;
+    return errno == EEXIST && ::stat(native->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> MakeUniqueFolderIn(std::string_view parentWindowsPath, std::string_view prefix)
+{
+    std::optional<std::string> parent = ResolveExistingPath(parentWindowsPath);
+    if (!parent) {
+        return std::nullopt;
+    }
+    std::string pattern = *parent;
+    if (pattern.empty() || pattern.back() != '/') {
+        pattern += '/';
+    }
+    pattern.append(prefix);
+    pattern += "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> made = NativePathToWindows(pattern);
+    if (!made) {
+        ::rmdir(pattern.c_str());
+    }
+    return made;
+}
+
+bool DeleteFilesInFolder(std::string_view windowsPath)
+{
+    std::optional<std::string> native = ResolveExistingPath(windowsPath);
+    if (!native) {
+        return false;
+    }
+    const int folder = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (folder < 0) {
+        return false;
+    }
+    DIR* directory = ::fdopendir(folder);
+    if (directory == nullptr) {
+        ::close(folder);
+        return false;
+    }
+    bool allGone = true;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat info;
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            allGone = false;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            continue;
+        }
+        if (::unlinkat(folder, entry->d_name, 0) != 0) {
+            allGone = false;
+        }
+    }
+    ::closedir(directory);
+    return allGone;
+}
+
+bool RemoveEmptyFolder(std::string_view windowsPath)
+{
+    std::optional<std::string> native = ResolveExistingPath(windowsPath);
+    return native && ::rmdir(native->c_str()) == 0;
+}
+
+std::optional<std::uint64_t> FreeBytesAt(std::string_view windowsPath)
+{
+    std::optional<std::string> native = ResolveExistingPath(windowsPath);
+    struct statvfs device;
+    if (!native || ::statvfs(native->c_str(), &device) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(device.f_bavail) * static_cast<std::uint64_t>(device.f_frsize);
 }
 
 std::optional<std::vector<DirectoryEntry>> FindFiles(std::string_view windowsPattern)

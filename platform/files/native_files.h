@@ -83,6 +83,27 @@ bool AppendToFile(std::string_view windowsPath, std::string_view bytes);
 // Deletes a file (not a folder); false when there was none or it could not be deleted.
 bool DeleteFileAt(std::string_view windowsPath);
 
+// Makes the folder `windowsPath` (its parent folders must exist, matched ignoring ASCII case).
+// True when it is there afterwards, made now or before; false when it cannot be made or the name
+// is taken by a file.
+bool MakeFolderAt(std::string_view windowsPath);
+
+// Makes a new folder of its own inside the existing folder `parentWindowsPath`, named `prefix`
+// followed by six characters chosen so that the name was free; its path in Windows form, or
+// nullopt when none can be made.
+std::optional<std::string> MakeUniqueFolderIn(std::string_view parentWindowsPath, std::string_view prefix);
+
+// Deletes every entry of the folder that is not a folder (files, links: a link itself, never
+// what it points to); sub-folders are left. True when no such entry is left.
+bool DeleteFilesInFolder(std::string_view windowsPath);
+
+// Removes an empty folder; false when it is not there, not empty or cannot be removed.
+bool RemoveEmptyFolder(std::string_view windowsPath);
+
+// The bytes free to this process on the device that holds the existing file or folder
+// `windowsPath`; nullopt when the device cannot be asked.
+std::optional<std::uint64_t> FreeBytesAt(std::string_view windowsPath);
+
 // One entry of a folder listing: its name in Shift-JIS and its information.
 struct DirectoryEntry {
     std::string name;

@@ -1,6 +1,6 @@
 // The device-independent-bitmap transfers the display's software road calls, over pixels in
 // memory: copy and stretch a bitmap onto a device's pixels, and read them back. A device here
-// is a block of pixels (the window's picture, in media/display). Plain C++, no system calls.
+// is a block of pixels (the window's picture, in media/display/core). Plain C++, no system calls.
 #pragma once
 
 #include <cstdint>

@@ -25,9 +25,9 @@ enum class Renderer : std::uint32_t {
 };
 
 struct Direct3DProfile {
-    // false: the DirectDraw object offers no Direct3D. The real display driver turns it on
+    // false: the DirectDraw object offers no Direct3D. The sdl display output turns it on
     // while its presenter draws through a GL 3.3 context (and off at its end); the headless
-    // display leaves it off, so its starts fall back to software drawing unless a test turns
+    // output leaves it off, so its starts fall back to software drawing unless a test turns
     // it on.
     bool available = false;
     Renderer renderer = Renderer::kRecordOnly;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -108,6 +109,26 @@ TEST_F(NativeFiles, InformationAndDeletion)
     EXPECT_FALSE(platform::DeleteFileAt(Windows("folder\\five.bin")));
 }
 
+TEST_F(NativeFiles, FoldersAreMadeOnceAndFreeSpaceIsAsked)
+{
+    folder.Write("game/Kelvarin.ini", "x");
+    // The parent is matched ignoring case; an existing folder is no error; a file is not a folder.
+    EXPECT_TRUE(platform::MakeFolderAt(Windows("GAME\\Save")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "game" / "Save"));
+    EXPECT_TRUE(platform::MakeFolderAt(Windows("game\\save")));
+    EXPECT_FALSE(platform::MakeFolderAt(Windows("game\\Kelvarin.ini")));
+    EXPECT_FALSE(platform::MakeFolderAt(Windows("none\\Save")));
+
+    // Other programs write to the same disk between the two readings, so they agree only
+    // nearly; the blocks kept for the superuser or a wrong block size would be far off.
+    const std::optional<std::uint64_t> free = platform::FreeBytesAt(Windows("game"));
+    ASSERT_TRUE(free);
+    const std::uint64_t available = std::filesystem::space(folder.Path()).available;
+    const std::uint64_t apart = *free > available ? *free - available : available - *free;
+    EXPECT_LT(apart, std::uint64_t{64} << 20) << *free << " against " << available;
+    EXPECT_FALSE(platform::FreeBytesAt(Windows("none")));
+}
+
 std::vector<std::string> Names(const std::optional<std::vector<platform::DirectoryEntry>>& entries)
 {
     std::vector<std::string> names;
@@ -146,6 +167,36 @@ TEST_F(NativeFiles, FindsFilesByWildcard)
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ((*entries)[0].info.size, 2u);
     EXPECT_FALSE(platform::FindFiles(Windows("nofolder\\*.ttf")));
+}
+
+// A folder of the program's own: a fresh name each time, emptied of files (a link goes as a
+// link, what it points to stays; sub-folders stay) and removed once empty.
+TEST_F(NativeFiles, OwnFoldersAreMadeEmptiedAndRemoved)
+{
+    folder.Write("kept.txt", "kept");
+    const std::string root = *platform::NativePathToWindows(folder.Native());
+    const std::optional<std::string> first = platform::MakeUniqueFolderIn(root, "~work.");
+    const std::optional<std::string> second = platform::MakeUniqueFolderIn(root, "~work.");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(first->rfind(root + "\\~work.", 0), 0u);
+    const std::filesystem::path native = *platform::WindowsPathToNative(*first);
+    ASSERT_TRUE(std::filesystem::is_directory(native));
+    std::filesystem::create_directory(native / "sub");
+    folder.Write(native.filename().string() + "/a.bin", "a");
+    folder.Write(native.filename().string() + "/b.bin", "b");
+    std::filesystem::create_symlink(folder.Path() / "kept.txt", native / "link");
+
+    EXPECT_FALSE(platform::RemoveEmptyFolder(*first)) << "not empty";
+    EXPECT_TRUE(platform::DeleteFilesInFolder(*first));
+    EXPECT_EQ(folder.Read("kept.txt"), "kept");
+    std::filesystem::remove(native / "sub");
+    EXPECT_TRUE(std::filesystem::is_empty(native));
+    EXPECT_TRUE(platform::RemoveEmptyFolder(*first));
+    EXPECT_FALSE(std::filesystem::exists(native));
+    EXPECT_FALSE(platform::RemoveEmptyFolder(*first));
+    EXPECT_FALSE(platform::DeleteFilesInFolder(*first));
+    EXPECT_FALSE(platform::MakeUniqueFolderIn(root + "\\missing", "~work.").has_value());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # The built program on a fresh demo game, headless, for a number of passes: checks the exit
 # status and the settings file it leaves. Arguments: PROGRAM, DEMO_TOOL, WORK, FRAMES, MODE
-# (plain, archived or corrupted) and EXPECT (the exit status).
+# (plain, archived, corrupted, or saves: run twice, each run leaving a different save of slot 1)
+# and EXPECT (the exit status).
 file(REMOVE_RECURSE ${WORK} ${WORK}-runtime)
 # A runtime folder of its own holds the one-copy lock, so the other tests that start the program
 # at the same time never meet it.
@@ -35,6 +36,25 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVARIN_END_AFTER_FRAMES=${FRAMES} KELVARIN_VIDEO=headless
                         KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse XDG_RUNTIME_DIR=${WORK}-runtime ${PROGRAM}
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status TIMEOUT 120)
+if(MODE STREQUAL "saves")
+  # The first run saved slot 1; the second loads it, counts on and saves a later count.
+  set(save ${WORK}/Save/SaveData01.sav)
+  if(NOT EXISTS ${save})
+    message(FATAL_ERROR "the first run left no save (status ${status})")
+  endif()
+  file(SHA256 ${save} first)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVARIN_END_AFTER_FRAMES=${FRAMES} KELVARIN_VIDEO=headless
+                          KELVARIN_AUDIO=null KELVARIN_NETWORK=refuse XDG_RUNTIME_DIR=${WORK}-runtime ${PROGRAM}
+                  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status TIMEOUT 120)
+  file(SHA256 ${save} second)
+  if(first STREQUAL second)
+    message(FATAL_ERROR "the second run did not save again")
+  endif()
+  file(GLOB leftovers ${WORK}/Save/*.writing*)
+  if(leftovers)
+    message(FATAL_ERROR "temporary files left: ${leftovers}")
+  endif()
+endif()
 if(NOT status EQUAL EXPECT)
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECT}")
 endif()

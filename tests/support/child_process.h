@@ -28,7 +28,7 @@ struct ChildLaunch {
     std::vector<std::string> arguments;  // the program (a path, or a name looked up in PATH) first
     std::string folder;                  // the working folder; empty: the test's own
     std::vector<std::pair<std::string, std::string>> set;  // environment variables set
-    std::vector<std::string> unset;                        // environment variables removed
+    std::vector<std::string> unset;                        // environment variables removed (before `set`)
     std::string output;  // the file standard output goes to; empty: the test's own
     std::string errors;  // the file standard error goes to; empty: the test's own
     int keepDescriptor = -1;  // a descriptor left open in the child (Xvfb's -displayfd)
@@ -80,11 +80,13 @@ public:
             }
             Redirect(launch.output, 1);
             Redirect(launch.errors, 2);
-            for (const auto& [name, value] : launch.set) {
-                ::setenv(name.c_str(), value.c_str(), 1);
-            }
+            // Removals first, so a variable a test sets on purpose wins over the same name in the
+            // list of inherited ones to clear.
             for (const std::string& name : launch.unset) {
                 ::unsetenv(name.c_str());
+            }
+            for (const auto& [name, value] : launch.set) {
+                ::setenv(name.c_str(), value.c_str(), 1);
             }
             for (int fd = 3; fd < 1024; ++fd) {
                 if (fd != launch.keepDescriptor) {

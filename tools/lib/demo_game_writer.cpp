@@ -2,7 +2,10 @@
 #include "tools/lib/demo_game_writer.h"
 
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/data/common_event.h"
 #include "engine/data/interpreter/command_list.h"
@@ -13,6 +16,7 @@
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/database_writer.h"
+#include "tools/lib/demo_game_sounds.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
 #include "tools/lib/tileset_file_writer.h"
@@ -73,12 +77,81 @@ GameDatabase SystemDatabase()
     return db;
 }
 
-// The demo's own event commands.
-EventCommand Command(std::vector<std::int32_t> args)
+EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> strings = {})
 {
     EventCommand command;
     command.args = std::move(args);
+    command.strings = std::move(strings);
     return command;
+}
+
+// The frame counter's saves: slot 1 is loaded once, before the first count of a run (the guard
+// variable, set first, is 1 in every save), and saved every 600 frames. Branches are jumps to
+// labels named by a variable's value.
+std::vector<EventCommand> LoadOnceCommands()
+{
+    const std::int32_t guard = 2000000 + kDemoSaveGuardVariable;
+    return {
+        Command({213}, {"load\\v[" + std::to_string(kDemoSaveGuardVariable) + "]"}),
+        Command({213}, {"count"}),
+        Command({212}, {"load0"}),
+        Command({121, guard, 1, 0, 0x0C | (6 << 12)}),
+        Command({220, 1, kDemoSaveSlot}),
+        Command({212}, {"count"}),
+    };
+}
+
+std::vector<EventCommand> SaveEvery600Commands()
+{
+    const std::int32_t counter = 2000000 + kDemoFrameCounterVariable;
+    const std::int32_t phase = 2000000 + kDemoSavePhaseVariable;
+    return {
+        Command({121, phase, counter, 600, 0x08 | (4 << 12)}),
+        Command({213}, {"save\\v[" + std::to_string(kDemoSavePhaseVariable) + "]"}),
+        Command({213}, {"saved"}),
+        Command({212}, {"save0"}),
+        Command({220, 0, kDemoSaveSlot}),
+        Command({212}, {"saved"}),
+    };
+}
+
+// The party and map effects on the frame counter's phase (see kDemoEffectPhaseVariable); they
+// run in the frame counter, not in an auto-run event of their own, which would hold the main
+// interpreter.
+std::vector<EventCommand> PartyAndMapEffectCommands()
+{
+    const std::int32_t counter = 2000000 + kDemoFrameCounterVariable;
+    const std::int32_t phase = 2000000 + kDemoEffectPhaseVariable;
+    const std::int32_t replace = 2;
+    const std::int32_t scroll = 0 | (3 << 4);  // by a distance, speed 3, no wait
+    return {
+        Command({121, phase, counter, 120, 0x08 | (4 << 12)}),
+        Command({213}, {"fx\\v[" + std::to_string(kDemoEffectPhaseVariable) + "]"}),
+        Command({213}, {"fxdone"}),
+        Command({212}, {"fx60"}),
+        Command({270, replace, 1, 0}, {"demo_hero_b.png"}),
+        Command({280, 3 | (4 << 4) | (0 << 8), 30}),
+        Command({281, scroll, kDemoScrollCells, 0}),
+        Command({213}, {"fxdone"}),
+        Command({212}, {"fx0"}),
+        Command({270, replace, 1, 0}, {"demo_hero_a.png"}),
+        Command({281, scroll, -kDemoScrollCells, 0}),
+        Command({212}, {"fxdone"}),
+    };
+}
+
+// The download of `url` once, into "News\\" with its text in a string variable.
+std::vector<EventCommand> DownloadOnceCommands(const std::string& url)
+{
+    const std::int32_t guard = 2000000 + kDemoDownloadGuardVariable;
+    return {
+        Command({213}, {"dl\\v[" + std::to_string(kDemoDownloadGuardVariable) + "]"}),
+        Command({213}, {"dldone"}),
+        Command({212}, {"dl0"}),
+        Command({121, guard, 1, 0, 0x0C | (6 << 12)}),
+        Command({260, 0, kDemoDownloadTextVariable}, {url, "News\\"}),
+        Command({212}, {"dldone"}),
+    };
 }
 
 std::int32_t Normal(int n)
@@ -115,17 +188,51 @@ CommonEvent DemoCommonEvent(std::int32_t id, const char* name, std::uint8_t trig
     return event;
 }
 
+// Two parallel events of the player's input: one waits for any keyboard key (key input, device
+// 1, waiting), stores its code in variable 9 and counts it in 10; the other puts the hero's
+// cell (special value, character -2, items 0 and 1) into 7 and 8 every frame.
+void AddInputDemoEvents(CommonEventList& list, std::uint8_t parallel)
+{
+    constexpr std::int32_t kWaitAnyKeyboardKey = 0x80 | 0x100;
+    constexpr std::int32_t kHeroReference = -2;
+    constexpr std::int32_t kCharacterInfo = 1 << 12;
+    const std::int32_t id = static_cast<std::int32_t>(list.size());
+    list.push_back(DemoCommonEvent(id, "key input", parallel,
+                                   {Command({123, Normal(kDemoKeyCodeVariable), kWaitAnyKeyboardKey}),
+                                    AddOne(kDemoKeyCountVariable)}));
+    list.push_back(DemoCommonEvent(id + 1, "hero cell", parallel,
+                                   {Command({124, Normal(kDemoHeroXVariable), kCharacterInfo, kHeroReference, 0}),
+                                    Command({124, Normal(kDemoHeroYVariable), kCharacterInfo, kHeroReference, 1})}));
+}
+
 // The map's common events: a parallel frame counter (parallel, not auto-run: an auto-run event
-// would hold the main interpreter, stopping walks and the hero control), a runner that is live
-// while variable 2 is 1, and one the greeter calls with an argument.
+// would hold the main interpreter, stopping walks and the hero control) that also loads and
+// saves, downloads, runs the party and map effects and shows the sky and the fog, a runner that
+// is live while variable 2 is 1, one the greeter calls with an argument, and the two of the
+// player's input.
 CommonEventList CommonEvents(const DemoGameOptions& options)
 {
     constexpr std::uint8_t kAlways = static_cast<std::uint8_t>(CommonEventStart::ParallelAlways);
     constexpr std::uint8_t kWhileEqual = static_cast<std::uint8_t>(CommonEventStart::ParallelWhileCondition) | 0x20;
     CommonEventList list;
-    CommandList counter = {AddOne(kDemoFrameCounterVariable), Calculate(2, Normal(0), false, 120, 3),
-                           Calculate(2, Normal(2), false, 2, 4)};
-    for (EventCommand& command : DemoBackdropCommands(!options.withoutOverlays)) counter.push_back(command);
+    CommandList counter = LoadOnceCommands();
+    if (!options.downloadUrl.empty()) {
+        for (EventCommand& command : DownloadOnceCommands(options.downloadUrl)) {
+            counter.push_back(std::move(command));
+        }
+    }
+    counter.push_back(AddOne(kDemoFrameCounterVariable));
+    counter.push_back(Calculate(2, Normal(0), false, 120, 3));
+    counter.push_back(Calculate(2, Normal(2), false, 2, 4));
+    for (EventCommand& command : PartyAndMapEffectCommands()) {
+        counter.push_back(std::move(command));
+    }
+    for (EventCommand& command : SaveEvery600Commands()) {
+        counter.push_back(std::move(command));
+    }
+    for (EventCommand& command : DemoBackdropCommands(!options.withoutOverlays)) {
+        counter.push_back(std::move(command));
+    }
     list.push_back(DemoCommonEvent(0, "frame counter", kAlways, std::move(counter)));
     CommonEvent whileOn = DemoCommonEvent(1, "while variable 2 is 1", kWhileEqual, {AddOne(4)});
     whileOn.conditionVariable = Normal(2);
@@ -134,6 +241,7 @@ CommonEventList CommonEvents(const DemoGameOptions& options)
     // Variable 6 = common self variable 0 of this event + 100.
     list.push_back(DemoCommonEvent(2, "called with an argument", 0,
                                    {Calculate(6, 1500000 + 2 * 10, false, 100, 0)}));
+    AddInputDemoEvents(list, kAlways);
     return list;
 }
 
@@ -292,12 +400,15 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
 {
     const std::filesystem::path data = folder / "Kelvarin";
     const std::filesystem::path basic = data / "BasicData";
-    const GameDatabase system = SystemDatabase();
+    GameDatabase system = SystemDatabase();
+    CommonEventList events = CommonEvents(options);
+    std::vector<std::pair<std::string, std::string>> soundFiles;
+    AddDemoSounds(system, kDemoStartMap, events, soundFiles);
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
     const std::string fieldFile = Bytes(MakeMapFile(FieldMap()));
     const std::string tilesets = Bytes(MakeTilesetFile(FieldTilesets()));
-    const std::string commonEvents = Bytes(MakeCommonEventFile(CommonEvents(options)));
+    const std::string commonEvents = Bytes(MakeCommonEventFile(events));
     if (mapFile.empty() || fieldFile.empty() || tilesets.empty() || commonEvents.empty()) {
         if (error != nullptr) {
             *error = "a demo file could not be made";
@@ -322,6 +433,11 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
             if (c == '\\') c = '/';
         }
         if (!WriteFile(data / path, Bytes(bytes), error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : soundFiles) {
+        if (!WriteFile(data / name, bytes, error)) {
             return false;
         }
     }

@@ -53,6 +53,13 @@ inline std::int32_t TruncateToInt(double value)
     return static_cast<std::int32_t>(value);
 }
 
+// An indirect operand n names normal variable n below 1000000, else the id n itself (the
+// variable operation's and the special-value command's indirect target).
+inline std::int32_t IndirectVariableId(std::int32_t n)
+{
+    return n < 1000000 ? n + 2000000 : n;
+}
+
 // The optional cap of stored values at 999999 (no lower bound).
 inline std::int32_t ClampTo999999(bool clamp, std::int32_t value)
 {

@@ -20,12 +20,6 @@ struct Operands {
     std::int32_t b = 0;
 };
 
-// An indirect operand n names normal variable n below 1000000, else the id n itself.
-std::int32_t IndirectId(std::int32_t n)
-{
-    return n < 1000000 ? n + 2000000 : n;
-}
-
 void ShowCalculationBox(const std::string& text)
 {
     ShowErrorBox(text, std::string());
@@ -67,14 +61,14 @@ Operands ReadOperands(const EventInterpreter& interpreter, std::int32_t flags)
     o.a = (flags & 0x04) != 0 ? Arg(interpreter, 2) : GetInterpreterVariable(interpreter, Arg(interpreter, 2));
     o.b = (flags & 0x08) != 0 ? Arg(interpreter, 3) : GetInterpreterVariable(interpreter, Arg(interpreter, 3));
     if ((flags & 0x10) != 0) {
-        o.target = IndirectId(o.current);
+        o.target = IndirectVariableId(o.current);
         o.current = GetInterpreterVariable(interpreter, o.target);
     }
     if ((flags & 0x20) != 0) {
-        o.a = GetInterpreterVariable(interpreter, IndirectId(o.a));
+        o.a = GetInterpreterVariable(interpreter, IndirectVariableId(o.a));
     }
     if ((flags & 0x40) != 0) {
-        o.b = GetInterpreterVariable(interpreter, IndirectId(o.b));
+        o.b = GetInterpreterVariable(interpreter, IndirectVariableId(o.b));
     }
     return o;
 }

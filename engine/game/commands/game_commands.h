@@ -6,8 +6,46 @@
 
 #include "engine/data/interpreter/event_interpreter.h"
 
-// Sound: the sound reset.
+// Sound: play, preload or release by database id; the sound reset.
+bool SoundCommand(EventInterpreter& interpreter);
 bool ResetSoundCommand(EventInterpreter& interpreter);
+
+// Saves: save, load or replay (220), a slot's variable into the game (221) and back (222), the
+// hero's movement during events (230, 231), a passability flag byte of the current map (240).
+bool SaveLoadCommand(EventInterpreter& interpreter);
+bool ReadSlotVariableCommand(EventInterpreter& interpreter);
+bool WriteSlotVariableCommand(EventInterpreter& interpreter);
+bool AllowMovementCommand(EventInterpreter& interpreter);
+bool ForbidMovementCommand(EventInterpreter& interpreter);
+bool SetPassabilityFlagCommand(EventInterpreter& interpreter);
+
+// Downloads, the party and the map's view: a download (260), the party's sprites (270), the map
+// shake (280), the scroll and the scroll lock (281). The ...On forms take the host they act
+// through; the table's handlers use the live one.
+class PartyMapHost;
+bool DownloadCommand(EventInterpreter& interpreter);
+bool PartyCommand(EventInterpreter& interpreter);
+bool MapEffectCommand(EventInterpreter& interpreter);
+bool ScrollCommand(EventInterpreter& interpreter);
+bool DownloadCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+bool PartyCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+bool MapEffectCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+bool ScrollCommandOn(EventInterpreter& interpreter, PartyMapHost& host);
+
+// Input: the key input (at once, or waiting for a new press) and the special values of
+// characters, map cells, the music and the mouse. StepKeyInputWait is one poll of a key input:
+// the command's own when it does not wait, and the run loop's each frame while it waits.
+bool KeyInputCommand(EventInterpreter& interpreter);
+bool SpecialValueCommand(EventInterpreter& interpreter);
+void StepKeyInputWait(EventInterpreter& interpreter);
+
+// Events: calling a map event's page or a common event with arguments (210), asking an event
+// to start (211), a forced move route (201) and the wait until every forced route has ended
+// (202).
+bool CallEventCommand(EventInterpreter& interpreter);
+bool StartEventCommand(EventInterpreter& interpreter);
+bool MoveRouteCommand(EventInterpreter& interpreter);
+bool WaitForMovesCommand(EventInterpreter& interpreter);
 
 // A command whose handler is not built yet: logs its code once a session and goes on.
 bool PendingCommand(EventInterpreter& interpreter);

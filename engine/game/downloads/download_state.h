@@ -1,10 +1,16 @@
-// The state of the one HTTP download a script may run at a time: its slot, target and the
-// progress values that system variables 43 to 48 read. A member of the game cycle that each new
-// cycle copies across, so it lives for the whole run.
+// The one HTTP download a script may run at a time: its record (slot, target and the progress
+// values that system variables 43 to 48 read), its start by the download command, its poll once
+// a frame and its abort. The record is a member of the game cycle that each new cycle copies
+// across, so it lives for the whole run; the transfer itself runs in the library's pump.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+class DownloadWorkFolder;
+class VariableStore;
 
 class DownloadState {
 public:
@@ -28,3 +34,42 @@ public:
     std::string url;
     std::string downloadFolder;
 };
+
+// What a download reaches besides its record: the store of the variable that receives the text,
+// the game's start directory (Windows form, the folder every target lies in) and the run's
+// working folder the library writes into.
+struct DownloadLinks {
+    VariableStore& variables;
+    std::string_view startDirectory;
+    DownloadWorkFolder& workFolder;
+};
+
+// The most text of a downloaded file that goes into the result variable; the rest is left out
+// (logged).
+inline constexpr std::size_t kLargestDownloadText = std::size_t{16} << 20;
+
+// Starts downloading `url` into the folder `folder` names under the start directory (its
+// components each followed by "\\" are made; "." and empty ones are skipped), deleting the copy
+// once its text is taken when `deleteAfter`, the text going into string variable
+// `resultVariable` when it is above 0. False only while a download runs. Otherwise true, also
+// when the download could not start: a URL without a usable name, or a folder or name that could
+// leave the start directory or does not fit its field, ends in the box "URLのファイル名がありません
+// => url" and a failed start in its own box, both with state -1. The current directory is the
+// same afterwards.
+bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::string_view url,
+                  std::string_view folder, bool deleteAfter, std::int32_t resultVariable);
+
+// Once a frame: follows a running download (progress and estimate), aborts a failed one, and
+// for a finished one copies the file into its target folder through a replacing write, puts its
+// text (carriage-return line ends folded, at most kLargestDownloadText bytes) into the result
+// variable, deletes the copy when asked and empties the working folder. Nothing while idle.
+void PollDownload(DownloadState& download, const DownloadLinks& links);
+
+// What the poll does once the library has the whole file (its slot closed, received and total
+// read): not busy, state 1, the copy into the target folder, the text into the variable, the copy
+// deleted when asked and the working folder emptied; a file that is no longer there aborts.
+void FinishDownload(DownloadState& download, const DownloadLinks& links);
+
+// Ends the download as failed: state -1, not busy, the library's slot closed, the working folder
+// emptied (no partial file stays), and the error box with `message` and an empty second line.
+void AbortDownload(DownloadState& download, const DownloadLinks& links, const std::string& message);

@@ -1,8 +1,6 @@
 // The frame parts' stand-ins: each does nothing until its replacement exists.
 #include "engine/game/pending/frame_parts.h"
 
-void UpdateMapEvents() {}
-
 void DrawMap() {}
 void RebuildSprites() {}
 void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
@@ -16,12 +14,10 @@ void DrawChoiceWindow() {}
 void ClearSceneWindows() {}
 void DrawActiveKeyInput() {}
 
+void StartLoadTransition() {}
+
 void ResetPictureList() {}
 void UpdatePictures() {}
 void DrawPictureLayer(int, int) {}
 void RePictureControl() {}
 
-void StepSoundManager() {}
-void PlayDatabaseSound(int, std::int32_t, int, int) {}
-
-void PollDownload() {}

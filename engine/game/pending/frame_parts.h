@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-// engine/map: the map events' update.
-void UpdateMapEvents();
-
-// engine/game/drawing: the map drawing and the sprite list, until the current map is a member
-// of the game cycle.
+// engine/game/drawing: the map drawing and the sprite list.
 void DrawMap();
 void RebuildSprites();
 void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
@@ -25,6 +21,10 @@ void DrawChoiceWindow();
 void ClearSceneWindows();
 void DrawActiveKeyInput();
 
+// engine/game/screen: a loaded game fades in as the start-transition command does (the screen
+// captured first when it was not).
+void StartLoadTransition();
+
 // engine/game/pictures: the picture list, its update and drawing.
 void ResetPictureList();
 void UpdatePictures();
@@ -32,9 +32,3 @@ void DrawPictureLayer(int layer, int count);
 // Makes every cached picture image again after a lost device.
 void RePictureControl();
 
-// engine/game/sound: the sound manager's frame step and its plays by database id.
-void StepSoundManager();
-void PlayDatabaseSound(int kind, std::int32_t id, int fade, int position);
-
-// engine/game/downloads: the download poll.
-void PollDownload();

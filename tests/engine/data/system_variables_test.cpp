@@ -141,8 +141,10 @@ TEST_F(SystemVariablesTest, ClampsAndOwnersOfGameWords)
     EXPECT_EQ(store.GetSystemVariable(43), 100);
     EXPECT_EQ(store.GetSystemVariable(48), -1);
 
+    // No window is active here: the previous place takes the value, the pointer stays.
+    GetInputState().mouseX = 5;
     store.SetSystemVariable(71, 320);
-    EXPECT_EQ(GetInputState().mouseX, 320);
+    EXPECT_EQ(GetInputState().mouseX, 5);
     EXPECT_EQ(GetInputState().prevMouseX, 320);
 }
 
@@ -177,7 +179,7 @@ TEST_F(SystemVariablesTest, KeyConfigurationSlotsSwapAndName)
     EXPECT_EQ(store.GetStringVariable(9900004), system_services::SjisText("ボタン1"));
     EXPECT_EQ(ScanCodeName(2), "1");
     EXPECT_EQ(ScanCodeName(10), "9");
-    EXPECT_EQ(ScanCodeName(22), "");
+    EXPECT_EQ(ScanCodeName(22), "U");
     EXPECT_EQ(ScanCodeName(212), "");
 }
 

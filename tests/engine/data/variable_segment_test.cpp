@@ -152,7 +152,9 @@ TEST_F(VariableSegment, NestedCountsPastTheDataAreRefused)
     }
 }
 
-TEST_F(VariableSegment, StringTooLongForItsLengthFieldFailsTheSave)
+// A string longer than the 16-bit length can carry (a downloaded text) is saved cut to its
+// longest whole-character start, so one long text never fails every later save.
+TEST_F(VariableSegment, StringTooLongForItsLengthFieldIsSavedCutAtACharacter)
 {
     VariableStore store = StoreOnTheSession();
     store.strings = {std::string(32766, 'a')};
@@ -164,12 +166,34 @@ TEST_F(VariableSegment, StringTooLongForItsLengthFieldFailsTheSave)
     ASSERT_TRUE(loaded.LoadVariables(buffer, false));
     EXPECT_EQ(loaded.strings[0].size(), 32766u);
 
-    for (std::size_t size : {32767u, 40000u, 70000u}) {
+    // "あ" is two bytes: a cut at 32766 would split the one starting at 32765.
+    const std::string doubleByte = "a" + [] {
+        std::string text;
+        for (int i = 0; i < 20000; ++i) text += "\x82\xA0";
+        return text;
+    }();
+    struct Case {
+        std::string text;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {std::string(32767, 'b'), 32766},
+        {std::string(70000, 'b'), 32766},
+        {doubleByte, 32765},
+    };
+    for (const Case& c : cases) {
         VariableStore big = StoreOnTheSession();
-        big.commonSelfStrings = {{std::string(size, 'b')}};
+        big.commonSelfStrings = {{c.text, "after"}};
+        big.strings = {c.text};
         buffer.BeginWrite();
-        EXPECT_FALSE(big.SaveVariables(buffer)) << size;
-        EXPECT_TRUE(buffer.Overflow());
+        ASSERT_TRUE(big.SaveVariables(buffer)) << c.text.size();
+        EXPECT_FALSE(buffer.Overflow());
+        buffer.BeginRead(buffer.Written());
+        VariableStore back = StoreOnTheSession();
+        ASSERT_TRUE(back.LoadVariables(buffer, false));
+        EXPECT_EQ(back.strings[0], c.text.substr(0, c.kept));
+        EXPECT_EQ(back.commonSelfStrings[0][0], c.text.substr(0, c.kept));
+        EXPECT_EQ(back.commonSelfStrings[0][1], "after");
     }
 }
 

@@ -1,5 +1,6 @@
-// The map change: what entering maps 56 and 91 clears, and that re-entering the current map
-// clears nothing.
+// The map change: entering the demo's field (its events, the hero on its cell with the view on
+// it), what entering maps 56 and 91 clears, and that re-entering the current map clears nothing;
+// the hero stand-in's update runs a forced route to its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +9,12 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/database_start.h"
 #include "engine/game/change_map.h"
+#include "engine/game/game_input.h"
 #include "engine/game/game_scene.h"
+#include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
+#include "engine/map/current_map.h"
+#include "engine/map/move_route.h"
 #include "media/core/file_access.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
@@ -62,6 +67,60 @@ protected:
     MessageRecorder boxes_;
     GameScene scene_;
 };
+
+TEST_F(ChangeMapTest, EnteringTheFieldMakesItsEventsAndPlacesTheHeroWithTheViewOnIt)
+{
+    GameSystem& game = GetGameSystem();
+    game.targetMap = toolkit::kDemoStartMap;
+    game.targetX = 30;
+    game.targetY = 35;
+    GetHero().velocityX = 300;
+    ChangeMap(scene_);
+    const CurrentMap& map = GetCurrentMap();
+    EXPECT_EQ(game.mapNumber, toolkit::kDemoStartMap);
+    EXPECT_EQ(map.events.size(), 3u);
+    EXPECT_EQ(map.events[toolkit::kDemoLampEvent].activePageIndex, 0) << "the map change's update chose the pages";
+    const Hero& hero = GetHero();
+    EXPECT_EQ(hero.cellX, 30);
+    EXPECT_EQ(hero.cellY, 35);
+    EXPECT_EQ(hero.preciseX, 30 * 1024);
+    EXPECT_EQ(hero.preciseY, 35 * 1024 + 448) << "the hero's foot stands 448 units into its cell";
+    EXPECT_EQ(hero.velocityX, 0);
+    EXPECT_EQ(hero.velocityY, 0);
+    // The view centred on the cell, held inside the 60 x 40 field: x 30 x 1024 - 20480 stays,
+    // y 35 x 1024 - 15360 is held at 40 x 1024 - 30720.
+    EXPECT_EQ(map.scrollX, 30 * 1024 - 20480);
+    EXPECT_EQ(map.scrollY, 40 * 1024 - 30720);
+    // The pixel collision refills its history at the new place on the hero's next update.
+    EXPECT_EQ(map.enteredFlag, 1);
+    EXPECT_TRUE(boxes_.shown.empty());
+
+    // Near the right edge the view stops at 60 x 1024 - 40960; near the top at 0.
+    game.targetX = 57;
+    game.targetY = 3;
+    ChangeMap(scene_);
+    EXPECT_EQ(map.scrollX, 60 * 1024 - 40960);
+    EXPECT_EQ(map.scrollY, 0);
+    EXPECT_EQ(GetHero().cellX, 57);
+}
+
+TEST_F(ChangeMapTest, TheHeroControlRunsAForcedRouteToItsEnd)
+{
+    GoTo(toolkit::kDemoStartMap);
+    Hero& hero = GetHero();
+    // Standing exactly on its cell, the hero is not moving, so its route runs.
+    hero.preciseY = hero.cellY * 1024;
+    MoveRoute faces;
+    faces.setting5 = 0;
+    faces.commands = {RouteCommand{9, {}, {}}, RouteCommand{11, {}, {}}};  // face left, face up
+    StartMoveRoute(GetCurrentMap(), hero, faces);
+    EXPECT_EQ(hero.direction, 4);
+    EXPECT_EQ(hero.routeForced, 1);
+    RunHeroControl();
+    EXPECT_EQ(hero.direction, 8);
+    RunHeroControl();
+    EXPECT_EQ(hero.routeForced, 0);
+}
 
 TEST_F(ChangeMapTest, Map91ClearsItsEventsSelfVariablesAndEveryMapBut56TheSpareOne)
 {

@@ -5,7 +5,7 @@
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
-#include "engine/game/pending/input_update.h"
+#include "engine/game/input_update.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
 #include "tests/engine/support/game_state_reset.h"
@@ -61,11 +61,12 @@ TEST(FunctionKeysTest, F9TogglesOnItsPressEdgeAndF12ReturnsToTheTitle)
 {
     GameSystem game;
     InputState input;
-    unsigned char keys[256] = {};
+    constexpr int kKeyF9 = 67, kKeyF12 = 88;
+    std::uint8_t keys[256] = {};
     const auto pass = [&](bool f9, bool f12) {
         keys[kKeyF9] = f9 ? 1 : 0;
         keys[kKeyF12] = f12 ? 1 : 0;
-        UpdateInputFromKeys(input, keys);
+        UpdateInputStateFrom(input, keys, LiveInputReadings{}, nullptr, KeyRepeatTiming{});
         HandleFunctionKeys(game, input);
     };
     pass(true, false);

@@ -67,7 +67,7 @@ TEST_F(GameCyclesTest, ANewCycleKeepsOnlyTheInputAndTheDownloads)
     // the main interpreter starts over the reloaded common events (the demo's run in parallel
     // or when called: none is an auto-run event).
     EXPECT_EQ(&GetVariableStore().Interpreter(), &GetMainInterpreter());
-    EXPECT_EQ(GlobalCommonEvents().size(), 3u);
+    EXPECT_EQ(GlobalCommonEvents().size(), 5u);
     EXPECT_TRUE(GetMainInterpreter().autoRunEvents.empty());
     EXPECT_EQ(GetMainInterpreter().commonEventScripts, &LoadedData().commonEventScripts);
     EXPECT_TRUE(boxes_.shown.empty());

@@ -42,7 +42,7 @@ TEST_F(GameSessionTest, NewCycleKeepsTheStoreOnTheLiveInterpreter)
     GetVariableStore().SetVariable(9180002, 14);
     EXPECT_EQ(GetHero().cellX, 14);
     GetVariableStore().SetSystemVariable(71, 250);
-    EXPECT_EQ(GetInputState().mouseX, 250);
+    EXPECT_EQ(GetInputState().prevMouseX, 250);
 }
 
 TEST_F(GameSessionTest, NewCycleLeavesTheLoadedDataAndResetClearsIt)
@@ -68,7 +68,7 @@ namespace {
 // cycle never moves, so nothing needs linking again.
 TEST_F(GameSessionTest, ACycleMovedInKeepsItsLinksToItsOwnInterpreter)
 {
-    auto loaded = std::make_unique<GameCycle>(LoadedData());
+    auto loaded = std::make_unique<GameCycle>(LoadedData(), Session().project, Session().mapMemory);
     loaded->gameSystem.messageWaiter = &loaded->mainInterpreter;
     loaded->gameSystem.choiceWaiter = &loaded->mainInterpreter;
     loaded->mainInterpreter.messageSpeed = 21;

@@ -15,8 +15,8 @@
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
-#include "media/display/display_driver.h"
-#include "media/display/headless_display.h"
+#include "media/display/core/display_output.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/graphics/font_handles.h"
 #include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
@@ -103,22 +103,22 @@ const WindowDriver& TracingWindow()
     return driver;
 }
 
-const DisplayDriver& TracingDisplay()
+const DisplayOutput& TracingDisplay()
 {
-    static DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
+    static DisplayOutput driver = [] {
+        DisplayOutput d = HeadlessDisplayOutput();
         d.start = [](const ScreenMode& mode) {
             g_trace->Note("display start " + std::to_string(mode.width) + "x" + std::to_string(mode.height) + "x" +
                           std::to_string(mode.colourDepth));
-            return HeadlessDisplayDriver().start(mode);
+            return HeadlessDisplayOutput().start(mode);
         };
         d.present = [](const DisplayFrame& frame) {
             g_trace->Note("frame");
-            return HeadlessDisplayDriver().present(frame);
+            return HeadlessDisplayOutput().present(frame);
         };
         d.end = [] {
             g_trace->Note("display end");
-            HeadlessDisplayDriver().end();
+            HeadlessDisplayOutput().end();
         };
         return d;
     }();

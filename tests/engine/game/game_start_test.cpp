@@ -13,12 +13,13 @@
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
-#include "media/display/headless_display.h"
+#include "media/display/core/display_state.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
 #include "media/window/headless_window.h"
-#include "media/display/display_state.h"
 #include "platform/clock/clock.h"
+#include "tests/engine/support/demo_game_run_test.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/media/core/file_test_support.h"
@@ -29,59 +30,7 @@ namespace {
 
 using namespace testing_support;
 
-class GameStartTest : public testing::Test {
-protected:
-    GameStartTest() : clock_(5000000), installedClock_(clock_), inFolder_(folder_.Path())
-    {
-        SetLibraryServices(nullptr);
-        // The program's defaults are the machine's window, sound and sockets; these cases run
-        // the whole game on the headless drivers.
-        SetDriverSetting(DriverService::Video, "headless");
-        SetDriverSetting(DriverService::Audio, "null");
-        SetDriverSetting(DriverService::Network, "refuse");
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
-        ResetGameState();
-        EngineSettings() = SettingsValues{};
-        std::string error;
-        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {}, &error)) << error;
-        system_services::InstallFontResourceRecorder([this](std::string_view name, bool added) {
-            fonts_.emplace_back(std::string(name), added);
-        });
-    }
-    ~GameStartTest() override
-    {
-        system_services::InstallFontResourceRecorder(nullptr);
-        SetLibraryServices(nullptr);
-        SetDriverSetting(DriverService::Video, nullptr);
-        SetDriverSetting(DriverService::Audio, nullptr);
-        SetDriverSetting(DriverService::Network, nullptr);
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
-        ResetFileAccessTable();
-        SetStartDirectory("");
-        SetSettingsDirectory("");
-        EngineSettings() = SettingsValues{};
-        ResetGameState();
-    }
-
-    std::string Settings() const
-    {
-        std::ifstream in(folder_.Path() / "Kelvarin.ini", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void WriteSettings(const std::string& text) const
-    {
-        std::ofstream(folder_.Path() / "Kelvarin.ini", std::ios::binary) << text;
-    }
-
-    TempFolder folder_;
-    platform::VirtualClock clock_;
-    platform::ScopedClock installedClock_;
-    CurrentDirectoryScope inFolder_;
-    MessageRecorder boxes_;
-    std::vector<std::pair<std::string, bool>> fonts_;
-};
+class GameStartTest : public DemoGameRunTest {};
 
 TEST_F(GameStartTest, TheFirstStartShowsTheBoxAndLeavesStartZero)
 {
@@ -101,15 +50,15 @@ TEST_F(GameStartTest, AnOrderlyEndWritesTheEffectLevelInForceAndSoftModeIsKept)
     EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
 }
 
-TEST_F(GameStartTest, TheAutoRunEventCountsTheFramesAndTheLoopPaces)
+TEST_F(GameStartTest, TheParallelEventCountsTheMapUpdatesAndTheLoopPaces)
 {
     EXPECT_EQ(RunGame({.endAfterPasses = 60}), 0);
     // Counted from the library start's last screen-mode change, which spaces itself from the
     // one before on the same clock.
     const std::uint32_t start = TheDisplayState().lastModeChange;
     const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
-    EXPECT_GT(counted, 20);
-    EXPECT_LE(counted, 60);
+    // One map update a pass, and one more by the map change of the first pass.
+    EXPECT_EQ(counted, 61);
     // 60 paced frames of about 16.67 ms on the virtual clock.
     const std::uint32_t elapsed = platform::NowMilliseconds() - start;
     EXPECT_GE(elapsed, 950u);

@@ -164,8 +164,8 @@ TEST_F(MapSegmentTest, ImpossibleCountsAndUnknownMapsAreRefusedBeforeAnythingIsS
             EXPECT_LT(loaded.extraValues.size(), 10u);
         }
     }
-    // A map number below 0, or one the system database has no row for: nothing is entered.
-    for (std::int32_t number : {-1, -5, 2, 0x7FFFFFFF}) {
+    // A map number below -1, or one the system database has no row for: nothing is entered.
+    for (std::int32_t number : {-2, -5, 2, 0x7FFFFFFF}) {
         std::vector<std::uint8_t> bad = saved;
         PutI32(bad, 0, number);
         CurrentMap loaded(Links());
@@ -173,6 +173,30 @@ TEST_F(MapSegmentTest, ImpossibleCountsAndUnknownMapsAreRefusedBeforeAnythingIsS
         EXPECT_FALSE(LoadInto(loaded, bad, true)) << number;
         EXPECT_EQ(MapNumber(loaded), 0);
         EXPECT_EQ(loaded.scrollX, 0);
+    }
+}
+
+// A new game a save slot's rewrite wrote has no map yet (-1): it reads back as no map, nothing
+// is entered, and the next frame enters the start map.
+TEST_F(MapSegmentTest, AGameWithNoMapYetLoadsAsNoMap)
+{
+    std::vector<std::uint8_t> saved;
+    {
+        ScriptWords words;
+        MapWords mapWords;
+        MapLinks links = Links();
+        CurrentMap none(MapLinks{words, mapWords, links.mainInterpreter, links.variables, links.systemDatabase,
+                                 links.commonEvents, links.commonEventScripts, links.collision, links.settings, {}});
+        none.scrollX = 64;
+        saved = Save(none);
+    }
+    for (bool reenter : {true, false}) {
+        CurrentMap loaded(Links());
+        EnterMap(loaded, 0);
+        ASSERT_TRUE(LoadInto(loaded, saved, reenter)) << reenter;
+        EXPECT_EQ(MapNumber(loaded), -1) << reenter;
+        EXPECT_EQ(loaded.scrollX, 64) << reenter;
+        EXPECT_EQ(Save(loaded), saved) << reenter;
     }
 }
 

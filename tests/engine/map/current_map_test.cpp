@@ -99,8 +99,11 @@ TEST_F(DemoMapTest, EnteringTheFieldReadsItsFilesAndMakesItsEventsAndRunners)
     EXPECT_EQ(FindMapEventById(map, toolkit::kDemoGreeterEvent), &map.events[1]);
     EXPECT_EQ(FindMapEventById(map, 9), nullptr);
 
-    // Common events 0 (always) and 1 (while variable 2 is 1) get runners; 2 (called) does not.
-    ASSERT_EQ(map.runners.size(), 2u);
+    // Common events 0 (always), 1 (while variable 2 is 1) and the input events 3 and 4 (always)
+    // get runners; 2 (called) does not.
+    ASSERT_EQ(map.runners.size(), 4u);
+    EXPECT_EQ(map.runners[2].commonId, 3);
+    EXPECT_EQ(map.runners[3].commonId, 4);
     EXPECT_EQ(map.runners[0].commonId, 0);
     EXPECT_TRUE(map.runners[0].interpreter.HasInterpreter());
     EXPECT_EQ(map.runners[1].commonId, 1);
@@ -160,7 +163,7 @@ TEST_F(DemoMapTest, ATileSetNumberOutsideTheListGivesAnEmptyTileSet)
 TEST_F(DemoMapTest, Map0IsNeverRefreshedButItsFlagIsCleared)
 {
     EnterMap(map, 0);
-    ASSERT_EQ(map.runners.size(), 2u);
+    ASSERT_EQ(map.runners.size(), 4u);
     GetVariableStore().SetVariable(2000002, 1);
     host.words.pageRefresh = 1;
     RefreshEventPages(map);
@@ -230,7 +233,7 @@ TEST_F(DemoMapTest, ARunnerThatEntersAMapMidRunEndsTheWalkAndRunsOnInTheOldList)
     EXPECT_EQ(Var(4), 0);
     EXPECT_TRUE(map.retiredEvents.empty());
     EXPECT_TRUE(map.retiredRunners.empty());
-    ASSERT_EQ(map.runners.size(), 2u);
+    ASSERT_EQ(map.runners.size(), 4u);
     EXPECT_TRUE(map.runners[0].interpreter.HasInterpreter());
     EXPECT_FALSE(IsInterpreterBusy(map.runners[0].interpreter.Interpreter()));
     // The next frame runs the new list.

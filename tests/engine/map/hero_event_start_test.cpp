@@ -17,7 +17,7 @@ class HeroEventStart : public CharacterTest {
 protected:
     // One touch event on (10, 10) and the hero placed so that the event's sprite stands
     // (dx, dy) pixels from the hero's.
-    MapEvent& Setup(std::int32_t dx, std::int32_t dy, std::uint8_t trigger = 3, bool tall = false, bool flag6 = false)
+    MapEvent& PlaceTouchEvent(std::int32_t dx, std::int32_t dy, std::uint8_t trigger = 3, bool tall = false, bool flag6 = false)
     {
         MakeMap(30, 30);
         EventPage page;
@@ -52,7 +52,7 @@ TEST_F(HeroEventStart, TheTouchBox)
         {12, 24, true, true},    {-20, -27, false, true},
     };
     for (const Case& c : cases) {
-        MapEvent& event = Setup(c.dx, c.dy, 3, c.tall);
+        MapEvent& event = PlaceTouchEvent(c.dx, c.dy, 3, c.tall);
         const bool started = CheckHeroEventStart(map(), hero, false);
         EXPECT_EQ(started, c.starts) << c.dx << "," << c.dy << (c.tall ? " tall" : "");
         EXPECT_EQ(event.startRequest, c.starts ? 1 : 0);
@@ -63,7 +63,7 @@ TEST_F(HeroEventStart, TheTouchBox)
 
 TEST_F(HeroEventStart, OncePerApproach)
 {
-    MapEvent& event = Setup(0, 0, 4);
+    MapEvent& event = PlaceTouchEvent(0, 0, 4);
     EXPECT_TRUE(CheckHeroEventStart(map(), hero, false));
     event.startRequest = 0;
     EXPECT_FALSE(CheckHeroEventStart(map(), hero, true));
@@ -80,7 +80,7 @@ TEST_F(HeroEventStart, OncePerApproach)
 
 TEST_F(HeroEventStart, ARunningFadeClearsTheMarkAndOtherTriggersAreLeftAlone)
 {
-    MapEvent& fading = Setup(0, 0);
+    MapEvent& fading = PlaceTouchEvent(0, 0);
     SetEventCountdown(fading, map(), 10);
     fading.startedMark = 1;
     fading.touchCounter = 3;
@@ -88,7 +88,7 @@ TEST_F(HeroEventStart, ARunningFadeClearsTheMarkAndOtherTriggersAreLeftAlone)
     EXPECT_EQ(fading.startedMark, 0);
     EXPECT_EQ(fading.touchCounter, 0);
     for (std::uint8_t trigger : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
-        MapEvent& other = Setup(0, 0, trigger);
+        MapEvent& other = PlaceTouchEvent(0, 0, trigger);
         other.startRequest = 0;
         EXPECT_FALSE(CheckHeroEventStart(map(), hero, true)) << int(trigger);
         EXPECT_EQ(other.touchCounter, 0);
@@ -104,7 +104,7 @@ TEST_F(HeroEventStart, FlaggedEventsMarkTheHeroNearAndStartOnConfirm)
     const Case cases[] = {{0, 0, true},     {-100, 0, true}, {-101, 0, false}, {92, 0, true}, {93, 0, false},
                           {0, -47, true},   {0, -48, false}, {0, 84, true},    {0, 85, false}};
     for (const Case& c : cases) {
-        MapEvent& event = Setup(c.dx, c.dy, 3, false, true);
+        MapEvent& event = PlaceTouchEvent(c.dx, c.dy, 3, false, true);
         event.markTimer = 14;
         mapWords.nearEvent = 1;
         EXPECT_FALSE(CheckHeroEventStart(map(), hero, false));
@@ -120,7 +120,7 @@ TEST_F(HeroEventStart, FlaggedEventsMarkTheHeroNearAndStartOnConfirm)
 
 TEST_F(HeroEventStart, NothingWhileAnEventRuns)
 {
-    MapEvent& event = Setup(0, 0, 3, false, true);
+    MapEvent& event = PlaceTouchEvent(0, 0, 3, false, true);
     event.markHold = 1;
     mapWords.nearEvent = 1;
     CommandList list(1);
@@ -134,7 +134,7 @@ TEST_F(HeroEventStart, NothingWhileAnEventRuns)
 
 TEST_F(HeroEventStart, TheMarkTimerCountsDownWhenNotHeld)
 {
-    MapEvent& event = Setup(0, 0, 3, false, true);
+    MapEvent& event = PlaceTouchEvent(0, 0, 3, false, true);
     event.markTimer = 3;
     event.markHold = 1;
     Frames(1);

@@ -1,5 +1,6 @@
-// Counts the allocations of this thread while a scope is open, for the tests that a steady
-// frame or a run allocates nothing. One count at a time.
+// Counts the heap allocations this thread makes while a scope is open. The engine tests replace
+// the global allocation operators once (allocation_counter.cpp); every form of them forwards to
+// malloc and free for the whole program, so memory made by one form is never freed by another's.
 #pragma once
 
 namespace testing_support {

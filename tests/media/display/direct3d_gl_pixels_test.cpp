@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/display/image_draws_3d.h"
-#include "media/display/primitives_3d.h"
+#include "media/display/d3d/image_draws_3d.h"
+#include "media/display/d3d/primitives_3d.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "media/core/log_fixture.h"
-#include "media/display/device_state_3d.h"
-#include "media/display/direct3d_start.h"
-#include "media/display/display_state.h"
-#include "media/display/graphics_core_link.h"
-#include "media/display/texture_pieces.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/graphics_core_link.h"
+#include "media/display/d3d/device_state_3d.h"
+#include "media/display/d3d/direct3d_start.h"
+#include "media/display/d3d/texture_pieces.h"
 #include "media/image/pixel_format.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gl3d/call_recorder.h"

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "media/display/directdraw_start.h"
-#include "media/display/display_settings.h"
-#include "media/display/overlay_formats.h"
+#include "media/display/modes/directdraw_start.h"
+#include "media/display/modes/display_settings.h"
+#include "media/display/modes/overlay_formats.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "tests/media/display/display_fixture.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "media/display/directdraw_start.h"
-#include "media/display/display_state.h"
-#include "media/display/display_upcalls.h"
-#include "media/display/graphics_restore.h"
-#include "media/display/headless_display.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/display_upcalls.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/directdraw_start.h"
+#include "media/display/modes/graphics_restore.h"
 #include "media/window/main_window.h"
 #include "tests/media/core/log_fixture.h"
 
@@ -34,6 +34,7 @@ protected:
         ResetDisplayState();
         ResetDisplayMachineProfile();
         ResetHeadlessDisplay();
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         MainWindowState().windowMode = 1;
         DisplayUpcalls upcalls;
         upcalls.libraryStartingOrStarted = [] { return 1; };
@@ -51,6 +52,7 @@ protected:
     ~DisplayTest() override
     {
         TermDirectDraw();
+        InstallDisplayOutput(nullptr);
         InstallDisplayUpcalls({});
         SetDisplayRestoreHandler(nullptr);
         ResetDisplayState();

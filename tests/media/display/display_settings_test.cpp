@@ -1,11 +1,11 @@
-#include "media/display/display_settings.h"
+#include "media/display/modes/display_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "media/display/display_state.h"
-#include "media/display/display_upcalls.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/display_upcalls.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "media/display/direct3d_start.h"
-#include "media/display/directdraw_start.h"
-#include "media/display/display_settings.h"
-#include "media/display/output_surfaces.h"
+#include "media/display/d3d/direct3d_start.h"
+#include "media/display/modes/directdraw_start.h"
+#include "media/display/modes/display_settings.h"
+#include "media/display/modes/output_surfaces.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "tests/media/display/display_fixture.h"
 

@@ -3,8 +3,8 @@
 // kernel sees inside a pass, and the front screen's read-back and refresh in software rendering.
 #include <gtest/gtest.h>
 
-#include "media/display/front_screen_image.h"
-#include "media/display/soft_draw_pass.h"
+#include "media/display/soft/front_screen_image.h"
+#include "media/display/soft/soft_draw_pass.h"
 #include "media/graphics/draw_front_ends.h"
 #include "tests/media/display/draw_scene_support.h"
 
@@ -160,7 +160,7 @@ TEST(FrontScreen, IsReadBackOnceAfterEachPresentHoweverManyDrawsFollow)
     SetDrawTargetImpl(-4);
     // What the window shows: a frame presented before.
     std::vector<std::uint32_t> shown(kWidth * kHeight, 0x00336699u);
-    HeadlessDisplayDriver().present(
+    HeadlessDisplayOutput().present(
         DisplayFrame{reinterpret_cast<const std::uint8_t*>(shown.data()), kWidth, kHeight, kWidth * 4, 4});
     for (int present = 0; present < 2; ++present) {
         TheDisplayState().frontStale = 1;  // as a present in software rendering leaves it
@@ -177,7 +177,7 @@ TEST(FrontScreen, UpdateShowsTheRectangleRowsAndKeepsTheRestOfTheWindow)
 {
     Scene scene(Road{"software", true});
     std::vector<std::uint32_t> shown(kWidth * kHeight, 0x00111111u);
-    HeadlessDisplayDriver().present(
+    HeadlessDisplayOutput().present(
         DisplayFrame{reinterpret_cast<const std::uint8_t*>(shown.data()), kWidth, kHeight, kWidth * 4, 4});
     MEMIMG& primary = TheDisplayState().primaryImage;
     for (int y = 0; y < kHeight; ++y) {
@@ -197,7 +197,7 @@ TEST(FrontScreen, UpdateShowsTheRectangleRowsAndKeepsTheRestOfTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessDisplayDriver().present(
+        HeadlessDisplayOutput().present(
             DisplayFrame{reinterpret_cast<const std::uint8_t*>(shown.data()), kWidth, kHeight, kWidth * 4, 4});
         const int presents = HeadlessDisplayPresentCount();
         EXPECT_EQ(UpdateFrontScreenRect(c.rect), 0);
@@ -224,10 +224,11 @@ TEST(DrawPass, APieceSmallerThanItsSoftwareImageIsReadThroughAViewEvenAtTheOrigi
     TheDrawState().systemMemoryDefault = 1;
     const GraphicHandle graphic = scene.Graphic(8, 6, Checker);
     TheDrawState().systemMemoryDefault = 0;
-    Surface2D piece = *LookupSurface2D(LookupGraphic(graphic)->pieces[0]);
+    const Surface2D* found = LookupSurface2D(LookupGraphic(graphic)->pieces[0]);
+    PieceSource piece = SourceOfPiece(*found, *LookupSurfaceData(found->surfaceData));
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{2, 1}}) {
-        piece.x = static_cast<std::uint16_t>(x);
-        piece.y = static_cast<std::uint16_t>(y);
+        piece.x = x;
+        piece.y = y;
         piece.width = 3;
         piece.height = 2;
         const Rect source{0, 0, 3, 2};

@@ -3,9 +3,9 @@
 // differences the roads are meant to have.
 #include <gtest/gtest.h>
 
-#include "media/display/draw_paths_dd.h"
-#include "media/display/soft_front_ends.h"
-#include "media/display/software_triangles.h"
+#include "media/display/soft/draw_paths_dd.h"
+#include "media/display/soft/soft_front_ends.h"
+#include "media/display/soft/software_triangles.h"
 #include "media/graphics/draw_front_ends.h"
 #include "tests/media/display/draw_scene_support.h"
 

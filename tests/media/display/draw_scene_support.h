@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/display_state.h"
-#include "media/display/draw_target_dd.h"
-#include "media/display/headless_display.h"
-#include "media/display/software_display.h"
+#include "media/display/core/display_state.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
+#include "media/display/soft/draw_target_dd.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
@@ -39,62 +40,23 @@ struct Road {
 
 struct SceneGlobals {
     platform::ddraw::DirectDraw* directDraw = nullptr;
-    int shownReads = 0;  // calls of the driver's frame read-back
+    int shownReads = 0;  // calls of the output's frame read-back
 };
 inline SceneGlobals g_scene;
 
-inline const DisplayDriver& SceneDriver()
+// The headless output, counting its reads of the shown frame.
+inline const DisplayOutput& SceneOutput()
 {
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
-        d.name = "scene";
-        d.isSoftwareRenderMode = [] { return static_cast<int>(TheDisplayState().softwareRender); };
-        d.isNoDirectDraw = [] { return static_cast<int>(TheDisplayState().noDirectDraw); };
-        d.hasDirectDrawObject = [] { return TheDisplayState().directDraw != nullptr ? 1 : 0; };
-        d.isDirect3DActive = [] { return 0; };
-        d.getScreenSize = [](int* w, int* h) {
-            *w = TheDisplayState().mode.width;
-            *h = TheDisplayState().mode.height;
-        };
-        d.getScreenDepth = [] { return TheDisplayState().mode.colourDepth; };
-        d.getNearestColorValue = [](int r, int g, int b) {
-            return PackColourToPixel(&TheDisplayState().screenFormat, static_cast<std::uint8_t>(r),
-                                     static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
-        };
-        d.createSurfaceObject = [](SurfaceData* data) {
-            platform::ddraw::SurfaceDesc desc;
-            desc.caps = platform::ddraw::kCapsOffscreenPlain |
-                        (data->flags.systemMemory != 0 ? platform::ddraw::kCapsSystemMemory : 0u);
-            desc.width = data->width;
-            desc.height = data->height;
-            platform::ddraw::Surface* surface = nullptr;
-            if (g_scene.directDraw == nullptr || g_scene.directDraw->CreateSurface(desc, &surface) != 0) {
-                return -1;
-            }
-            data->surface = surface;
-            return 0;
-        };
-        d.releaseSurfaceObject = [](SurfaceData* data) {
-            if (g_scene.directDraw != nullptr) {
-                g_scene.directDraw->ReleaseSurface(static_cast<platform::ddraw::Surface*>(data->surface));
-            }
-            data->surface = nullptr;
-        };
-        d.readShownFrame = [](std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytes) {
+    static const DisplayOutput output = [] {
+        DisplayOutput o = HeadlessDisplayOutput();
+        o.name = "scene";
+        o.readShownFrame = [](std::uint8_t* pixels, std::int64_t pitch, int width, int height, int bytes) {
             ++g_scene.shownReads;
-            const HeadlessFrame& shown = HeadlessDisplayLastFrame();
-            if (shown.width != width || shown.height != height || shown.bytesPerPixel != bytes) {
-                return -1;
-            }
-            for (int row = 0; row < height; ++row) {
-                std::copy_n(shown.pixels.data() + static_cast<std::size_t>(row) * width * bytes,
-                            static_cast<std::size_t>(width) * bytes, pixels + row * pitch);
-            }
-            return 0;
+            return HeadlessDisplayOutput().readShownFrame(pixels, pitch, width, height, bytes);
         };
-        return d;
+        return o;
     }();
-    return driver;
+    return output;
 }
 
 // The display of one road with the graphics core started over it; the back screen is the
@@ -147,8 +109,9 @@ public:
             display.workSurface2->SetColourKey(0);
         }
         BuildBlendLookupTables();
-        InstallDisplayDriver(&SceneDriver());
-        HeadlessDisplayDriver().start(ScreenMode{kWidth, kHeight, road.depth});
+        InstallDisplayOutput(&SceneOutput());
+        HeadlessDisplayOutput().start(ScreenMode{kWidth, kHeight, road.depth});
+        PinDrawRoad(DrawRoadNamed(road.software ? "software" : "directdraw"));
         InstallGraphicsCore();
         InitGraphicsManager();
         SetDrawTargetImpl(-2);
@@ -158,7 +121,8 @@ public:
     ~Scene()
     {
         TermGraphicsManager();
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
+        InstallDisplayOutput(nullptr);
         ResetDrawTargetSelection();
         DisplayState& display = TheDisplayState();
         ReleaseMemImg(&display.primaryImage);

@@ -1,8 +1,8 @@
 #include "media/display/direct3d_test_support.h"
 
-#include "media/display/display_driver.h"
-#include "media/display/draw_target_3d.h"
-#include "media/display/primitives_3d.h"
+#include "media/display/d3d/draw_target_3d.h"
+#include "media/display/d3d/primitives_3d.h"
+#include "media/display/modes/draw_road_choice.h"
 #include "platform/gl3d/d3d_device.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct DrawTarget : TexturePieceFixture {
     ~DrawTarget() override
     {
         TheDisplayState().backSurface = nullptr;
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
     }
     // A texture graphic registered in the graphics table.
     GraphicHandle TextureGraphic(int width, int height, int drawValid)
@@ -92,12 +92,12 @@ int g_softBoxes = 0;
 
 TEST_F(DrawTarget, ASystemMemoryGraphicHandsPrimitivesToSoftware)
 {
-    DisplayDriver driver = HeadlessDisplayDriver();
-    driver.renderFilledBoxSoft = [](int, int, int, int, std::uint32_t) {
+    DrawRoad road = *DrawRoadNamed("direct3d");
+    road.renderFilledBoxSoft = [](int, int, int, int, std::uint32_t) {
         ++g_softBoxes;
         return 0;
     };
-    InstallDisplayDriver(&driver);
+    PinDrawRoad(&road);
     SurfaceData* data = nullptr;
     const ObjectHandle dataHandle = surfaceData_.Add(&data);
     data->flags.systemMemory = 1;

@@ -3,9 +3,9 @@
 // back screen), and image transfers into stand-in surfaces.
 #include <gtest/gtest.h>
 
-#include "media/display/draw_paths_dd.h"
-#include "media/display/output_surfaces.h"
-#include "media/display/surface_transfers.h"
+#include "media/display/modes/output_surfaces.h"
+#include "media/display/soft/draw_paths_dd.h"
+#include "media/display/soft/surface_transfers.h"
 #include "media/graphics/draw_front_ends.h"
 #include "tests/media/display/draw_scene_support.h"
 

@@ -1,8 +1,8 @@
-#include "media/display/front_screen_timer.h"
+#include "media/display/core/front_screen_timer.h"
 
 #include <gtest/gtest.h>
 
-#include "media/display/display_state.h"
+#include "media/display/core/display_state.h"
 #include "platform/clock/clock.h"
 
 namespace {

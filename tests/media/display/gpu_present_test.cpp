@@ -1,4 +1,4 @@
-// The 3D mode on the real display driver, on SDL's offscreen video with Mesa's GL: the library
+// The 3D mode on the real output, on SDL's offscreen video with Mesa's GL: the library
 // starts with a Direct3D device on the presenter's context, a frame the device drew reaches
 // the window without one read-back into memory, and the picture shown is the one the memory
 // road shows for the same draws, at 32 and 16 bits; after a device loss and restore, and in a
@@ -16,12 +16,12 @@
 #include "media/core/api_lock.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
-#include "media/display/directdraw_start.h"
-#include "media/display/display_driver.h"
-#include "media/display/display_state.h"
-#include "media/display/graphics_restore.h"
-#include "media/display/headless_display.h"
-#include "media/display/window_picture.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/draw_road_table.h"
+#include "media/display/core/window_picture.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/directdraw_start.h"
+#include "media/display/modes/graphics_restore.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/window/main_window.h"
@@ -189,7 +189,7 @@ TEST_F(GpuPresent, FramesTheDeviceDrewGoToTheWindowWithoutReadBack)
             ApiLockGuard lock;
             testing_support::KeepGlDriversLoaded();
             ASSERT_TRUE(platform::PresenterUsesGl());
-            ASSERT_EQ(ActiveDisplayDriver().hasDirect3DDevice(), 1) << "the start took the 3D mode";
+            ASSERT_EQ(ActiveDrawRoad().hasDirect3DDevice(), 1) << "the start took the 3D mode";
             ASSERT_NE(TheDisplayState().primarySurface, nullptr);
             ASSERT_EQ(static_cast<int>(TheDisplayState().backSurface->Format().BytesPerPixel()), c.bytes);
         }
@@ -207,7 +207,7 @@ TEST_F(GpuPresent, FramesTheDeviceDrewGoToTheWindowWithoutReadBack)
             ApiLockGuard lock;
             TheDisplayState().directDraw->LoseAllSurfaces();
             ASSERT_EQ(RestoreGraphicsSystem(), 0);
-            ASSERT_EQ(ActiveDisplayDriver().hasDirect3DDevice(), 1);
+            ASSERT_EQ(ActiveDrawRoad().hasDirect3DDevice(), 1);
         }
         EXPECT_EQ(g_restores, 1);
         DeleteGraphic(pattern, 0);

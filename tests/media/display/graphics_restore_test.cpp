@@ -1,8 +1,8 @@
-#include "media/display/graphics_restore.h"
+#include "media/display/modes/graphics_restore.h"
 
 #include <gtest/gtest.h>
 
-#include "media/display/display_settings.h"
+#include "media/display/modes/display_settings.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "tests/media/display/display_fixture.h"
 

@@ -1,11 +1,11 @@
 #include "media/display/direct3d_test_support.h"
 
-#include "media/display/image_draws_3d.h"
+#include "media/display/d3d/image_draws_3d.h"
 
 #include <cstring>
 #include <functional>
 
-#include "media/display/quad_draws_3d.h"
+#include "media/display/d3d/quad_draws_3d.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/movie_frame_transfer.h"
-#include "media/display/software_display.h"
+#include "media/display/soft/movie_frame_transfer.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/image/pixel_format.h"
 #include "platform/ddraw/ddraw_object.h"
@@ -153,7 +153,7 @@ class MovieFrameSurfaceTest : public LogFixture {};
 
 TEST_F(MovieFrameSurfaceTest, LocksTheStandInSurfaceAndLogsWhenItCannot)
 {
-    InstallDisplayDriver(nullptr);
+    InstallDisplayOutput(&HeadlessDisplayOutput());
     ASSERT_EQ(StartGraphicsSystem(), 0);
     const GraphicHandle handle = CreateGraphic(kSide, kSide, 0, 0, 0);
     ASSERT_NE(handle, -1);

@@ -2,18 +2,18 @@
 // magnified and past the desktop's edge), the full-screen flip and copies, the software
 // screen through the bitmap transfers; draws on the front screen shown at the next pump pass,
 // lost surfaces, and a front-screen target that only waits.
-#include "media/display/present_back_screen.h"
+#include "media/display/modes/present_back_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "media/display/display_state.h"
-#include "media/display/display_upcalls.h"
-#include "media/display/headless_display.h"
-#include "media/display/vertical_blank.h"
-#include "media/display/window_picture.h"
+#include "media/display/core/display_state.h"
+#include "media/display/core/display_upcalls.h"
+#include "media/display/core/window_picture.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/vertical_blank.h"
 #include "media/image/memimg.h"
 #include "media/window/headless_window.h"
 #include "media/window/main_window.h"
@@ -51,8 +51,8 @@ protected:
         ResetDisplayState();
         ResetWindowPicture();
         ResetHeadlessDisplay();
-        InstallDisplayDriver(nullptr);
-        HeadlessDisplayDriver().start(ScreenMode{640, 480, 32});
+        InstallDisplayOutput(&HeadlessDisplayOutput());
+        HeadlessDisplayOutput().start(ScreenMode{640, 480, 32});
         WindowSystemState& window = MainWindowState();
         savedMode_ = window.windowMode;
         savedScale_ = window.magnification;
@@ -176,7 +176,7 @@ TEST_F(PresentRoads, TheWindowShowsTheBackScreenInItsClientArea)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.left);
         ResetHeadlessDisplay();
-        HeadlessDisplayDriver().start(ScreenMode{640, 480, 32});
+        HeadlessDisplayOutput().start(ScreenMode{640, 480, 32});
         WindowSurfaces();
         Window(c.scale, c.left, c.top);
         EXPECT_EQ(PresentBackScreenImpl(), 0);
@@ -197,7 +197,7 @@ TEST_F(PresentRoads, FullScreenFlipsOrCopiesTheBackScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, 5:5:5 " << c.rgb555 << ", GDI " << c.gdiMode);
         ResetHeadlessDisplay();
-        HeadlessDisplayDriver().start(ScreenMode{640, 480, c.bits});
+        HeadlessDisplayOutput().start(ScreenMode{640, 480, c.bits});
         FullScreen();
         FullScreenSurfaces(c.bits, c.rgb555);
         TheDisplayState().gdiDisplayMode = c.gdiMode;
@@ -207,7 +207,7 @@ TEST_F(PresentRoads, FullScreenFlipsOrCopiesTheBackScreen)
         EXPECT_EQ(TheDisplayState().frameCount, 1u);
         // The window's own copy in plain full screen copies instead of flipping.
         ResetHeadlessDisplay();
-        HeadlessDisplayDriver().start(ScreenMode{640, 480, c.bits});
+        HeadlessDisplayOutput().start(ScreenMode{640, 480, c.bits});
         Paint(TheDisplayState().backSurface);
         EXPECT_EQ(FlipScreenToWindow(), 0);
         ExpectPattern(1, c.bits / 8);
@@ -231,7 +231,7 @@ TEST_F(PresentRoads, TheSoftwareScreenGoesThroughTheBitmapTransfers)
                                         << ", width " << c.width);
         ResetHeadlessDisplay();
         ResetWindowPicture();
-        HeadlessDisplayDriver().start(ScreenMode{c.width, 480, c.bits});
+        HeadlessDisplayOutput().start(ScreenMode{c.width, 480, c.bits});
         DisplayState& state = TheDisplayState();
         state.softwareRender = 1;
         state.noDirectDraw = 1;
@@ -400,7 +400,7 @@ TEST_F(PresentRoads, TheOnScreenLogIsDrawnIntoEachFrameWhileOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetHeadlessDisplay();
-        HeadlessDisplayDriver().start(ScreenMode{640, 480, 32});
+        HeadlessDisplayOutput().start(ScreenMode{640, 480, 32});
         Window(1.0, 0, 0);
         if (c.fullScreen) {
             FullScreen();

@@ -1,6 +1,6 @@
 #include "media/display/direct3d_test_support.h"
 
-#include "media/display/primitives_3d.h"
+#include "media/display/d3d/primitives_3d.h"
 
 #include <array>
 #include <map>

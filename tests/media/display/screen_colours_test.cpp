@@ -1,8 +1,8 @@
-#include "media/display/screen_colours.h"
+#include "media/display/core/screen_colours.h"
 
 #include <gtest/gtest.h>
 
-#include "media/display/display_state.h"
+#include "media/display/core/display_state.h"
 #include "media/image/pixel_format.h"
 
 namespace {

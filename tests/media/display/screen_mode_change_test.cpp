@@ -1,14 +1,14 @@
-#include "media/display/screen_mode_change.h"
+#include "media/display/modes/screen_mode_change.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "media/display/direct3d_state.h"
-#include "media/display/display_driver.h"
-#include "media/display/display_settings.h"
-#include "media/display/graphics_core_link.h"
+#include "media/display/core/display_output.h"
+#include "media/display/core/graphics_core_link.h"
+#include "media/display/d3d/direct3d_state.h"
+#include "media/display/modes/display_settings.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gl3d/d3d_object.h"
 #include "tests/media/display/display_fixture.h"
@@ -167,14 +167,14 @@ TEST_F(ScreenModeChange, ALaterChangeWhoseDirect3DFailsKeepsItsSurfaces)
     EXPECT_EQ(TheDisplayState().frameCount, 0u);
 }
 
-// A driver whose Direct3D needs something started first (the real one: the GL context) is
+// An output whose Direct3D needs something started first (the real one: the GL context) is
 // asked to start it before the change enumerates the devices, and its frame sink after.
 std::vector<std::string> g_driverCalls;
 
-TEST_F(ScreenModeChange, TheDriverPreparesDirect3DBeforeItStarts)
+TEST_F(ScreenModeChange, TheOutputPreparesDirect3DBeforeItStarts)
 {
-    static const DisplayDriver driver = [] {
-        DisplayDriver table = HeadlessDisplayDriver();
+    static const DisplayOutput driver = [] {
+        DisplayOutput table = HeadlessDisplayOutput();
         table.prepareDirect3D = [] {
             g_driverCalls.push_back("prepare");
             platform::gl3d::TheDirect3DProfile().available = true;
@@ -187,12 +187,12 @@ TEST_F(ScreenModeChange, TheDriverPreparesDirect3DBeforeItStarts)
     }();
     StartDirectDrawWithoutDirect3D();
     g_driverCalls.clear();
-    InstallDisplayDriver(&driver);
+    InstallDisplayOutput(&driver);
     struct Restore {
         ~Restore()
         {
             TermDirectDraw();
-            InstallDisplayDriver(nullptr);
+            InstallDisplayOutput(&HeadlessDisplayOutput());
             platform::gl3d::ResetDirect3DProfile();
         }
     } restore;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "media/display/screen_read_back_3d.h"
+#include "media/display/d3d/screen_read_back_3d.h"
 #include "media/window/main_window.h"
 #include "platform/gdi/system_metrics.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "media/display/image_draws_3d.h"
-#include "media/display/primitives_3d.h"
-#include "media/display/screen_read_back_3d.h"
+#include "media/display/d3d/image_draws_3d.h"
+#include "media/display/d3d/primitives_3d.h"
+#include "media/display/d3d/screen_read_back_3d.h"
 
 namespace {
 

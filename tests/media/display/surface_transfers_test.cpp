@@ -3,7 +3,7 @@
 // that names no piece is refused without a pixel changing.
 #include <gtest/gtest.h>
 
-#include "media/display/surface_transfers.h"
+#include "media/display/soft/surface_transfers.h"
 #include "tests/media/display/draw_scene_support.h"
 
 namespace {

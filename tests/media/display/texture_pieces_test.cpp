@@ -1,6 +1,6 @@
 #include "media/display/direct3d_test_support.h"
 
-#include "media/display/texture_pieces.h"
+#include "media/display/d3d/texture_pieces.h"
 
 namespace {
 

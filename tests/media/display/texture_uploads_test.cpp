@@ -3,12 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "media/display/direct3d_driver_entries.h"
-#include "media/display/texture_surfaces.h"
-#include "media/display/texture_uploads.h"
-#include "media/display/unused_pixel_bits.h"
-#include "media/display/image_draws_3d.h"
-#include "media/display/device_state_3d.h"
+#include "media/display/d3d/device_state_3d.h"
+#include "media/display/d3d/direct3d_road.h"
+#include "media/display/d3d/image_draws_3d.h"
+#include "media/display/d3d/texture_surfaces.h"
+#include "media/display/d3d/texture_uploads.h"
+#include "media/display/soft/soft_roads.h"
+#include "media/display/soft/unused_pixel_bits.h"
 #include "media/image/pixel_format.h"
 
 namespace {
@@ -303,20 +304,25 @@ TEST_F(Uploads, AMovieFrameWithItsAlphaBelow)
     EXPECT_EQ(texture->PixelAt(0, 0), 0xFFA0B0C0u);
 }
 
-TEST_F(Uploads, TheDriverTableRoutesUploadsAndTextureBodies)
+TEST_F(Uploads, TheDirect3DRoadRoutesUploadsAndTextureBodies)
 {
-    DisplayDriver table{};
-    table.createSurfaceObject = [](SurfaceData*) { return 7; };
-    FillDirect3DEntries(table);
-    FillDirect3DEntries(table);  // twice keeps the first bodies
+    const DrawRoad& table = Direct3DRoadTable();
     EXPECT_EQ(table.loadImageToGraphicTextures, &LoadImageToGraphicTextures);
     EXPECT_EQ(table.bltImageToGraphicTextures, &BltImageToGraphicTextures);
     EXPECT_EQ(table.movieFrameToTextures, &MovieFrameToTextures);
     EXPECT_EQ(table.fillGraphicTextures, &FillGraphicTextures);
     EXPECT_EQ(table.restoreLostGraphicTextures, &RestoreLostGraphicTextures);
     EXPECT_EQ(table.restoreAllLostTextures, &RestoreAllLostTextures);
+    // Other bodies are the DirectDraw road's: plain surfaces on the display's DirectDraw object.
     SurfaceData plain{};
-    EXPECT_EQ(table.createSurfaceObject(&plain), 7) << "other bodies go to the entry the table had";
+    plain.width = 8;
+    plain.height = 8;
+    ASSERT_EQ(table.createSurfaceObject(&plain), 0);
+    ASSERT_NE(plain.surface, nullptr);
+    EXPECT_EQ(static_cast<dd::Surface*>(plain.surface)->Caps() & dd::kCapsTexture, 0u);
+    table.releaseSurfaceObject(&plain);
+    EXPECT_EQ(plain.surface, nullptr);
+    EXPECT_EQ(DirectDrawRoadTable().createSurfaceObject, &CreateStandInSurfaceObject);
     Start(256);
     SurfaceData texture{};
     texture.flags.texture = 1;

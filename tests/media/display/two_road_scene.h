@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/device_state_3d.h"
-#include "media/display/direct3d_driver_entries.h"
-#include "media/display/direct3d_start.h"
-#include "media/display/display_state.h"
-#include "media/display/draw_target_dd.h"
-#include "media/display/headless_display.h"
-#include "media/display/software_display.h"
-#include "media/display/texture_pieces.h"
+#include "media/display/core/display_state.h"
+#include "media/display/d3d/device_state_3d.h"
+#include "media/display/d3d/direct3d_start.h"
+#include "media/display/d3d/texture_pieces.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
+#include "media/display/soft/draw_target_dd.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
@@ -38,82 +38,6 @@ enum class RoadKind { kSoftware, kGL };
 inline const char* RoadName(RoadKind kind)
 {
     return kind == RoadKind::kSoftware ? "software" : "GL";
-}
-
-struct SceneGlobals {
-    platform::ddraw::DirectDraw* directDraw = nullptr;
-    int width = 0;
-    int height = 0;
-};
-inline SceneGlobals g_two;
-
-// The stand-in surface format of a texture surface data: the device's texture format for its
-// request.
-inline platform::ddraw::SurfaceFormat TextureSurfaceFormat(const CreationFlags& flags)
-{
-    TextureFormatRequest request{};
-    request.kind = 1;
-    request.alphaChannel = flags.alphaChannel;
-    request.drawValid = flags.drawValid;
-    request.alphaTest = flags.alphaTest;
-    request.colourBitDepth = flags.colourBitDepth;
-    const PixelFormat* format = GetTextureFormatForRequest(request);
-    return platform::ddraw::SurfaceFormat{format->depth, format->maskR, format->maskG, format->maskB, format->maskA,
-                                          false};
-}
-
-inline const DisplayDriver& TwoRoadDriver(RoadKind kind)
-{
-    static const DisplayDriver base = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
-        d.name = "two-road scene";
-        d.isSoftwareRenderMode = [] { return static_cast<int>(TheDisplayState().softwareRender); };
-        d.isNoDirectDraw = [] { return static_cast<int>(TheDisplayState().noDirectDraw); };
-        d.hasDirectDrawObject = [] { return TheDisplayState().directDraw != nullptr ? 1 : 0; };
-        d.isDirect3DActive = [] { return 0; };
-        d.getScreenSize = [](int* w, int* h) {
-            *w = TheDisplayState().mode.width;
-            *h = TheDisplayState().mode.height;
-        };
-        d.getScreenDepth = [] { return TheDisplayState().mode.colourDepth; };
-        d.getNearestColorValue = [](int r, int g, int b) {
-            return PackColourToPixel(&TheDisplayState().screenFormat, static_cast<std::uint8_t>(r),
-                                     static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
-        };
-        d.createSurfaceObject = [](SurfaceData* data) {
-            platform::ddraw::SurfaceDesc desc;
-            desc.width = data->width;
-            desc.height = data->height;
-            if (data->flags.texture != 0) {
-                desc.caps = platform::ddraw::kCapsTexture |
-                            (data->flags.drawValid != 0 ? platform::ddraw::kCaps3DDevice : 0u);
-                desc.hasFormat = true;
-                desc.format = TextureSurfaceFormat(data->flags);
-            } else {
-                desc.caps = platform::ddraw::kCapsOffscreenPlain |
-                            (data->flags.systemMemory != 0 ? platform::ddraw::kCapsSystemMemory : 0u);
-            }
-            platform::ddraw::Surface* surface = nullptr;
-            if (g_two.directDraw == nullptr || g_two.directDraw->CreateSurface(desc, &surface) != 0) {
-                return -1;
-            }
-            data->surface = surface;
-            return 0;
-        };
-        d.releaseSurfaceObject = [](SurfaceData* data) {
-            if (g_two.directDraw != nullptr && data->surface != nullptr) {
-                g_two.directDraw->ReleaseSurface(static_cast<platform::ddraw::Surface*>(data->surface));
-            }
-            data->surface = nullptr;
-        };
-        return d;
-    }();
-    static const DisplayDriver gl = [] {
-        DisplayDriver d = base;
-        FillDirect3DEntries(d);
-        return d;
-    }();
-    return kind == RoadKind::kSoftware ? base : gl;
 }
 
 // The texture pieces' surface data, made and counted by the graphics core.
@@ -176,9 +100,6 @@ public:
         ResetDrawTargetSelection();
         ResetHeadlessDisplay();
         ResetDirect3DState();
-        g_two = SceneGlobals{};
-        g_two.width = width;
-        g_two.height = height;
         DisplayState& display = TheDisplayState();
         display.mode.width = width;
         display.mode.height = height;
@@ -206,7 +127,6 @@ public:
             profile.desktopHeight = height;
             directDraw_ = platform::ddraw::DirectDraw::Create(profile);
             directDraw_->SetDisplayMode(width, height, depth, 0, 0);
-            g_two.directDraw = directDraw_.get();
             display.directDraw = directDraw_.get();
             display.endSceneBefore2D = 1;
             display.primarySurface = Make(platform::ddraw::kCapsPrimary | platform::ddraw::kCaps3DDevice);
@@ -218,8 +138,9 @@ public:
             display.drawTargetSurface = display.backSurface;
         }
         BuildBlendLookupTables();
-        InstallDisplayDriver(&TwoRoadDriver(kind));
-        HeadlessDisplayDriver().start(ScreenMode{width, height, depth});
+        InstallDisplayOutput(&HeadlessDisplayOutput());
+        HeadlessDisplayOutput().start(ScreenMode{width, height, depth});
+        PinDrawRoad(DrawRoadNamed(kind == RoadKind::kSoftware ? "software" : "direct3d"));
         InstallGraphicsCore();
         if (kind == RoadKind::kGL) {
             InstallSurfaceDataOps(CoreSurfaceDataOps());
@@ -241,14 +162,14 @@ public:
             TermDirect3D();
             InstallSurfaceDataOps(SurfaceDataOps{});
         }
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
+        InstallDisplayOutput(nullptr);
         ResetDrawTargetSelection();
         DisplayState& display = TheDisplayState();
         ReleaseMemImg(&display.primaryImage);
         ReleaseMemImg(&display.backImage);
         ResetDisplayState();
         ResetDirect3DState();
-        g_two = SceneGlobals{};
         ResetHeadlessDisplay();
         SetLogFileDisabled(false);
         // Everything on the GL context goes before the context.

@@ -1,8 +1,8 @@
-#include "media/display/vertical_blank.h"
+#include "media/display/modes/vertical_blank.h"
 
 #include <gtest/gtest.h>
 
-#include "media/display/display_state.h"
+#include "media/display/core/display_state.h"
 #include "platform/clock/clock.h"
 #include "platform/ddraw/ddraw_object.h"
 

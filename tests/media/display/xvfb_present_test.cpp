@@ -25,7 +25,7 @@
 
 #include "media/core/api_lock.h"
 #include "media/core/start_directory.h"
-#include "media/display/display_driver.h"
+#include "media/display/core/draw_road_table.h"
 #include "media/graphics/draw_state.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
@@ -105,7 +105,7 @@ void DrawAndPresentFrame()
     static const std::vector<std::uint8_t> bmp = FrameBmp();
     {
         ApiLockGuard lock;
-        ASSERT_EQ(ActiveDisplayDriver().hasDirect3DDevice(), 1) << "the display runs in the 3D mode";
+        ASSERT_EQ(ActiveDrawRoad().hasDirect3DDevice(), 1) << "the display runs in the 3D mode";
     }
     const GraphicHandle frame =
         CreateGraphicFromMemoryImage(bmp.data(), static_cast<std::int64_t>(bmp.size()), nullptr, 0, 1, 0);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "media/display/graphics_restore.h"
+#include "media/display/modes/graphics_restore.h"
 #include "media/graphics/font_handles.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_from_images.h"

@@ -65,14 +65,14 @@ protected:
         previous_ = InstalledFontService();
         InstallFontService(&service_);
         SetLogFileDisabled(true);
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         ResetHeadlessDisplay();
         started_ = StartGraphicsSystem() == 0;
     }
     ~FontTest() override
     {
         EndGraphicsSystem();
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(nullptr);
         SetLogFileDisabled(false);
         InstallFontService(previous_);
     }

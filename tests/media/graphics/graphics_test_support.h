@@ -1,6 +1,6 @@
-// The graphics tests' fixture: the graphics system started on the headless display (software
-// rendering onto software images), or on a recording back end that writes every back-end call
-// into a trace and can pretend to be a Direct3D display.
+// The graphics tests' fixture: the graphics system started on the headless output (software
+// rendering onto software images), or on a recording draw road that writes every call into a
+// trace and can pretend to be a Direct3D display.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
-#include "media/display/headless_display.h"
-#include "media/display/software_display.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/font_handles.h"
@@ -56,11 +56,16 @@ inline std::string RectText(const Rect& r)
     return Text("(%d,%d,%d,%d)", r.left, r.top, r.right, r.bottom);
 }
 
-// The headless display with every road the core may take recorded.
-inline const DisplayDriver& RecordingDriver()
+// The software road with every road the core may take recorded.
+inline const DrawRoad& SoftwareRoad()
 {
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
+    return *DrawRoadNamed("software");
+}
+
+inline const DrawRoad& RecordingRoad()
+{
+    static const DrawRoad road = [] {
+        DrawRoad d = SoftwareRoad();
         d.name = "recording";
         d.isSoftwareRenderMode = [] { return g_recording->direct3D ? 0 : 1; };
         d.isDirect3DActive = [] { return g_recording->direct3D ? 1 : 0; };
@@ -70,7 +75,7 @@ inline const DisplayDriver& RecordingDriver()
         };
         d.setDrawTargetDD = [](DrawTargetValue n, DrawTargetValue o) {
             Note(Text("setDrawTargetDD %d %d", n, o));
-            const int result = HeadlessDisplayDriver().setDrawTargetDD(n, o);
+            const int result = SoftwareRoad().setDrawTargetDD(n, o);
             return g_recording->drawTargetDDResult != 0 ? g_recording->drawTargetDDResult : result;
         };
         d.renderGraphicD3D = [](double x, double y, GraphicRecord*, int t, int i) {
@@ -79,16 +84,17 @@ inline const DisplayDriver& RecordingDriver()
         };
         d.renderGraphicDD = [](double x, double y, GraphicRecord* g, int t, int i) {
             Note(Text("renderGraphicDD %g %g %d %d", x, y, t, i));
-            return HeadlessDisplayDriver().renderGraphicDD(x, y, g, t, i);
+            return SoftwareRoad().renderGraphicDD(x, y, g, t, i);
         };
         d.renderGraphicStretchedD3D = [](double x1, double y1, double x2, double y2, GraphicRecord*, int t, int i) {
             Note(Text("renderGraphicStretchedD3D %g %g %g %g %d %d", x1, y1, x2, y2, t, i));
             return 0;
         };
+        // The piece given is written as -1 when there is none, else as its width.
         d.renderStretchedSoft = [](double x1, double y1, double x2, double y2, GraphicRecord* g, int t, int i,
-                                   ObjectHandle s) {
-            Note(Text("renderStretchedSoft %g %g %g %g %d %d %d", x1, y1, x2, y2, t, i, s));
-            return HeadlessDisplayDriver().renderStretchedSoft(x1, y1, x2, y2, g, t, i, s);
+                                   const PieceSource* s) {
+            Note(Text("renderStretchedSoft %g %g %g %g %d %d %d", x1, y1, x2, y2, t, i, s != nullptr ? s->width : -1));
+            return SoftwareRoad().renderStretchedSoft(x1, y1, x2, y2, g, t, i, s);
         };
         d.renderGraphicDeformedDD = [](const TexturedVertex* v, int count, GraphicRecord*, int, int, int) {
             std::string call = Text("renderGraphicDeformedDD %d", count);
@@ -111,11 +117,11 @@ inline const DisplayDriver& RecordingDriver()
         d.updateDrawDiffuseColour = [] { Note("updateDrawDiffuseColour"); };
         d.beginMaskedDrawForTarget = [](Rect r) {
             Note("beginMasked " + RectText(r));
-            return HeadlessDisplayDriver().beginMaskedDrawForTarget(r);
+            return SoftwareRoad().beginMaskedDrawForTarget(r);
         };
         d.endMaskedDrawForTarget = [](Rect r) {
             Note("endMasked " + RectText(r));
-            return HeadlessDisplayDriver().endMaskedDrawForTarget(r);
+            return SoftwareRoad().endMaskedDrawForTarget(r);
         };
         d.updateFrontScreenRect = [](Rect r) { Note("updateFront " + RectText(r)); };
         d.divideImageToTextures = [](GraphicRecord* g) {
@@ -133,7 +139,7 @@ inline const DisplayDriver& RecordingDriver()
         d.restoreLostSurface = [](SurfaceData* data) { return g_recording->lostOnce.erase(data) != 0 ? 1 : 0; };
         return d;
     }();
-    return driver;
+    return road;
 }
 
 // The graphics system on a chosen display, with the log switched off, on a test clock (the
@@ -149,7 +155,8 @@ protected:
         ResetMaskScreen();
         g_recording = &recording_;
         SetLogFileDisabled(true);
-        InstallDisplayDriver(recording ? &RecordingDriver() : nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
+        PinDrawRoad(recording ? &RecordingRoad() : nullptr);
         ResetHeadlessDisplay();
         started_ = StartGraphicsSystem() == 0;
         recording_.calls.clear();
@@ -157,7 +164,8 @@ protected:
     ~GraphicsTest() override
     {
         EndGraphicsSystem();
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
+        InstallDisplayOutput(nullptr);
         SetLogFileDisabled(false);
         g_recording = nullptr;
         InstallFontService(previousFonts_);

@@ -13,9 +13,10 @@
 #include "media/core/file_access.h"
 #include "media/core/log.h"
 #include "media/core/start_directory.h"
-#include "media/display/display_state.h"
-#include "media/display/headless_display.h"
-#include "media/display/software_display.h"
+#include "media/display/core/display_state.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/modes/draw_road_choice.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_front_ends.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_from_images.h"
@@ -42,38 +43,26 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr std::uint64_t kFrameMicroseconds = 100000;  // 10 frames per second
 
-// The headless display at a chosen screen depth.
-int g_screenDepth = 32;
-const DisplayDriver& DisplayAtDepth()
-{
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
-        d.name = "headless-depth";
-        d.screenColourDepth = [] { return g_screenDepth; };
-        return d;
-    }();
-    return driver;
-}
-
-// Counts the frame transfers into graphics.
+// The software road, counting the frame transfers into graphics.
 int g_transfers = 0;
-const DisplayDriver& CountingDisplay()
+const DrawRoad& CountingRoad()
 {
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = HeadlessDisplayDriver();
+    static const DrawRoad road = [] {
+        DrawRoad d = *DrawRoadNamed("software");
         d.name = "counting";
         d.movieFrameToSurface = [](const MovieFrameView& view, GraphicRecord* graphic) {
             ++g_transfers;
-            return HeadlessDisplayDriver().movieFrameToSurface(view, graphic);
+            return DrawRoadNamed("software")->movieFrameToSurface(view, graphic);
         };
         return d;
     }();
-    return driver;
+    return road;
 }
 
 class MovieTest : public ::testing::Test {
 protected:
-    explicit MovieTest(const DisplayDriver* display = &DisplayAtDepth())
+    // `road`: a road to pin over the one the display chooses, or null.
+    explicit MovieTest(const DrawRoad* road = nullptr)
         : directory_(folder_.Path()), clock_(1000000), installed_(clock_)
     {
         std::filesystem::create_directories(folder_.Path() / "Movie");
@@ -82,17 +71,18 @@ protected:
         SetStartDirectory(*platform::NativePathToWindows(folder_.Native()));
         SetLogFileDisabled(false);
         InitLogFile();
-        InstallDisplayDriver(display);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
+        PinDrawRoad(road);
         ResetHeadlessDisplay();
         started_ = StartGraphicsSystem() == 0;
     }
     ~MovieTest() override
     {
         EndGraphicsSystem();
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
+        InstallDisplayOutput(nullptr);
         InstallMovieSoundLink({});
         SetStartDirectory("");
-        g_screenDepth = 32;
         unsetenv("TMPDIR");
     }
 
@@ -186,7 +176,7 @@ protected:
 
 class CountingMovieTest : public MovieTest {
 protected:
-    CountingMovieTest() : MovieTest(&CountingDisplay()) { g_transfers = 0; }
+    CountingMovieTest() : MovieTest(&CountingRoad()) { g_transfers = 0; }
 };
 
 TEST_F(MovieTest, OpensAsAGraphicAndShowsEachFrameFromItsTimeToTheNext)
@@ -412,7 +402,6 @@ TEST_F(MovieTest, TheEndOfTheStreamStopsOnTheLastFrame)
 TEST_F(MovieTest, FramesMatchFfmpegsOwnDecodeOnA16BitScreen)
 {
     EndGraphicsSystem();
-    g_screenDepth = 16;
     TheDisplayState().mode.colourDepth = 16;
     ResetHeadlessDisplay();
     ASSERT_EQ(StartGraphicsSystem(), 0);

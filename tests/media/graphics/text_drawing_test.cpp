@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "media/display/soft_draw_pass.h"
-#include "media/display/software_display.h"
+#include "media/display/soft/soft_draw_pass.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/glyph_cache.h"
 #include "media/graphics/graphics_backend.h"
 #include "media/graphics/draw_state.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "media/display/direct3d_state.h"
-#include "media/display/software_display.h"
+#include "media/display/d3d/direct3d_state.h"
+#include "media/display/soft/software_display.h"
 #include "media/graphics/font_handles.h"
 #include "tests/media/graphics/font_test_support.h"
 
@@ -132,10 +132,10 @@ inline void Drew(const GraphicRecord& graphic)
     g_device->draws.push_back(TextureDraw{graphic.handle, state.brightColour, state.blendGraphic, state.blendMode});
 }
 
-inline const DisplayDriver& TextureDriver()
+inline const DrawRoad& TextureRoad()
 {
-    static const DisplayDriver driver = [] {
-        DisplayDriver d = RecordingDriver();
+    static const DrawRoad road = [] {
+        DrawRoad d = RecordingRoad();
         d.name = "texture recording";
         d.divideImageToTextures = [](GraphicRecord* g) {
             if (g_device->failGraphics) {
@@ -245,7 +245,7 @@ inline const DisplayDriver& TextureDriver()
         };
         return d;
     }();
-    return driver;
+    return road;
 }
 
 // The graphics system on the texture recording display with the synthetic font service; it
@@ -259,7 +259,8 @@ protected:
         previous_ = InstalledFontService();
         InstallFontService(&service_);
         SetLogFileDisabled(true);
-        InstallDisplayDriver(&TextureDriver());
+        InstallDisplayOutput(&HeadlessDisplayOutput());
+        PinDrawRoad(&TextureRoad());
         ResetHeadlessDisplay();
         started_ = StartGraphicsSystem() == 0;
         OfferTextureFormats(true);
@@ -267,7 +268,8 @@ protected:
     ~TextureTextTest() override
     {
         EndGraphicsSystem();
-        InstallDisplayDriver(nullptr);
+        PinDrawRoad(nullptr);
+        InstallDisplayOutput(nullptr);
         ResetDirect3DState();
         SetLogFileDisabled(false);
         InstallFontService(previous_);

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "media/display/soft_vertex_bridge.h"
-#include "media/display/soft_draw_pass.h"
-#include "media/display/software_triangles.h"
+#include "media/display/soft/soft_draw_pass.h"
+#include "media/display/soft/soft_vertex_bridge.h"
+#include "media/display/soft/software_triangles.h"
 #include "media/graphics/graphics_api.h"
 #include "media/image/pixel_format.h"
 #include "media/render/blend_tables.h"

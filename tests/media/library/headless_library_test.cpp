@@ -10,7 +10,7 @@
 #include "media/core/file_access.h"
 #include "media/core/log.h"
 #include "media/core/start_directory.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
 #include "media/sound/headless_sound_devices.h"

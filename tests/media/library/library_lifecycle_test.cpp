@@ -19,6 +19,8 @@
 #include "media/core/start_directory.h"
 #include "media/core/system_info.h"
 #include "media/core/thread_join.h"
+#include "media/display/core/display_output.h"
+#include "media/display/core/display_state.h"
 #include "media/media.h"
 #include "media/sound/sound_device.h"
 #include "platform/clock/clock.h"
@@ -36,8 +38,6 @@ struct Trace {
     std::string failing;
     int desktopBits = 32;
     int windowed = 1;
-    int screenDepth = 32;
-    int noDirect3D = 0;
     std::function<void()> onTermMainWindow;
 };
 Trace* g_trace = nullptr;
@@ -77,18 +77,15 @@ const WindowDriver kTracingWindow = {
     [](int) { return 0; },
 };
 
-const DisplayDriver kTracingDisplay = {
-    "tracing",
-    [] { return Record("display.acceleratedDrawingForbidden", g_trace->noDirect3D); },
-    [] { Record("display.useSoftwareDrawing"); },
-    [] { return Record("display.screenColourDepth", g_trace->screenDepth); },
-    [](int) { Record("display.setUseTempPrimarySurface"); },
-    [](void (*)()) { Record("display.setRestoreHandler"); },
-    [](const ScreenMode&) { return Record("display.start"); },
-    [](int) { Record("display.setFlipWaitVSync"); },
-    [](const DisplayFrame&) { return Record("display.present"); },
-    [] { Record("display.end"); },
-};
+const DisplayOutput kTracingDisplay = [] {
+    DisplayOutput output{};
+    output.name = "tracing";
+    output.start = [](const ScreenMode&) { return Record("display.start"); };
+    output.setFlipWaitVSync = [](int) { Record("display.setFlipWaitVSync"); };
+    output.present = [](const DisplayFrame&) { return Record("display.present"); };
+    output.end = [] { Record("display.end"); };
+    return output;
+}();
 
 #pragma GCC diagnostic pop
 
@@ -151,10 +148,8 @@ TEST_F(LibraryLifecycle, StartsAndEndsInOrder)
 {
     ASSERT_EQ(InitLibrary(), 0);
     const std::vector<std::string> startOrder = {
-        "display.acceleratedDrawingForbidden", "window.desktopColourBits", "display.screenColourDepth",
-        "display.setRestoreHandler", "window.create", "window.startInput", "sound.open",
-        "display.screenColourDepth", "display.start", "display.setFlipWaitVSync", "window.isWindowedMode",
-        "display.present",
+        "window.desktopColourBits", "window.create", "window.startInput", "sound.open",
+        "display.start", "display.setFlipWaitVSync", "window.isWindowedMode", "display.present",
     };
     EXPECT_EQ(trace_.calls, startOrder);
     EXPECT_TRUE(CurrentLibraryState().started);
@@ -216,9 +211,11 @@ TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
     EndLibrary();
 
     trace_.desktopBits = 32;
-    trace_.screenDepth = 24;
+    const int requested = TheDisplayState().mode.requestedDepth;
+    TheDisplayState().mode.requestedDepth = 24;
     trace_.calls.clear();
     EXPECT_EQ(InitLibrary(), -1) << "a requested 24-bit screen is refused in either mode";
+    TheDisplayState().mode.requestedDepth = requested;
     for (const std::string& call : trace_.calls) {
         EXPECT_NE(call, "window.create");
     }
@@ -226,11 +223,16 @@ TEST_F(LibraryLifecycle, A24BitDesktopInWindowModeIsRefusedBeforeAnyWindow)
 
 TEST_F(LibraryLifecycle, TheNoDirect3DOptionSwitchesToSoftwareDrawingFirst)
 {
-    trace_.noDirect3D = 1;
+    ResetDisplayState();
+    SetNoDirect3DOption(1);
     ASSERT_EQ(InitLibrary(), 0);
-    ASSERT_GE(trace_.calls.size(), 2u);
-    EXPECT_EQ(trace_.calls[1], "display.useSoftwareDrawing");
+    // Software drawing from the first screen mode on: DirectDraw is never tried and given up.
+    EXPECT_EQ(TheDisplayState().softwareRender, 1u);
+    EXPECT_EQ(TheDisplayState().noDirectDraw, 1u);
+    EXPECT_EQ(folder_.Read("Log.txt").find(platform::SjisLiteral("ソフトウエアレンダリングモードに変更します")),
+              std::string::npos);
     EndLibrary();
+    ResetDisplayState();
 }
 
 TEST_F(LibraryLifecycle, ComStartsOnlyOnce)

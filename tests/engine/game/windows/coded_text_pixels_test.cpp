@@ -9,9 +9,8 @@
 
 #include "engine/base/draw_calls.h"
 #include "media/core/log.h"
-#include "media/display/display_driver.h"
-#include "media/display/draw_target_dd.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
+#include "media/display/soft/draw_target_dd.h"
 #include "media/graphics/font_handles.h"
 #include "media/graphics/graphics_system.h"
 #include "media/image/memimg.h"
@@ -36,7 +35,7 @@ protected:
         previousService_ = InstalledFontService();
         InstallFontService(&platform::FreeTypeFontService());
         SetLogFileDisabled(true);
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(&HeadlessDisplayOutput());
         ResetHeadlessDisplay();
         started_ = StartGraphicsSystem() == 0;
         settings_.defaultFontSize = 24;
@@ -48,7 +47,7 @@ protected:
     ~CodedTextPixels() override
     {
         EndGraphicsSystem();
-        InstallDisplayDriver(nullptr);
+        InstallDisplayOutput(nullptr);
         SetLogFileDisabled(false);
         InstallFontService(previousService_);
         InstallErrorBoxRecorder(previousBox_);

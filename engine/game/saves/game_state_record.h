@@ -1,0 +1,108 @@
+// One whole game state and its serialisation: the parts a save body holds, in body order (the
+// current map, the main interpreter's saved values, the variables, the hero, the pictures, the
+// changeable database, the replay section), as the live game holds them or as a save slot's
+// record keeps them. The save manager writes and reads them; nothing here opens a file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/base/save_buffer.h"
+#include "engine/data/game_database.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/interpreter/common_event_scripts.h"
+#include "engine/data/interpreter/script_words.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/pending/save_segments.h"
+#include "engine/game/saves/replay.h"
+#include "engine/map/current_map.h"
+#include "engine/map/hero.h"
+#include "engine/map/map_words.h"
+#include "engine/map/precise_collision.h"
+
+// The parts of one game state, by reference: the live game's or a record's. `replay` is where a
+// read puts the replay section (the writer always writes an empty one).
+struct GameStateParts {
+    CurrentMap& map;
+    MainInterpreter& interpreter;
+    VariableStore& variables;
+    Hero& hero;
+    PictureListStandIn& pictures;
+    GameDatabase& database;
+    ReplayRecord& replay;
+};
+
+// A game state kept apart from the running game: a save slot's. Its variables read the game's
+// system and user databases and its own changeable database and interpreter; writes that would
+// reach the running game (its system variables, its characters) are dropped. A copy links its
+// variables to its own parts.
+class GameStateRecord {
+public:
+    // A fresh game state; `systemDatabase` and `userDatabase` must outlive it.
+    GameStateRecord(GameDatabase& systemDatabase, GameDatabase& userDatabase);
+    GameStateRecord(const GameStateRecord& other);
+    GameStateRecord& operator=(const GameStateRecord& other);
+
+    MainInterpreter interpreter;
+    GameDatabase database;
+    VariableStore variables;
+    Hero hero;
+    PictureListStandIn pictures;
+    ReplayRecord replay;
+
+    // The record's map: what a save keeps of it (number, scroll, graphic names, flags, events,
+    // extra values), over words of its own; it is never entered, so it runs nothing.
+    CurrentMap& Map() { return mapHolder_->map; }
+    const CurrentMap& Map() const { return mapHolder_->map; }
+
+    GameStateParts Parts();
+    // 1 once the record holds a game written to a file or read whole from one (the interpreter's
+    // system slot 24, which travels with it).
+    std::int32_t HasData() const { return interpreter.systemSlot24; }
+    void SetHasData(std::int32_t value) { interpreter.systemSlot24 = value; }
+    // Back to a fresh game state.
+    void Reset();
+
+private:
+    struct MapHolder {
+        MapHolder(GameStateRecord& record, const GameDatabase& systemDatabase);
+        ScriptWords words;
+        MapWords mapWords;
+        CollisionMemory collision;
+        CommonEventList commonEvents;
+        CommonEventScripts commonEventScripts;
+        CurrentMap map;
+    };
+    // The map's part a save holds, from `other`'s map.
+    void CopyMapFrom(const GameStateRecord& other);
+
+    GameDatabase* systemDatabase_;
+    GameDatabase* userDatabase_;
+    std::unique_ptr<MapHolder> mapHolder_;
+};
+
+// Appends the game state of a body: segments 1 to 6 of `parts` and an empty replay section.
+// False, with the buffer's overflow flag, when it does not fit the writable size.
+bool SerializeGameState(const GameStateParts& parts, SaveBuffer& buffer);
+
+// The whole save file of `parts` in `buffer`: the header, the first marker, the head with
+// `gameName`, the game state and the end marker, scrambled with seeds drawn from
+// `calendarSeconds`. False when the state does not fit the writable size.
+bool BuildSaveFile(const GameStateParts& parts, std::string_view gameName, std::uint32_t calendarSeconds,
+                   SaveBuffer& buffer);
+
+// How a read state is taken.
+enum class StateReading {
+    kFill,   // into a record: the map not entered, the generator's state read and dropped
+    kApply,  // into the live game: the map entered, the generator set to the saved state
+};
+// Reads segments 1 to 7 at the buffer's read cursor into `parts`. False, with the buffer's
+// overflow flag, at the first segment that runs out or refuses its data; the parts read so far
+// keep what they read.
+bool RestoreGameState(GameStateParts& parts, SaveBuffer& buffer, StateReading reading);
+
+// Resets the main interpreter's saved values and every value beside the running script to a new
+// interpreter's, in place: the command list being run, its called child and its common events
+// stay (a load from a script runs inside them; they end as the frame unwinds).
+void ResetMainValuesInPlace(MainInterpreter& interpreter);
