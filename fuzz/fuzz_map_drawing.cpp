@@ -24,7 +24,7 @@
 #include "engine/map/hero.h"
 #include "engine/map/precise_collision.h"
 #include "fuzz/fuzz_support.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
 #include "media/window/headless_window.h"

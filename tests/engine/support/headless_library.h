@@ -13,7 +13,7 @@
 
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
-#include "media/display/headless_display.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"

@@ -9,7 +9,7 @@
 #include "engine/base/system_services.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "media/core/file_access.h"
-#include "media/display/graphics_restore.h"
+#include "media/display/modes/graphics_restore.h"
 #include "platform/text/sjis_text.h"
 #include "tests/engine/support/headless_library.h"
 #include "tests/engine/support/message_recorder.h"
