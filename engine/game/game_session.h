@@ -20,6 +20,8 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/downloads/download_work_folder.h"
+#include "engine/game/drawing/graphic_cache.h"
+#include "engine/game/drawing/map_drawing.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
@@ -87,6 +89,13 @@ public:
     // Takes the settings in force when the cycle starts; the current music and background
     // sound ids are the main interpreter's.
     SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
+    // Starts empty: the cycle's start deleted every graphic, so the old handles are forgotten.
+    GraphicCache graphicCache;
+    // What the map view draws and reads: this cycle's map, hero, words and cache.
+    MapDrawLinks mapDrawLinks;
+    // Made anew with the sprite list (RebuildSprites, engine/game/cycle_map_drawing.h) when the loop
+    // starts, a map is entered and after a load, each time the cache was emptied.
+    std::unique_ptr<MapDrawing> mapDrawing;
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.

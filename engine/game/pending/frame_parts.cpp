@@ -1,12 +1,6 @@
 // The frame parts' stand-ins: each does nothing until its replacement exists.
 #include "engine/game/pending/frame_parts.h"
 
-void DrawMap() {}
-void RebuildSprites() {}
-void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
-void EmptyGraphicCache() {}
-void RestoreCachedGraphics() {}
-
 void LoadMessageWindowGraphics() {}
 void LoadChoiceWindowGraphics() {}
 void UpdateChoiceWindow() {}
@@ -21,4 +15,5 @@ void StartLoadTransition() {}
 void ResetPictureList() {}
 void UpdatePictures() {}
 void DrawPictureLayer(int, int) {}
+void RePictureControl() {}
 

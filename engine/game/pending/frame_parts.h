@@ -5,13 +5,6 @@
 
 #include <cstdint>
 
-// engine/game/drawing: the map drawing, the sprite list, the graphic cache and its restore.
-void DrawMap();
-void RebuildSprites();
-void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
-void EmptyGraphicCache();
-void RestoreCachedGraphics();
-
 // engine/game/windows: the message and choice windows of the scene, the active key-input line at
 // its place.
 void LoadMessageWindowGraphics();
@@ -31,4 +24,6 @@ void StartLoadTransition();
 void ResetPictureList();
 void UpdatePictures();
 void DrawPictureLayer(int layer, int count);
+// Makes every cached picture image again after a lost device.
+void RePictureControl();
 
