@@ -180,8 +180,14 @@ int SetFirstMode(const Mode& old)
     return -2;
 }
 
+// The spacing lets a monitor settle after it really switched modes. An output that never
+// switches the monitor's mode has nothing to settle, so its changes (two at every start) wait
+// for nothing.
 void SpaceFromTheLastChange()
 {
+    if (!ActiveDisplayOutput().switchesMonitorMode) {
+        return;
+    }
     DisplayState& state = TheDisplayState();
     const std::uint32_t now = platform::NowMilliseconds();
     if (state.lastModeChange != 0 && now - state.lastModeChange < kSpacingWindow) {
