@@ -69,7 +69,7 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineAndWhy)
         {"frame 1 key down", "line 1: expected 'key down <key>' or 'key up <key>'"},
         {"frame 1 key press z", "line 1: expected 'key down <key>' or 'key up <key>'"},
         {"frame 1 key down 256", "line 1: unknown key '256'"},
-        {"frame 1 key down \x01\xff", "line 1: unknown key '??'"},
+        {"frame 1 key down \x01\xff", "line 1: unknown key '\?\?'"},
         {"frame 1 pad 9 1", "line 1: expected 'pad <1-8> <bits>'"},
         {"frame 1 pad 1 -1", "line 1: expected 'pad <1-8> <bits>'"},
         {"frame 1 mouse move 1", "line 1: expected 'mouse move <x> <y>'"},
