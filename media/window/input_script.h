@@ -42,7 +42,7 @@ struct InputScriptResult {
 // The limits a script is held to: a longer file or line, or more events, is refused.
 constexpr std::size_t kInputScriptMaxBytes = 1 << 20;
 constexpr std::size_t kInputScriptMaxLine = 200;
-constexpr std::size_t kInputScriptMaxEvents = 100000;
+constexpr std::size_t kInputScriptMaxEvents = 50000;
 
 InputScriptResult ParseInputScript(std::string_view text);
 

@@ -90,9 +90,11 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineAndWhy)
     }
     std::string many;
     for (std::size_t i = 0; i <= kInputScriptMaxEvents; ++i) {
-        many += "frame 1 close\n";
+        many += "0 ms close\n";
     }
-    EXPECT_NE(ParseInputScript(many).error.find("more than 100000 events"), std::string::npos);
+    ASSERT_LE(many.size(), kInputScriptMaxBytes);
+    EXPECT_NE(ParseInputScript(many).error.find("line 50001: more than 50000 events"), std::string::npos)
+        << ParseInputScript(many).error;
 }
 
 class InputScriptWindow : public ::testing::Test {
