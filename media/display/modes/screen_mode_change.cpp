@@ -185,10 +185,11 @@ int SetFirstMode(const Mode& old)
 // for nothing.
 void SpaceFromTheLastChange()
 {
+    DisplayState& state = TheDisplayState();
     if (!ActiveDisplayOutput().switchesMonitorMode) {
+        state.lastModeChange = platform::NowMilliseconds();
         return;
     }
-    DisplayState& state = TheDisplayState();
     const std::uint32_t now = platform::NowMilliseconds();
     if (state.lastModeChange != 0 && now - state.lastModeChange < kSpacingWindow) {
         platform::SleepMilliseconds(state.lastModeChange + kSpacingTarget - now);
