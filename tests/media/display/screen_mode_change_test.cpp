@@ -169,7 +169,7 @@ TEST_F(ScreenModeChange, AnOutputThatNeverSwitchesTheMonitorsModeWaitsForNothing
     for (std::uint32_t sleep : sleeps) {
         EXPECT_LT(sleep, 60u) << "no spacing sleep";
     }
-    EXPECT_EQ(TheDisplayState().lastModeChange, platform::NowMilliseconds()) << "the change is still noted";
+    EXPECT_GT(TheDisplayState().lastModeChange, before / 1000) << "the change is still noted";
     // What time passes is the frame measurement's own (a few frames), never a 2 s spacing.
     EXPECT_LT(platform::NowMicroseconds() - before, 2000000u);
 }
