@@ -61,6 +61,23 @@ std::uint32_t Shadow(int x, int y)
 std::uint32_t Sky(int x, int y) { return Rgb(90 + y / 3, 140 + y / 4, 230 - x / 16); }
 std::uint32_t Fog(int x, int y) { return Rgb(200 + (x * 3 + y) % 40, 200 + (x + y * 5) % 40, 220); }
 
+// The hero's effects, 32 x 32 on the key: a ring for the shockwave, a wedge pointing right for
+// the flame and the two direction arrows.
+std::uint32_t Ring(int x, int y)
+{
+    const int dx = x - 16;
+    const int dy = y - 16;
+    const int d2 = dx * dx + dy * dy;
+    return d2 >= 11 * 11 && d2 < 15 * 15 ? Rgb(200, 220, 255) : kKey;
+}
+std::uint32_t Wedge(int x, int y, std::uint32_t colour)
+{
+    return x >= 4 && x < 28 && y - 16 <= (28 - x) / 2 && 16 - y <= (28 - x) / 2 ? colour : kKey;
+}
+std::uint32_t Flame(int x, int y) { return Wedge(x, y, Rgb(255, 140, 40)); }
+std::uint32_t Arrow(int x, int y) { return Wedge(x, y, Rgb(250, 250, 120)); }
+std::uint32_t ArrowB(int x, int y) { return Wedge(x, y, Rgb(120, 250, 250)); }
+
 
 }  // namespace
 
@@ -94,6 +111,11 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures()
         {kDemoShadow, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, Shadow)},
         {kDemoSky, Bmp(320, 240, Sky)},
         {kDemoFog, Bmp(256, 256, Fog)},
+        // The effect names end in .png; the program reads an image by its bytes.
+        {"CharaChip\\エフェクト・衝撃波.png", Bmp(32, 32, Ring)},
+        {"CharaChip\\エフェクト・火炎方向.png", Bmp(32, 32, Flame)},
+        {"CharaChip\\エフェクト・進行方向.png", Bmp(32, 32, Arrow)},
+        {"CharaChip\\エフェクト・進行方向2.png", Bmp(32, 32, ArrowB)},
     };
 }
 

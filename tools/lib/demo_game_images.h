@@ -1,6 +1,6 @@
 // The demo game's pictures and the game data that names them: the field's chip sheet and pond
 // autotile, the walker's sprite sheet and the hero's two, a shadow (system type 9), the sky and the
-// fog (system type 13, data 0 and 1), and the commands of the frame-counter common event that
+// fog (system type 13, data 0 and 1), the hero's four effect images, and the commands of the frame-counter common event that
 // show them. Every picture is a BMP file: the program decodes images by their bytes, whatever
 // the name. Used by the demo game writer.
 #pragma once

@@ -32,9 +32,11 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
+// The program reads the input once a frame, and under the sanitizers on a loaded machine a frame
+// can take 100 ms or more: each press and each gap is held long enough for several frames.
 void Pause()
 {
-    std::this_thread::sleep_for(milliseconds(100));
+    std::this_thread::sleep_for(milliseconds(300));
 }
 
 TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)

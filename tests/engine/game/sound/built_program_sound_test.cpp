@@ -139,14 +139,16 @@ TEST(BuiltProgramSound, TheTuneFadesInAndTheChimeComesEveryTwoSeconds)
     EXPECT_GT(heard.loudestTune, 4.0 * kHeard);
     EXPECT_LT(heard.firstTune, 0.75 * heard.loudestTune) << "the tune fades in";
     EXPECT_GT(heard.tuneHeldSeconds, 2.0) << "the tune loops";
-    // Chimes at the 120th and 240th map update: two, about two seconds apart (a slow machine
-    // stretches the frames, never the sound).
+    // Chimes at the 120th and 240th map update: two, about two seconds apart. A slow machine
+    // stretches the frames, never the sound: the recording lasts as long as the run, so a gap may
+    // grow with it, up to half again 120 of the run's 300 frames.
     ASSERT_GE(heard.chimeOnsets.size(), 1u);
     EXPECT_LE(heard.chimeOnsets.size(), 3u);
+    const double longestGap = std::max(4.0, 1.5 * heard.seconds * 120.0 / 300.0);
     for (std::size_t i = 1; i < heard.chimeOnsets.size(); ++i) {
         const double gap = heard.chimeOnsets[i] - heard.chimeOnsets[i - 1];
         EXPECT_GT(gap, 1.6) << "chime " << i;
-        EXPECT_LT(gap, 4.0) << "chime " << i;
+        EXPECT_LT(gap, longestGap) << "chime " << i << " of a run of " << heard.seconds << " s";
     }
     EXPECT_GT(heard.chimeOnsets.front(), 1.5) << "the first chime comes after 120 updates";
 }
