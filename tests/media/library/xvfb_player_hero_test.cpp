@@ -32,9 +32,14 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
-// The program reads the input once a frame, and under the sanitizers on a loaded machine a frame
-// can take 100 ms or more: each press and each gap is held long enough for several frames.
 void Pause()
+{
+    std::this_thread::sleep_for(milliseconds(100));
+}
+
+// The program reads the keys once a frame, and under the sanitizers on a loaded machine a frame
+// can take 100 ms or more: each key press and each gap is held long enough for several frames.
+void KeyPause()
 {
     std::this_thread::sleep_for(milliseconds(300));
 }
@@ -92,9 +97,9 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
     Pause();
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(Xdotool(display, "keydown x"), 0);
-        Pause();
+        KeyPause();
         ASSERT_EQ(Xdotool(display, "keyup x"), 0);
-        Pause();
+        KeyPause();
     }
     early = program.WaitFor(milliseconds(1000));
     ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
