@@ -84,7 +84,8 @@ GameCycle::GameCycle(LoadedGameData& data, const ProjectSettings& project, MapRu
     : loaded(data),
       currentMap(MapLinks{gameSystem, gameSystem, mainInterpreter, variables, loaded.systemDatabase,
                           loaded.commonEvents, loaded.commonEventScripts, mapMemory.collision,
-                          MapSettingsOf(project), ReportDataFileResult, &hero, &mapMemory.animationIntervals})
+                          MapSettingsOf(project), ReportDataFileResult, &hero, &mapMemory.animationIntervals}),
+      pictures(pictureImages, PictureTextLinks{GetTextFontCache, LiveCodedTextSettings})
 {
     loaded.commonEventScripts.Share(loaded.commonEvents);
     StartMainInterpreter(mainInterpreter, loaded.commonEvents, loaded.commonEventScripts);
@@ -159,6 +160,7 @@ GameDatabase& GetUserDatabase() { return LoadedData().userDatabase; }
 GameDatabase& GetChangeableDatabase() { return LoadedData().changeableDatabase; }
 CommonEventList& GlobalCommonEvents() { return LoadedData().commonEvents; }
 TextFontCache& GetTextFontCache() { return Session().textFonts; }
+PictureList& GetPictureList() { return CurrentGameCycle().pictures; }
 const ProjectSettings& GetProjectSettings() { return Session().project; }
 SettingsValues& EngineSettings() { return Session().settings; }
 FrameCounterState& LiveFrameCounter() { return Session().frameCounter; }

@@ -27,6 +27,8 @@
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
 #include "engine/game/live_save_target.h"
+#include "engine/game/pictures/picture_image_cache.h"
+#include "engine/game/pictures/picture_list.h"
 #include "engine/game/main_loop.h"
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
@@ -87,6 +89,10 @@ public:
     // Takes the settings in force when the cycle starts; the current music and background
     // sound ids are the main interpreter's.
     SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
+    // The cache is new with the cycle, whose start deleted every graphic; string pictures use the
+    // session's text fonts and the text settings in force.
+    PictureImageCache pictureImages;
+    PictureList pictures;
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.
@@ -155,6 +161,7 @@ GameDatabase& GetUserDatabase();
 GameDatabase& GetChangeableDatabase();
 CommonEventList& GlobalCommonEvents();
 TextFontCache& GetTextFontCache();
+PictureList& GetPictureList();
 
 // What the coded text reads of the live game: the project's setting bytes, the main
 // interpreter's default message font size and text speed, the frame factor, the platform id and

@@ -1,11 +1,23 @@
 // The frame parts' stand-ins: each does nothing until its replacement exists.
 #include "engine/game/pending/frame_parts.h"
 
-void DrawMap() {}
+#include "engine/base/draw_calls.h"
+#include "engine/game/game_session.h"
+#include "engine/game/pictures/picture_drawing.h"
+
+void DrawMap()
+{
+    DrawPictureLayer(LibraryDrawCalls(), CurrentGameCycle().pictures, false, kPictureGroupMap);
+}
 void RebuildSprites() {}
 void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
 void EmptyGraphicCache() {}
-void RestoreCachedGraphics() {}
+void RestoreCachedGraphics()
+{
+    if (GameCycle* cycle = LiveGameCycle()) {
+        RePictureControl(cycle->pictures);
+    }
+}
 
 void LoadMessageWindowGraphics() {}
 void LoadChoiceWindowGraphics() {}
@@ -16,9 +28,8 @@ void DrawChoiceWindow() {}
 void ClearSceneWindows() {}
 void DrawActiveKeyInput() {}
 
-void StartLoadTransition() {}
-
-void ResetPictureList() {}
-void UpdatePictures() {}
-void DrawPictureLayer(int, int) {}
+bool SceneWindowOpen()
+{
+    return false;
+}
 

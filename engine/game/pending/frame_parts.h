@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// engine/game/drawing: the map drawing, the sprite list, the graphic cache and its restore.
+// engine/game/drawing: the map drawing (until then only the map's pictures, numbers below 0),
+// the sprite list, the graphic cache and its restore (until then only the pictures' images).
 void DrawMap();
 void RebuildSprites();
 void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
@@ -23,12 +24,7 @@ void DrawChoiceWindow();
 void ClearSceneWindows();
 void DrawActiveKeyInput();
 
-// engine/game/screen: a loaded game fades in as the start-transition command does (the screen
-// captured first when it was not).
-void StartLoadTransition();
-
-// engine/game/pictures: the picture list, its update and drawing.
-void ResetPictureList();
-void UpdatePictures();
-void DrawPictureLayer(int layer, int count);
+// engine/game/windows: whether a message or choice window is open (the transfer and the
+// transition's prepare wait while one is). None is, until the windows land.
+bool SceneWindowOpen();
 
