@@ -36,8 +36,9 @@ std::vector<std::uint8_t> KeyedImage()
         for (int x = 0; x < kDemoPictureSize; ++x) {
             const bool border = x < kDemoPictureBorder || y < kDemoPictureBorder || x >= kDemoPictureSize - kDemoPictureBorder ||
                                 y >= kDemoPictureSize - kDemoPictureBorder;
+            const bool mark = x < kDemoPictureBorder + kDemoKeyedMarkSize && y < kDemoPictureBorder + kDemoKeyedMarkSize;
             image.pixels[static_cast<std::size_t>(y) * kDemoPictureSize + x] =
-                0xFF000000u | (border ? 0xFE00FFu : kDemoKeyedColour);
+                0xFF000000u | (border ? 0xFE00FFu : mark ? kDemoKeyedMarkColour : kDemoKeyedColour);
         }
     }
     return WriteBmp(image, BmpOptions{});

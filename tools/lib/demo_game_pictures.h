@@ -5,6 +5,7 @@
 // 100000 with the count; at phase 61 the moving one goes back and the fading one comes in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,11 @@ inline constexpr const char* kDemoAlphaPicture = "Picture\\DemoAlpha.tga";
 // Both images are this many pixels a side.
 inline constexpr int kDemoPictureSize = 48;
 // The keyed image: this colour inside a border of the transparent colour (254, 0, 255), 8 pixels
-// wide. The alpha image: this colour, opaque inside a circle and clear outside it.
+// wide, with a light mark in its top-left inner corner (so a turn shows). The alpha image: this
+// colour, opaque inside a circle and clear outside it.
 inline constexpr std::uint32_t kDemoKeyedColour = 0x2878C8;  // (40, 120, 200)
+inline constexpr std::uint32_t kDemoKeyedMarkColour = 0xDCDCDC;
+inline constexpr int kDemoKeyedMarkSize = 10;
 inline constexpr std::uint32_t kDemoAlphaColour = 0xE6C828;  // (230, 200, 40)
 inline constexpr int kDemoPictureBorder = 8;
 // The normal variable that holds the count's phase for the pictures.
