@@ -2,6 +2,7 @@
 // mixing of a change, the blend mapping, the colour passes, fades, layers, and the state every
 // draw leaves behind.
 #include "tests/engine/game/pictures/picture_fixture.h"
+#include "tests/engine/support/allocation_counter.h"
 
 namespace picture_test {
 namespace {
@@ -182,6 +183,39 @@ TEST_F(PictureFixture, AStringPictureDrawsItsTextAtTheAnchoredCornerWithItsScale
     EXPECT_EQ(p.text.x, 200 - p.cellWidth);
     EXPECT_EQ(p.text.y, 100 - p.cellHeight);
     EXPECT_NE(text.back().find(" 2 2 "), std::string::npos) << text.back();
+}
+
+}  // namespace
+}  // namespace picture_test
+
+namespace picture_test {
+namespace {
+
+TEST_F(PictureFixture, AFrameOfImagePicturesAllocatesNothing)
+{
+    Cache("a.png", 2, 2, 32, 32, 100);
+    for (int number = -5; number < 100005; number += 5000) {
+        PictureValues v = At(number % 600, number % 400, 1000);
+        v.cell = 1 + (number & 3);
+        v.alpha = 128 + (number & 127);
+        v.blend = number & 3;
+        v.angle = (number & 1) != 0 ? 450 : 0;
+        v.colour = (number & 2) != 0 ? 200 * 65536 + 150 * 256 + 125 : 0x646464;
+        SetPictureScale(v, 50 + (number & 150), 0);
+        list.ShowImagePicture(number, "a.png", 2, 2, v);
+    }
+    list.ErasePicture(-5, 500, 0);
+    Update(2);
+    recorder.quiet = true;
+    const testing_support::CountAllocations count;
+    for (int frame = 0; frame < 10; ++frame) {
+        UpdatePictures(list, 1);
+        DrawPictureLayer(recorder.Calls(), list, false, kPictureGroupMap);
+        DrawPictureLayer(recorder.Calls(), list, false, kPictureGroupScreen);
+        DrawPictureLayer(recorder.Calls(), list, true, kPictureGroupScreen);
+    }
+    EXPECT_EQ(count.Count(), 0);
+    EXPECT_GT(recorder.drawCount, 200);
 }
 
 }  // namespace
