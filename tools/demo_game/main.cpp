@@ -1,7 +1,8 @@
 // demo_game: writes the demo game into a folder.
-//   demo_game [--archive] [--download URL] <folder>
-// --archive packs the BasicData folder into BasicData.data with the game's key; --download makes
-// the frame counter download URL once into "News\\" under the game's folder.
+//   demo_game [--archive] [--no-overlays] [--download URL] <folder>
+// --archive packs the BasicData folder into BasicData.data with the game's key; --no-overlays
+// leaves out the fog and the other overlays over the map; --download makes the frame counter
+// download URL once into "News\\" under the game's folder.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,17 +16,19 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--archive") == 0) {
             options.archive = true;
+        } else if (std::strcmp(argv[i], "--no-overlays") == 0) {
+            options.withoutOverlays = true;
         } else if (std::strcmp(argv[i], "--download") == 0 && i + 1 < argc) {
             options.downloadUrl = argv[++i];
         } else if (folder == nullptr && argv[i][0] != '-') {
             folder = argv[i];
         } else {
-            std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] <folder>\n");
+            std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--download URL] <folder>\n");
             return 2;
         }
     }
     if (folder == nullptr) {
-        std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] <folder>\n");
+        std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--download URL] <folder>\n");
         return 2;
     }
     std::string error;

@@ -11,13 +11,6 @@ void DrawMap()
 }
 void RebuildSprites() {}
 void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
-void EmptyGraphicCache() {}
-void RestoreCachedGraphics()
-{
-    if (GameCycle* cycle = LiveGameCycle()) {
-        RePictureControl(cycle->pictures);
-    }
-}
 
 void LoadMessageWindowGraphics() {}
 void LoadChoiceWindowGraphics() {}

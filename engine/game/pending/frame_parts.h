@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
-// engine/game/drawing: the map drawing (until then only the map's pictures, numbers below 0),
-// the sprite list, the graphic cache and its restore (until then only the pictures' images).
+// engine/game/drawing: the map drawing (until it is wired into the frame, only the map's
+// pictures, numbers below 0) and the sprite list.
 void DrawMap();
 void RebuildSprites();
 void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
-void EmptyGraphicCache();
-void RestoreCachedGraphics();
 
 // engine/game/windows: the message and choice windows of the scene, the active key-input line at
 // its place.
