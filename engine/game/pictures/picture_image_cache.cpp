@@ -56,7 +56,7 @@ bool CutCells(PictureImageEntry& entry, std::int32_t width, std::int32_t height)
     }
     // The whole graphic already counts among those in use.
     const std::int64_t cellCount = static_cast<std::int64_t>(columns) * rows;
-    if (GetGraphicCount() + cellCount > kGraphicSlotCount - kGraphicSlotsKeptFree) {
+    if (GetGraphicCount() + cellCount > kPictureGraphicSlots - kPictureSlotsKeptFree) {
         OutputLogFormat("Picture %s: a grid of %d x %d cells needs more graphics than the library can spare; "
                         "not loaded\n",
                         entry.fileName.c_str(), columns, rows);

@@ -27,8 +27,8 @@ struct PictureImageCache {
 };
 
 // Graphic slots a grid must leave free: the library ends the process when its table is full.
-inline constexpr std::int64_t kGraphicSlotCount = 32768;
-inline constexpr std::int64_t kGraphicSlotsKeptFree = 1024;
+inline constexpr std::int64_t kPictureGraphicSlots = 32768;
+inline constexpr std::int64_t kPictureSlotsKeptFree = 1024;
 
 // Gives `picture` the image `fileName` cut into `divisionsX` x `divisionsY` cells: its graphic,
 // a copy of the cell list, the cell size (the old one becoming the start cell size) and the
@@ -36,7 +36,7 @@ inline constexpr std::int64_t kGraphicSlotsKeptFree = 1024;
 // False, with the picture unchanged, when the file cannot be opened (a message box names it,
 // unless the name is empty or "<<ERROR>>"), cannot be read or decoded, or when its grid is
 // refused: with both divisions 1 or more, a cell 0 pixels wide or high, or more graphics than
-// would leave kGraphicSlotsKeptFree slots free. Those three are logged, with no box.
+// would leave kPictureSlotsKeptFree slots free. Those three are logged, with no box.
 bool PictureControl(PictureImageCache& cache, Picture& picture, const std::string& fileName,
                     std::int32_t divisionsX, std::int32_t divisionsY);
 
