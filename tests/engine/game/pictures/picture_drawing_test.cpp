@@ -206,16 +206,23 @@ TEST_F(PictureFixture, AFrameOfImagePicturesAllocatesNothing)
     }
     list.ErasePicture(-5, 500, 0);
     Update(2);
-    recorder.quiet = true;
+    // Calls that only count: the recorder's lines would allocate themselves.
+    static int draws = 0;
+    draws = 0;
+    DrawCalls counting = recorder.Calls();
+    counting.setBlendMode = [](int, int) { return 0; };
+    counting.setBrightColour = [](int, int, int) { return 0; };
+    counting.renderGraphicStretched = [](int, int, int, int, GraphicHandle, int) { return ++draws, 0; };
+    counting.renderGraphicRotated = [](int, int, double, double, GraphicHandle, int, int) { return ++draws, 0; };
     const testing_support::CountAllocations count;
     for (int frame = 0; frame < 10; ++frame) {
         UpdatePictures(list, 1);
-        DrawPictureLayer(recorder.Calls(), list, false, kPictureGroupMap);
-        DrawPictureLayer(recorder.Calls(), list, false, kPictureGroupScreen);
-        DrawPictureLayer(recorder.Calls(), list, true, kPictureGroupScreen);
+        DrawPictureLayer(counting, list, false, kPictureGroupMap);
+        DrawPictureLayer(counting, list, false, kPictureGroupScreen);
+        DrawPictureLayer(counting, list, true, kPictureGroupScreen);
     }
     EXPECT_EQ(count.Count(), 0);
-    EXPECT_GT(recorder.drawCount, 200);
+    EXPECT_GT(draws, 200);
 }
 
 }  // namespace
