@@ -4,6 +4,7 @@
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/change_map.h"
+#include "engine/game/cycle_map_drawing.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_input.h"
@@ -65,7 +66,7 @@ void RunMainLoop(GameScene& scene)
 {
     PacingTime& clock = *scene.clock;
     const std::int32_t frameFactor = GetGameSystem().frameFactor;
-    RebuildSprites();
+    RebuildSprites(CurrentGameCycle());
     BeginPacing(scene.pacing, frameFactor, clock);
     for (;;) {
         if (ProcessMessage() != 0 || ProgramEndRequested()) {
@@ -114,8 +115,9 @@ void RunFrame(GameScene& scene)
         ChangeMap(scene);
     }
     if (game.afterLoad != 0) {
-        FreeGraphicCache(CurrentGameCycle().graphicCache);
-        RebuildSprites();
+        GameCycle& cycle = CurrentGameCycle();
+        FreeGraphicCache(cycle.graphicCache);
+        RebuildSprites(cycle);
         LoadChoiceWindowGraphics();
         LoadMessageWindowGraphics();
         game.afterLoad = 0;
@@ -144,7 +146,7 @@ void RunFrame(GameScene& scene)
     }
     UpdateChoiceWindow();
     UpdateMessageWindow();
-    SetSpriteEffectScroll(map.scrollX / 64, (map.scrollY - 8) / 64);
+    SetSpriteEffectScroll(CycleMapDrawing(CurrentGameCycle()).sprites, map.scrollX / 64, (map.scrollY - 8) / 64);
     UpdatePictures(CurrentGameCycle().pictures, game.frameFactor);
     CurrentGameCycle().sound.StepFrame(game.frameFactor);
     MainInterpreter& mainInterpreter = GetMainInterpreter();
@@ -157,7 +159,7 @@ void RunFrame(GameScene& scene)
         DrawScreenTone(calls, mainInterpreter, false, false);
         DrawSlowTimeDarkening(calls, mainInterpreter, mainInterpreter.gaugeRamp);
         if (mainInterpreter.mapVisible != 0) {
-            DrawMap();
+            DrawMap(CycleMapDrawing(CurrentGameCycle()));
         } else {
             SetBlendMode(0, 255);
             RenderGraphic(0, 0, game.frozenGraphic, 0);

@@ -5,12 +5,6 @@
 
 #include <cstdint>
 
-// engine/game/drawing: the map drawing (until it is wired into the frame, only the map's
-// pictures, numbers below 0) and the sprite list.
-void DrawMap();
-void RebuildSprites();
-void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
-
 // engine/game/windows: the message and choice windows of the scene, the active key-input line at
 // its place.
 void LoadMessageWindowGraphics();

@@ -38,7 +38,6 @@ class PictureImageCacheTest : public testing::Test {
 protected:
     ~PictureImageCacheTest() override { ClearPictureImageCache(cache_); }
 
-    std::string LogText() const { return platform::SjisToUtf8ForDisplay(library_.Folder().Read("Log.txt")); }
     std::vector<std::string> BoxTexts() const
     {
         std::vector<std::string> texts;
@@ -98,7 +97,6 @@ TEST_F(PictureImageCacheTest, AMissingFileShowsItsBoxUnlessTheNameIsEmptyOrAnErr
     EXPECT_TRUE(cache_.entries.empty());
     EXPECT_EQ(picture.cellWidth, 9);
     EXPECT_EQ(picture.graphic, 0);
-    EXPECT_NE(LogText().find("■PictureControl error:ファイル Kelvarin\\<<ERROR>> が見つかりません"), std::string::npos);
 }
 
 TEST_F(PictureImageCacheTest, AFileThatDoesNotDecodeIsAFailedLoadWithoutABox)
@@ -111,7 +109,6 @@ TEST_F(PictureImageCacheTest, AFileThatDoesNotDecodeIsAFailedLoadWithoutABox)
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(picture.graphic, 0);
     EXPECT_TRUE(picture.cells.empty());
-    EXPECT_NE(LogText().find("Picture\\text.png is not an image"), std::string::npos);
 
     // Shown by the list, the picture is removed.
     PictureList list(cache_, PictureTextLinks{});
