@@ -5,6 +5,9 @@
 // built beside the test program.
 #include <gtest/gtest.h>
 
+// Before the X headers, whose macros (None) would clash with the engine's names.
+#include "tools/lib/demo_game_pictures.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -20,7 +23,6 @@
 #include "tests/support/built_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
-#include "tools/lib/demo_game_pictures.h"
 
 namespace {
 
