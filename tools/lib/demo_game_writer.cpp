@@ -406,7 +406,9 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     std::vector<std::pair<std::string, std::string>> soundFiles;
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
     std::vector<std::pair<std::string, std::string>> pictureFiles;
-    AddDemoPictures(events, pictureFiles);
+    if (!options.withoutPictures) {
+        AddDemoPictures(events, pictureFiles);
+    }
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
     const std::string fieldFile = Bytes(MakeMapFile(FieldMap()));

@@ -1,5 +1,5 @@
-// The built program on a fresh demo game, on a real X server as a player starts it: the demo's
-// pictures show. Two screenshots half a second apart find the still and the tinted picture in
+// The built program on a fresh demo game, on a real X server as a player starts it (in software
+// drawing): the demo's pictures show. Two screenshots half a second apart find the still and the tinted picture in
 // place in their colours (the tint's added red pass included) and the moving and the turning
 // picture changed. Skipped where Xvfb cannot start or the program and the demo writer are not
 // built beside the test program.
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -39,11 +40,7 @@ class Shot {
 public:
     Shot(Display* x, ::Window window)
     {
-        ::Window child = 0;
-        int left = 0;
-        int top = 0;
-        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
-        image_ = XGetImage(x, DefaultRootWindow(x), left, top, 640, 480, AllPlanes, ZPixmap);
+        image_ = XGetImage(x, window, 0, 0, 640, 480, AllPlanes, ZPixmap);
     }
     ~Shot()
     {
@@ -113,6 +110,10 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     TempFolder folder;
     const fs::path game = folder.Path() / "demo";
     ASSERT_TRUE(WriteDemoGame(game));
+    // Software drawing: the frame the window shows is the frame the game drew. (On the 3D road
+    // under Xvfb and Mesa, X reads back a window that is nearly all black.)
+    std::ofstream(game / "Kelvarin.ini", std::ios::binary)
+        << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
     const fs::path errors = folder.Path() / "errors.txt";
     ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
     launch.set.push_back({"DISPLAY", *server->Display()});
@@ -126,6 +127,7 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     ::Window window = 0;
     std::optional<int> early;
     bool shown = false;
+    std::string lastSeen = "no shot";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!shown && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
         early = program.WaitFor(milliseconds(100));
@@ -134,10 +136,16 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
             window = windows.front();
             const Shot shot(x, window);
             shown = shot.Taken() && StillPictureShown(shot);
+            if (shot.Taken()) {
+                int lit = 0;
+                for (unsigned long p : shot.Area(0, 0, 640, 480)) lit += p != 0 ? 1 : 0;
+                lastSeen = Text(shot.At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf)) +
+                           " with " + std::to_string(lit) + " pixels lit";
+            }
         }
     }
     ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
-    ASSERT_TRUE(shown) << "the still picture did not appear";
+    ASSERT_TRUE(shown) << "the still picture did not appear; its middle was " << lastSeen;
 
     const Shot first(x, window);
     std::this_thread::sleep_for(milliseconds(500));
