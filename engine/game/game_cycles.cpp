@@ -52,7 +52,6 @@ void MakeCycleAnew()
     fresh->downloads = session.cycle->downloads;
     fresh->sound.UseSettings(SoundSettingsInForce());
     session.cycle = std::move(fresh);
-    ResetPictureList();
 }
 
 }  // namespace

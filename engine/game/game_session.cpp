@@ -15,6 +15,7 @@
 #include "engine/game/game_script_host.h"
 #include "engine/game/game_sound.h"
 #include "engine/game/live_game_state_link.h"
+#include "engine/game/pictures/picture_drawing.h"
 #include "engine/game/pending/frame_parts.h"
 #include "media/media.h"
 
@@ -91,8 +92,11 @@ GameCycle::GameCycle(LoadedGameData& data, const ProjectSettings& project, MapRu
       currentMap(MapLinks{gameSystem, gameSystem, mainInterpreter, variables, loaded.systemDatabase,
                           loaded.commonEvents, loaded.commonEventScripts, mapMemory.collision,
                           MapSettingsOf(project), ReportDataFileResult, &hero, &mapMemory.animationIntervals}),
+      pictures(pictureImages, PictureTextLinks{GetTextFontCache, LiveCodedTextSettings}),
       mapDrawLinks{currentMap,   hero,     mainInterpreter,       loaded.systemDatabase,
-                   graphicCache, LibraryDrawCalls(), gameSystem, MapDrawHooks{DrawPictureLayer},
+                   graphicCache, LibraryDrawCalls(), gameSystem, MapDrawHooks{[this](int aboveWindows, int group) {
+                        DrawPictureLayer(LibraryDrawCalls(), pictures, aboveWindows != 0, group);
+                    }},
                    ShadowSettingOf(project)}
 {
     loaded.commonEventScripts.Share(loaded.commonEvents);
@@ -168,6 +172,7 @@ GameDatabase& GetUserDatabase() { return LoadedData().userDatabase; }
 GameDatabase& GetChangeableDatabase() { return LoadedData().changeableDatabase; }
 CommonEventList& GlobalCommonEvents() { return LoadedData().commonEvents; }
 TextFontCache& GetTextFontCache() { return Session().textFonts; }
+PictureList& GetPictureList() { return CurrentGameCycle().pictures; }
 const ProjectSettings& GetProjectSettings() { return Session().project; }
 SettingsValues& EngineSettings() { return Session().settings; }
 FrameCounterState& LiveFrameCounter() { return Session().frameCounter; }

@@ -29,6 +29,8 @@
 #include "engine/game/game_system.h"
 #include "engine/game/input_state.h"
 #include "engine/game/live_save_target.h"
+#include "engine/game/pictures/picture_image_cache.h"
+#include "engine/game/pictures/picture_list.h"
 #include "engine/game/main_loop.h"
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
@@ -91,6 +93,10 @@ public:
     SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
     // Starts empty: the cycle's start deleted every graphic, so the old handles are forgotten.
     GraphicCache graphicCache;
+    // The cache is new with the cycle, whose start deleted every graphic; string pictures use the
+    // session's text fonts and the text settings in force.
+    PictureImageCache pictureImages;
+    PictureList pictures;
     // What the map view draws and reads: this cycle's map, hero, words and cache.
     MapDrawLinks mapDrawLinks;
     // Made anew with the sprite list (RebuildSprites, engine/game/cycle_map_drawing.h) when the loop
@@ -164,6 +170,7 @@ GameDatabase& GetUserDatabase();
 GameDatabase& GetChangeableDatabase();
 CommonEventList& GlobalCommonEvents();
 TextFontCache& GetTextFontCache();
+PictureList& GetPictureList();
 
 // What the coded text reads of the live game: the project's setting bytes, the main
 // interpreter's default message font size and text speed, the frame factor, the platform id and

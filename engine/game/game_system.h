@@ -34,6 +34,7 @@ public:
     std::uint8_t mapChangeRequested = 0;
     std::uint8_t transitionBytes[2] = {0, 0};
     std::int32_t targetMap = 0, targetX = 0, targetY = 0;
+    std::int32_t targetDirection = 2;  // the hero's direction when the transfer was asked
     std::int32_t commandValues[4] = {0, 0, 0, 0};
     EventInterpreter* messageWaiter = nullptr;
     EventInterpreter* choiceWaiter = nullptr;

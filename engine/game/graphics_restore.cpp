@@ -4,6 +4,7 @@
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
+#include "engine/game/pictures/picture_list.h"
 
 void RestoreGameGraphics()
 {
@@ -11,9 +12,11 @@ void RestoreGameGraphics()
     steps.startDirectory = GameStartDirectory();
     steps.remakeChoiceWindowGraphics = LoadChoiceWindowGraphics;
     steps.remakeMessageWindowGraphics = LoadMessageWindowGraphics;
-    steps.remakePictureImages = RePictureControl;
     // Between two cycles there is no cache to reload: the library's own restore still runs.
     GraphicCache none;
     GameCycle* cycle = LiveGameCycle();
+    if (cycle != nullptr) {
+        steps.remakePictureImages = [cycle] { RePictureControl(cycle->pictures); };
+    }
     RestoreEngineGraphics(cycle != nullptr ? cycle->graphicCache : none, steps);
 }

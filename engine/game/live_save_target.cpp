@@ -6,6 +6,7 @@
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
+#include "engine/game/pictures/picture_list.h"
 #include "engine/map/current_map.h"
 #include "media/media.h"
 
@@ -16,7 +17,7 @@ GameStateParts LiveSaveTarget::LiveParts()
                           c.mainInterpreter,
                           c.variables,
                           c.hero,
-                          pictures_,
+                          c.pictures,
                           c.loaded.changeableDatabase,
                           RunState().replay.record};
 }
@@ -32,7 +33,7 @@ void LiveSaveTarget::BeginApply()
     game.afterLoad = 1;
     ResetCurrentMap(cycle_.currentMap);
     ResetTextFontCache();
-    ResetPictureList();
+    ClearPictureList(cycle_.pictures, true);
     const MainInterpreter& interpreter = cycle_.mainInterpreter;
     cycle_.sound.ReleaseSound(0, interpreter.currentBgmId);
     cycle_.sound.ReleaseSound(1, interpreter.currentBgsId);

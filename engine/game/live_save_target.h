@@ -20,5 +20,4 @@ public:
 
 private:
     GameCycle& cycle_;
-    PictureListStandIn pictures_;
 };

@@ -13,6 +13,8 @@
 #include "engine/game/game_system.h"
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/input_state.h"
+#include "engine/game/pictures/picture_drawing.h"
+#include "engine/game/pictures/picture_update.h"
 #include "engine/game/program_end.h"
 #include "engine/game/screen/screen_effects.h"
 #include "engine/map/current_map.h"
@@ -145,7 +147,7 @@ void RunFrame(GameScene& scene)
     UpdateChoiceWindow();
     UpdateMessageWindow();
     SetSpriteEffectScroll(CycleMapDrawing(CurrentGameCycle()).sprites, map.scrollX / 64, (map.scrollY - 8) / 64);
-    UpdatePictures();
+    UpdatePictures(CurrentGameCycle().pictures, game.frameFactor);
     CurrentGameCycle().sound.StepFrame(game.frameFactor);
     MainInterpreter& mainInterpreter = GetMainInterpreter();
     StepTransition(game.transitionCounter, game.frameFactor);
@@ -164,10 +166,11 @@ void RunFrame(GameScene& scene)
         }
         DrawScreenTone(calls, mainInterpreter, true, false);
         DrawScreenTone(calls, mainInterpreter, false, true);
-        DrawPictureLayer(0, 2);
+        PictureList& pictures = CurrentGameCycle().pictures;
+        DrawPictureLayer(calls, pictures, false, kPictureGroupScreen);
         DrawMessageWindow();
         DrawChoiceWindow();
-        DrawPictureLayer(1, 2);
+        DrawPictureLayer(calls, pictures, true, kPictureGroupScreen);
         DrawTransition(calls, game, TransitionOf(game));
         DrawActiveKeyInput();
         DrawFrameInfo();

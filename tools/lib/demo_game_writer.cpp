@@ -16,6 +16,7 @@
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/database_writer.h"
+#include "tools/lib/demo_game_pictures.h"
 #include "tools/lib/demo_game_sounds.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
@@ -404,6 +405,10 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     CommonEventList events = CommonEvents(options);
     std::vector<std::pair<std::string, std::string>> soundFiles;
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
+    std::vector<std::pair<std::string, std::string>> pictureFiles;
+    if (!options.withoutPictures) {
+        AddDemoPictures(events, pictureFiles);
+    }
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
     const std::string fieldFile = Bytes(MakeMapFile(FieldMap()));
@@ -437,6 +442,11 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
         }
     }
     for (const auto& [name, bytes] : soundFiles) {
+        if (!WriteFile(data / name, bytes, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : pictureFiles) {
         if (!WriteFile(data / name, bytes, error)) {
             return false;
         }

@@ -23,6 +23,9 @@ struct DemoGameOptions {
     bool archive = false;
     // Leave out the fog and the other overlays over the map (for checks of the map's pixels).
     bool withoutOverlays = false;
+    // Leave out the pictures and their images (for checks that run the frame counter without
+    // the library's fonts, which its text picture needs).
+    bool withoutPictures = false;
     // When not empty: the frame counter downloads this URL once into "News\\" (under the game's
     // folder), its text into string variable kDemoDownloadTextVariable.
     std::string downloadUrl;

@@ -47,5 +47,22 @@ bool StartEventCommand(EventInterpreter& interpreter);
 bool MoveRouteCommand(EventInterpreter& interpreter);
 bool WaitForMovesCommand(EventInterpreter& interpreter);
 
+// Characters, pictures and the screen: a map event placed on a cell or the hero sent to a map
+// (130), pictures shown, moved and erased (150), the screen tone or a flash (151), and the
+// transition's image, screen capture and start (160, 161, 162).
+class GameSystem;
+bool PlaceCharacterCommand(EventInterpreter& interpreter);
+bool PictureCommand(EventInterpreter& interpreter);
+bool ScreenToneCommand(EventInterpreter& interpreter);
+bool SetTransitionCommand(EventInterpreter& interpreter);
+bool PrepareTransitionCommand(EventInterpreter& interpreter);
+bool StartTransitionCommand(EventInterpreter& interpreter);
+// The prepare and start of a transition on `game`, for the commands and for a load that fades
+// the loaded game in: the prepare waits (false) while a window is open or a transition runs, then
+// captures the screen and stops drawing; the start prepares first when that was not done, waits
+// while a transition runs, then starts it.
+bool PrepareScreenTransition(GameSystem& game);
+bool StartScreenTransition(GameSystem& game);
+
 // A command whose handler is not built yet: logs its code once a session and goes on.
 bool PendingCommand(EventInterpreter& interpreter);

@@ -8,7 +8,6 @@
 #include "engine/data/interpreter/command_args.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/saves/save_file.h"
 
 namespace {
@@ -59,7 +58,7 @@ bool SaveLoadCommand(EventInterpreter& interpreter)
         }
         // The arguments were read above: the load resets the main interpreter's values.
         if (cycle.saves.LoadGameFromSlot(target.slot, true, false, target.name)) {
-            StartLoadTransition();
+            StartScreenTransition(cycle.gameSystem);
             cycle.gameSystem.paused = 1;
             // The running event ends; an event this ran from (a called one) ends as the paused
             // frame unwinds.

@@ -10,10 +10,8 @@ void DrawChoiceWindow() {}
 void ClearSceneWindows() {}
 void DrawActiveKeyInput() {}
 
-void StartLoadTransition() {}
-
-void ResetPictureList() {}
-void UpdatePictures() {}
-void DrawPictureLayer(int, int) {}
-void RePictureControl() {}
+bool SceneWindowOpen()
+{
+    return false;
+}
 

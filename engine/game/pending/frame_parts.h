@@ -16,14 +16,7 @@ void DrawChoiceWindow();
 void ClearSceneWindows();
 void DrawActiveKeyInput();
 
-// engine/game/screen: a loaded game fades in as the start-transition command does (the screen
-// captured first when it was not).
-void StartLoadTransition();
-
-// engine/game/pictures: the picture list, its update and drawing.
-void ResetPictureList();
-void UpdatePictures();
-void DrawPictureLayer(int layer, int count);
-// Makes every cached picture image again after a lost device.
-void RePictureControl();
+// engine/game/windows: whether a message or choice window is open (the transfer and the
+// transition's prepare wait while one is). None is, until the windows land.
+bool SceneWindowOpen();
 

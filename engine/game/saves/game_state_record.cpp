@@ -5,6 +5,7 @@
 
 #include "engine/data/database_file.h"
 #include "engine/data/random_next.h"
+#include "engine/game/pictures/picture_segment.h"
 #include "engine/game/saves/save_file.h"
 #include "engine/map/current_map_segment.h"
 
@@ -116,7 +117,7 @@ bool RestoreGameState(GameStateParts& parts, SaveBuffer& buffer, StateReading re
     const bool apply = reading == StateReading::kApply;
     return LoadCurrentMap(parts.map, buffer, apply) && LoadInterpreter(parts.interpreter, buffer) &&
            parts.variables.LoadVariables(buffer, apply) && LoadHero(parts.hero, buffer, parts.map) &&
-           LoadPictures(parts.pictures, buffer) && LoadChangeableDatabase(parts.database, buffer) &&
+           LoadPictures(parts.pictures, buffer, apply) && LoadChangeableDatabase(parts.database, buffer) &&
            LoadReplaySection(parts.replay, buffer) && !buffer.Overflow();
 }
 

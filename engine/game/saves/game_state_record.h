@@ -14,7 +14,7 @@
 #include "engine/data/interpreter/common_event_scripts.h"
 #include "engine/data/interpreter/script_words.h"
 #include "engine/data/variable_store.h"
-#include "engine/game/pending/save_segments.h"
+#include "engine/game/pictures/picture_list.h"
 #include "engine/game/saves/replay.h"
 #include "engine/map/current_map.h"
 #include "engine/map/hero.h"
@@ -28,7 +28,7 @@ struct GameStateParts {
     MainInterpreter& interpreter;
     VariableStore& variables;
     Hero& hero;
-    PictureListStandIn& pictures;
+    PictureList& pictures;
     GameDatabase& database;
     ReplayRecord& replay;
 };
@@ -48,7 +48,7 @@ public:
     GameDatabase database;
     VariableStore variables;
     Hero hero;
-    PictureListStandIn pictures;
+    PictureList pictures;  // never shows anything
     ReplayRecord replay;
 
     // The record's map: what a save keeps of it (number, scroll, graphic names, flags, events,

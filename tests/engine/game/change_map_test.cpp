@@ -39,7 +39,9 @@ protected:
     {
         ResetGameState();
         std::string error;
-        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {}, &error)) << error;
+        toolkit::DemoGameOptions options;
+        options.withoutPictures = true;  // the text picture would need the library's fonts
+        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
         LoadAllDatabases();
         // Maps 0 to 99 all read the demo's map file.
         DatabaseTypeData& maps = GetSystemDatabase().types[0];
@@ -93,7 +95,7 @@ TEST_F(ChangeMapTest, EnteringTheFieldMakesItsEventsAndPlacesTheHeroWithTheViewO
     EXPECT_EQ(map.scrollY, 40 * 1024 - 30720);
     // The pixel collision refills its history at the new place on the hero's next update.
     EXPECT_EQ(map.enteredFlag, 1);
-    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(boxes_.shown.empty()) << (boxes_.shown.empty() ? "" : boxes_.shown.front().first);
 
     // Near the right edge the view stops at 60 x 1024 - 40960; near the top at 0.
     game.targetX = 57;

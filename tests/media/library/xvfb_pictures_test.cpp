@@ -1,0 +1,185 @@
+// The built program on a fresh demo game, on a real X server as a player starts it (in software
+// drawing): the demo's pictures show. Two screenshots half a second apart find the still and the tinted picture in
+// place in their colours (the tint's added red pass included) and the moving and the turning
+// picture changed. Skipped where Xvfb cannot start or the program and the demo writer are not
+// built beside the test program.
+#include <gtest/gtest.h>
+
+// Before the X headers, whose macros (None) would clash with the engine's names.
+#include "tools/lib/demo_game_pictures.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/built_program.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+struct Rgb {
+    int red = 0, green = 0, blue = 0;
+};
+
+// The window's 640 x 480 client area as the X screen shows it.
+class Shot {
+public:
+    Shot(Display* x, ::Window window)
+    {
+        image_ = XGetImage(x, window, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    }
+    ~Shot()
+    {
+        if (image_ != nullptr) XDestroyImage(image_);
+    }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+
+    bool Taken() const { return image_ != nullptr; }
+    Rgb At(int px, int py) const
+    {
+        const unsigned long p = XGetPixel(image_, px, py);
+        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+    // The pixels of a rectangle, to tell whether it changed.
+    std::vector<unsigned long> Area(int left, int top, int width, int height) const
+    {
+        std::vector<unsigned long> pixels;
+        for (int py = top; py < top + height; ++py) {
+            for (int px = left; px < left + width; ++px) pixels.push_back(XGetPixel(image_, px, py) & 0xFFFFFF);
+        }
+        return pixels;
+    }
+
+private:
+    XImage* image_ = nullptr;
+};
+
+bool Near(const Rgb& got, int red, int green, int blue)
+{
+    const int tolerance = 6;
+    return std::abs(got.red - red) <= tolerance && std::abs(got.green - green) <= tolerance &&
+           std::abs(got.blue - blue) <= tolerance;
+}
+
+std::string Text(const Rgb& c)
+{
+    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+}
+
+constexpr int kHalf = toolkit::kDemoPictureSize / 2;
+constexpr int kKeyedRed = (toolkit::kDemoKeyedColour >> 16) & 0xFF;
+constexpr int kKeyedGreen = (toolkit::kDemoKeyedColour >> 8) & 0xFF;
+constexpr int kKeyedBlue = toolkit::kDemoKeyedColour & 0xFF;
+
+// The still picture's middle shows the keyed image's colour.
+bool StillPictureShown(const Shot& shot)
+{
+    return Near(shot.At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf), kKeyedRed,
+                kKeyedGreen, kKeyedBlue);
+}
+
+TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    std::optional<XServer> server;
+    Display* x = StartXServer(server, 1024, 768, {});
+    if (x == nullptr) {
+        GTEST_SKIP() << "Xvfb could not start here";
+    }
+    struct Connection {
+        Display* x;
+        ~Connection() { XCloseDisplay(x); }
+    } connection{x};
+    TempFolder folder;
+    const fs::path game = folder.Path() / "demo";
+    ASSERT_TRUE(WriteDemoGame(game));
+    // Software drawing: the frame the window shows is the frame the game drew. (On the 3D road
+    // under Xvfb and Mesa, X reads back a window that is nearly all black.)
+    std::ofstream(game / "Kelvarin.ini", std::ios::binary)
+        << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
+    const fs::path errors = folder.Path() / "errors.txt";
+    ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
+    launch.set.push_back({"DISPLAY", *server->Display()});
+    launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
+    // Declared after the server and the connection: the program ends before them on every way out.
+    ChildProcess program(launch);
+    ASSERT_TRUE(program.Started());
+
+    // The window, and in it the still picture (a slow machine and a sanitised build take their
+    // time: up to two minutes).
+    ::Window window = 0;
+    std::optional<int> early;
+    bool shown = false;
+    std::string lastSeen = "no shot";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!shown && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
+        early = program.WaitFor(milliseconds(100));
+        const std::vector<::Window> windows = ClosableWindows(x);
+        if (!windows.empty()) {
+            window = windows.front();
+            const Shot shot(x, window);
+            shown = shot.Taken() && StillPictureShown(shot);
+            if (shot.Taken()) {
+                int lit = 0;
+                for (unsigned long p : shot.Area(0, 0, 640, 480)) lit += p != 0 ? 1 : 0;
+                lastSeen = Text(shot.At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf)) +
+                           " with " + std::to_string(lit) + " pixels lit";
+            }
+        }
+    }
+    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
+    ASSERT_TRUE(shown) << "the still picture did not appear; its middle was " << lastSeen;
+
+    const Shot first(x, window);
+    std::this_thread::sleep_for(milliseconds(500));
+    const Shot second(x, window);
+    ASSERT_TRUE(first.Taken() && second.Taken());
+    for (const Shot* shot : {&first, &second}) {
+        const Rgb still = shot->At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf);
+        EXPECT_TRUE(Near(still, kKeyedRed, kKeyedGreen, kKeyedBlue)) << Text(still);
+        // Colour 200/100/100: the picture, then its red part added once more.
+        const Rgb tinted = shot->At(toolkit::kDemoTintedPicture.x + kHalf, toolkit::kDemoTintedPicture.y + kHalf);
+        EXPECT_TRUE(Near(tinted, 2 * kKeyedRed, kKeyedGreen, kKeyedBlue)) << Text(tinted);
+    }
+    // The moving picture's row and the turning picture's square. A to-and-fro move can stand at
+    // the same place at two moments half a second apart; a third shot a little later settles it.
+    const int movingLeft = toolkit::kDemoMovingPicture.x;
+    const int movingWidth = toolkit::kDemoMovingPictureFarX + toolkit::kDemoPictureSize - movingLeft;
+    const auto movingRow = [&](const Shot& s) { return s.Area(movingLeft, toolkit::kDemoMovingPicture.y, movingWidth, toolkit::kDemoPictureSize); };
+    const int turnLeft = toolkit::kDemoTurningPicture.x - toolkit::kDemoPictureSize;
+    const int turnTop = toolkit::kDemoTurningPicture.y - toolkit::kDemoPictureSize;
+    const auto turning = [&](const Shot& s) { return s.Area(turnLeft, turnTop, 2 * toolkit::kDemoPictureSize, 2 * toolkit::kDemoPictureSize); };
+    bool moved = movingRow(first) != movingRow(second);
+    if (!moved) {
+        std::this_thread::sleep_for(milliseconds(150));
+        const Shot third(x, window);
+        moved = third.Taken() && movingRow(first) != movingRow(third);
+    }
+    EXPECT_TRUE(moved) << "the moving picture stood still";
+    EXPECT_NE(turning(first), turning(second)) << "the turning picture stood still";
+
+    for (::Window w : ClosableWindows(x)) {
+        SendDeleteWindow(x, w);
+    }
+    const std::optional<int> status = program.WaitFor(kLongestChildWait);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
+}
+
+}  // namespace
