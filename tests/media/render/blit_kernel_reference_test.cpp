@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "media/image/pixel_access.h"
 #include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
 #include "media/render/blit_kernel_scaled.h"
@@ -195,6 +196,45 @@ TEST_F(BlitReferenceTest, SixteenBitHalvingAndMixRowsMatchModelInEverySet)
             blit_reference::Blit(expected, source, at, at, transparent, nullptr, in);
             Expect(Describe("rgb565 rows", 0, 1, 1, param, false, 0xFFFFFF, transparent, 1,
                             width + 100 * static_cast<int>(set)),
+                   target, expected);
+        }
+    }
+    ChooseBlitLoopSet(chosen);
+}
+
+// A keyed sprite's opaque runs are copied in vector steps with a last step ending on the run's
+// last byte: runs of every length up to the plane's 64, in both layouts and each set the
+// processor runs, against the model.
+TEST_F(BlitReferenceTest, RunCopiesOfEveryLengthMatchModelInEverySet)
+{
+    const BlitLoopSet chosen = ActiveBlitLoopSet();
+    std::mt19937 rng(31);
+    for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2}) {
+        if (!ChooseBlitLoopSet(set)) continue;
+        for (int layout = 0; layout <= 1; ++layout)
+        for (int length = 1; length <= 70; ++length) {
+            // Each row: a few key pixels, one opaque stretch of `length`, key pixels to the end.
+            MEMIMG source, target, expected;
+            const int width = length + 7;
+            blit_reference::MakeSource(&source, rng, layout, false, false, width, 3, true);
+            const int bytes = layout == 1 ? 4 : 2;
+            for (std::int64_t y = 0; y < 3; ++y) {
+                for (std::int64_t x = 0; x < width; ++x) {
+                    std::uint8_t* p = source.pixels + y * source.pitch + x * bytes;
+                    const bool opaque = x >= 2 + y && x < 2 + y + length;
+                    std::uint32_t v = opaque ? static_cast<std::uint32_t>(rng()) : source.transparentColour;
+                    if (opaque && (layout == 1 ? v : v & 0xFFFF) == source.transparentColour) v ^= 1;
+                    if (layout == 1) StorePixel32(p, v);
+                    else StorePixel16(p, v);
+                }
+            }
+            blit_reference::EncodeRuns(&source);
+            blit_reference::MakeTarget(&target, rng, layout, width + 4, 5);
+            CloneTarget(target, &expected);
+            const SoftDrawInputs in = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, width + 4, 5});
+            BlitSoftImage(&target, &source, 2, 1, 1, nullptr, in);
+            blit_reference::Blit(expected, source, 2, 1, 1, nullptr, in);
+            Expect(Describe("runs", layout, 1, 0, 255, false, 0xFFFFFF, 1, 1, length + 100 * static_cast<int>(set)),
                    target, expected);
         }
     }
