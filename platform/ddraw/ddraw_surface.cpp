@@ -7,8 +7,8 @@
 #include <cwchar>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace platform::ddraw {
@@ -70,9 +70,38 @@ void CopyBlock(std::uint8_t* to, const std::uint8_t* from, std::size_t size, boo
     }
 }
 
-// `count` pixels of `bytes` each from `from` to `to`, skipping those equal to `key`: four
-// pixels (eight of 16 bits) at a time on an x86-64 processor, the rest one by one. The two
-// rows must not overlap.
+#if defined(__x86_64__)
+// The keyed row eight pixels (sixteen of 16 bits) at a time on a processor with AVX2; returns
+// how many pixels it copied.
+__attribute__((target("avx2"))) std::size_t CopyRowKeyedAvx2(std::uint8_t* to, const std::uint8_t* from,
+                                                             std::size_t count, std::size_t bytes, std::uint32_t key)
+{
+    const std::size_t step = 32 / bytes;
+    const __m256i keys = bytes == 4 ? _mm256_set1_epi32(static_cast<int>(key))
+                                    : _mm256_set1_epi16(static_cast<short>(key));
+    std::size_t i = 0;
+    for (; i + step <= count; i += step) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * bytes));
+        auto* d = reinterpret_cast<__m256i*>(to + i * bytes);
+        const __m256i skip = bytes == 4 ? _mm256_cmpeq_epi32(s, keys) : _mm256_cmpeq_epi16(s, keys);
+        _mm256_storeu_si256(d, _mm256_blendv_epi8(s, _mm256_loadu_si256(d), skip));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();  // may be asked before the compiler's own start-up has read the flags
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// `count` pixels of `bytes` each from `from` to `to`, skipping those equal to `key`: eight
+// pixels (sixteen of 16 bits) at a time with AVX2, else four (eight) on an x86-64 processor,
+// the rest one by one. The two rows must not overlap.
 void CopyRowKeyed(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::size_t bytes,
                   std::uint32_t key)
 {
@@ -81,6 +110,11 @@ void CopyRowKeyed(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
         return;
     }
     std::size_t i = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        i = CopyRowKeyedAvx2(to, from, count, bytes, key);
+    }
+#endif
 #if defined(__SSE2__)
     const std::size_t step = 16 / bytes;
     const __m128i keys = bytes == 4 ? _mm_set1_epi32(static_cast<int>(key))

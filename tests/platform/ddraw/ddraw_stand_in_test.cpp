@@ -84,7 +84,7 @@ TEST_F(StandIn, CooperativeLevels)
 }
 
 // The keyed copy goes whole rows at a time: against the pixel-by-pixel rule on every width to
-// 21 (so the wide steps meet every tail), 16 and 32 bits, keys in stretches and alone, onto
+// 41 (so the wide steps meet every tail), 16 and 32 bits, keys in stretches and alone, onto
 // another surface and onto free pixels of its own; a 16-bit surface with a key above 16 bits
 // copies every pixel, as no pixel equals it.
 TEST_F(StandIn, KeyedBltFastMatchesThePixelRuleOnEveryWidth)
@@ -96,11 +96,11 @@ TEST_F(StandIn, KeyedBltFastMatchesThePixelRuleOnEveryWidth)
     };
     for (const std::uint32_t bits : {16u, 32u})
     for (const std::uint32_t key : {0x1234u, 0x12345u})
-    for (int width = 1; width <= 21; ++width)
+    for (int width = 1; width <= 41; ++width)
     for (const bool ownSurface : {false, true}) {
         SurfaceDesc desc;
         desc.caps = kCapsOffscreenPlain;
-        desc.width = 48;
+        desc.width = 96;
         desc.height = 6;
         desc.hasFormat = true;
         desc.format.bitCount = bits;
@@ -110,7 +110,7 @@ TEST_F(StandIn, KeyedBltFastMatchesThePixelRuleOnEveryWidth)
         ASSERT_EQ(ddraw->CreateSurface(desc, &target), DD_OK);
         const std::uint32_t mask = bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
         for (int y = 0; y < 6; ++y) {
-            for (int x = 0; x < 48; ++x) {
+            for (int x = 0; x < 96; ++x) {
                 // Stretches of the key, lone keys and colours.
                 const bool keyed = (x / 5 + y) % 3 == 0 || next() % 4 == 0;
                 source->SetPixel(x, y, keyed ? key : next());
@@ -119,26 +119,26 @@ TEST_F(StandIn, KeyedBltFastMatchesThePixelRuleOnEveryWidth)
         }
         source->SetColourKey(key);
         Surface* onto = ownSurface ? source : target;
-        std::vector<std::uint32_t> expected(48 * 6);
+        std::vector<std::uint32_t> expected(96 * 6);
         for (int y = 0; y < 6; ++y) {
-            for (int x = 0; x < 48; ++x) {
-                expected[y * 48 + x] = onto->PixelAt(x, y);
+            for (int x = 0; x < 96; ++x) {
+                expected[y * 96 + x] = onto->PixelAt(x, y);
             }
         }
-        // From (1, 1) to (24, 2): apart from the source's pixels also on its own surface.
+        // From (1, 1) to (48, 2): apart from the source's pixels also on its own surface.
         const Rect from{1, 1, 1 + width, 4};
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t value = source->PixelAt(1 + x, 1 + y);
                 if (value != key) {
-                    expected[(2 + y) * 48 + 24 + x] = value & mask;
+                    expected[(2 + y) * 96 + 48 + x] = value & mask;
                 }
             }
         }
-        ASSERT_EQ(onto->BltFast(24, 2, source, &from, kBltFastSourceColourKey), DD_OK);
+        ASSERT_EQ(onto->BltFast(48, 2, source, &from, kBltFastSourceColourKey), DD_OK);
         for (int y = 0; y < 6; ++y) {
-            for (int x = 0; x < 48; ++x) {
-                ASSERT_EQ(onto->PixelAt(x, y), expected[y * 48 + x])
+            for (int x = 0; x < 96; ++x) {
+                ASSERT_EQ(onto->PixelAt(x, y), expected[y * 96 + x])
                     << bits << " bits, key " << key << ", width " << width << ", own surface " << ownSurface
                     << ", at " << x << "," << y;
             }
