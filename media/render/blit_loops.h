@@ -128,8 +128,8 @@ inline void DrawRun(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* 
     if constexpr (C.mode == 0 && !C.plane && !C.bright && !Weighted && Src::kBytes == Dst::kBytes &&
                   C.source != BlitSource::kPalette) {
         // An image drawn onto itself (or onto a view sharing its pixels) hands the same bytes
-        // in as source and target, which the run copy leaves to the overlapping copy.
-        CopyRun(d, s, static_cast<std::size_t>(count) * Dst::kBytes);
+        // in as source and target, which only the overlapping copy allows.
+        std::memmove(d, s, static_cast<std::size_t>(count) * Dst::kBytes);
     } else {
         std::int64_t i = 0;
         if constexpr (HasFastWeightedRun<C, Weighted>()) i = FastWeightedRun(d, s, count);

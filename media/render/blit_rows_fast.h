@@ -545,67 +545,6 @@ inline std::int64_t FastPlaneRow(std::uint8_t* d, const std::uint8_t* s, const s
 #endif
 }
 
-// An opaque run of the whole-image walk copied as it is: a sprite's rows are short runs of
-// every length, which the C library's copy sorts by size before it moves a byte. Forward
-// steps of one vector and a last step that ends on the run's last byte (rewriting a few bytes
-// with the same values) take any run of two bytes or more; a run drawn onto its own image,
-// source and target overlapping, goes to the overlapping copy.
-inline void CopyRun(std::uint8_t* d, const std::uint8_t* s, std::size_t bytes)
-{
-    const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
-    if (!(to + bytes <= from || from + bytes <= to)) {
-        std::memmove(d, s, bytes);
-        return;
-    }
-#if defined(__SSE2__)
-    auto piece = [d, s](std::size_t at, std::size_t size) {
-        if (size == 2) {
-            std::uint16_t v;
-            std::memcpy(&v, s + at, 2);
-            std::memcpy(d + at, &v, 2);
-        } else if (size == 4) {
-            std::uint32_t v;
-            std::memcpy(&v, s + at, 4);
-            std::memcpy(d + at, &v, 4);
-        } else if (size == 8) {
-            std::uint64_t v;
-            std::memcpy(&v, s + at, 8);
-            std::memcpy(d + at, &v, 8);
-        } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
-        }
-    };
-#if defined(BLIT_LOOP_SET_AVX2)
-    if (bytes >= 32) {
-        std::size_t at = 0;
-        for (; at + 32 < bytes; at += 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + bytes - 32),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bytes - 32)));
-        return;
-    }
-#endif
-    if (bytes >= 16) {
-        std::size_t at = 0;
-        for (; at + 16 < bytes; at += 16) piece(at, 16);
-        piece(bytes - 16, 16);
-        return;
-    }
-    for (const std::size_t size : {std::size_t{8}, std::size_t{4}, std::size_t{2}}) {
-        if (bytes >= size) {
-            piece(0, size);
-            piece(bytes - size, size);
-            return;
-        }
-    }
-    if (bytes == 1) *d = *s;
-#else
-    std::memcpy(d, s, bytes);
-#endif
-}
-
 // An opaque run of the whole-image walk under an alpha blend or multiply: the same four-pixel
 // forms as the general walk's rows (both take the plain form there), with a masked tail.
 template <BlitConfig C, bool Weighted>

@@ -202,9 +202,8 @@ TEST_F(BlitReferenceTest, SixteenBitHalvingAndMixRowsMatchModelInEverySet)
     ChooseBlitLoopSet(chosen);
 }
 
-// A keyed sprite's opaque runs are copied in vector steps with a last step ending on the run's
-// last byte: runs of every length up to the plane's 64, in both layouts and each set the
-// processor runs, against the model.
+// A keyed sprite's opaque runs of every length up to the plane's 64 (and a stretch the plane
+// splits in two), in both layouts and each set the processor runs, against the model.
 TEST_F(BlitReferenceTest, RunCopiesOfEveryLengthMatchModelInEverySet)
 {
     const BlitLoopSet chosen = ActiveBlitLoopSet();
