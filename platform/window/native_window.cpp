@@ -563,7 +563,8 @@ int DrainNativeEvents(std::vector<NativeEvent>& out)
     }
     const std::size_t before = out.size();
     // The first poll takes the machine's events in itself (a pump ahead of it would make every
-    // pass read the display connection and the joysticks twice); the rest only empty the queue.
+    // pass pump SDL's event sources, the display connection among them, twice); the rest only
+    // empty the queue.
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         Translate(event, out);
