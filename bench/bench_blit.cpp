@@ -1,9 +1,11 @@
 // Draws onto a 640x480 software image with the plain and scaled blit kernels the way a frame of
 // the game does: grids of keyed 16x16 and 32x32 sprites (whole, with and without the run-length
-// plane, and clipped at the screen's edges) at several opacities, per-pixel alpha sprites,
+// plane, and clipped at the screen's edges) at several opacities, per-pixel alpha sprites (a
+// disc, half alpha, random alpha, and half alpha inside a transparent rim),
 // full-screen blends, scaled pictures and sprites, and the 16-bit layout. Each case runs
 // interleaved with pixman's equal operation (where it has one) and with memcpy of the drawn
-// bytes, best turn each; rates are megapixels of the screen per second.
+// bytes, best turn each; rates are megapixels of the screen per second. Keyed sprites with the
+// run-length plane also run against the same sprites by the plain key walk ("vs_key_walk").
 // Opacity 128 on the general walk is the halving form; on the run-length walk it is the blend.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -30,7 +32,7 @@ constexpr std::uint32_t kKey = 0x00FF00FF;
 constexpr std::uint32_t kKey16 = 0xF81F;
 
 enum class Shape { kScreen, kSprites, kScaled, kScaledSprites };
-enum class SpriteKind { kKeyRuns, kKeyNoRuns, kKeyClipped, kAlphaDisc, kAlphaHalf, kAlphaRandom };
+enum class SpriteKind { kKeyRuns, kKeyNoRuns, kKeyClipped, kAlphaDisc, kAlphaHalf, kAlphaRandom, kAlphaHalfRim };
 
 struct Case {
     std::string name;
@@ -54,9 +56,9 @@ std::vector<Case> MakeCases()
                 cases.push_back({"sprite" + std::to_string(side) + "_" + kinds[k] + "_o" + std::to_string(opacity),
                                  Shape::kSprites, 1, opacity == 255 ? 0 : 1, opacity, side,
                                  static_cast<SpriteKind>(k)});
-    const char* const alphaKinds[] = {"alpha_disc", "alpha_half", "alpha_random"};
+    const char* const alphaKinds[] = {"alpha_disc", "alpha_half", "alpha_random", "alpha_half_rim"};
     for (int side : {16, 32})
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 4; ++k)
             cases.push_back({"sprite" + std::to_string(side) + "_" + alphaKinds[k], Shape::kSprites, 1, 0, 255, side,
                              static_cast<SpriteKind>(3 + k)});
     cases.push_back({"screen_copy", Shape::kScreen, 1, 0, 255});
@@ -72,6 +74,7 @@ std::vector<Case> MakeCases()
     cases.push_back({"scaled_sprites32_x1.5", Shape::kScaledSprites, 1, 0, 255, 32, SpriteKind::kKeyRuns, 1.5});
     cases.push_back({"rgb565_copy", Shape::kScreen, 0, 0, 255});
     cases.push_back({"rgb565_o100", Shape::kScreen, 0, 1, 100});
+    cases.push_back({"rgb565_o128", Shape::kScreen, 0, 1, 128});
     cases.push_back({"rgb565_add", Shape::kScreen, 0, 2, 255});
     cases.push_back({"rgb565_sprite32_key_runs", Shape::kSprites, 0, 0, 255, 32, SpriteKind::kKeyRuns});
     return cases;
@@ -118,7 +121,7 @@ struct Scene {
     MEMIMG target, source, pixmanSource;
     SoftDrawInputs inputs;
     std::vector<unsigned char> copyFrom, copyTo;
-    std::function<void()> ours, pixman, pixmanBlt, memcpyLimit;
+    std::function<void()> ours, pixman, pixmanBlt, memcpyLimit, keyWalk;
     std::vector<pixman_image_t*> owned;
 
     explicit Scene(const Case& chosen) : c(chosen)
@@ -150,6 +153,7 @@ struct Scene {
                 if (c.kind == SpriteKind::kAlphaDisc) a = inside ? 255 : 0;
                 if (c.kind == SpriteKind::kAlphaHalf) a = 128;
                 if (c.kind == SpriteKind::kAlphaRandom) a = rng() & 0xFF;
+                if (c.kind == SpriteKind::kAlphaHalfRim) a = inside ? 128 : 0;
                 std::uint32_t colour = rng() & 0xFFFFFF;
                 if (c.layout == 0) colour = To565(colour);
                 const bool transparent = keyed && !inside;
@@ -264,6 +268,14 @@ struct Scene {
             ours = [this, grid] {
                 for (const auto& [x, y] : grid) BlitSoftImage(&target, &source, x, y, 1, nullptr, inputs);
             };
+            if (c.kind == SpriteKind::kKeyRuns && source.wholeImageFlag == 1) {
+                // The same sprites by the plain key walk, the run-length plane set aside.
+                keyWalk = [this, grid] {
+                    source.wholeImageFlag = 0;
+                    for (const auto& [x, y] : grid) BlitSoftImage(&target, &source, x, y, 1, nullptr, inputs);
+                    source.wholeImageFlag = 1;
+                };
+            }
             const int side = c.side;
             pixman = [dst, src, mask, grid, side] {
                 for (const auto& [x, y] : grid)
@@ -311,6 +323,7 @@ void Blit(benchmark::State& state)
     std::vector<std::function<void()>> candidates = {scene.ours, scene.memcpyLimit};
     if (scene.pixman) candidates.push_back(scene.pixman);
     if (scene.pixmanBlt) candidates.push_back(scene.pixmanBlt);
+    if (scene.keyWalk) candidates.push_back(scene.keyWalk);
     std::vector<double> seconds;
     for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
     const double mpx = double{kWidth} * kHeight / 1e6;
@@ -323,6 +336,7 @@ void Blit(benchmark::State& state)
         state.counters["vs_pixman"] = seconds[2] / seconds[0];
     }
     if (scene.pixmanBlt) state.counters["vs_pixman_blt"] = seconds[3] / seconds[0];
+    if (scene.keyWalk) state.counters["vs_key_walk"] = seconds.back() / seconds[0];
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // The engine's per-frame input read, GetJoypadInputBits(0x1001) and GetKeyboardStateAll, with a
-// virtual pad on SDL's dummy video, next to a bare SDL_JoystickUpdate with the same axis and
-// button reads. A virtual clock moves on 1 ms per turn so that every read refreshes (the
-// keyboard refresh's pump pass included). Both are timed in turns in the same loop; "ratio" is
-// the library's time over the bare read's.
+// virtual pad on SDL's dummy video (or the video driver SDL_VIDEODRIVER names), next to a bare
+// SDL_JoystickUpdate with the same axis and button reads. The clock moves on 1 ms per turn so
+// that every read refreshes (the keyboard refresh's pump pass included); its sleeps also wait
+// for real, so that the window's pump thread runs every 17 ms as it does in the game instead of
+// taking the lock (and the one core the benchmark is pinned to) without a pause. Both are timed
+// in turns in the same loop; "ratio" is the library's time over the bare read's.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "media/core/api_lock.h"
 #include "media/window/input_devices.h"
@@ -26,10 +30,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A clock the benchmark moves on, whose sleeps move it too and pass for real.
+class SteppedClock final : public platform::Clock {
+public:
+    explicit SteppedClock(std::uint64_t startMicroseconds) : now_(startMicroseconds) {}
+    std::uint64_t NowMicroseconds() override { return now_.load(); }
+    void SleepMilliseconds(std::uint32_t milliseconds) override
+    {
+        now_.fetch_add(std::uint64_t{milliseconds == 0 ? 1u : milliseconds} * 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    void AdvanceMilliseconds(std::uint64_t milliseconds) { now_.fetch_add(milliseconds * 1000); }
+
+private:
+    std::atomic<std::uint64_t> now_;
+};
+
 void PadAndKeyboardReadAgainstBareJoystickUpdate(benchmark::State& state)
 {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    platform::VirtualClock virtualClock{1000000};
+    SteppedClock virtualClock{1000000};
     platform::ScopedClock installed(virtualClock);
     SDL_InitSubSystem(SDL_INIT_JOYSTICK);
     const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 4);

@@ -1,5 +1,6 @@
 // Four-pixel-wide forms of the busiest 32-bit blit rows (copy, key copy, halving, add and
-// subtract, alpha blend, multiply, per-pixel alpha), used by the plain kernel's general walk.
+// subtract, alpha blend, multiply, per-pixel alpha) and eight-pixel forms of the 16-bit alpha
+// blend and halving, used by the plain kernel's general walk.
 // Each gives exactly the pixels of the one-pixel form in soft_blend.h; the rest of a row, and
 // every row on a machine without SSE2, takes that form.
 #pragma once
@@ -39,8 +40,9 @@ constexpr bool HasFastRow()
 {
     if (IsBlockCopy<C>()) return true;
 #if defined(__SSE2__)
-    if (C.walk == BlitWalk::kGeneral && C.layout == 0 && C.form == BlitForm::kMix &&
-        C.source == BlitSource::kDirect && !C.plane && !C.bright)
+    if (C.walk == BlitWalk::kGeneral && C.layout == 0 &&
+        (C.form == BlitForm::kMix || C.form == BlitForm::kHalve) && C.source == BlitSource::kDirect &&
+        !C.plane && !C.bright)
         return true;
     if (C.walk == BlitWalk::kGeneral && C.layout == 1 && C.source == BlitSource::kDirect && C.mode == 0 &&
         C.bright && !C.plane)
@@ -154,6 +156,14 @@ inline __m128i Direct4(__m128i s, __m128i d, const BlendContext& x)
 // The 16-bit alpha blend through the six-bit mix table, computed: each channel (five, six and
 // five bits) floor((s * o + d * (63 - o)) / 63) for o = P / 4. The sum stays below 4096, where
 // floor(x / 63) equals (x * 33289) >> 21 exactly.
+// The 16-bit halving form, eight pixels: each pixel's channels halved and summed, which
+// never carries out of its own sixteen bits.
+inline __m128i Halve8(__m128i s, __m128i d)
+{
+    const __m128i m = _mm_set1_epi16(0x7BEF);
+    return _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(s, 1), m), _mm_and_si128(_mm_srli_epi16(d, 1), m));
+}
+
 inline __m128i Mix8(__m128i s, __m128i d, __m128i o, __m128i rest)
 {
     const __m128i lowFive = _mm_set1_epi16(0x1F), lowSix = _mm_set1_epi16(0x3F);
@@ -275,6 +285,13 @@ inline __m256i Direct8(__m256i s, __m256i d, const BlendContext& x)
     }
 }
 
+inline __m256i Halve16(__m256i s, __m256i d)
+{
+    const __m256i m = _mm256_set1_epi16(0x7BEF);
+    return _mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(s, 1), m),
+                            _mm256_and_si256(_mm256_srli_epi16(d, 1), m));
+}
+
 inline __m256i Mix16(__m256i s, __m256i d, __m256i o, __m256i rest)
 {
     const __m256i lowFive = _mm256_set1_epi16(0x1F), lowSix = _mm256_set1_epi16(0x3F);
@@ -359,25 +376,28 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
     }
 #if defined(__SSE2__)
     else if constexpr (C.layout == 0) {
-        // The 16-bit mix, eight pixels at a time (sixteen in the AVX2 set); a key pixel keeps
+        // The 16-bit mix or halving, eight pixels at a time (sixteen in the AVX2 set); a key pixel keeps
         // the target. A target less than a step ahead of its source (an image drawn onto
         // itself) would read pixels a step has just written in another order than one by one:
         // such a row goes one pixel at a time, or in the shorter steps.
         const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
         if (to > from && to < from + 16) return 0;
         const auto o = static_cast<short>(x.param >> 2);
-        const __m128i weight = _mm_set1_epi16(o), rest = _mm_set1_epi16(static_cast<short>(63 - o));
+        [[maybe_unused]] const __m128i weight = _mm_set1_epi16(o), rest = _mm_set1_epi16(static_cast<short>(63 - o));
         const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
         std::int64_t i = 0;
 #if defined(BLIT_LOOP_SET_AVX2)
         if (!(to > from && to < from + 32)) {
-            const __m256i weight16 = _mm256_set1_epi16(o), rest16 = _mm256_set1_epi16(static_cast<short>(63 - o));
+            [[maybe_unused]] const __m256i weight16 = _mm256_set1_epi16(o),
+                                           rest16 = _mm256_set1_epi16(static_cast<short>(63 - o));
             const __m256i keys16 = _mm256_set1_epi16(static_cast<short>(key));
             for (; i + 16 <= width; i += 16) {
                 auto* dp = reinterpret_cast<__m256i*>(d + i * 2);
                 const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 2));
                 const __m256i dv = _mm256_loadu_si256(dp);
-                __m256i out = fast8::Mix16(sv, dv, weight16, rest16);
+                __m256i out;
+                if constexpr (C.form == BlitForm::kHalve) out = fast8::Halve16(sv, dv);
+                else out = fast8::Mix16(sv, dv, weight16, rest16);
                 if constexpr (C.transparent) out = fast8::Select(_mm256_cmpeq_epi16(sv, keys16), dv, out);
                 _mm256_storeu_si256(dp, out);
             }
@@ -387,7 +407,9 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             auto* dp = reinterpret_cast<__m128i*>(d + i * 2);
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 2));
             const __m128i dv = _mm_loadu_si128(dp);
-            __m128i out = fast::Mix8(sv, dv, weight, rest);
+            __m128i out;
+            if constexpr (C.form == BlitForm::kHalve) out = fast::Halve8(sv, dv);
+            else out = fast::Mix8(sv, dv, weight, rest);
             if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi16(sv, keys), dv, out);
             _mm_storeu_si128(dp, out);
         }

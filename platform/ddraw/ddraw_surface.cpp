@@ -7,6 +7,10 @@
 #include <cwchar>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform::ddraw {
 namespace {
 
@@ -63,6 +67,88 @@ void CopyBlock(std::uint8_t* to, const std::uint8_t* from, std::size_t size, boo
     constexpr std::size_t kPiece = 64 * 1024;
     for (std::size_t at = 0; at < size; at += kPiece) {
         std::memcpy(to + at, from + at, std::min(kPiece, size - at));
+    }
+}
+
+#if defined(__x86_64__)
+// The keyed row eight pixels (sixteen of 16 bits) at a time on a processor with AVX2; returns
+// how many pixels it copied.
+__attribute__((target("avx2"))) std::size_t CopyRowKeyedAvx2(std::uint8_t* to, const std::uint8_t* from,
+                                                             std::size_t count, std::size_t bytes, std::uint32_t key)
+{
+    const std::size_t step = 32 / bytes;
+    const __m256i keys = bytes == 4 ? _mm256_set1_epi32(static_cast<int>(key))
+                                    : _mm256_set1_epi16(static_cast<short>(key));
+    std::size_t i = 0;
+    for (; i + step <= count; i += step) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * bytes));
+        auto* d = reinterpret_cast<__m256i*>(to + i * bytes);
+        const __m256i skip = bytes == 4 ? _mm256_cmpeq_epi32(s, keys) : _mm256_cmpeq_epi16(s, keys);
+        _mm256_storeu_si256(d, _mm256_blendv_epi8(s, _mm256_loadu_si256(d), skip));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();  // may be asked before the compiler's own start-up has read the flags
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// `count` pixels of `bytes` each from `from` to `to`, skipping those equal to `key`: eight
+// pixels (sixteen of 16 bits) at a time with AVX2, else four (eight) on an x86-64 processor,
+// the rest one by one. The two rows must not overlap.
+void CopyRowKeyed(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::size_t bytes,
+                  std::uint32_t key)
+{
+    if (bytes == 2 && key > 0xFFFF) {
+        std::memcpy(to, from, count * 2);  // no 16-bit pixel equals such a key
+        return;
+    }
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        i = CopyRowKeyedAvx2(to, from, count, bytes, key);
+    }
+#endif
+#if defined(__SSE2__)
+    const std::size_t step = 16 / bytes;
+    const __m128i keys = bytes == 4 ? _mm_set1_epi32(static_cast<int>(key))
+                                    : _mm_set1_epi16(static_cast<short>(key));
+    for (; i + step <= count; i += step) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * bytes));
+        auto* d = reinterpret_cast<__m128i*>(to + i * bytes);
+        const __m128i skip = bytes == 4 ? _mm_cmpeq_epi32(s, keys) : _mm_cmpeq_epi16(s, keys);
+        const int skipped = _mm_movemask_epi8(skip);
+        if (skipped == 0xFFFF) {
+            continue;  // a stretch of the key: nothing to write
+        }
+        if (skipped == 0) {
+            _mm_storeu_si128(d, s);
+            continue;
+        }
+        const __m128i old = _mm_loadu_si128(d);
+        _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(skip, old), _mm_andnot_si128(skip, s)));
+    }
+#endif
+    for (; i < count; ++i) {
+        if (bytes == 2) {
+            std::uint16_t value = 0;
+            std::memcpy(&value, from + i * 2, 2);
+            if (value != key) {
+                std::memcpy(to + i * 2, &value, 2);
+            }
+        } else {
+            std::uint32_t value = 0;
+            std::memcpy(&value, from + i * 4, 4);
+            if (value != key) {
+                std::memcpy(to + i * 4, &value, 4);
+            }
+        }
     }
 }
 
@@ -191,6 +277,19 @@ Result Surface::BltFast(int x, int y, Surface* source, const Rect* sourceRect, s
     if (!keyed && static_cast<std::int64_t>(rowBytes) == pitch_ && source->pitch_ == pitch_) {
         // Whole rows of equal pitch: one block.
         CopyBlock(Row(to.top), source->Row(from.top), rowBytes * static_cast<std::size_t>(from.Height()), source == this);
+        return DD_OK;
+    }
+    const std::size_t bytes = format_.BytesPerPixel();
+    // A keyed copy onto another surface, or onto pixels of its own that it does not read: whole
+    // rows at a time.
+    const bool apart = source != this || to.bottom <= from.top || from.bottom <= to.top ||
+                       to.right <= from.left || from.right <= to.left;
+    if (keyed && apart) {
+        for (int row = 0; row < from.Height(); ++row) {
+            CopyRowKeyed(Row(to.top + row) + static_cast<std::int64_t>(to.left) * bytes,
+                         source->Row(from.top + row) + static_cast<std::int64_t>(from.left) * bytes,
+                         static_cast<std::size_t>(from.Width()), bytes, source->colourKey_);
+        }
         return DD_OK;
     }
     // Rows are taken in the order that keeps an overlapping copy within one surface intact.

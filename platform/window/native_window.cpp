@@ -562,7 +562,9 @@ int DrainNativeEvents(std::vector<NativeEvent>& out)
         return 0;
     }
     const std::size_t before = out.size();
-    SDL_PumpEvents();
+    // The first poll takes the machine's events in itself (a pump ahead of it would make every
+    // pass pump SDL's event sources, the display connection among them, twice); the rest only
+    // empty the queue.
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         Translate(event, out);

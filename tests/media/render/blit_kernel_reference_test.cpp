@@ -5,9 +5,11 @@
 #include <random>
 #include <string>
 
+#include "media/image/pixel_access.h"
 #include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
 #include "media/render/blit_kernel_scaled.h"
+#include "media/render/blit_loop_sets.h"
 #include "tests/media/render/blit_reference.h"
 #include "tests/media/render/blit_test_support.h"
 
@@ -167,6 +169,75 @@ TEST_F(BlitReferenceTest, BlockCopiesAndLongAlphaRunsMatchModel)
     BlitSoftImage(&wide, &alpha, 2, 1, 1, nullptr, all);
     blit_reference::Blit(wideExpected, alpha, 2, 1, 1, nullptr, all);
     Expect("alpha runs", wide, wideExpected);
+}
+
+// The 16-bit alpha blend at 128 halves both pixels, and at other values mixes them through
+// the six-bit table; both go eight pixels at a time (sixteen in the AVX2 set). Every width
+// to 41 meets every tail, rows back to back join into one run, and each set the processor
+// runs is checked against the model, keyed and not.
+TEST_F(BlitReferenceTest, SixteenBitHalvingAndMixRowsMatchModelInEverySet)
+{
+    const BlitLoopSet chosen = ActiveBlitLoopSet();
+    std::mt19937 rng(29);
+    for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2}) {
+        if (!ChooseBlitLoopSet(set)) continue;
+        for (int width = 1; width <= 42; ++width)
+        for (int param : {128, 100})
+        for (int transparent : {0, 1}) {
+            // Last: a source as wide as the target, drawn at (0, 0), so its rows join.
+            const bool wholeRows = width == 42;
+            MEMIMG source, target, expected;
+            blit_reference::MakeSource(&source, rng, 0, false, false, wholeRows ? 48 : width, 3, false);
+            blit_reference::MakeTarget(&target, rng, 0, 48, wholeRows ? 3 : 5);
+            CloneTarget(target, &expected);
+            const int at = wholeRows ? 0 : 1;
+            const SoftDrawInputs in = Inputs(1, param, 0xFFFFFF, Rect{0, 0, 48, 5});
+            BlitSoftImage(&target, &source, at, at, transparent, nullptr, in);
+            blit_reference::Blit(expected, source, at, at, transparent, nullptr, in);
+            Expect(Describe("rgb565 rows", 0, 1, 1, param, false, 0xFFFFFF, transparent, 1,
+                            width + 100 * static_cast<int>(set)),
+                   target, expected);
+        }
+    }
+    ChooseBlitLoopSet(chosen);
+}
+
+// A keyed sprite's opaque runs of every length up to the plane's 64 (and a stretch the plane
+// splits in two), in both layouts and each set the processor runs, against the model.
+TEST_F(BlitReferenceTest, RunCopiesOfEveryLengthMatchModelInEverySet)
+{
+    const BlitLoopSet chosen = ActiveBlitLoopSet();
+    std::mt19937 rng(31);
+    for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2}) {
+        if (!ChooseBlitLoopSet(set)) continue;
+        for (int layout = 0; layout <= 1; ++layout)
+        for (int length = 1; length <= 70; ++length) {
+            // Each row: a few key pixels, one opaque stretch of `length`, key pixels to the end.
+            MEMIMG source, target, expected;
+            const int width = length + 7;
+            blit_reference::MakeSource(&source, rng, layout, false, false, width, 3, true);
+            const int bytes = layout == 1 ? 4 : 2;
+            for (std::int64_t y = 0; y < 3; ++y) {
+                for (std::int64_t x = 0; x < width; ++x) {
+                    std::uint8_t* p = source.pixels + y * source.pitch + x * bytes;
+                    const bool opaque = x >= 2 + y && x < 2 + y + length;
+                    std::uint32_t v = opaque ? static_cast<std::uint32_t>(rng()) : source.transparentColour;
+                    if (opaque && (layout == 1 ? v : v & 0xFFFF) == source.transparentColour) v ^= 1;
+                    if (layout == 1) StorePixel32(p, v);
+                    else StorePixel16(p, v);
+                }
+            }
+            blit_reference::EncodeRuns(&source);
+            blit_reference::MakeTarget(&target, rng, layout, width + 4, 5);
+            CloneTarget(target, &expected);
+            const SoftDrawInputs in = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, width + 4, 5});
+            BlitSoftImage(&target, &source, 2, 1, 1, nullptr, in);
+            blit_reference::Blit(expected, source, 2, 1, 1, nullptr, in);
+            Expect(Describe("runs", layout, 1, 0, 255, false, 0xFFFFFF, 1, 1, length + 100 * static_cast<int>(set)),
+                   target, expected);
+        }
+    }
+    ChooseBlitLoopSet(chosen);
 }
 
 } // namespace

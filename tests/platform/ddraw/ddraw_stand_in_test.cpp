@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/ddraw/ddraw_object.h"
 
@@ -79,6 +80,69 @@ TEST_F(StandIn, CooperativeLevels)
     };
     for (const auto& [flags, result] : cases) {
         EXPECT_EQ(ddraw->SetCooperativeLevel(nullptr, flags), result) << flags;
+    }
+}
+
+// The keyed copy goes whole rows at a time: against the pixel-by-pixel rule on every width to
+// 41 (so the wide steps meet every tail), 16 and 32 bits, keys in stretches and alone, onto
+// another surface and onto free pixels of its own; a 16-bit surface with a key above 16 bits
+// copies every pixel, as no pixel equals it.
+TEST_F(StandIn, KeyedBltFastMatchesThePixelRuleOnEveryWidth)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (const std::uint32_t bits : {16u, 32u})
+    for (const std::uint32_t key : {0x1234u, 0x12345u})
+    for (int width = 1; width <= 41; ++width)
+    for (const bool ownSurface : {false, true}) {
+        SurfaceDesc desc;
+        desc.caps = kCapsOffscreenPlain;
+        desc.width = 96;
+        desc.height = 6;
+        desc.hasFormat = true;
+        desc.format.bitCount = bits;
+        Surface* source = nullptr;
+        Surface* target = nullptr;
+        ASSERT_EQ(ddraw->CreateSurface(desc, &source), DD_OK);
+        ASSERT_EQ(ddraw->CreateSurface(desc, &target), DD_OK);
+        const std::uint32_t mask = bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                // Stretches of the key, lone keys and colours.
+                const bool keyed = (x / 5 + y) % 3 == 0 || next() % 4 == 0;
+                source->SetPixel(x, y, keyed ? key : next());
+                target->SetPixel(x, y, next());
+            }
+        }
+        source->SetColourKey(key);
+        Surface* onto = ownSurface ? source : target;
+        std::vector<std::uint32_t> expected(96 * 6);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                expected[y * 96 + x] = onto->PixelAt(x, y);
+            }
+        }
+        // From (1, 1) to (48, 2): apart from the source's pixels also on its own surface.
+        const Rect from{1, 1, 1 + width, 4};
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t value = source->PixelAt(1 + x, 1 + y);
+                if (value != key) {
+                    expected[(2 + y) * 96 + 48 + x] = value & mask;
+                }
+            }
+        }
+        ASSERT_EQ(onto->BltFast(48, 2, source, &from, kBltFastSourceColourKey), DD_OK);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                ASSERT_EQ(onto->PixelAt(x, y), expected[y * 96 + x])
+                    << bits << " bits, key " << key << ", width " << width << ", own surface " << ownSurface
+                    << ", at " << x << "," << y;
+            }
+        }
     }
 }
 
