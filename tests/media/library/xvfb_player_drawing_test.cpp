@@ -206,13 +206,13 @@ struct ViewFit {
 };
 
 // Whether a view may fit at all: a scattered sample of the quiet chips' pixels, given up at the
-// first few wrong ones (most views are ruled out within a handful of pixels).
+// second wrong one (most views are ruled out within a handful of pixels).
 bool ViewMayFit(const Screenshot& shot, const Field& field, const CoveredCells& covered, int vx, int vy)
 {
     constexpr int kPixels = kWidth * kHeight;
     int checked = 0;
     int wrong = 0;
-    for (int k = 0; k < kPixels && checked < 300 && wrong < 3; ++k) {
+    for (int k = 0; k < kPixels && checked < 300 && wrong < 2; ++k) {
         const int index = static_cast<int>((static_cast<std::int64_t>(k) * 7919) % kPixels);
         const int px = vx + index % kWidth;
         const int py = vy + index / kWidth;
@@ -225,7 +225,7 @@ bool ViewMayFit(const Screenshot& shot, const Field& field, const CoveredCells& 
             ++wrong;
         }
     }
-    return wrong < 3;
+    return wrong < 2;
 }
 
 ViewFit FitView(const Screenshot& shot, const Field& field, const CoveredCells& covered, int vx, int vy)
@@ -309,14 +309,14 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
     MapData data;
     ASSERT_TRUE(ParseMapFile(data, "Field.mps", bytes).IsRead());
     const Field field(data);
-    // The views looked for: from the map's left edge to its right one (the demo scrolls sideways
-    // on its own) and the reported one, a few cells beyond for the shake.
+    // The views looked for: sideways from the map's left edge to its right one and the reported
+    // view, a few cells beyond (the demo scrolls sideways on its own); up and down two cells
+    // around the reported one (it shakes).
     const int mapRight = kTile * data.header.width - kWidth;
-    const int mapBottom = kTile * data.header.height - kHeight;
     const int firstViewX = std::min(0, reportedX) - 4 * kTile;
     const int lastViewX = std::max(mapRight, reportedX) + 4 * kTile;
-    const int firstViewY = std::min(0, reportedY) - 2 * kTile;
-    const int lastViewY = std::max(mapBottom, reportedY) + 2 * kTile;
+    const int firstViewY = reportedY - 2 * kTile;
+    const int lastViewY = reportedY + 2 * kTile;
 
     std::set<int> pondFrames;
     for (std::size_t i = 0; i < shots.size(); ++i) {
