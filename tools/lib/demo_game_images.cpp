@@ -58,7 +58,9 @@ std::uint32_t Shadow(int x, int y)
     return cx >= 4 && cx < kDemoSheetCellWidth - 4 && cy >= 24 ? Rgb(30, 30, 40) : kKey;
 }
 
-std::uint32_t Sky(int x, int y) { return Rgb(90 + y / 3, 140 + y / 4, 230 - x / 16); }
+// The sky and the fog wrap round the screen: each is drawn as one image the screen's size, cut
+// in four at its scroll phase, so a smaller image would leave part of the screen bare.
+std::uint32_t Sky(int x, int y) { return Rgb(90 + y / 4, 140 + y / 5, 230 - x / 16); }
 std::uint32_t Fog(int x, int y) { return Rgb(200 + (x * 3 + y) % 40, 200 + (x + y * 5) % 40, 220); }
 
 // The hero's effects, 32 x 32 on the key: a ring for the shockwave, a wedge pointing right for
@@ -109,8 +111,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures()
         {kDemoHeroSheet, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, HeroSheet)},
         {kDemoHeroSheetB, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, HeroSheetB)},
         {kDemoShadow, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, Shadow)},
-        {kDemoSky, Bmp(320, 240, Sky)},
-        {kDemoFog, Bmp(256, 256, Fog)},
+        {kDemoSky, Bmp(640, 480, Sky)},
+        {kDemoFog, Bmp(640, 480, Fog)},
         // The effect names end in .png; the program reads an image by its bytes.
         {"CharaChip\\エフェクト・衝撃波.png", Bmp(32, 32, Ring)},
         {"CharaChip\\エフェクト・火炎方向.png", Bmp(32, 32, Flame)},
