@@ -32,6 +32,12 @@ constexpr DrawCalls kLibraryDrawCalls{
     [](int x, int y, double rateX, double rateY, const char* text, ColorValue colour, FontHandle font,
        ColorValue edge) { return RenderScaledTextWithFont(x, y, rateX, rateY, text, colour, font, edge, 0); },
     [](const char* text, int length, FontHandle font) { return GetTextWidthWithFont(text, length, font, 0); },
+    RenderGraphicPart,
+    RenderGraphicRotatedAt,
+    RenderLine,
+    RenderCircle,
+    MoveMouseCursor,
+    QueryGraphicSize,
 };
 
 }  // namespace

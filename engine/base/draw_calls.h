@@ -1,7 +1,7 @@
 // The library's drawing calls the engine's drawers make, as one table of function pointers: the
 // game draws through the library's table, and a test installs one that records each call before
 // it compares pixels. The error box, the coded text and its fonts, and the screen effects draw
-// through it; pictures and sprites add the calls they make.
+// through it; so do the map and its sprites, and pictures add the calls they make.
 #pragma once
 
 #include "media/media.h"
@@ -41,6 +41,18 @@ struct DrawCalls {
     int (*renderScaledFontText)(int x, int y, double rateX, double rateY, const char* text, ColorValue colour,
                                 FontHandle font, ColorValue edge);
     int (*fontTextWidth)(const char* text, int length, FontHandle font);
+
+    // The map and its sprites: parts of graphics, turns about a point, lines and circles.
+    int (*renderGraphicPart)(int x, int y, int sourceX, int sourceY, int width, int height, GraphicHandle graphic,
+                             int transparent, int turn);
+    int (*renderGraphicRotatedAt)(int x, int y, int centreX, int centreY, double scale, double angle,
+                                  GraphicHandle graphic, int transparent, int turn);
+    int (*renderLine)(int x1, int y1, int x2, int y2, ColorValue colour, int thickness);
+    int (*renderCircle)(int centreX, int centreY, int radius, ColorValue colour, int fill);
+
+    // The message and choice windows: the pointer put on the chosen line, a graphic's size.
+    int (*moveMouseCursor)(int x, int y);
+    int (*queryGraphicSize)(GraphicHandle graphic, int* width, int* height);
 };
 
 // The library's own functions.

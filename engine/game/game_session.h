@@ -33,7 +33,9 @@
 #include "engine/game/settings_file.h"
 #include "engine/game/saves/save_manager.h"
 #include "engine/game/sound/sound_manager.h"
+#include "engine/game/windows/choice_window.h"
 #include "engine/game/windows/coded_text.h"
+#include "engine/game/windows/message_window.h"
 #include "engine/game/windows/text_font_cache.h"
 #include "engine/map/animation_intervals.h"
 #include "engine/map/current_map.h"
@@ -87,6 +89,12 @@ public:
     // Takes the settings in force when the cycle starts; the current music and background
     // sound ids are the main interpreter's.
     SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
+    // The scene's windows share their words with the commands through the game system and play
+    // their effects through the cycle's sound manager.
+    WindowLinks windowLinks{gameSystem, gameSystem.windowActive, mainInterpreter, LibraryDrawCalls(),
+                            [this](std::int32_t id) { sound.PlayDatabaseSound(kSoundKindEffect, id, 0, 0); }};
+    MessageWindow messageWindow{windowLinks};
+    ChoiceWindow choiceWindow{windowLinks};
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.

@@ -12,6 +12,7 @@
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/input_state.h"
 #include "engine/game/program_end.h"
+#include "engine/game/scene_windows.h"
 #include "engine/game/screen/screen_effects.h"
 #include "engine/map/current_map.h"
 #include "engine/map/hero.h"
@@ -166,7 +167,7 @@ void RunFrame(GameScene& scene)
         DrawChoiceWindow();
         DrawPictureLayer(1, 2);
         DrawTransition(calls, game, TransitionOf(game));
-        DrawActiveKeyInput();
+        DrawKeyInputLine();
         DrawFrameInfo();
         PresentBackScreen();
     }

@@ -7,14 +7,10 @@ void SetSpriteEffectScroll(std::int32_t, std::int32_t) {}
 void EmptyGraphicCache() {}
 void RestoreCachedGraphics() {}
 
-void LoadMessageWindowGraphics() {}
-void LoadChoiceWindowGraphics() {}
-void UpdateChoiceWindow() {}
-void UpdateMessageWindow() {}
-void DrawMessageWindow() {}
-void DrawChoiceWindow() {}
-void ClearSceneWindows() {}
-void DrawActiveKeyInput() {}
+GraphicHandle LoadGraphicSP(const std::string&, std::int32_t, std::int32_t, std::int32_t, std::vector<GraphicHandle>&)
+{
+    return -1;
+}
 
 void StartLoadTransition() {}
 

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/media.h"
 
 // engine/game/drawing: the map drawing, the sprite list, the graphic cache and its restore.
 void DrawMap();
@@ -12,16 +16,9 @@ void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
 void EmptyGraphicCache();
 void RestoreCachedGraphics();
 
-// engine/game/windows: the message and choice windows of the scene, the active key-input line at
-// its place.
-void LoadMessageWindowGraphics();
-void LoadChoiceWindowGraphics();
-void UpdateChoiceWindow();
-void UpdateMessageWindow();
-void DrawMessageWindow();
-void DrawChoiceWindow();
-void ClearSceneWindows();
-void DrawActiveKeyInput();
+// engine/game/drawing: one window graphic file loaded outside the cache; -1 until the cache lands.
+GraphicHandle LoadGraphicSP(const std::string& name, std::int32_t columns, std::int32_t rows, std::int32_t split,
+                            std::vector<GraphicHandle>& list);
 
 // engine/game/screen: a loaded game fades in as the start-transition command does (the screen
 // captured first when it was not).

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,20 @@ public:
         }
         return out;
     }
+
+    // Names for graphic handles in the lines of the graphic draws ("graphic 16 32 chips:3 1"); a
+    // handle without a name is written as its number.
+    std::map<GraphicHandle, std::string> graphicNames;
+    std::string GraphicName(GraphicHandle graphic) const
+    {
+        const auto found = graphicNames.find(graphic);
+        return found != graphicNames.end() ? found->second : std::to_string(graphic);
+    }
+
+    // Sizes the size query answers (a graphic not here is not a graphic: -1), and where the
+    // pointer was last put (-1 while never).
+    std::map<GraphicHandle, std::pair<int, int>> graphicSizes;
+    int pointerX = -1, pointerY = -1;
 
     // The fixed-width measure of `length` bytes, stopping at a zero byte as the library's does.
     static int FixedWidth(const char* text, int length, int size)
@@ -208,19 +223,25 @@ inline const DrawCalls DrawCallRecorder::kCalls{
     [](int x, int y, GraphicHandle graphic, int transparent) {
         DrawCallRecorder& r = Active();
         ++r.drawCount;
-        r.Write(Format("graphic %d %d %d %d", x, y, graphic, transparent));
+        if (!r.quiet) r.Write(Format("graphic %d %d ", x, y) + r.GraphicName(graphic) + Format(" %d", transparent));
         return 0;
     },
     [](int x1, int y1, int x2, int y2, GraphicHandle graphic, int transparent) {
         DrawCallRecorder& r = Active();
         ++r.drawCount;
-        r.Write(Format("stretched %d %d %d %d %d %d", x1, y1, x2, y2, graphic, transparent));
+        if (!r.quiet) {
+            r.Write(Format("stretched %d %d %d %d ", x1, y1, x2, y2) + r.GraphicName(graphic) +
+                    Format(" %d", transparent));
+        }
         return 0;
     },
     [](int x, int y, double scale, double angle, GraphicHandle graphic, int transparent, int turn) {
         DrawCallRecorder& r = Active();
         ++r.drawCount;
-        r.Write(Format("rotated %d %d %g %g %d %d %d", x, y, scale, angle, graphic, transparent, turn));
+        if (!r.quiet) {
+            r.Write(Format("rotated %d %d %g %g ", x, y, scale, angle) + r.GraphicName(graphic) +
+                    Format(" %d %d", transparent, turn));
+        }
         return 0;
     },
     [](int x, int y, GraphicHandle graphic, int transparent, GraphicHandle blendGraphic, int border, int range) {
@@ -289,5 +310,52 @@ inline const DrawCalls DrawCallRecorder::kCalls{
     [](const char* text, int length, FontHandle font) {
         const Font* record = Active().FindLive(font);
         return record != nullptr ? FixedWidth(text, length, record->size) : -1;
+    },
+    [](int x, int y, int sourceX, int sourceY, int width, int height, GraphicHandle graphic, int transparent,
+       int turn) {
+        DrawCallRecorder& r = Active();
+        ++r.drawCount;
+        if (!r.quiet) {
+            r.Write(Format("part %d %d %d %d %d %d ", x, y, sourceX, sourceY, width, height) + r.GraphicName(graphic) +
+                    Format(" %d %d", transparent, turn));
+        }
+        return 0;
+    },
+    [](int x, int y, int centreX, int centreY, double scale, double angle, GraphicHandle graphic, int transparent,
+       int turn) {
+        DrawCallRecorder& r = Active();
+        ++r.drawCount;
+        if (!r.quiet) {
+            r.Write(Format("rotated at %d %d %d %d %g %.4f ", x, y, centreX, centreY, scale, angle) +
+                    r.GraphicName(graphic) + Format(" %d %d", transparent, turn));
+        }
+        return 0;
+    },
+    [](int x1, int y1, int x2, int y2, ColorValue colour, int thickness) {
+        DrawCallRecorder& r = Active();
+        ++r.drawCount;
+        r.Write(Format("line %d %d %d %d ", x1, y1, x2, y2) + ColourText(colour) + Format(" %d", thickness));
+        return 0;
+    },
+    [](int centreX, int centreY, int radius, ColorValue colour, int fill) {
+        DrawCallRecorder& r = Active();
+        ++r.drawCount;
+        r.Write(Format("circle %d %d %d ", centreX, centreY, radius) + ColourText(colour) + Format(" %d", fill));
+        return 0;
+    },
+    [](int x, int y) {
+        DrawCallRecorder& r = Active();
+        r.pointerX = x;
+        r.pointerY = y;
+        r.Write(Format("pointer %d %d", x, y));
+        return 0;
+    },
+    [](GraphicHandle graphic, int* width, int* height) {
+        const DrawCallRecorder& r = Active();
+        const auto found = r.graphicSizes.find(graphic);
+        if (found == r.graphicSizes.end()) return -1;
+        if (width != nullptr) *width = found->second.first;
+        if (height != nullptr) *height = found->second.second;
+        return 0;
     },
 };
