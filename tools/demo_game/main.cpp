@@ -1,7 +1,8 @@
 // demo_game: writes the demo game into a folder.
-//   demo_game [--archive] [--download URL] <folder>
+//   demo_game [--archive] [--download URL] [--no-greeting] <folder>
 // --archive packs the BasicData folder into BasicData.data with the game's key; --download makes
-// the frame counter download URL once into "News\\" under the game's folder.
+// the frame counter download URL once into "News\\" under the game's folder; --no-greeting leaves
+// out the greeting's windows.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,15 +18,17 @@ int main(int argc, char** argv)
             options.archive = true;
         } else if (std::strcmp(argv[i], "--download") == 0 && i + 1 < argc) {
             options.downloadUrl = argv[++i];
+        } else if (std::strcmp(argv[i], "--no-greeting") == 0) {
+            options.withoutGreeting = true;
         } else if (folder == nullptr && argv[i][0] != '-') {
             folder = argv[i];
         } else {
-            std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] <folder>\n");
+            std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] [--no-greeting] <folder>\n");
             return 2;
         }
     }
     if (folder == nullptr) {
-        std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] <folder>\n");
+        std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] [--no-greeting] <folder>\n");
         return 2;
     }
     std::string error;
