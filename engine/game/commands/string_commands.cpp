@@ -29,11 +29,11 @@ enum Operation : std::int32_t { kReplace = 0, kAppend = 1, kFirstLine = 2, kTake
 KeyInputRequest KeyInputColours()
 {
     constexpr int kRows[7] = {10, 10, 11, 10, 12, 10, 12};
-    const GameDatabase& system = GetSystemDatabase();
+    const GameDatabase& systemDatabase = GetSystemDatabase();
     KeyInputRequest request;
     for (int i = 0; i < 7; ++i) {
         for (int channel = 0; channel < 3; ++channel) {
-            request.colours[i][channel] = std::max(GetDatabaseInt(system, 12, kRows[i], channel), 0);
+            request.colours[i][channel] = std::max(GetDatabaseInt(systemDatabase, 12, kRows[i], channel), 0);
         }
     }
     return request;

@@ -54,7 +54,8 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
     const std::string display = *server->Display();
     TempFolder folder;
     const fs::path game = folder.Path() / "demo";
-    ASSERT_TRUE(WriteDemoGame(game));
+    // The greeting's windows would hold the main interpreter and take the keys.
+    ASSERT_TRUE(WriteDemoGame(game, "--no-greeting"));
     const fs::path errors = folder.Path() / "errors.txt";
     ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
     launch.set.push_back({"DISPLAY", display});

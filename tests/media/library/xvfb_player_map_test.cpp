@@ -59,7 +59,8 @@ TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
     } connection{x};
     TempFolder folder;
     const fs::path game = folder.Path() / "demo";
-    ASSERT_TRUE(WriteDemoGame(game));
+    // The greeting's windows would hold the main interpreter and take the keys.
+    ASSERT_TRUE(WriteDemoGame(game, "--no-greeting"));
     const fs::path errors = folder.Path() / "errors.txt";
     ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
     launch.set.push_back({"DISPLAY", *server->Display()});

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/engine/game/windows/window_fixture.h"
+#include "tests/engine/support/allocation_counter.h"
 
 namespace window_test {
 namespace {
@@ -330,6 +331,34 @@ TEST_F(ChoiceWindowTest, AnAttachedChoiceOpensOnceItsMessageIsComplete)
     OpenChoice();
     UpdateChoice(Key(true));
     EXPECT_EQ(Words().choiceClosed, 1);
+}
+
+TEST_F(ChoiceWindowTest, OnceOpenAFrameOfBothWindowsMakesNoAllocation)
+{
+    GivePieces();
+    Words().messageHasChoice = 1;
+    PendMessage("Which one?");
+    for (int i = 0; i < 60 && message.complete == 0 && Words().messageComplete == 0; ++i) UpdateMessage();
+    PendChoices("ab\ncd\n", 2);
+    OpenChoice();
+    while (choice.alpha < 255) {
+        UpdateChoice();
+        UpdateMessage();
+    }
+    message.Draw(fonts, settings);
+    choice.Draw(fonts, settings);
+    recorder.quiet = true;
+    testing_support::CountAllocations count;
+    for (int i = 0; i < 10; ++i) {
+        WindowInput still;
+        choice.Update(still, fonts, settings);
+        message.Update(still, settings);
+        message.Draw(fonts, settings);
+        choice.Draw(fonts, settings);
+    }
+    EXPECT_EQ(count.Count(), 0);
+    EXPECT_EQ(choice.open, 1);
+    EXPECT_EQ(message.open, 1);
 }
 
 }  // namespace
