@@ -26,8 +26,15 @@ inline constexpr const char* kDemoChoiceFrameGraphic = "Window\\ChoiceFrame.bmp"
 inline constexpr const char* kDemoChoiceBarGraphic = "Window\\ChoiceBar.bmp";
 // The choice's frame is 3 x 3 pieces of this many pixels a side.
 inline constexpr int kDemoChoicePiece = 8;
-// The text colour the typed-in name is shown in (a row of type 12).
+// The text colour the typed-in name is shown in (a row of type 12), and its red, green, blue.
 inline constexpr int kDemoTypedColour = 13;
+inline constexpr std::uint32_t kDemoTypedColourRgb = 0xFFA040;
+// The key-input line's text colour (row 10), the greeting's name colour (row 2), the choice
+// frame's border and the bar's first row.
+inline constexpr std::uint32_t kDemoKeyInputRgb = 0xFAF064;
+inline constexpr std::uint32_t kDemoNameRgb = 0x78C8FF;
+inline constexpr std::uint32_t kDemoFrameBorderRgb = 0xD8E0F0;
+inline constexpr std::uint32_t kDemoBarRgb = 0x4060C0;
 
 // Types 10 (the window graphics) and 12 (the text colours) of the system database; the database
 // is given at least 13 types.
