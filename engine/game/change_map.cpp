@@ -2,6 +2,7 @@
 #include "engine/game/change_map.h"
 
 #include "engine/data/variable_store.h"
+#include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_input.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
@@ -45,7 +46,7 @@ void ChangeMap(GameScene&)
     ResetCharacterMotion(hero);
     UpdateMap(map);
     if (changed) {
-        EmptyGraphicCache();
+        FreeGraphicCache(CurrentGameCycle().graphicCache);
         RebuildSprites();
     }
     UpdateGameInput();

@@ -20,6 +20,7 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/downloads/download_work_folder.h"
+#include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
@@ -89,6 +90,8 @@ public:
     // Takes the settings in force when the cycle starts; the current music and background
     // sound ids are the main interpreter's.
     SoundManager sound{loaded.systemDatabase, mainInterpreter.currentBgmId, mainInterpreter.currentBgsId};
+    // Starts empty: the cycle's start deleted every graphic, so the old handles are forgotten.
+    GraphicCache graphicCache;
     // The scene's windows share their words with the commands through the game system and play
     // their effects through the cycle's sound manager.
     WindowLinks windowLinks{gameSystem, gameSystem.windowActive, mainInterpreter, LibraryDrawCalls(),

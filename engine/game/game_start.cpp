@@ -10,6 +10,7 @@
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
+#include "engine/game/graphics_restore.h"
 #include "engine/game/main_loop.h"
 #include "engine/game/pending/frame_parts.h"
 #include "engine/game/program_end.h"
@@ -115,7 +116,7 @@ int RunGame(const RunOptions& options)
     SetFirstCycle(true);
     {
         GameScene& scene = Session().scene;
-        SetGraphicsRestoreHandler(RestoreCachedGraphics);
+        SetGraphicsRestoreHandler(RestoreGameGraphics);
         SetLoopWindowMode(settings.windowMode);
         RunGameCycles(scene);
 

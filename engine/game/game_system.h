@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/data/interpreter/script_words.h"
+#include "engine/game/drawing/drawing_words.h"
 #include "engine/game/windows/window_words.h"
 #include "engine/map/map_words.h"
 #include "media/media.h"
@@ -16,9 +17,11 @@ class EventInterpreter;
 // The words every interpreter tests on every pass (the game state, the pause, the transition
 // and scroll waits, ...) are its ScriptWords part, which the script host hands out; the words
 // the current map shares with the characters and the system variables (restitution, landed,
-// collided, auto-scroll, near event) are its MapWords part, which the map is handed; the texts
-// and flags the message and choice commands share with the windows are its WindowWords part.
-class GameSystem : public ScriptWords, public MapWords, public WindowWords {
+// collided, auto-scroll, near event) are its MapWords part, which the map is handed; the words
+// the map drawing reads (the background detail, the flame and pull-line switches) are its
+// DrawingWords part, which the map view is handed; the texts and flags the message and choice
+// commands share with the windows are its WindowWords part.
+class GameSystem : public ScriptWords, public MapWords, public DrawingWords, public WindowWords {
 public:
     std::string unusedText;
     std::string messageCommandText;
@@ -36,11 +39,7 @@ public:
     GraphicHandle frozenGraphic = -1;
     std::int32_t commandValue = 0;
     std::int32_t osPlatformId = 2;       // selects the text drawing's font-size adjustments
-    std::int32_t flameDirectionSwitch = 0;   // 87
-    std::int32_t flameHorizontalSwitch = 0;  // 88
     std::int32_t perFrameCommandCount = 0;
-    std::int32_t backgroundDetail = 0;   // 69
-    std::int32_t pullLineSwitch = 0;
     std::int32_t mouseLock = 1;
     std::int32_t frameTimes[5] = {0, 0, 0, 0, 0};
     std::int32_t lastValues[2] = {-1, -1};

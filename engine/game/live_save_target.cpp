@@ -2,6 +2,7 @@
 #include "engine/game/live_save_target.h"
 
 #include "engine/base/system_services.h"
+#include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pending/frame_parts.h"
@@ -23,7 +24,7 @@ GameStateParts LiveSaveTarget::LiveParts()
 void LiveSaveTarget::BeginApply()
 {
     GameSystem& game = cycle_.gameSystem;
-    EmptyGraphicCache();
+    FreeGraphicCache(cycle_.graphicCache);
     DeleteAllGraphics(0);
     // Every graphic went: the screen graphics' handles are forgotten, not deleted twice.
     game.snapshotGraphic = -1;

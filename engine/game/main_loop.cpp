@@ -4,6 +4,7 @@
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/change_map.h"
+#include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_input.h"
 #include "engine/game/game_scene.h"
@@ -112,7 +113,7 @@ void RunFrame(GameScene& scene)
         ChangeMap(scene);
     }
     if (game.afterLoad != 0) {
-        EmptyGraphicCache();
+        FreeGraphicCache(CurrentGameCycle().graphicCache);
         RebuildSprites();
         LoadChoiceWindowGraphics();
         LoadMessageWindowGraphics();

@@ -1,9 +1,9 @@
 // The live windows' frame steps.
 #include "engine/game/scene_windows.h"
 
+#include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input_state.h"
-#include "engine/game/pending/frame_parts.h"
 #include "media/media.h"
 
 namespace {

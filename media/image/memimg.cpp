@@ -187,8 +187,18 @@ void DeriveMemImg(MEMIMG* view, const MEMIMG* source, std::int32_t x, std::int32
                   std::int32_t width, std::int32_t height)
 {
     if (view == source) return;
-    ClearMemImg(view);
-    if (source->magic != kMemImgMagic) return;
+    if (source->magic != kMemImgMagic) {
+        ClearMemImg(view);
+        return;
+    }
+    // Every field but the palette storage, which a view never reads: it is drawn through once a
+    // draw, and zeroing 2 KB each time was a good part of a small sprite's cost.
+    view->ownedPixels.reset();
+    view->ownedPremultiplied.reset();
+    view->ownedRunLength.reset();
+    view->premultipliedValid = view->wholeImageFlag = 0;
+    view->pixelsNotOwned = 0;
+    view->premultipliedPlane = view->runLengthPlane = nullptr;
 
     // Cut the rectangle to the parent so that the view's pixels stay inside its buffer.
     const std::int64_t left = std::clamp<std::int64_t>(x, 0, source->width);

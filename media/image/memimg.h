@@ -35,8 +35,13 @@ constexpr int kRunMaxLength = 64;
 // The record is set up in place (its palette pointers point into itself), so it is neither
 // copied nor moved. Buffers it owns are freed by ReleaseMemImg, or at the latest when the
 // record goes away.
+// A view made for one draw (DeriveMemImg) reads its parent's palette through its pointers and
+// never its own storage: MEMIMG(kMemImgViewOnly) leaves the 2 KB of storage unwritten.
+enum MemImgViewOnly { kMemImgViewOnly };
+
 struct MEMIMG {
-    MEMIMG() = default;
+    MEMIMG() : paletteStorage{}, paletteCopyStorage{} {}
+    explicit MEMIMG(MemImgViewOnly) {}
     MEMIMG(const MEMIMG&) = delete;
     MEMIMG& operator=(const MEMIMG&) = delete;
 
@@ -58,8 +63,8 @@ struct MEMIMG {
     std::uint8_t* paletteCopy = nullptr;
     // Palette entries in the image's pixel form: 16-bit R5G6B5 values (512 bytes used) in
     // layout 0, 32-bit 0x00RRGGBB values in layout 1.
-    alignas(8) std::uint8_t paletteStorage[1024] = {};
-    alignas(8) std::uint8_t paletteCopyStorage[1024] = {};
+    alignas(8) std::uint8_t paletteStorage[1024];
+    alignas(8) std::uint8_t paletteCopyStorage[1024];
     std::uint8_t* pixels = nullptr;              // row 0, column 0
     std::uint8_t* premultipliedPlane = nullptr;  // pitch x height bytes, or null
     std::uint8_t* runLengthPlane = nullptr;      // (width + 5) x height bytes, or null

@@ -1,8 +1,9 @@
 // demo_game: writes the demo game into a folder.
-//   demo_game [--archive] [--download URL] [--no-greeting] <folder>
-// --archive packs the BasicData folder into BasicData.data with the game's key; --download makes
-// the frame counter download URL once into "News\\" under the game's folder; --no-greeting leaves
-// out the greeting's windows.
+//   demo_game [--archive] [--no-overlays] [--no-greeting] [--download URL] <folder>
+// --archive packs the BasicData folder into BasicData.data with the game's key; --no-overlays
+// leaves out the fog and the other overlays over the map; --no-greeting leaves out the
+// greeting's windows; --download makes the frame counter download URL once into "News\\" under
+// the game's folder.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--archive") == 0) {
             options.archive = true;
+        } else if (std::strcmp(argv[i], "--no-overlays") == 0) {
+            options.withoutOverlays = true;
         } else if (std::strcmp(argv[i], "--download") == 0 && i + 1 < argc) {
             options.downloadUrl = argv[++i];
         } else if (std::strcmp(argv[i], "--no-greeting") == 0) {
@@ -23,12 +26,12 @@ int main(int argc, char** argv)
         } else if (folder == nullptr && argv[i][0] != '-') {
             folder = argv[i];
         } else {
-            std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] [--no-greeting] <folder>\n");
+            std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--no-greeting] [--download URL] <folder>\n");
             return 2;
         }
     }
     if (folder == nullptr) {
-        std::fprintf(stderr, "usage: demo_game [--archive] [--download URL] [--no-greeting] <folder>\n");
+        std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--no-greeting] [--download URL] <folder>\n");
         return 2;
     }
     std::string error;

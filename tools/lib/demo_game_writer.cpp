@@ -20,6 +20,7 @@
 #include "tools/lib/demo_game_sounds.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
+#include "tools/lib/demo_game_images.h"
 #include "tools/lib/tileset_file_writer.h"
 
 namespace toolkit {
@@ -28,8 +29,8 @@ namespace {
 constexpr const char* kArchiveKey = "~KMD3*9h";
 constexpr const char* kMapFileName = "MapData\\Demo.mps";
 constexpr const char* kFieldMapFileName = "MapData\\Field.mps";
-constexpr const char* kFieldChipGraphic = "MapChip\\Field.bmp";
-constexpr const char* kFieldPondGraphic = "MapChip\\Pond.bmp";
+constexpr const char* kFieldChipGraphic = kDemoChipGraphic;
+constexpr const char* kFieldPondGraphic = kDemoPondGraphic;
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes)
 {
@@ -74,6 +75,7 @@ GameDatabase SystemDatabase()
     db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
     // Type 12: the text colours (red, green, blue).
     db.types[12] = NumberType({{255, 255, 255}, {255, 200, 120}, {120, 200, 255}});
+    AddDemoBackdrops(db);
     // Types 10 and 12: the windows' graphics and all fourteen text colours.
     AddDemoWindowTypes(db);
     return db;
@@ -209,8 +211,9 @@ void AddInputDemoEvents(CommonEventList& list, std::uint8_t parallel)
 
 // The map's common events: a parallel frame counter (parallel, not auto-run: an auto-run event
 // would hold the main interpreter, stopping walks and the hero control) that also loads and
-// saves, downloads and runs the party and map effects, a runner that is live while variable 2
-// is 1, one the greeter calls with an argument, and the two of the player's input.
+// saves, downloads, runs the party and map effects and shows the sky and the fog, a runner that
+// is live while variable 2 is 1, one the greeter calls with an argument, and the two of the
+// player's input.
 CommonEventList CommonEvents(const DemoGameOptions& options)
 {
     constexpr std::uint8_t kAlways = static_cast<std::uint8_t>(CommonEventStart::ParallelAlways);
@@ -229,6 +232,9 @@ CommonEventList CommonEvents(const DemoGameOptions& options)
         counter.push_back(std::move(command));
     }
     for (EventCommand& command : SaveEvery600Commands()) {
+        counter.push_back(std::move(command));
+    }
+    for (EventCommand& command : DemoBackdropCommands(!options.withoutOverlays)) {
         counter.push_back(std::move(command));
     }
     list.push_back(DemoCommonEvent(0, "frame counter", kAlways, std::move(counter)));
@@ -314,7 +320,7 @@ void SetCommands(EventPage& page, CommandList commands)
 // skipping a step it cannot make.
 MapEventRecord Walker()
 {
-    EventPage page = Page(-1, "CharaChip\\Walker.bmp", 0);
+    EventPage page = Page(-1, kDemoWalkerSheet, 0);
     page.route.setting0 = 1;
     page.route.setting3 = 0;
     page.route.setting5 = 3;
@@ -435,6 +441,15 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     if (!WriteFile(folder / "Kelvarin.ini", settings, error) || !WriteFile(data / "MapData" / "Demo.mps", mapFile, error) ||
         !WriteFile(data / "MapData" / "Field.mps", fieldFile, error)) {
         return false;
+    }
+    for (const auto& [name, bytes] : DemoPictures()) {
+        std::string path = name;
+        for (char& c : path) {
+            if (c == '\\') c = '/';
+        }
+        if (!WriteFile(data / path, Bytes(bytes), error)) {
+            return false;
+        }
     }
     for (const auto& [name, bytes] : soundFiles) {
         if (!WriteFile(data / name, bytes, error)) {

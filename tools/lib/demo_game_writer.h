@@ -7,8 +7,10 @@
 // (variable 0 / 120) mod 2, swaps the hero's sprite, shakes and scrolls on its phase, saves slot
 // 1 every 600 updates and plays the chime every 120; common event 1 runs while variable 2 is 1
 // and counts into variable 4; common event 2 sets variable 6 to its argument + 100; common
-// events 3 and 4 are the player's input. A greeting on the start cell shows the message and
-// choice windows (tools/lib/demo_game_windows.h). Used by tools/demo_game, run.sh and the tests of the
+// events 3 and 4 are the player's input. The pictures the tile set and the events show are
+// written too, with a sky and a fog in system type 13 that common event 0 shows
+// (tools/lib/demo_game_images.h), and a greeting on the start cell shows the message and choice
+// windows (tools/lib/demo_game_windows.h). Used by tools/demo_game, run.sh and the tests of the
 // game start.
 #pragma once
 
@@ -20,6 +22,8 @@ namespace toolkit {
 struct DemoGameOptions {
     // Pack "Kelvarin\BasicData" into "Kelvarin\BasicData.data" with the game's archive key.
     bool archive = false;
+    // Leave out the fog and the other overlays over the map (for checks of the map's pixels).
+    bool withoutOverlays = false;
     // Leave out the greeting's touch event (its windows hold the main interpreter): for the
     // tests that count frames of the map alone.
     bool withoutGreeting = false;

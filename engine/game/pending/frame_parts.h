@@ -4,21 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "media/media.h"
-
-// engine/game/drawing: the map drawing, the sprite list, the graphic cache and its restore.
+// engine/game/drawing: the map drawing and the sprite list.
 void DrawMap();
 void RebuildSprites();
 void SetSpriteEffectScroll(std::int32_t x, std::int32_t y);
-void EmptyGraphicCache();
-void RestoreCachedGraphics();
-
-// engine/game/drawing: one window graphic file loaded outside the cache; -1 until the cache lands.
-GraphicHandle LoadGraphicSP(const std::string& name, std::int32_t columns, std::int32_t rows, std::int32_t split,
-                            std::vector<GraphicHandle>& list);
 
 // engine/game/screen: a loaded game fades in as the start-transition command does (the screen
 // captured first when it was not).
@@ -28,4 +18,6 @@ void StartLoadTransition();
 void ResetPictureList();
 void UpdatePictures();
 void DrawPictureLayer(int layer, int count);
+// Makes every cached picture image again after a lost device.
+void RePictureControl();
 

@@ -88,7 +88,7 @@ int RenderGraphicAtIntDD(int x, int y, const PieceSource& source, int transparen
     // Looked for only when a blend graphic is set: this is the path of every sprite.
     const MEMIMG* plane = state.blendGraphic == -1 ? nullptr : GetBlendGraphicMemImg();
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         const MEMIMG* image = PieceSoftImage(source, &view);
         MEMIMG* target = SoftDrawTargetImage();
         if (image == nullptr || target == nullptr) {
@@ -136,7 +136,7 @@ int RenderGraphicDeformedDD(const TexturedVertex* triangles, int count, GraphicR
     draw.blendImage = GetBlendGraphicMemImg();
     draw.transparent = transparent;
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         if (source != nullptr) {
             draw.source = PieceSoftImage(*source, &view);
             if (draw.source == nullptr) {

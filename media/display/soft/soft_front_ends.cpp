@@ -81,7 +81,7 @@ int RenderStretchedSoft(double x1, double y1, double x2, double y2, GraphicRecor
     const DrawState& state = *LinkedDrawState();
     const MEMIMG* plane = GetBlendGraphicMemImg();
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         const MEMIMG* image = PieceSoftImage(source, &view);
         MEMIMG* target = SoftDrawTargetImage();
         if (image == nullptr || target == nullptr) {
@@ -162,7 +162,7 @@ int RenderRotatedSoft(float x, float y, double scale, double angle, GraphicRecor
     const auto angleF = static_cast<float>(angle);
     const auto scaleF = static_cast<float>(scale);
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         const MEMIMG* image = PieceSoftImage(source, &view);
         MEMIMG* target = SoftDrawTargetImage();
         if (image == nullptr || target == nullptr) {

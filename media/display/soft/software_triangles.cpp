@@ -64,7 +64,7 @@ int RenderTriangleSoft(const SoftTriVertex* vertices, GraphicRecord* graphic, in
     const PieceSource* piece = found.data != nullptr ? &found : nullptr;
     const DrawState& state = *LinkedDrawState();
     if (SoftwareDrawRoad()) {
-        MEMIMG view;
+        MEMIMG view(kMemImgViewOnly);
         const MEMIMG* source = nullptr;
         if (piece != nullptr) {
             source = PieceSoftImage(*piece, &view);

@@ -1,0 +1,34 @@
+// The map on the screen, once per drawn frame: the background, the lower tile pass, the pictures
+// of the map layer, the screen tone, every character's sprite in draw order, the upper tile pass
+// and the fog. The map view holds what the drawing keeps between frames; the scene makes it anew
+// (RebuildSprites) whenever the graphic cache was emptied or the characters changed: when a map
+// is entered, after a load and when a cycle's loop starts.
+#pragma once
+
+#include <memory>
+
+#include "engine/game/drawing/background_and_fog.h"
+#include "engine/game/drawing/map_draw_links.h"
+#include "engine/game/drawing/sprite_draw_order.h"
+#include "engine/game/drawing/sprite_list.h"
+#include "engine/game/drawing/tile_layer_drawer.h"
+
+class MapView {
+public:
+    explicit MapView(const MapDrawLinks& drawLinks);
+    MapView(const MapView&) = delete;
+    MapView& operator=(const MapView&) = delete;
+
+    MapDrawLinks links;
+    TileLayerDrawer tileLayers;
+    BackgroundDrawer background;
+    FogDrawer fog;
+    SpriteDrawOrder drawOrder;
+    SpriteList sprites;
+};
+
+// The view made anew for the characters and the map as they are now.
+void RebuildSprites(std::unique_ptr<MapView>& view, const MapDrawLinks& links);
+
+// Draws the map and its characters. The view's place is the map's scroll in pixels.
+void DrawMap(MapView& view);
