@@ -25,7 +25,8 @@ int ToInt(std::int64_t value)
 std::int32_t NextBlink(std::int32_t blink, std::int32_t frames)
 {
     const std::int64_t period = std::int64_t{std::max(frames, 1)} * 5;
-    return static_cast<std::int32_t>((std::int64_t{blink} + 1) % period);
+    const std::int64_t next = (std::int64_t{std::max(blink, 0)} + 1) % period;
+    return next > INT32_MAX ? 0 : static_cast<std::int32_t>(next);
 }
 
 }  // namespace

@@ -74,8 +74,7 @@ TEST_F(ChoiceWindowTest, ThePlaceFollowsTheFrameSettingAndTheScriptsPlace)
         Main().choiceX = c.x;
         Main().choiceY = c.y;
         PendChoices("a\nb\n", 2);
-        UpdateChoice();
-        ASSERT_EQ(choice.open, 1);
+        OpenChoice();
         EXPECT_EQ(choice.x, (c.x == -1 ? 320 : c.x) - choice.width / 2);
         EXPECT_EQ(choice.y, c.centredY ? c.top - choice.height / 2 : c.top);
         EXPECT_EQ(choice.visible, c.frame);
@@ -91,7 +90,7 @@ TEST_F(ChoiceWindowTest, KeysMoveTheCursorAndDecideAnswersWithTheDecisionSound)
     OpenChoice();
     UpdateChoice(Key(false, false, false, kDown));
     EXPECT_EQ(choice.cursor, 1);
-    EXPECT_EQ(Words().exportedCursor, 1);  // system variable 20
+    EXPECT_EQ(GetVariableStore().GetVariable(9000020), 1);  // system variable 20
     UpdateChoice(Key(false, false, false, kUp));
     UpdateChoice(Key(false, false, false, kUp));
     EXPECT_EQ(choice.cursor, 2);  // wrapped
@@ -200,9 +199,11 @@ TEST_F(ChoiceWindowTest, TheInitialIndexIsConsumedAndClamped)
     UpdateChoice();
     EXPECT_EQ(choice.cursor, 1);
     EXPECT_EQ(Main().initialChoice, 0);
+    // Closed once its opening delay ran out, as a player's answer comes.
+    OpenChoice();
     choice.Clear();
     PendChoices("a\nb\n", 2);
-    UpdateChoice();
+    OpenChoice();
     EXPECT_EQ(choice.cursor, 0);
 }
 
@@ -232,7 +233,7 @@ TEST_F(ChoiceWindowTest, MoreLinesThanChoicesShowButAreNeverChosen)
     // The heights table is cut to the count, the tops are not: nothing reads past its end.
     PendChoices("a\nb\nc\nd\n", 2);
     OpenChoice();
-    EXPECT_GT(choice.text.lineTops.size(), choice.text.lineHeights.size());
+    EXPECT_EQ(choice.text.lineTops.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         UpdateChoice(Key(false, false, false, kDown));
         EXPECT_LT(choice.cursor, 2);

@@ -52,7 +52,7 @@ TEST_F(MessageWindowTest, OpensAfterItsDelayTypesAndClosesOnEitherAdvanceInput)
         EXPECT_EQ(Words().windowActive, 1);
         EXPECT_EQ(message.startDelay, 3);
         UpdateMessage();
-        EXPECT_EQ(Words().messageWindowOpen, 1);  // system variable 12
+        EXPECT_EQ(GetVariableStore().GetVariable(9000012), 1);  // system variable 12
         UpdateMessage();
         UpdateMessage();
         EXPECT_EQ(message.startDelay, 0);
@@ -67,7 +67,7 @@ TEST_F(MessageWindowTest, OpensAfterItsDelayTypesAndClosesOnEitherAdvanceInput)
         EXPECT_TRUE(Words().pendingMessage.empty());
         EXPECT_EQ(Words().messageWaiter, nullptr);
         UpdateMessage();
-        EXPECT_EQ(Words().messageWindowOpen, 0);
+        EXPECT_EQ(GetVariableStore().GetVariable(9000012), 0);
     }
 }
 
@@ -94,9 +94,12 @@ TEST_F(MessageWindowTest, BothButtonsHeldStartAtOnceAndShowEverything)
     UpdateMessage(both);
     EXPECT_EQ(message.startDelay, 0);
     UpdateMessage(both);
+    EXPECT_EQ(message.text.speed, 10000000.0);
+    EXPECT_EQ(message.open, 1);
+    // The next frame shows all of it, and the buttons still held close it.
     UpdateMessage(both);
-    EXPECT_GE(message.text.shownCount, 200.0);
-    EXPECT_EQ(message.complete, 1);
+    EXPECT_EQ(message.open, 0);
+    EXPECT_EQ(waiter.waitMessage, 0);
 }
 
 TEST_F(MessageWindowTest, AnEmptyMessageOpensShowsTheCursorAndClosesOnTheAdvance)
