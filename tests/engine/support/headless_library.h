@@ -34,6 +34,8 @@ public:
         SetDriverSetting(DriverService::Network, "refuse");
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
+        // The tests read the log file, which a game's start switches off.
+        SetLogFileOutput(1);
         started = InitLibrary() == 0;
         EXPECT_TRUE(started);
         SetTransparentColour(254, 0, 255);

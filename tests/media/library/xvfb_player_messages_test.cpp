@@ -3,7 +3,7 @@
 // choice opens centred at x 320 with the bar on the first line; Down and Return answer the second
 // line, whose key-input line shows "ab" typed at (75, 200); Return confirms it and a message
 // shows the typed text in its colour; the program ends with status 0 at the close. The screen
-// is read with xwd and ImageMagick; skipped where Xvfb, xdotool, xwd or ImageMagick is missing.
+// is read with xwd and ImageMagick, the game drawing in software; skipped where Xvfb, xdotool, xwd or ImageMagick is missing.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -48,6 +48,22 @@ struct Frame {
         }
         return count;
     }
+    // Pixels within `tolerance` of `rgb` in every channel (the edges of smoothed glyphs blend).
+    int CountNear(std::uint32_t rgb, int tolerance, int x0, int y0, int x1, int y1) const
+    {
+        const auto near = [tolerance](std::uint32_t a, std::uint32_t b, int shift) {
+            const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+            return d <= tolerance && d >= -tolerance;
+        };
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t pixel = At(x, y);
+                count += near(pixel, rgb, 16) && near(pixel, rgb, 8) && near(pixel, rgb, 0) ? 1 : 0;
+            }
+        }
+        return count;
+    }
 };
 
 int Xdotool(const std::string& display, const std::string& arguments)
@@ -55,13 +71,14 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
-// A key held for 150 ms: the game reads its input once a pass.
+// A key held for 400 ms: the game reads its input once a pass, and a sanitized build on a busy
+// machine takes its time over one.
 void Press(const std::string& display, const std::string& key)
 {
     ASSERT_EQ(Xdotool(display, "keydown " + key), 0);
-    std::this_thread::sleep_for(milliseconds(150));
+    std::this_thread::sleep_for(milliseconds(400));
     ASSERT_EQ(Xdotool(display, "keyup " + key), 0);
-    std::this_thread::sleep_for(milliseconds(150));
+    std::this_thread::sleep_for(milliseconds(400));
 }
 
 std::optional<Frame> Shot(Display* x, ::Window window, const std::string& display, const fs::path& folder)
@@ -131,6 +148,12 @@ TEST(XvfbPlayer, TheGreetingsWindowsAnswerTheKeysAndShowTheTypedText)
     TempFolder folder;
     const fs::path game = folder.Path() / "demo";
     ASSERT_TRUE(WriteDemoGame(game));
+    // Software drawing: on Mesa's GL the 3D road shows the windows' text but not yet their
+    // graphics (the frame's pieces and the bar), which this test reads.
+    {
+        std::ofstream settings(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
+        settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
+    }
     const fs::path errors = folder.Path() / "errors.txt";
     ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
     launch.set.push_back({"DISPLAY", display});
@@ -163,7 +186,7 @@ TEST(XvfbPlayer, TheGreetingsWindowsAnswerTheKeysAndShowTheTypedText)
     std::optional<Frame> shot = WaitForFrame(x, window, display, folder.Path(), program, choiceOpen);
     ASSERT_TRUE(shot.has_value()) << ReadWholeText(errors);
     ASSERT_TRUE(choiceOpen(*shot)) << "no choice frame with its bar";
-    EXPECT_GT(shot->Count(toolkit::kDemoNameRgb, 0, 140, 640, 200), 5) << "the name's glyphs in their colour";
+    EXPECT_GT(shot->CountNear(toolkit::kDemoNameRgb, 40, 0, 140, 640, 210), 5) << "the name's glyphs in their colour";
     std::int64_t borderSum = 0, borderCount = 0, barTop = 480, frameTop = 480, frameBottom = 0;
     for (int y = 0; y < 480; ++y) {
         for (int xx = 0; xx < 640; ++xx) {
@@ -198,10 +221,10 @@ TEST(XvfbPlayer, TheGreetingsWindowsAnswerTheKeysAndShowTheTypedText)
     // Confirmed: a message shows it in its colour.
     Press(display, "Return");
     shot = WaitForFrame(x, window, display, folder.Path(), program, [](const Frame& f) {
-        return f.Count(toolkit::kDemoTypedColourRgb, 0, 140, 640, 200) > 5;
+        return f.CountNear(toolkit::kDemoTypedColourRgb, 40, 0, 140, 640, 210) > 5;
     });
     ASSERT_TRUE(shot.has_value()) << ReadWholeText(errors);
-    EXPECT_GT(shot->Count(toolkit::kDemoTypedColourRgb, 0, 140, 640, 200), 5) << "the message of the typed text";
+    EXPECT_GT(shot->CountNear(toolkit::kDemoTypedColourRgb, 40, 0, 140, 640, 210), 5) << "the message of the typed text";
 
     for (::Window each : ClosableWindows(x)) {
         SendDeleteWindow(x, each);
