@@ -177,7 +177,7 @@ public:
             event.pattern = static_cast<std::int16_t>((frame_ / 8 + static_cast<int>(i)) % 3);
         }
     }
-    void Draw(MapView& view)
+    void Draw(MapDrawing& view)
     {
         Step();
         DrawMap(view);
@@ -273,7 +273,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path before_;
     std::map<std::string, toolkit::ToolImage> images_;
-    std::unique_ptr<MapView> view_;
+    std::unique_ptr<MapDrawing> view_;
     int frame_ = 0;
 };
 
@@ -394,14 +394,14 @@ void MapFrame(benchmark::State& state)
     const DrawCalls library = LibraryDrawCalls();
     const DrawCalls recording = RecordingCalls();
     const DrawCalls silent = SilentCalls();
-    std::unique_ptr<MapView> view;
+    std::unique_ptr<MapDrawing> view;
     RebuildSprites(view, game.Links(library));
-    std::unique_ptr<MapView> silentView;
+    std::unique_ptr<MapDrawing> silentView;
     RebuildSprites(silentView, game.Links(silent));
     for (int i = 0; i < 3; ++i) game.Draw(*view);
 
     std::vector<Op> ops;
-    std::unique_ptr<MapView> recordingView;
+    std::unique_ptr<MapDrawing> recordingView;
     RebuildSprites(recordingView, game.Links(recording));
     g_ops = &ops;
     DrawMap(*recordingView);

@@ -4,8 +4,8 @@
 // very amounts the pacing asked for, one SDL_Delay each. The three run in rounds of 100 passes,
 // interleaved in one process, so they share the machine's load. Reports each loop's mean period
 // and its 50th and 99th percentile and longest period (ms), the main loop's mean against
-// 1000/60 ms in percent, and the load average. The pacing waits whole milliseconds and does not
-// feed the real length of a wait back, so any overshoot of the platform's sleep shows in its
+// 1000/60 ms in percent, and the load average. The pacing waits whole milliseconds to an even
+// schedule, so an overshoot of the platform's sleep comes out of the next wait rather than the
 // mean; its tail should be no worse than the bare loops'.
 #include <benchmark/benchmark.h>
 

@@ -302,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map.scrollX = AnyValue(in);
     map.scrollY = AnyValue(in);
     try {
-        std::unique_ptr<MapView> view;
+        std::unique_ptr<MapDrawing> view;
         RebuildSprites(view, MapDrawLinks{map, hero, interpreter, database, cache, recorder.Calls(), words, {},
                                           in.Signed(2)});
         for (int frame = 0; frame < 30; ++frame) {

@@ -2,10 +2,10 @@
 #include "engine/game/change_map.h"
 
 #include "engine/data/variable_store.h"
+#include "engine/game/cycle_map_drawing.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_input.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/sound/map_sound.h"
 #include "engine/map/current_map.h"
 #include "engine/map/hero.h"
@@ -46,8 +46,9 @@ void ChangeMap(GameScene&)
     ResetCharacterMotion(hero);
     UpdateMap(map);
     if (changed) {
-        FreeGraphicCache(CurrentGameCycle().graphicCache);
-        RebuildSprites();
+        GameCycle& cycle = CurrentGameCycle();
+        FreeGraphicCache(cycle.graphicCache);
+        RebuildSprites(cycle);
     }
     UpdateGameInput();
     hero.velocityX = 0;

@@ -9,10 +9,26 @@ std::int32_t Since(std::uint32_t now, std::uint32_t start)
     return static_cast<std::int32_t>(now - start);
 }
 
-std::int32_t OnTimeWait(const FramePacing& pacing, std::int32_t m)
+// The wait to the frame's point on the even schedule, which moves on by one frame. Waiting until
+// the last three frames add up to the three-frame budget, the way the average is usually kept,
+// holds any three-frame pattern a single long frame starts (25, 8 and 17 ms after one late frame,
+// for ever): the sum stays right while the intervals judder. The schedule keeps the same
+// average with even intervals (16, 17 and 17 ms at 60 frames per second).
+std::int32_t ScheduledWait(FramePacing& pacing, std::int32_t m, std::uint32_t now)
 {
-    const std::int64_t wait = std::int64_t{m} * pacing.budgetThree - (std::int64_t{pacing.recent1} + pacing.recent2 + pacing.recent3);
-    return wait > 0 ? static_cast<std::int32_t>(wait) : 0;
+    pacing.scheduleThirds += std::int64_t{m} * pacing.budgetThree;
+    const std::int64_t whole = pacing.scheduleThirds / 3;
+    const std::uint32_t point = pacing.scheduleAnchor + static_cast<std::uint32_t>(whole);
+    pacing.scheduleAnchor = point;
+    pacing.scheduleThirds -= whole * 3;
+    const std::int32_t wait = Since(point, now);
+    return wait > 0 ? wait : 0;
+}
+
+void RestartSchedule(FramePacing& pacing, std::uint32_t now)
+{
+    pacing.scheduleAnchor = now;
+    pacing.scheduleThirds = 0;
 }
 
 }  // namespace
@@ -31,6 +47,7 @@ void BeginPacing(FramePacing& pacing, std::int32_t frameFactor, PacingTime& cloc
     pacing.recent1 = pacing.recent2 = pacing.recent3 = RoundHalfUp(16.6 * frameFactor);
     pacing.debt = 0;
     pacing.skipRun = 0;
+    RestartSchedule(pacing, pacing.lastStart);
 }
 
 void PaceAfterFrame(FramePacing& pacing, const PacingPass& pass, float& speedFactor, PacingTime& clock)
@@ -60,10 +77,13 @@ void PaceAfterFrame(FramePacing& pacing, const PacingPass& pass, float& speedFac
     pacing.recent3 = pacing.recent2;
     pacing.recent2 = pacing.recent1;
     pacing.recent1 = Since(clock.Now(), pacing.lastStart);
+    bool onSchedule = false;
     if (pacing.debt < 1) {
         if (pacing.drawThisFrame == 1) {
-            clock.Wait(OnTimeWait(pacing, m));
-            pacing.recent1 += OnTimeWait(pacing, m);
+            const std::int32_t wait = ScheduledWait(pacing, m, clock.Now());
+            onSchedule = wait > 0;
+            clock.Wait(wait);
+            pacing.recent1 += wait;
         }
         pacing.skipRun = 0;
         pacing.drawThisFrame = 1;
@@ -77,4 +97,7 @@ void PaceAfterFrame(FramePacing& pacing, const PacingPass& pass, float& speedFac
         }
     }
     pacing.lastStart = clock.Now();
+    if (!onSchedule) {
+        RestartSchedule(pacing, pacing.lastStart);
+    }
 }

@@ -25,6 +25,10 @@ struct FramePacing {
     // Locals of one main-loop run.
     std::int32_t debt = 0;
     std::int32_t skipRun = 0;
+    // The even schedule an on-time loop waits to: frame ends `scheduleThirds` thirds of a
+    // millisecond after `scheduleAnchor`, each frame a third of the three-frame budget later.
+    std::uint32_t scheduleAnchor = 0;
+    std::int64_t scheduleThirds = 0;
 };
 
 // x + 0.5 truncated toward zero.
@@ -43,5 +47,8 @@ struct PacingPass {
 };
 
 // The pacing after one frame: budgets for replay, debt, the wait when on time, the draw
-// decision for the next frame. The speed factor changes only during replay playback.
+// decision for the next frame. The speed factor changes only during replay playback. An
+// on-time frame waits to the next point of an even schedule (three frames to the three-frame
+// budget), so the intervals stay even after a long frame; a frame that ends past its point
+// starts the schedule anew from its end rather than hurrying the frames after it.
 void PaceAfterFrame(FramePacing& pacing, const PacingPass& pass, float& speedFactor, PacingTime& clock);

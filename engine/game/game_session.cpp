@@ -15,6 +15,7 @@
 #include "engine/game/game_script_host.h"
 #include "engine/game/game_sound.h"
 #include "engine/game/live_game_state_link.h"
+#include "engine/game/pending/frame_parts.h"
 #include "media/media.h"
 
 namespace {
@@ -78,13 +79,21 @@ MapSettings MapSettingsOf(const ProjectSettings& project)
     return settings;
 }
 
+std::int32_t ShadowSettingOf(const ProjectSettings& project)
+{
+    return kSettingShadows < static_cast<int>(project.settingBytes.size()) ? project.settingBytes[kSettingShadows] : 0;
+}
+
 }  // namespace
 
 GameCycle::GameCycle(LoadedGameData& data, const ProjectSettings& project, MapRunMemory& mapMemory)
     : loaded(data),
       currentMap(MapLinks{gameSystem, gameSystem, mainInterpreter, variables, loaded.systemDatabase,
                           loaded.commonEvents, loaded.commonEventScripts, mapMemory.collision,
-                          MapSettingsOf(project), ReportDataFileResult, &hero, &mapMemory.animationIntervals})
+                          MapSettingsOf(project), ReportDataFileResult, &hero, &mapMemory.animationIntervals}),
+      mapDrawLinks{currentMap,   hero,     mainInterpreter,       loaded.systemDatabase,
+                   graphicCache, LibraryDrawCalls(), gameSystem, MapDrawHooks{DrawPictureLayer},
+                   ShadowSettingOf(project)}
 {
     loaded.commonEventScripts.Share(loaded.commonEvents);
     StartMainInterpreter(mainInterpreter, loaded.commonEvents, loaded.commonEventScripts);

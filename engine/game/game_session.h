@@ -21,6 +21,7 @@
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/downloads/download_work_folder.h"
 #include "engine/game/drawing/graphic_cache.h"
+#include "engine/game/drawing/map_drawing.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
@@ -98,6 +99,11 @@ public:
                             [this](std::int32_t id) { sound.PlayDatabaseSound(kSoundKindEffect, id, 0, 0); }};
     MessageWindow messageWindow{windowLinks};
     ChoiceWindow choiceWindow{windowLinks};
+    // What the map view draws and reads: this cycle's map, hero, words and cache.
+    MapDrawLinks mapDrawLinks;
+    // Made anew with the sprite list (RebuildSprites, engine/game/cycle_map_drawing.h) when the loop
+    // starts, a map is entered and after a load, each time the cache was emptied.
+    std::unique_ptr<MapDrawing> mapDrawing;
 };
 
 // The run: the loaded data, the live cycle and every value that outlives a cycle.

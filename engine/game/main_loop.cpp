@@ -4,6 +4,7 @@
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/change_map.h"
+#include "engine/game/cycle_map_drawing.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/frame_counter.h"
 #include "engine/game/game_input.h"
@@ -64,7 +65,7 @@ void RunMainLoop(GameScene& scene)
 {
     PacingTime& clock = *scene.clock;
     const std::int32_t frameFactor = GetGameSystem().frameFactor;
-    RebuildSprites();
+    RebuildSprites(CurrentGameCycle());
     BeginPacing(scene.pacing, frameFactor, clock);
     for (;;) {
         if (ProcessMessage() != 0 || ProgramEndRequested()) {
@@ -113,8 +114,9 @@ void RunFrame(GameScene& scene)
         ChangeMap(scene);
     }
     if (game.afterLoad != 0) {
-        FreeGraphicCache(CurrentGameCycle().graphicCache);
-        RebuildSprites();
+        GameCycle& cycle = CurrentGameCycle();
+        FreeGraphicCache(cycle.graphicCache);
+        RebuildSprites(cycle);
         LoadChoiceWindowGraphics();
         LoadMessageWindowGraphics();
         game.afterLoad = 0;
@@ -143,7 +145,7 @@ void RunFrame(GameScene& scene)
     }
     UpdateChoiceWindow();
     UpdateMessageWindow();
-    SetSpriteEffectScroll(map.scrollX / 64, (map.scrollY - 8) / 64);
+    SetSpriteEffectScroll(CycleMapDrawing(CurrentGameCycle()).sprites, map.scrollX / 64, (map.scrollY - 8) / 64);
     UpdatePictures();
     CurrentGameCycle().sound.StepFrame(game.frameFactor);
     MainInterpreter& mainInterpreter = GetMainInterpreter();
@@ -156,7 +158,7 @@ void RunFrame(GameScene& scene)
         DrawScreenTone(calls, mainInterpreter, false, false);
         DrawSlowTimeDarkening(calls, mainInterpreter, mainInterpreter.gaugeRamp);
         if (mainInterpreter.mapVisible != 0) {
-            DrawMap();
+            DrawMap(CycleMapDrawing(CurrentGameCycle()));
         } else {
             SetBlendMode(0, 255);
             RenderGraphic(0, 0, game.frozenGraphic, 0);

@@ -40,6 +40,7 @@ inline constexpr int kSettingGraphicDirections = 1;
 inline constexpr int kSettingMoveDirections = 2;
 inline constexpr int kSettingMusicFileMode = 3;
 inline constexpr int kSettingFrameRate = 4;
+inline constexpr int kSettingShadows = 5;  // 1 draws the characters' shadows
 inline constexpr int kSettingMidiMode = 6;
 inline constexpr int kSettingPatterns = 7;
 inline constexpr int kSettingHalfCells = 8;

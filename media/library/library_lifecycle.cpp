@@ -35,6 +35,7 @@
 #include "media/window/main_window.h"
 #include "media/window/network_lifecycle.h"
 #include "platform/fonts/font_service.h"
+#include "platform/gl3d/acceleration.h"
 #include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
 
@@ -125,7 +126,8 @@ int InitComLibrary()
 }
 
 // With KELVARIN_REPORT_DISPLAY=1 the start names the display road it took in one line on the
-// standard error, so a test can tell it from outside without turning the log file on.
+// standard error, and why where the output judged its GL renderer, so a test can tell it from
+// outside without turning the log file on.
 void ReportDisplayRoad(const DisplayOutput& output)
 {
     const std::optional<std::string> wanted = platform::ReadEnvironment("KELVARIN_REPORT_DISPLAY");
@@ -139,7 +141,12 @@ void ReportDisplayRoad(const DisplayOutput& output)
     } else if (display.hasDirect3DDevice != nullptr && display.hasDirect3DDevice() == 1) {
         road = "3d";
     }
-    std::fprintf(stderr, "display road: %s (%s driver)\n", road, output.name);
+    const std::optional<platform::gl3d::AccelerationVerdict> verdict = platform::gl3d::LastAccelerationVerdict();
+    if (verdict.has_value()) {
+        std::fprintf(stderr, "display road: %s (%s driver): %s\n", road, output.name, verdict->reason.c_str());
+    } else {
+        std::fprintf(stderr, "display road: %s (%s driver)\n", road, output.name);
+    }
 }
 
 int InitLibraryImpl()

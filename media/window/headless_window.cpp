@@ -2,12 +2,20 @@
 #include "media/window/headless_window.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <string>
 
 #include "media/window/input_devices.h"
+#include "media/window/input_script.h"
 #include "media/window/network_lifecycle.h"
+#include "media/window/waiting.h"
+#include "platform/clock/clock.h"
+#include "platform/files/native_files.h"
 #include "platform/signals/stop_signals.h"
+#include "platform/system/environment.h"
 
 namespace {
 
@@ -27,6 +35,11 @@ struct HeadlessWindow {
     std::array<int, kPadCount> pads{};
     std::deque<HeadlessInputEvent> queue;
     HeadlessPointerConfinement confinement;
+    // KELVARIN_INPUT_SCRIPT's events, fed into the queue by frame (the pump passes outside the
+    // library's waits since the window opened) and by the clock.
+    std::optional<InputScriptFeed> script;
+    std::int64_t frames = 0;
+    std::uint32_t openedAt = 0;
 };
 
 HeadlessWindow& Window()
@@ -74,9 +87,52 @@ void Apply(HeadlessWindow& window, const HeadlessInputEvent& event)
     }
 }
 
+// KELVARIN_INPUT_SCRIPT=FILE: the script is read and checked when the window opens; a script
+// that cannot be used stops the window with a message on the standard error.
+bool LoadInputScript(HeadlessWindow& window)
+{
+    window.script.reset();
+    const std::optional<std::string> path = platform::ReadEnvironment("KELVARIN_INPUT_SCRIPT");
+    if (!path.has_value()) {
+        return true;
+    }
+    std::string text;
+    std::string error;
+    std::optional<platform::ReadOnlyFile> file = platform::ReadOnlyFile::Open(*path);
+    if (!file.has_value()) {
+        error = "cannot be opened";
+    } else if (file->Size() > kInputScriptMaxBytes) {
+        error = "is longer than 1 MiB";
+    } else {
+        text.resize(static_cast<std::size_t>(file->Size()));
+        if (file->ReadAt(text.data(), text.size(), 0) != static_cast<std::int64_t>(text.size())) {
+            error = "cannot be read";
+        }
+    }
+    if (error.empty()) {
+        InputScriptResult parsed = ParseInputScript(text);
+        if (!parsed.ok) {
+            error = parsed.error;
+        } else {
+            window.script.emplace(std::move(parsed.script));
+        }
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "input script %s: %s\n", path->c_str(), error.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    return true;
+}
+
 int Create()
 {
     HeadlessWindow& window = Window();
+    if (!LoadInputScript(window)) {
+        return -1;
+    }
+    window.frames = 0;
+    window.openedAt = platform::NowMilliseconds();
     window.state = WindowState::Alive;
     return 0;
 }
@@ -88,6 +144,7 @@ void End()
     // end's pump loop stops.
     window.state = WindowState::Destroyed;
     window.queue.clear();
+    window.script.reset();
     ClearInput(window);
 }
 
@@ -102,6 +159,12 @@ int PumpOnce()
     // Ctrl+C (once the program watches for it) closes the window as its player would.
     if (window.state == WindowState::Alive && platform::StopSignalReceived()) {
         window.state = WindowState::Destroyed;
+    }
+    if (window.script.has_value() && window.state == WindowState::Alive) {
+        if (!InsideLibraryWait()) {
+            ++window.frames;
+        }
+        window.script->QueueDue(window.frames, platform::NowMilliseconds() - window.openedAt);
     }
     for (int i = 0; i < kEventsPerPass && window.state == WindowState::Alive && !window.queue.empty(); ++i) {
         const HeadlessInputEvent event = window.queue.front();

@@ -8,10 +8,26 @@
 
 namespace {
 constexpr int kAllInputs = 7;  // keyboard, pads and mouse
+
+thread_local int g_waitDepth = 0;
+
+// Marks the thread as inside a library wait for a scope.
+struct InsideWait {
+    InsideWait() { ++g_waitDepth; }
+    ~InsideWait() { --g_waitDepth; }
+    InsideWait(const InsideWait&) = delete;
+    InsideWait& operator=(const InsideWait&) = delete;
+};
+}  // namespace
+
+bool InsideLibraryWait()
+{
+    return g_waitDepth > 0;
 }
 
 int WaitMillisecondsWith(int milliseconds, const std::function<int()>& processMessage)
 {
+    const InsideWait inside;
     const std::uint32_t start = GetSystemMilliseconds();
     if (processMessage() != 0) {
         return 0;
@@ -32,6 +48,7 @@ int WaitMillisecondsWith(int milliseconds, const std::function<int()>& processMe
 int WaitForAnyInputWith(const std::function<int()>& processMessage,
                         const std::function<int(int)>& checkAnyInput)
 {
+    const InsideWait inside;
     bool closed = processMessage() != 0;
     while (!closed && checkAnyInput(kAllInputs) != 0) {
         platform::SleepMilliseconds(1);

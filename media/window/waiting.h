@@ -15,3 +15,7 @@ int WaitMillisecondsWith(int milliseconds, const std::function<int()>& processMe
 // The input code, or 0 when the window closed first.
 int WaitForAnyInputWith(const std::function<int()>& processMessage,
                         const std::function<int(int)>& checkAnyInput);
+
+// True while this thread runs WaitMilliseconds or WaitForAnyInput: the pump passes they make
+// are not frames of the game's own loop (the scripted input counts frames by the others).
+bool InsideLibraryWait();

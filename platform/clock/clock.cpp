@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -31,8 +32,20 @@ public:
             sched_yield();
             return;
         }
+        SleepUntilNanoseconds(NowNanoseconds() + std::uint64_t{milliseconds} * 1000000u);
+    }
+
+    void SleepUntilMicroseconds(std::uint64_t deadline) override
+    {
+        if (NowMicroseconds() < deadline) {
+            SleepUntilNanoseconds(deadline * 1000u);
+        }
+    }
+
+private:
+    static void SleepUntilNanoseconds(std::uint64_t deadline)
+    {
         LowerTimerSlack();
-        const std::uint64_t deadline = NowNanoseconds() + std::uint64_t{milliseconds} * 1000000u;
         const std::uint64_t wake = deadline - kSpinNanoseconds;
         const timespec until{static_cast<time_t>(wake / 1000000000u), static_cast<long>(wake % 1000000000u)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
@@ -42,7 +55,6 @@ public:
         }
     }
 
-private:
     // The spin before a deadline: about the wake-up delay of an idle machine, short enough to
     // cost little (a twentieth of a 1 ms sleep).
     static constexpr std::uint64_t kSpinNanoseconds = 50000;
@@ -88,6 +100,27 @@ void VirtualClock::SleepMilliseconds(std::uint32_t milliseconds)
     }
 }
 
+void Clock::SleepUntilMicroseconds(std::uint64_t deadline)
+{
+    for (std::uint64_t now = NowMicroseconds(); now < deadline; now = NowMicroseconds()) {
+        SleepMilliseconds(static_cast<std::uint32_t>(std::min<std::uint64_t>((deadline - now + 999) / 1000, 1000)));
+    }
+}
+
+void VirtualClock::SleepUntilMicroseconds(std::uint64_t deadline)
+{
+    std::uint64_t now = now_.load();
+    while (now < deadline && !now_.compare_exchange_weak(now, deadline)) {
+    }
+    if (now >= deadline) {
+        return;
+    }
+    sleeps_.fetch_add(1);
+    if (onSleep_) {
+        onSleep_(static_cast<std::uint32_t>((deadline - now + 999) / 1000));
+    }
+}
+
 Clock* InstallClock(Clock* clock)
 {
     Clock* previous = g_installedClock.exchange(clock);
@@ -113,6 +146,11 @@ std::uint64_t NowMicroseconds()
 void SleepMilliseconds(std::uint32_t milliseconds)
 {
     CurrentClock().SleepMilliseconds(milliseconds);
+}
+
+void SleepUntilMicroseconds(std::uint64_t deadline)
+{
+    CurrentClock().SleepUntilMicroseconds(deadline);
 }
 
 }  // namespace platform

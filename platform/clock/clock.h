@@ -17,6 +17,9 @@ public:
     virtual std::uint64_t NowMicroseconds() = 0;
     // Lets at least `milliseconds` of this clock's time pass (0 gives up the time slice).
     virtual void SleepMilliseconds(std::uint32_t milliseconds) = 0;
+    // Sleeps until NowMicroseconds() reads at least `deadline` (at once when it already does).
+    // By default in whole-millisecond sleeps; the real and the virtual clock end on the deadline.
+    virtual void SleepUntilMicroseconds(std::uint64_t deadline);
 };
 
 // Makes `clock` the time source of the process (tests); null restores the real clock. The
@@ -32,6 +35,8 @@ std::uint32_t NowMilliseconds();
 std::uint64_t NowMicroseconds();
 // Sleeps on the clock in force: real time normally, virtual time under a virtual clock.
 void SleepMilliseconds(std::uint32_t milliseconds);
+// Sleeps on the clock in force to an absolute deadline of its microsecond clock.
+void SleepUntilMicroseconds(std::uint64_t deadline);
 
 // A clock that moves only when told to, or when someone sleeps on it: a sleep of n ms moves it
 // on by n ms at once (and at least 1 ms, so a loop of 0 ms sleeps still sees time pass; the
@@ -48,6 +53,9 @@ public:
 
     std::uint64_t NowMicroseconds() override { return now_.load(); }
     void SleepMilliseconds(std::uint32_t milliseconds) override;
+    // Moves the clock to the deadline at once (a sleep, told to the hook in whole milliseconds
+    // rounded up); nothing when the deadline has passed.
+    void SleepUntilMicroseconds(std::uint64_t deadline) override;
 
     void AdvanceMicroseconds(std::uint64_t microseconds) { now_.fetch_add(microseconds); }
     void AdvanceMilliseconds(std::uint64_t milliseconds) { now_.fetch_add(milliseconds * 1000); }

@@ -235,6 +235,18 @@ std::uint32_t DirectDraw::RasterLine() const
     return static_cast<std::uint32_t>(into * TotalLines() / frame);
 }
 
+std::uint64_t DirectDraw::NextBlankStart() const
+{
+    // The raster line is (time into the frame) x lines / frame, so the blank starts at the
+    // first microsecond whose line reaches the screen's height; in a blank, the next one.
+    const std::uint64_t frame = 1000000 / mode_.refreshRate;
+    const std::uint64_t lines = TotalLines();
+    const std::uint64_t blankStart = (static_cast<std::uint64_t>(mode_.height) * frame + lines - 1) / lines;
+    const std::uint64_t now = profile_.nowMicroseconds();
+    const std::uint64_t frameStart = now - now % frame;
+    return now % frame >= blankStart ? frameStart + frame + blankStart : frameStart + blankStart;
+}
+
 Result DirectDraw::GetVerticalBlankStatus(int* inBlank)
 {
     if (inBlank == nullptr) {
@@ -258,6 +270,10 @@ Result DirectDraw::GetScanLine(std::uint32_t* line)
 Result DirectDraw::WaitForVerticalBlank(std::uint32_t /*flags*/)
 {
     if (profile_.nowMicroseconds == nullptr) {
+        return DD_OK;
+    }
+    if (profile_.sleepUntil != nullptr && mode_.refreshRate != 0) {
+        profile_.sleepUntil(NextBlankStart());
         return DD_OK;
     }
     // Out of a blank in progress, then to the start of the next one; each stage gives up after

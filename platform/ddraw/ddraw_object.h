@@ -32,6 +32,9 @@ struct CapabilityProfile {
     // clock each poll moves time a little and every wait ends.
     std::uint64_t (*nowMicroseconds)() = nullptr;
     void (*pollPause)() = nullptr;
+    // Sleeps until the time source reads at least the deadline. When set, the wait for the
+    // vertical blank sleeps to the blank's start instead of polling the raster.
+    void (*sleepUntil)(std::uint64_t microseconds) = nullptr;
 };
 
 class Clipper {
@@ -101,6 +104,8 @@ private:
     SurfaceFormat ModeFormat(int bitCount) const;
     std::uint32_t RasterLine() const;
     std::uint32_t TotalLines() const;
+    // The time source's reading at which the next vertical blank starts.
+    std::uint64_t NextBlankStart() const;
     bool InBlank() const { return RasterLine() >= static_cast<std::uint32_t>(mode_.height); }
 
     CapabilityProfile profile_;

@@ -27,11 +27,12 @@ inline bool ProgramIsBuilt()
     return std::filesystem::exists(BuiltProgram()) && std::filesystem::exists(BuiltDemoWriter());
 }
 
-// Writes the demo game into `game` with the writer's `options` (say "--no-greeting"); true when
+// Writes the demo game into `game` with the writer's `options` (as "--no-overlays"); true when
 // the writer succeeded.
 inline bool WriteDemoGame(const std::filesystem::path& game, const std::string& options = "")
 {
-    return RunShell("'" + BuiltDemoWriter().string() + "' " + options + " '" + game.string() + "' >/dev/null 2>&1") == 0;
+    return RunShell("'" + BuiltDemoWriter().string() + "' " + options + " '" + game.string() + "' >/dev/null 2>&1") ==
+           0;
 }
 
 inline std::string ReadWholeText(const std::filesystem::path& path)

@@ -49,6 +49,7 @@ std::uint32_t SpriteSheet(int x, int y, int tint)
 
 std::uint32_t Walker(int x, int y) { return SpriteSheet(x, y, 0); }
 std::uint32_t HeroSheet(int x, int y) { return SpriteSheet(x, y, 0x3F0000); }
+std::uint32_t HeroSheetB(int x, int y) { return SpriteSheet(x, y, 0x00003F); }
 
 std::uint32_t Shadow(int x, int y)
 {
@@ -89,6 +90,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures()
         {kDemoPondGraphic, Bmp(48, 160, DemoPondColour)},
         {kDemoWalkerSheet, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, Walker)},
         {kDemoHeroSheet, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, HeroSheet)},
+        {kDemoHeroSheetB, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, HeroSheetB)},
         {kDemoShadow, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, Shadow)},
         {kDemoSky, Bmp(320, 240, Sky)},
         {kDemoFog, Bmp(256, 256, Fog)},

@@ -1,5 +1,5 @@
 // The demo game's pictures and the game data that names them: the field's chip sheet and pond
-// autotile, the walker's and the hero's sprite sheets, a shadow (system type 9), the sky and the
+// autotile, the walker's sprite sheet and the hero's two, a shadow (system type 9), the sky and the
 // fog (system type 13, data 0 and 1), and the commands of the frame-counter common event that
 // show them. Every picture is a BMP file: the program decodes images by their bytes, whatever
 // the name. Used by the demo game writer.
@@ -18,7 +18,9 @@ namespace toolkit {
 inline constexpr const char* kDemoChipGraphic = "MapChip\\Field.bmp";
 inline constexpr const char* kDemoPondGraphic = "MapChip\\Pond.bmp";
 inline constexpr const char* kDemoWalkerSheet = "CharaChip\\Walker.bmp";
+// The two sheets the frame counter's party command swaps the hero between.
 inline constexpr const char* kDemoHeroSheet = "CharaChip\\Hero.bmp";
+inline constexpr const char* kDemoHeroSheetB = "CharaChip\\HeroB.bmp";
 inline constexpr const char* kDemoShadow = "CharaChip\\Shadow.bmp";
 inline constexpr const char* kDemoSky = "Picture\\Sky.bmp";
 inline constexpr const char* kDemoFog = "Picture\\Fog.bmp";

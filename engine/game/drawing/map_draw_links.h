@@ -1,7 +1,6 @@
 // What the map drawing is handed by the game that owns it: the map and the characters it draws,
 // the game's words and databases it reads, the graphic cache it loads from, the table it draws
-// through, and the draws of other features it calls in its order (the pictures of the map layer
-// and the screen tone). Every reference must outlive the map view that holds them.
+// through, and the draw of another feature it calls in its order (the pictures of the map layer). Every reference must outlive the map view that holds them.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +18,12 @@
 struct MapDrawHooks {
     // The pictures of layer `layer` (0 with count 1: the map layer, the negative numbers).
     std::function<void(int layer, int count)> drawPictureLayer;
-    // The screen tone's draws (additive: the tone's bright part and the flash; restoreWhite: the
-    // bright colour back to white); (0, 0) sets the bright colour of a dark tone.
-    std::function<void(int additive, int restoreWhite)> drawScreenTone;
 };
 
 struct MapDrawLinks {
     CurrentMap& map;
     Hero& hero;
-    MainInterpreter& interpreter;  // the effect level, the background and fog, the gauge and aim words
+    MainInterpreter& interpreter;  // the effect level, the background and fog, the tone, the gauge and aim words
     const GameDatabase& systemDatabase;  // type 13: backgrounds and fogs; type 9: shadows
     GraphicCache& cache;
     const DrawCalls& calls;

@@ -1,6 +1,8 @@
 // The map's draw order over the drawers and the sprites.
 #include "engine/game/drawing/map_drawing.h"
 
+#include "engine/game/screen/screen_effects.h"
+
 namespace {
 
 CharacterSprite* SpriteOfOwner(SpriteList& sprites, std::int32_t owner)
@@ -21,18 +23,18 @@ CharacterSprite* SpriteOfOwner(SpriteList& sprites, std::int32_t owner)
 
 }  // namespace
 
-MapView::MapView(const MapDrawLinks& drawLinks)
+MapDrawing::MapDrawing(const MapDrawLinks& drawLinks)
     : links(drawLinks), tileLayers(drawLinks.map), sprites(MakeSpriteList(drawLinks))
 {
 }
 
-void RebuildSprites(std::unique_ptr<MapView>& view, const MapDrawLinks& links)
+void RebuildSprites(std::unique_ptr<MapDrawing>& view, const MapDrawLinks& links)
 {
     view.reset();
-    view = std::make_unique<MapView>(links);
+    view = std::make_unique<MapDrawing>(links);
 }
 
-void DrawMap(MapView& view)
+void DrawMap(MapDrawing& view)
 {
     const MapDrawLinks& links = view.links;
     const CurrentMap& map = links.map;
@@ -43,9 +45,8 @@ void DrawMap(MapView& view)
     if (links.hooks.drawPictureLayer) {
         links.hooks.drawPictureLayer(0, 1);
     }
-    if (links.hooks.drawScreenTone) {
-        links.hooks.drawScreenTone(0, 0);
-    }
+    // The bright colour of a dark tone darkens the characters and the upper chips.
+    DrawScreenTone(links.calls, links.interpreter, false, false);
     BuildDrawOrder(view.drawOrder, map, links.hero);
     for (std::int32_t owner = NextDrawOwner(view.drawOrder); owner != kNoMoreOwners;
          owner = NextDrawOwner(view.drawOrder)) {

@@ -13,11 +13,11 @@
 #include "engine/game/drawing/sprite_list.h"
 #include "engine/game/drawing/tile_layer_drawer.h"
 
-class MapView {
+class MapDrawing {
 public:
-    explicit MapView(const MapDrawLinks& drawLinks);
-    MapView(const MapView&) = delete;
-    MapView& operator=(const MapView&) = delete;
+    explicit MapDrawing(const MapDrawLinks& drawLinks);
+    MapDrawing(const MapDrawing&) = delete;
+    MapDrawing& operator=(const MapDrawing&) = delete;
 
     MapDrawLinks links;
     TileLayerDrawer tileLayers;
@@ -28,7 +28,7 @@ public:
 };
 
 // The view made anew for the characters and the map as they are now.
-void RebuildSprites(std::unique_ptr<MapView>& view, const MapDrawLinks& links);
+void RebuildSprites(std::unique_ptr<MapDrawing>& view, const MapDrawLinks& links);
 
 // Draws the map and its characters. The view's place is the map's scroll in pixels.
-void DrawMap(MapView& view);
+void DrawMap(MapDrawing& view);

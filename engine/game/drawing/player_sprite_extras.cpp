@@ -7,6 +7,7 @@
 
 #include "engine/base/system_services.h"
 #include "engine/data/interpreter/event_interpreter.h"
+#include "engine/game/screen/screen_effects.h"
 
 namespace {
 
@@ -222,9 +223,8 @@ void DrawPlayerExtrasBefore(CharacterSprite& sprite, const MapCharacter& player,
 {
     const bool eventRuns = IsInterpreterBusy(links.interpreter);
     DrawAfterimages(sprite, player, links);
-    if (links.hooks.drawScreenTone) {
-        links.hooks.drawScreenTone(0, 0);
-    }
+    // The afterimages' bright colours give way to the dark tone's again.
+    DrawScreenTone(links.calls, links.interpreter, false, false);
     if (links.map.links.mapWords.nearEvent != 0 && !eventRuns) {
         const GraphicHandle pointer = EffectGraphic(sprite.pointerGraphic, SJIS_TEXT("picture\\右クリック.png"), links);
         if (pointer != -1) {

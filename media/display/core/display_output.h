@@ -70,6 +70,10 @@ struct DisplayOutput {
     // How many times the GPU drew or copied onto the surface (with the surface's own change
     // count it tells whether the picture changed).
     std::uint64_t (*surfaceGpuDraws)(const platform::ddraw::Surface& surface);
+    // ---- True where a full-screen mode switches the monitor's own mode, which then needs time
+    // to settle before the next change. False on our outputs: full screen uses the desktop's
+    // mode, so a screen-mode change waits for nothing.
+    bool switchesMonitorMode = false;
 };
 
 // The installed output; before any is installed one that shows nothing (every entry null).

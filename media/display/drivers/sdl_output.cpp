@@ -8,6 +8,7 @@
 #include "media/display/core/window_picture.h"
 #include "platform/ddraw/ddraw_surface.h"
 #include "platform/display/presenter.h"
+#include "platform/gl3d/acceleration.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/gl3d/gl_backend.h"
 #include "platform/gl3d/gl_sent_state.h"
@@ -18,7 +19,9 @@ namespace {
 
 // The presenter started on the window thread, and Direct3D offered exactly while it draws
 // through GL: its devices render on the presenter's context. Without GL 3.3 the display
-// offers no Direct3D and the start falls back to software drawing.
+// offers no Direct3D and the start falls back to software drawing. On a software rasteriser the
+// only device offered is a software one, which the Direct3D start does not take: such a machine
+// draws on the software road, many times faster there than its GL.
 bool StartPresenterAndOffer()
 {
     if (!platform::IsWindowThread() || !platform::StartPresenter()) {
@@ -28,6 +31,12 @@ bool StartPresenterAndOffer()
     const bool gl = platform::PresenterUsesGl();
     profile.available = gl;
     profile.renderer = gl ? platform::gl3d::Renderer::kOpenGL : platform::gl3d::Renderer::kRecordOnly;
+    if (gl) {
+        platform::gl3d::DeviceDesc device;
+        device.kind = platform::gl3d::JudgeCurrentContext().hardware ? platform::gl3d::DeviceKind::kTnLHal
+                                                                     : platform::gl3d::DeviceKind::kRgb;
+        profile.devices = {device};
+    }
     return true;
 }
 
@@ -129,6 +138,8 @@ void End()
     const platform::gl3d::Direct3DProfile defaults;
     platform::gl3d::TheDirect3DProfile().available = defaults.available;
     platform::gl3d::TheDirect3DProfile().renderer = defaults.renderer;
+    platform::gl3d::TheDirect3DProfile().devices = defaults.devices;
+    platform::gl3d::ForgetAccelerationVerdict();
     platform::EndPresenter();
     ResetWindowPicture();
 }

@@ -180,9 +180,16 @@ int SetFirstMode(const Mode& old)
     return -2;
 }
 
+// The spacing lets a monitor settle after it really switched modes. An output that never
+// switches the monitor's mode has nothing to settle, so its changes (two at every start) wait
+// for nothing.
 void SpaceFromTheLastChange()
 {
     DisplayState& state = TheDisplayState();
+    if (!ActiveDisplayOutput().switchesMonitorMode) {
+        state.lastModeChange = platform::NowMilliseconds();
+        return;
+    }
     const std::uint32_t now = platform::NowMilliseconds();
     if (state.lastModeChange != 0 && now - state.lastModeChange < kSpacingWindow) {
         platform::SleepMilliseconds(state.lastModeChange + kSpacingTarget - now);

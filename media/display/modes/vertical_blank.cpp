@@ -17,6 +17,11 @@ void PollPause()
     platform::SleepMilliseconds(0);
 }
 
+void SleepUntil(std::uint64_t microseconds)
+{
+    platform::SleepUntilMicroseconds(microseconds);
+}
+
 }  // namespace
 
 std::uint32_t WaitVerticalBlank()
@@ -47,4 +52,6 @@ void UseLibraryClockForRaster(platform::ddraw::CapabilityProfile* profile)
 {
     profile->nowMicroseconds = LibraryMicroseconds;
     profile->pollPause = PollPause;
+    // The wait for the blank sleeps to it: a poll would keep a core busy through the frame.
+    profile->sleepUntil = SleepUntil;
 }

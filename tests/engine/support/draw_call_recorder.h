@@ -217,7 +217,7 @@ inline const DrawCalls DrawCallRecorder::kCalls{
         r.brightRed = clamp(red);
         r.brightGreen = clamp(green);
         r.brightBlue = clamp(blue);
-        r.Write(Format("bright %d %d %d", red, green, blue));
+        if (!r.quiet) r.Write(Format("bright %d %d %d", red, green, blue));
         return 0;
     },
     [](int x, int y, GraphicHandle graphic, int transparent) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/core/file_access.h"
+#include "media/core/log.h"
 #include "media/core/start_directory.h"
 #include "media/display/drivers/headless_output.h"
 #include "media/library/driver_choice.h"
@@ -34,8 +35,8 @@ public:
         SetDriverSetting(DriverService::Network, "refuse");
         ResetHeadlessWindow();
         ResetHeadlessDisplay();
-        // The tests read the log file, which a game's start switches off.
-        SetLogFileOutput(1);
+        // The game's start turns the log off; these cases read it.
+        SetLogFileDisabled(false);
         started = InitLibrary() == 0;
         EXPECT_TRUE(started);
         SetTransparentColour(254, 0, 255);

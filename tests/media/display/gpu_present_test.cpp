@@ -156,6 +156,9 @@ TEST_F(GpuPresent, FramesTheDeviceDrewGoToTheWindowWithoutReadBack)
 {
     ScopedVariable video("SDL_VIDEODRIVER", "offscreen");
     ScopedVariable videoDriver("KELVARIN_VIDEO", "sdl");
+    // Mesa's offscreen GL is a software rasteriser, which the display would leave for the
+    // software road: this test is about the 3D road's present.
+    ScopedVariable render("KELVARIN_RENDER", "3d");
     TempFolder folder;
     CurrentDirectoryScope inFolder(folder.Path());
     const std::vector<std::uint8_t> bmp = PatternBmp(200, 150);

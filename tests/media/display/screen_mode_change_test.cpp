@@ -8,7 +8,9 @@
 #include "media/display/core/display_output.h"
 #include "media/display/core/graphics_core_link.h"
 #include "media/display/d3d/direct3d_state.h"
+#include "media/display/drivers/headless_output.h"
 #include "media/display/modes/display_settings.h"
+#include "platform/clock/clock.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gl3d/d3d_object.h"
 #include "tests/media/display/display_fixture.h"
@@ -119,8 +121,20 @@ TEST_F(ScreenModeChange, FullScreenRequestsFallBackInTurn)
     }
 }
 
+// The headless output as a machine whose full screen switches the monitor's own mode.
+const DisplayOutput& SwitchingOutput()
+{
+    static const DisplayOutput output = [] {
+        DisplayOutput switching = HeadlessDisplayOutput();
+        switching.switchesMonitorMode = true;
+        return switching;
+    }();
+    return output;
+}
+
 TEST_F(ScreenModeChange, ChangesCloseTogetherAreSpacedOnTheClock)
 {
+    InstallDisplayOutput(&SwitchingOutput());
     StartDirectDrawWithoutDirect3D();
     std::vector<std::uint32_t> sleeps;
     clock_.OnSleep([&sleeps](std::uint32_t length) {
@@ -138,6 +152,26 @@ TEST_F(ScreenModeChange, ChangesCloseTogetherAreSpacedOnTheClock)
     ASSERT_FALSE(sleeps.empty());
     EXPECT_EQ(sleeps.front(), 1560u);
     clock_.OnSleep(nullptr);
+}
+
+TEST_F(ScreenModeChange, AnOutputThatNeverSwitchesTheMonitorsModeWaitsForNothing)
+{
+    // The start's own change and a second at once, as a game's start makes them: no spacing.
+    std::vector<std::uint32_t> sleeps;
+    clock_.OnSleep([&sleeps](std::uint32_t length) {
+        if (length > 1) sleeps.push_back(length);
+    });
+    const std::uint64_t before = platform::NowMicroseconds();
+    StartDirectDrawWithoutDirect3D();
+    ASSERT_EQ(ChangeScreenMode(-1, -1, -1, 1, -1), 0);
+    ASSERT_EQ(ChangeScreenMode(-1, -1, -1, 1, -1), 0);
+    clock_.OnSleep(nullptr);
+    for (std::uint32_t sleep : sleeps) {
+        EXPECT_LT(sleep, 60u) << "no spacing sleep";
+    }
+    EXPECT_GT(TheDisplayState().lastModeChange, before / 1000) << "the change is still noted";
+    // What time passes is the frame measurement's own (a few frames), never a 2 s spacing.
+    EXPECT_LT(platform::NowMicroseconds() - before, 2000000u);
 }
 
 TEST_F(ScreenModeChange, ALaterChangeWhoseZBufferFailsKeepsTheDisplayWorking)

@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,9 +17,11 @@
 #include "media/display/drivers/headless_output.h"
 #include "media/display/modes/draw_road_choice.h"
 #include "platform/display/presenter.h"
+#include "platform/gl3d/acceleration.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/window/native_window.h"
 #include "tests/support/gl_driver_pin.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -110,6 +115,47 @@ TEST_F(SdlDisplay, OffersDirect3DExactlyWhileThePresenterIsOnGl)
         EXPECT_FALSE(gl3d::TheDirect3DProfile().available);
         EXPECT_EQ(gl3d::TheDirect3DProfile().renderer, gl3d::Renderer::kRecordOnly);
         EXPECT_FALSE(platform::IsPresenterStarted());
+    }
+    gl3d::ResetDirect3DProfile();
+}
+
+// On GL the offered device says what the renderer is: a software rasteriser offers only a
+// software device, which the Direct3D start does not take, unless KELVARIN_RENDER says
+// otherwise; the end forgets the judgement.
+TEST_F(SdlDisplay, TheOfferedDeviceFollowsTheRendererAndTheSwitch)
+{
+    namespace gl3d = platform::gl3d;
+    for (const char* render : {"", "3d", "software"}) {
+        SCOPED_TRACE(render);
+        gl3d::ResetDirect3DProfile();
+        std::optional<testing_support::ScopedVariable> variable;
+        if (render[0] != '\0') {
+            variable.emplace("KELVARIN_RENDER", render);
+        } else if (std::getenv("KELVARIN_RENDER") != nullptr) {
+            continue;  // the machine's own judgement only where nobody overrides it
+        }
+        OpenWindow("offscreen");
+        ASSERT_EQ(SdlDisplayOutput().start(ScreenMode{640, 480, 32}), 0);
+        testing_support::KeepGlDriversLoaded();
+        if (!platform::PresenterUsesGl()) {
+            SdlDisplayOutput().end();
+            GTEST_SKIP() << "no GL here";
+        }
+        const std::optional<gl3d::AccelerationVerdict> verdict = gl3d::LastAccelerationVerdict();
+        ASSERT_TRUE(verdict.has_value());
+        ASSERT_EQ(gl3d::TheDirect3DProfile().devices.size(), 1u);
+        const gl3d::DeviceKind kind = gl3d::TheDirect3DProfile().devices[0].kind;
+        EXPECT_EQ(kind, verdict->hardware ? gl3d::DeviceKind::kTnLHal : gl3d::DeviceKind::kRgb) << verdict->reason;
+        if (std::string(render) == "3d") {
+            EXPECT_TRUE(verdict->hardware);
+        } else if (std::string(render) == "software") {
+            EXPECT_FALSE(verdict->hardware);
+        } else {
+            EXPECT_NE(verdict->reason.find("GL renderer \""), std::string::npos) << verdict->reason;
+        }
+        SdlDisplayOutput().end();
+        EXPECT_FALSE(gl3d::LastAccelerationVerdict().has_value());
+        EXPECT_EQ(gl3d::TheDirect3DProfile().devices[0].kind, gl3d::DeviceKind::kTnLHal);
     }
     gl3d::ResetDirect3DProfile();
 }

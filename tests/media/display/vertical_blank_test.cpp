@@ -50,4 +50,24 @@ TEST_F(VerticalBlankTest, UnmeasuredFrameNeverSleepsInSteps)
     clock_.OnSleep(nullptr);
 }
 
+TEST_F(VerticalBlankTest, TheWaitForTheBlankSleepsOnceToItsStartAndNeverPolls)
+{
+    // From anywhere in the frame, a blank in progress included: one sleep, ending on the first
+    // microsecond of the next blank.
+    for (const std::uint64_t into : {0u, 1u, 9000u, 15840u, 15841u, 16000u, 16665u}) {
+        SCOPED_TRACE(into);
+        const std::uint64_t frame = 1000000 / 60;
+        clock_.AdvanceMicroseconds(frame - clock_.NowMicroseconds() % frame + into);
+        const std::uint64_t sleeps = clock_.SleepCount();
+        int polls = 0;
+        clock_.OnSleep([&polls](std::uint32_t length) { polls += length == 0 ? 1 : 0; });
+        ASSERT_EQ(ddraw_->WaitForVerticalBlank(0), platform::ddraw::DD_OK);
+        clock_.OnSleep(nullptr);
+        EXPECT_EQ(clock_.SleepCount() - sleeps, 1u);
+        EXPECT_EQ(polls, 0);
+        // 480 lines of 505 in a frame: the blank starts 15841 us into it.
+        EXPECT_EQ(clock_.NowMicroseconds() % frame, 15841u);
+    }
+}
+
 }  // namespace

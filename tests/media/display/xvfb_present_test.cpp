@@ -161,6 +161,9 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
     const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+    // Xvfb's GL is a software rasteriser, which the display would leave for the software road:
+    // this test is about the 3D road's present.
+    ScopedVariable render("KELVARIN_RENDER", "3d");
     TempFolder folder;
     CurrentDirectoryScope inFolder(folder.Path());
     SetLibraryServices(nullptr);

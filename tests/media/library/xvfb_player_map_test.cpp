@@ -10,19 +10,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
 
-#include "tests/support/built_program.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/x_server.h"
+#include "tests/support/program_on_x.h"
 
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 constexpr int kCell = 1024;  // one cell of the demo's field in precise units
@@ -48,51 +44,21 @@ TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
-    std::optional<XServer> server;
-    Display* x = StartXServer(server, 1024, 768, {});
-    if (x == nullptr) {
+    ProgramOnX run;
+    if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb could not start here";
     }
-    struct Connection {
-        Display* x;
-        ~Connection() { XCloseDisplay(x); }
-    } connection{x};
-    TempFolder folder;
-    const fs::path game = folder.Path() / "demo";
-    // The greeting's windows would hold the main interpreter and take the keys.
-    ASSERT_TRUE(WriteDemoGame(game, "--no-greeting"));
-    const fs::path errors = folder.Path() / "errors.txt";
-    ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
-    launch.set.push_back({"DISPLAY", *server->Display()});
-    launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
-    launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
-    launch.set.push_back({"KELVARIN_REPORT_MAP", "1"});
-    ChildProcess program(launch);
-    ASSERT_TRUE(program.Started());
-
-    std::vector<::Window> windows;
-    bool reported = false;
-    std::optional<int> early;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!(reported && !windows.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
-        early = program.WaitFor(milliseconds(100));
-        reported = ReadWholeText(errors).find("display road:") != std::string::npos;
-        windows = ClosableWindows(x);
-    }
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
-    ASSERT_FALSE(windows.empty()) << "no window appeared";
+    const std::string failure = run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP", "1"}});
+    ASSERT_TRUE(failure.empty()) << failure;
     // Five seconds of play.
-    early = program.WaitFor(milliseconds(5000));
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
-    for (::Window window : ClosableWindows(x)) {
-        SendDeleteWindow(x, window);
-    }
-    const std::optional<int> status = program.WaitFor(kLongestChildWait);
+    ASSERT_FALSE(run.Program().WaitFor(milliseconds(5000)).has_value()) << "the program ended by itself: "
+                                                                          << run.ErrorText();
+    const std::optional<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
-    const std::string report = ReadWholeText(errors);
+    const std::string report = run.ErrorText();
     EXPECT_TRUE(std::regex_search(report, std::regex("map report: map 1, scroll -?[0-9]+ -?[0-9]+, 3 events\n")))
         << report;
     std::smatch variables;

@@ -364,6 +364,10 @@ TEST_F(CharacterSpriteTest, AfterimagesFollowTheTrailUpToTheCountAndNotWhileStan
         hero.trailCell[i] = 100 + 3;
     }
     CharacterSprite sprite = SpriteOf({SpriteOwner::Kind::kHero, 0});
+    // A tone brighter in every colour sets no bright colour of its own: each one drawn is an
+    // afterimage's.
+    MainInterpreter& interpreter = GetMainInterpreter();
+    interpreter.toneR = interpreter.toneG = interpreter.toneB = 1;
     GetMainInterpreter().spriteValue = 5;
     std::vector<std::string> lines = Draw(sprite);
     std::vector<std::string> afterimages;
@@ -405,7 +409,7 @@ TEST_F(CharacterSpriteTest, ThePlayersPointerPullLineAndFlameAreDrawnAtItsPoint)
     Effect("CharaChip\\エフェクト・火炎方向.png", "flame");
     CharacterSprite sprite = SpriteOf({SpriteOwner::Kind::kHero, 0});
     std::vector<std::string> lines = Draw(sprite);
-    EXPECT_EQ(lines, (std::vector<std::string>{"tone 0 0", "blend 0 255", "graphic 288 180 walker:2 1"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"bright 255 255 255", "blend 0 255", "graphic 288 180 walker:2 1"}));
 
     mapWords.nearEvent = 1;
     words.pullLineSwitch = 1;
@@ -416,7 +420,7 @@ TEST_F(CharacterSpriteTest, ThePlayersPointerPullLineAndFlameAreDrawnAtItsPoint)
     hero.velocityY = 0;
     lines = Draw(sprite);
     const std::vector<std::string> expected = {
-        "tone 0 0",
+        "bright 255 255 255",
         "blend 0 160",
         "graphic 275 135 pointer:0 1",
         "blend 2 250",

@@ -1,7 +1,7 @@
 // A current map with the test session's hero and main interpreter, drawn through the recording
 // draw-call table: the graphic cache holds made-up groups whose handles the recorder names
-// ("chips:4" is element 4 of the group loaded as "chips"), the other features' draws write a
-// line of their own, and the system database can be given backgrounds, fogs and shadows.
+// ("chips:4" is element 4 of the group loaded as "chips"), the pictures' draw writes a line of
+// its own, and the system database can be given backgrounds, fogs and shadows.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,6 @@ protected:
         MapDrawHooks hooks;
         hooks.drawPictureLayer = [this](int layer, int count) {
             recorder.lines.push_back("pictures " + std::to_string(layer) + " " + std::to_string(count));
-        };
-        hooks.drawScreenTone = [this](int additive, int restoreWhite) {
-            recorder.lines.push_back("tone " + std::to_string(additive) + " " + std::to_string(restoreWhite));
         };
         return MapDrawLinks{map, GetHero(), GetMainInterpreter(), GetSystemDatabase(), cache, recorder.Calls(),
                             words, hooks, 1};

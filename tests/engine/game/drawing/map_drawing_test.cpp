@@ -69,12 +69,12 @@ TEST_F(MapDrawingTest, TheMapIsDrawnInItsLayersOrder)
     Walker(2, 2, true);  // on top: after every other character
     GetMainInterpreter().mapLayerA[0] = 0;
     GetMainInterpreter().mapLayerB[0] = 1;
-    std::unique_ptr<MapView> view;
+    std::unique_ptr<MapDrawing> view;
     RebuildSprites(view, DrawLinks());
     ASSERT_NE(view, nullptr);
     DrawMap(*view);
     const std::vector<std::string> expected = {
-        "blend 0 255", "part sky",  "blend 0 255", "graphic chips", "pictures 0 1", "tone 0 0",
+        "blend 0 255", "part sky",  "blend 0 255", "graphic chips", "pictures 0 1", "bright 255 255 255",
         "blend 0 255", "graphic walker",                                       // the hero
         "blend 0 255", "graphic walker", "blend 0 255", "graphic walker",    // event 0, event 1
         "blend 0 255", "graphic chips",                                       // the upper chip
@@ -95,7 +95,7 @@ TEST_F(MapDrawingTest, TheViewMadeAnewAfterTheCacheIsEmptiedFindsTheGraphicsAgai
     SetTile(0, 0, 0, 1);
     Walker(3, 3);
     GetMainInterpreter().mapLayerA[0] = 0;
-    std::unique_ptr<MapView> view;
+    std::unique_ptr<MapDrawing> view;
     RebuildSprites(view, DrawLinks());
     DrawMap(*view);
     ASSERT_EQ(view->sprites.events.size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(MapDrawingTest, ASteadyFrameAllocatesNothing)
     GetHero().isPlayer = 1;
     GetMainInterpreter().mapLayerA[0] = 0;
     GetMainInterpreter().mapLayerB[0] = 1;
-    std::unique_ptr<MapView> view;
+    std::unique_ptr<MapDrawing> view;
     RebuildSprites(view, DrawLinks());
     for (int frame = 0; frame < 3; ++frame) DrawMap(*view);
     recorder.quiet = true;

@@ -47,7 +47,7 @@ TEST_F(DemoSavesTest, TheCountGoesOnFromTheLastSaveInTheNextRun)
     const std::int32_t secondRun = GetVariableStore().GetVariable(counter);
     EXPECT_GE(secondRun, 1200);
     EXPECT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(toolkit::kDemoSaveSlot, counter, ""), 1200);
-    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front().second << ": " << boxes_.shown.front().first;
 }
 
 }  // namespace

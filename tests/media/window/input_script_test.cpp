@@ -1,0 +1,166 @@
+// The input script: its text format as untrusted input (a table of accepted and refused lines)
+// and its feed into the headless window by frame and by the clock.
+#include "media/window/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "media/window/headless_window.h"
+#include "media/window/waiting.h"
+#include "platform/clock/clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using Kind = HeadlessInputEvent::Kind;
+using testing_support::ScopedVariable;
+using testing_support::TempFolder;
+
+TEST(InputScript, EachEventReadsAsWritten)
+{
+    struct Case {
+        const char* line;
+        bool atFrame;
+        std::int64_t at;
+        Kind kind;
+        int code, x, y, bits;
+    };
+    const Case cases[] = {
+        {"frame 30 key down right", true, 30, Kind::KeyDown, 205, 0, 0, 0},
+        {"frame 31 key up Right", true, 31, Kind::KeyUp, 205, 0, 0, 0},
+        {"  frame 1\tkey down 44   # Z by its code", true, 1, Kind::KeyDown, 44, 0, 0, 0},
+        {"frame 2 key down F12", true, 2, Kind::KeyDown, 88, 0, 0, 0},
+        {"frame 2 key down return", true, 2, Kind::KeyDown, 28, 0, 0, 0},
+        {"0 ms pad 1 0x10", false, 0, Kind::PadBits, 1, 0, 0, 16},
+        {"1500 ms pad 8 3", false, 1500, Kind::PadBits, 8, 0, 0, 3},
+        {"frame 9 mouse move -5 480", true, 9, Kind::MouseMove, 0, -5, 480, 0},
+        {"frame 9 mouse buttons 0xff", true, 9, Kind::MouseButtons, 0, 0, 0, 255},
+        {"frame 9 mouse wheel -3", true, 9, Kind::MouseWheel, -3, 0, 0, 0},
+        {"frame 99 close\r", true, 99, Kind::CloseRequest, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const InputScriptResult result = ParseInputScript(c.line);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(result.script.events.size(), 1u);
+        const ScriptedInput& input = result.script.events[0];
+        EXPECT_EQ(input.atFrame, c.atFrame);
+        EXPECT_EQ(input.at, c.at);
+        EXPECT_EQ(input.event.kind, c.kind);
+        EXPECT_EQ(input.event.code, c.code);
+        EXPECT_EQ(input.event.x, c.x);
+        EXPECT_EQ(input.event.y, c.y);
+        EXPECT_EQ(input.event.bits, c.bits);
+    }
+}
+
+TEST(InputScript, BadLinesAreRefusedWithTheirLineAndWhy)
+{
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"\n# only a comment\n\nframe 0 key down z", "line 4: expected a moment: 'frame N' (N from 1) or 'N ms'"},
+        {"frame 1", "line 1: an event must follow the moment"},
+        {"frame 1 key down", "line 1: expected 'key down <key>' or 'key up <key>'"},
+        {"frame 1 key press z", "line 1: expected 'key down <key>' or 'key up <key>'"},
+        {"frame 1 key down 256", "line 1: unknown key '256'"},
+        {"frame 1 key down \x01\xff", "line 1: unknown key '\?\?'"},
+        {"frame 1 pad 9 1", "line 1: expected 'pad <1-8> <bits>'"},
+        {"frame 1 pad 1 -1", "line 1: expected 'pad <1-8> <bits>'"},
+        {"frame 1 mouse move 1", "line 1: expected 'mouse move <x> <y>'"},
+        {"frame 1 mouse move 100001 0", "line 1: expected 'mouse move <x> <y>'"},
+        {"frame 1 mouse wheel 0x", "line 1: expected 'mouse move <x> <y>'"},
+        {"frame 1 jump", "line 1: unknown event 'jump'"},
+        {"frame 1 close now", "line 1: unknown event 'close'"},
+        {"frame 99999999999999999999 close", "line 1: expected a moment"},
+        {"-5 ms close", "line 1: expected a moment"},
+        {"frame 1 close\n" + std::string(201, ' '), "line 2: longer than 200 characters"},
+        {std::string(kInputScriptMaxBytes + 1, '#'), "the script is longer than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const InputScriptResult result = ParseInputScript(c.text);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+    }
+    std::string many;
+    for (std::size_t i = 0; i <= kInputScriptMaxEvents; ++i) {
+        many += "0 ms close\n";
+    }
+    ASSERT_LE(many.size(), kInputScriptMaxBytes);
+    EXPECT_NE(ParseInputScript(many).error.find("line 50001: more than 50000 events"), std::string::npos)
+        << ParseInputScript(many).error;
+}
+
+class InputScriptWindow : public ::testing::Test {
+protected:
+    InputScriptWindow() : clock_(1000000), scoped_(clock_) { ResetHeadlessWindow(); }
+    ~InputScriptWindow() override
+    {
+        HeadlessWindowDriver().end();
+        ResetHeadlessWindow();
+    }
+    static bool KeyHeld(int code)
+    {
+        std::uint8_t keys[256] = {};
+        HeadlessWindowDriver().readKeyboard(keys);
+        return keys[code] != 0;
+    }
+
+    TempFolder folder_;
+    platform::VirtualClock clock_;
+    platform::ScopedClock scoped_;
+};
+
+TEST_F(InputScriptWindow, EventsComeAtTheirFrameOrTimeInTheFilesOrder)
+{
+    folder_.Write("walk.txt",
+                  "frame 3 key down right\n"
+                  "frame 5 key up right\n"
+                  "100 ms pad 2 0x5\n"
+                  "frame 6 close\n");
+    const ScopedVariable script("KELVARIN_INPUT_SCRIPT", (folder_.Path() / "walk.txt").string());
+    const WindowDriver& window = HeadlessWindowDriver();
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startInput(), 0);
+    const auto pass = [&window] { return window.pumpOnce(); };
+    EXPECT_EQ(pass(), 0);
+    EXPECT_EQ(pass(), 0);
+    EXPECT_FALSE(KeyHeld(205));
+    EXPECT_EQ(pass(), 0);  // frame 3
+    EXPECT_TRUE(KeyHeld(205));
+    // The passes of a library wait are not frames.
+    WaitMillisecondsWith(5, [&pass] { return pass(); });
+    EXPECT_TRUE(KeyHeld(205));
+    EXPECT_EQ(pass(), 0);
+    EXPECT_EQ(pass(), 0);  // frame 5
+    EXPECT_FALSE(KeyHeld(205));
+    // The pad's line waits for its time, and the close after it waits for the pad.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pass(), 0);
+    }
+    EXPECT_EQ(window.padBits(2), 0);
+    clock_.AdvanceMilliseconds(100);
+    EXPECT_EQ(pass(), -1);
+    EXPECT_EQ(window.padBits(2), 0) << "a closed window holds no input";
+    EXPECT_TRUE(window.isDestroyed());
+}
+
+TEST_F(InputScriptWindow, AScriptThatCannotBeUsedStopsTheWindowFromOpening)
+{
+    folder_.Write("bad.txt", "frame 1 key down z\nframe 2 key hold z\n");
+    for (const std::string& path : {(folder_.Path() / "bad.txt").string(), (folder_.Path() / "missing.txt").string()}) {
+        const ScopedVariable script("KELVARIN_INPUT_SCRIPT", path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(HeadlessWindowDriver().create(), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("input script " + path + ": "), std::string::npos) << said;
+    }
+}
+
+}  // namespace

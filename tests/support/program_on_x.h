@@ -1,0 +1,106 @@
+// The built program on a demo game in a real window, as the tests under Xvfb start it: an X
+// server of the test's own, the demo written into a fresh folder, the program started there on
+// SDL's x11 video with the display road reported, and its window found once the start named the
+// road (a slow machine and a sanitised build take their time: up to two minutes). Everything
+// started ends with the object, the program first.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
+
+namespace testing_support {
+
+class ProgramOnX {
+public:
+    // Starts the X server (1024 x 768); `tools` are programs the test needs beside Xvfb (full
+    // paths): without one of them there is no server.
+    explicit ProgramOnX(std::initializer_list<const char*> tools = {}) : x_(StartXServer(server_, 1024, 768, tools)) {}
+    ~ProgramOnX()
+    {
+        program_.reset();
+        if (x_ != nullptr) {
+            XCloseDisplay(x_);
+        }
+    }
+    ProgramOnX(const ProgramOnX&) = delete;
+    ProgramOnX& operator=(const ProgramOnX&) = delete;
+
+    // Null when the server could not start here.
+    ::Display* X() const { return x_; }
+    std::string DisplayName() const { return server_.has_value() && server_->Display() ? *server_->Display() : ""; }
+    std::filesystem::path Game() const { return folder_.Path() / "demo"; }
+    std::filesystem::path Errors() const { return folder_.Path() / "errors.txt"; }
+    std::string ErrorText() const { return ReadWholeText(Errors()); }
+
+    // Writes the demo game with the writer's `options` (as "--no-overlays") and starts the program
+    // on it with `environment` added; then waits for its window. Empty when the window is up,
+    // otherwise what went wrong.
+    std::string Start(const std::string& options = "",
+                      const std::vector<std::pair<std::string, std::string>>& environment = {})
+    {
+        if (!WriteDemoGame(Game(), options)) {
+            return "the demo writer failed";
+        }
+        ChildLaunch launch = ProgramLaunch(Game(), folder_.Path() / "runtime", Errors());
+        launch.set.push_back({"DISPLAY", DisplayName()});
+        launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
+        launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
+        for (const auto& variable : environment) {
+            launch.set.push_back(variable);
+        }
+        program_.emplace(launch);
+        if (!program_->Started()) {
+            return "the program could not be started";
+        }
+        bool reported = false;
+        std::optional<int> early;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!(reported && !windows_.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
+            early = program_->WaitFor(std::chrono::milliseconds(100));
+            reported = ErrorText().find("display road:") != std::string::npos;
+            windows_ = ClosableWindows(x_);
+        }
+        if (early.has_value()) {
+            return "the program ended by itself: " + ErrorText();
+        }
+        if (windows_.empty()) {
+            return "no window appeared";
+        }
+        return {};
+    }
+
+    ChildProcess& Program() { return *program_; }
+    // The program's windows as the start found them.
+    const std::vector<::Window>& Windows() const { return windows_; }
+
+    // Sends the window manager's close request to every window the program shows and waits for
+    // it to end; its status, none when it did not end.
+    std::optional<int> Close()
+    {
+        for (::Window window : ClosableWindows(x_)) {
+            SendDeleteWindow(x_, window);
+        }
+        return program_->WaitFor(kLongestChildWait);
+    }
+
+private:
+    std::optional<XServer> server_;
+    ::Display* x_;
+    TempFolder folder_;
+    std::optional<ChildProcess> program_;  // declared last: it ends before the server
+    std::vector<::Window> windows_;
+};
+
+}  // namespace testing_support
