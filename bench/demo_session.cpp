@@ -11,10 +11,12 @@
 
 namespace bench_support {
 
-DemoSession::DemoSession(const char* folderName)
+DemoSession::DemoSession(const char* folderName, bool withGreeting)
     : folder_(std::filesystem::temp_directory_path() / folderName), before_(std::filesystem::current_path())
 {
-    if (!toolkit::WriteDemoGame(folder_, {}, &error_)) {
+    toolkit::DemoGameOptions options;
+    options.withoutGreeting = !withGreeting;
+    if (!toolkit::WriteDemoGame(folder_, options, &error_)) {
         if (error_.empty()) {
             error_ = "the demo game could not be written";
         }

@@ -10,8 +10,9 @@ namespace bench_support {
 
 class DemoSession {
 public:
-    // Writes the demo game into the temporary folder `folderName` and starts it; Ok() tells.
-    explicit DemoSession(const char* folderName);
+    // Writes the demo game into the temporary folder `folderName` and starts it; Ok() tells. The
+    // greeting's windows are left out unless `withGreeting`.
+    explicit DemoSession(const char* folderName, bool withGreeting = false);
     ~DemoSession();
     DemoSession(const DemoSession&) = delete;
     DemoSession& operator=(const DemoSession&) = delete;

@@ -36,6 +36,8 @@ constexpr DrawCalls kLibraryDrawCalls{
     RenderGraphicRotatedAt,
     RenderLine,
     RenderCircle,
+    MoveMouseCursor,
+    QueryGraphicSize,
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ struct DrawCalls {
                                   GraphicHandle graphic, int transparent, int turn);
     int (*renderLine)(int x1, int y1, int x2, int y2, ColorValue colour, int thickness);
     int (*renderCircle)(int centreX, int centreY, int radius, ColorValue colour, int fill);
+
+    // The message and choice windows: the pointer put on the chosen line, a graphic's size.
+    int (*moveMouseCursor)(int x, int y);
+    int (*queryGraphicSize)(GraphicHandle graphic, int* width, int* height);
 };
 
 // The library's own functions.

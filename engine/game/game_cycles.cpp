@@ -11,8 +11,8 @@
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_sound.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/program_end.h"
+#include "engine/game/scene_windows.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
 
@@ -81,8 +81,6 @@ void BeginGameCycle(GameScene&)
     // The old cycle's sound manager goes with it: its sounds are deleted here, never by a
     // destructor.
     DeleteAllSoundHandles(0);
-    LoadMessageWindowGraphics();
-    LoadChoiceWindowGraphics();
     GetGameSystem().paused = 0;
     StartCycleReplay(Session().saveRun);
     if (!cycleStart.firstCycle) {
@@ -94,6 +92,10 @@ void BeginGameCycle(GameScene&)
     GetGameSystem().snapshotGraphic = -1;
     GetGameSystem().frozenGraphic = -1;
     MakeCycleAnew();
+    // The windows are the new cycle's: their graphics are loaded into them, not into the old
+    // cycle's that goes.
+    LoadMessageWindowGraphics();
+    LoadChoiceWindowGraphics();
     GameSystem& game = GetGameSystem();
     RemakeScreenGraphics(game);
     game.frameFactor = cycleStart.frameFactor;

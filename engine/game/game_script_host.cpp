@@ -6,7 +6,6 @@
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_sound.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/map/current_map.h"
 #include "engine/map/map_event_requests.h"
 #include "engine/map/map_scroll.h"
@@ -53,6 +52,22 @@ public:
         return std::string(text.data());
     }
     void DeleteKeyInput(std::int32_t handle) override { DeleteKeyInputHandle(handle); }
+    std::int32_t OpenKeyInput(const KeyInputRequest& request) override
+    {
+        std::int64_t colours[7];
+        for (int i = 0; i < 7; ++i) {
+            colours[i] = GetNearestColorValue(request.colours[i][0], request.colours[i][1], request.colours[i][2]);
+        }
+        SetKeyInputColors(colours[0], colours[1], colours[2], colours[3], colours[4], colours[5], colours[6], 0, 0, 0,
+                          -1, -1);
+        SetDefaultFontSize(request.fontSize);
+        const KeyInputHandle handle = CreateKeyInputHandle(request.maxLength, request.cancelAllowed ? 1 : 0, 0, 0);
+        if (handle == -1) {
+            return -1;
+        }
+        ActivateKeyInputHandle(handle);
+        return handle;
+    }
     void StepKeyInputWait(EventInterpreter& interpreter) override { ::StepKeyInputWait(interpreter); }
     void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
     {

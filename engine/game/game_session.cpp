@@ -16,7 +16,6 @@
 #include "engine/game/game_sound.h"
 #include "engine/game/live_game_state_link.h"
 #include "engine/game/pictures/picture_drawing.h"
-#include "engine/game/pending/frame_parts.h"
 #include "media/media.h"
 
 namespace {

@@ -37,7 +37,9 @@
 #include "engine/game/settings_file.h"
 #include "engine/game/saves/save_manager.h"
 #include "engine/game/sound/sound_manager.h"
+#include "engine/game/windows/choice_window.h"
 #include "engine/game/windows/coded_text.h"
+#include "engine/game/windows/message_window.h"
 #include "engine/game/windows/text_font_cache.h"
 #include "engine/map/animation_intervals.h"
 #include "engine/map/current_map.h"
@@ -97,6 +99,12 @@ public:
     // session's text fonts and the text settings in force.
     PictureImageCache pictureImages;
     PictureList pictures;
+    // The scene's windows share their words with the commands through the game system and play
+    // their effects through the cycle's sound manager.
+    WindowLinks windowLinks{gameSystem, gameSystem.windowActive, mainInterpreter, LibraryDrawCalls(),
+                            [this](std::int32_t id) { sound.PlayDatabaseSound(kSoundKindEffect, id, 0, 0); }};
+    MessageWindow messageWindow{windowLinks};
+    ChoiceWindow choiceWindow{windowLinks};
     // What the map view draws and reads: this cycle's map, hero, words and cache.
     MapDrawLinks mapDrawLinks;
     // Made anew with the sprite list (RebuildSprites, engine/game/cycle_map_drawing.h) when the loop

@@ -12,7 +12,6 @@
 #include "engine/game/game_session.h"
 #include "engine/game/graphics_restore.h"
 #include "engine/game/main_loop.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"

@@ -8,6 +8,7 @@
 
 #include "engine/data/interpreter/script_words.h"
 #include "engine/game/drawing/drawing_words.h"
+#include "engine/game/windows/window_words.h"
 #include "engine/map/map_words.h"
 #include "media/media.h"
 
@@ -18,40 +19,26 @@ class EventInterpreter;
 // the current map shares with the characters and the system variables (restitution, landed,
 // collided, auto-scroll, near event) are its MapWords part, which the map is handed; the words
 // the map drawing reads (the background detail, the flame and pull-line switches) are its
-// DrawingWords part, which the map view is handed.
-class GameSystem : public ScriptWords, public MapWords, public DrawingWords {
+// DrawingWords part, which the map view is handed; the texts and flags the message and choice
+// commands share with the windows are its WindowWords part.
+class GameSystem : public ScriptWords, public MapWords, public DrawingWords, public WindowWords {
 public:
     std::string unusedText;
-    std::string pendingMessage;
     std::string messageCommandText;
     std::string transitionText;
-    std::string choiceText;  // the pending choice text
-    std::int32_t messageWaitMode = -1;
-    std::int32_t messageValues[4] = {99, 0, 0, 0};
-    std::int32_t choiceWaitIndex = -1;
-    std::int32_t choiceValues[5] = {-1, 99, 0, 0, 0};
-    std::uint8_t windowBytes[5] = {0, 0, 0, 0, 0};
     std::uint8_t mapChangeRequested = 0;
     std::uint8_t transitionBytes[2] = {0, 0};
     std::int32_t targetMap = 0, targetX = 0, targetY = 0;
     std::int32_t targetDirection = 2;  // the hero's direction when the transfer was asked
     std::int32_t commandValues[4] = {0, 0, 0, 0};
-    EventInterpreter* messageWaiter = nullptr;
-    EventInterpreter* choiceWaiter = nullptr;
     std::int32_t waiterValue = 0;
-    std::uint8_t messageHasChoice = 0;
-    std::uint8_t choiceClosed = 0;
     std::uint8_t drawSuppress = 0;
     std::uint8_t fadePlain = 1;
     std::int32_t transitionCounter = 20, transitionTotal = 20;
     std::int32_t ruleGraphic = 0;
     GraphicHandle snapshotGraphic = -1;  // a 640x480 blank graphic once the scene makes it
     GraphicHandle frozenGraphic = -1;
-    std::int32_t messageWindowOpen = 0;  // system variable 12
-    std::uint8_t messageComplete = 0;
     std::int32_t commandValue = 0;
-    std::int32_t exportedCursor = -1;    // system variable 20: the choice window's cursor
-    std::uint8_t choiceBytes[3] = {0, 0, 0};  // [1] is the choice-input lock
     std::int32_t osPlatformId = 2;       // selects the text drawing's font-size adjustments
     std::int32_t perFrameCommandCount = 0;
     std::int32_t mouseLock = 1;

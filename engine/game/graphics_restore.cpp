@@ -3,8 +3,8 @@
 
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/pictures/picture_list.h"
+#include "engine/game/scene_windows.h"
 
 void RestoreGameGraphics()
 {

@@ -5,7 +5,6 @@
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/pictures/picture_list.h"
 #include "engine/map/current_map.h"
 #include "media/media.h"

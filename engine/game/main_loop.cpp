@@ -11,11 +11,11 @@
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/input_state.h"
 #include "engine/game/pictures/picture_drawing.h"
 #include "engine/game/pictures/picture_update.h"
 #include "engine/game/program_end.h"
+#include "engine/game/scene_windows.h"
 #include "engine/game/screen/screen_effects.h"
 #include "engine/map/current_map.h"
 #include "engine/map/hero.h"
@@ -172,7 +172,7 @@ void RunFrame(GameScene& scene)
         DrawChoiceWindow();
         DrawPictureLayer(calls, pictures, true, kPictureGroupScreen);
         DrawTransition(calls, game, TransitionOf(game));
-        DrawActiveKeyInput();
+        DrawKeyInputLine();
         DrawFrameInfo();
         PresentBackScreen();
     }

@@ -5,6 +5,7 @@
 #include "media/display/core/display_upcalls.h"
 #include "media/display/core/draw_road_table.h"
 #include "media/display/core/front_screen_timer.h"
+#include "media/display/core/screen_colours.h"
 #include "media/display/core/temp_primary_copy.h"
 #include "media/display/core/window_picture.h"
 #include "media/display/display_api.h"
@@ -22,6 +23,7 @@
 #include "media/graphics/movie_sound_link.h"
 #include "media/graphics/movies.h"
 #include "media/graphics/screen_log.h"
+#include "media/graphics/text_drawing.h"
 #include "media/library/library_lifecycle.h"
 #include "media/sound/movie_sounds.h"
 #include "media/window/main_window.h"
@@ -70,6 +72,27 @@ Rect ClipAreaForWindow()
 void SetTextureGraphicsForWindow(int on)
 {
     SetTextureGraphicsImpl(on);
+}
+
+// The font slots the key-input line draws its text with.
+int DefaultFontForWindow()
+{
+    return GetDefaultFontHandle();
+}
+
+int FontSizeForWindow(int font)
+{
+    return GetFontHandleSizeImpl(font);
+}
+
+int TextWidthForWindow(const char* text, int length, int font)
+{
+    return GetTextWidthWithFontImpl(text, length, font, 0);
+}
+
+int RenderTextForWindow(int x, int y, const char* text, std::uint32_t colour, int font, std::uint32_t edgeColour)
+{
+    return RenderTextWithFontImpl(x, y, text, colour, font, edgeColour, 0);
 }
 
 // ---- What the display asks of the layers above it ----
@@ -206,6 +229,11 @@ void WireServicesTogether()
     services.pauseAllMovies = PauseAllMoviesForWindow;
     services.resumeAllMovies = ResumeAllMoviesForWindow;
     services.releaseAllMovieObjects = ReleaseAllMovieObjectsForWindow;
+    services.defaultFontHandle = DefaultFontForWindow;
+    services.fontSize = FontSizeForWindow;
+    services.textWidth = TextWidthForWindow;
+    services.renderText = RenderTextForWindow;
+    services.nearestColour = GetNearestColorValueImpl;
     InstallWindowServices(services);
     MovieSoundLink movieSound;
     movieSound.open = OpenMovieSound;

@@ -6,7 +6,8 @@
 # event it called and waited for the walker's jump) and erased itself (no page).
 # Arguments: PROGRAM, DEMO_TOOL, WORK.
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${DEMO_TOOL} ${WORK} RESULT_VARIABLE made)
+# The map alone: the greeting's windows would hold the main interpreter and the walker with it.
+execute_process(COMMAND ${DEMO_TOOL} --no-greeting ${WORK} RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "demo_game failed: ${made}")
 endif()

@@ -5,9 +5,10 @@
 # refreshed a frame late, so within one). Arguments: PROGRAM, DEMO_TOOL, WORK, FRAMES, MODE
 # (plain or archived).
 file(REMOVE_RECURSE ${WORK})
-set(demo_args ${WORK})
+# The map alone: the greeting's windows would hold the main interpreter.
+set(demo_args --no-greeting ${WORK})
 if(MODE STREQUAL "archived")
-  set(demo_args --archive ${WORK})
+  set(demo_args --archive --no-greeting ${WORK})
 endif()
 execute_process(COMMAND ${DEMO_TOOL} ${demo_args} RESULT_VARIABLE made)
 if(NOT made EQUAL 0)

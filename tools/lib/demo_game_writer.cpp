@@ -1,6 +1,7 @@
 // The demo game's files.
 #include "tools/lib/demo_game_writer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "tools/lib/database_writer.h"
 #include "tools/lib/demo_game_pictures.h"
 #include "tools/lib/demo_game_sounds.h"
+#include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
 #include "tools/lib/tileset_file_writer.h"
@@ -75,6 +77,8 @@ GameDatabase SystemDatabase()
     // Type 12: the text colours (red, green, blue).
     db.types[12] = NumberType({{255, 255, 255}, {255, 200, 120}, {120, 200, 255}});
     AddDemoBackdrops(db);
+    // Types 10 and 12: the windows' graphics and all fourteen text colours.
+    AddDemoWindowTypes(db);
     return db;
 }
 
@@ -343,6 +347,14 @@ MapEventRecord Greeter()
     return Event(kDemoGreeterEvent, "greeter", kDemoStartX, kDemoStartY, {page});
 }
 
+// The greeting stands on the start cell too and runs after the greeter (tools/lib/demo_game_windows.h).
+MapEventRecord Greeting()
+{
+    EventPage page = Page(-1, "", 4);
+    SetCommands(page, DemoGreetingCommands());
+    return Event(kDemoGreetingEvent, "greeting", kDemoStartX, kDemoStartY, {page});
+}
+
 // The lamp shows chip 5, or chip 6 while variable 2 is 1.
 MapEventRecord Lamp()
 {
@@ -358,7 +370,7 @@ MapEventRecord Lamp()
 
 // The start map: 60 x 40 cells, ground of wall chips on rows 36 to 39 with a pond in it, walls
 // at both sides, a platform, a tree whose top is drawn above the characters, and three events.
-MapData FieldMap()
+MapData FieldMap(const DemoGameOptions& options)
 {
     MapData map;
     map.header.name = "Field";
@@ -375,6 +387,9 @@ MapData FieldMap()
     FillTiles(map, 1, 40, 34, 40, 35, kFieldTrunkChip);
     FillTiles(map, 2, 39, 31, 41, 33, kFieldTreeTopChip);
     map.events = {Walker(), Greeter(), Lamp()};
+    if (!options.withoutGreeting) {
+        map.events.push_back(Greeting());
+    }
     map.header.eventCount = static_cast<std::int32_t>(map.events.size());
     for (const MapEventRecord& record : map.events) {
         MarkEventIdInUse(map, record.id, true);
@@ -411,7 +426,7 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     }
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
-    const std::string fieldFile = Bytes(MakeMapFile(FieldMap()));
+    const std::string fieldFile = Bytes(MakeMapFile(FieldMap(options)));
     const std::string tilesets = Bytes(MakeTilesetFile(FieldTilesets()));
     const std::string commonEvents = Bytes(MakeCommonEventFile(events));
     if (mapFile.empty() || fieldFile.empty() || tilesets.empty() || commonEvents.empty()) {
@@ -448,6 +463,13 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     }
     for (const auto& [name, bytes] : pictureFiles) {
         if (!WriteFile(data / name, bytes, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : DemoWindowPictures()) {
+        std::string path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (!WriteFile(data / path, Bytes(bytes), error)) {
             return false;
         }
     }

@@ -9,8 +9,9 @@
 // and counts into variable 4; common event 2 sets variable 6 to its argument + 100; common
 // events 3 and 4 are the player's input. The pictures the tile set and the events show are
 // written too, with a sky and a fog in system type 13 that common event 0 shows
-// (tools/lib/demo_game_images.h). Used by tools/demo_game, run.sh and the tests of the game
-// start.
+// (tools/lib/demo_game_images.h), and a greeting on the start cell shows the message and choice
+// windows (tools/lib/demo_game_windows.h). Used by tools/demo_game, run.sh and the tests of the
+// game start.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +27,9 @@ struct DemoGameOptions {
     // Leave out the pictures and their images (for checks that run the frame counter without
     // the library's fonts, which its text picture needs).
     bool withoutPictures = false;
+    // Leave out the greeting's touch event (its windows hold the main interpreter): for the
+    // tests that count frames of the map alone.
+    bool withoutGreeting = false;
     // When not empty: the frame counter downloads this URL once into "News\\" (under the game's
     // folder), its text into string variable kDemoDownloadTextVariable.
     std::string downloadUrl;

@@ -20,6 +20,16 @@ struct RequestedMapEvent {
     SharedCommands commands;  // its active page's commands
 };
 
+// A key-input line for the text-input command: its first seven colours (red, green, blue each;
+// colours 8 to 10 are black, 11 and 12 kept), the default font size its text takes, the longest
+// text and whether the player may cancel.
+struct KeyInputRequest {
+    std::int32_t colours[7][3] = {};
+    std::int32_t fontSize = 12;
+    std::int32_t maxLength = 0;
+    bool cancelAllowed = false;
+};
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
@@ -56,6 +66,8 @@ public:
     // The text of a key-input line (empty for no such line).
     virtual std::string KeyInputText(std::int32_t handle) = 0;
     virtual void DeleteKeyInput(std::int32_t handle) = 0;
+    // Opens and activates a key-input line: its handle, or -1 when none could be made.
+    virtual std::int32_t OpenKeyInput(const KeyInputRequest& request) = 0;
     // One poll of a waiting key-input command of `interpreter`.
     virtual void StepKeyInputWait(EventInterpreter& interpreter) = 0;
 

@@ -15,13 +15,13 @@ namespace {
 // {code, minimum integers (the code included), minimum strings, handler, name}. A condition
 // branch reads up to 15 conditions, a call up to 15 + 15 arguments.
 constexpr CommandEntry kCommands[] = {
-    {101, 1, 1, PendingCommand, "show message"},
-    {102, 2, 0, PendingCommand, "show choices"},
-    {104, 1, 0, PendingCommand, "end the open choice"},
-    {111, 47, 0, PendingCommand, "variable condition branch"},
-    {112, 32, 15, PendingCommand, "string condition branch"},
+    {101, 1, 1, ShowMessageCommand, "show message"},
+    {102, 2, 0, ShowChoicesCommand, "show choices"},
+    {104, 1, 0, EndChoiceCommand, "end the open choice"},
+    {111, 47, 0, VariableConditionCommand, "variable condition branch"},
+    {112, 32, 15, StringConditionCommand, "string condition branch"},
     {121, 5, 0, VariableOperationCommand, "variable operation"},
-    {122, 4, 1, PendingCommand, "string operation"},
+    {122, 4, 1, StringOperationCommand, "string operation"},
     {123, 3, 0, KeyInputCommand, "key input"},
     {124, 5, 0, SpecialValueCommand, "special-value operation"},
     {130, 5, 0, PlaceCharacterCommand, "place a character"},

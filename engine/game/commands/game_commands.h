@@ -6,6 +6,16 @@
 
 #include "engine/data/interpreter/event_interpreter.h"
 
+// Messages and choices: a message (101, taking a choice command that follows it along), choices
+// (102), the end of an open choice (104), and the variable and string condition branches (111,
+// 112). The string operation (122), with the typed-in text.
+bool ShowMessageCommand(EventInterpreter& interpreter);
+bool ShowChoicesCommand(EventInterpreter& interpreter);
+bool EndChoiceCommand(EventInterpreter& interpreter);
+bool VariableConditionCommand(EventInterpreter& interpreter);
+bool StringConditionCommand(EventInterpreter& interpreter);
+bool StringOperationCommand(EventInterpreter& interpreter);
+
 // Sound: play, preload or release by database id; the sound reset.
 bool SoundCommand(EventInterpreter& interpreter);
 bool ResetSoundCommand(EventInterpreter& interpreter);

@@ -11,7 +11,6 @@
 #include "engine/data/message_text_store.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
-#include "engine/game/pending/frame_parts.h"
 #include "engine/game/screen/screen_effects.h"
 #include "engine/map/character_placement.h"
 #include "engine/map/current_map.h"
@@ -68,7 +67,7 @@ bool PlaceCharacterCommand(EventInterpreter& interpreter)
         return true;
     }
     // One transfer at a time, and none while a window or a transition is up: retried each frame.
-    if (game.mapChangeRequested != 0 || SceneWindowOpen() || game.transitionActive != 0) {
+    if (game.mapChangeRequested != 0 || game.windowActive != 0 || game.transitionActive != 0) {
         return false;
     }
     game.mapChangeRequested = 1;
@@ -195,7 +194,7 @@ bool StartTransitionCommand(EventInterpreter&)
 
 bool PrepareScreenTransition(GameSystem& game)
 {
-    if (SceneWindowOpen() || game.transitionActive != 0) {
+    if (game.windowActive != 0 || game.transitionActive != 0) {
         return false;
     }
     // No frame is drawn from here until the transition starts: the snapshot is what it fades from.

@@ -25,7 +25,10 @@ protected:
     MapSegmentTest() : inFolder_(folder_.Path())
     {
         std::string error;
-        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {}, &error)) << error;
+        // The field with its walker, greeter and lamp.
+        toolkit::DemoGameOptions options;
+        options.withoutGreeting = true;
+        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
         LoadAllDatabases();
         EnterMap(map, 1);
         // A played state: scrolled, events moved and changed, extra values.

@@ -15,6 +15,7 @@
 #include "tests/engine/support/message_recorder.h"
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/temp_folder.h"
+#include "tools/lib/demo_game_windows.h"
 #include "tools/lib/demo_game_writer.h"
 #include "tools/lib/map_file_maker.h"
 
@@ -68,13 +69,14 @@ TEST_F(DemoMapTest, EnteringTheFieldReadsItsFilesAndMakesItsEventsAndRunners)
     EXPECT_EQ(map.loopX, 0);
     EXPECT_EQ(map.loopY, 0);
 
-    ASSERT_EQ(map.events.size(), 3u);
+    ASSERT_EQ(map.events.size(), 4u);
     const struct {
         std::int32_t id, x, y;
     } events[] = {{toolkit::kDemoWalkerEvent, 20, 35},
                   {toolkit::kDemoGreeterEvent, toolkit::kDemoStartX, toolkit::kDemoStartY},
-                  {toolkit::kDemoLampEvent, 30, 35}};
-    for (std::size_t i = 0; i < 3; ++i) {
+                  {toolkit::kDemoLampEvent, 30, 35},
+                  {toolkit::kDemoGreetingEvent, toolkit::kDemoStartX, toolkit::kDemoStartY}};
+    for (std::size_t i = 0; i < 4; ++i) {
         const MapEvent& event = map.events[i];
         EXPECT_EQ(event.id, events[i].id);
         EXPECT_EQ(event.mapNumber, 1);

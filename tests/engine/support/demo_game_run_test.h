@@ -62,6 +62,8 @@ protected:
         SetStartDirectory("");
         SetSettingsDirectory("");
         EngineSettings() = SettingsValues{};
+        // The game's start switches the log file off; the library's default writes it.
+        SetLogFileOutput(1);
         ResetGameState();
     }
 

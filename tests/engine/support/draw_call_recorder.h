@@ -90,6 +90,11 @@ public:
         return found != graphicNames.end() ? found->second : std::to_string(graphic);
     }
 
+    // Sizes the size query answers (a graphic not here is not a graphic: -1), and where the
+    // pointer was last put (-1 while never).
+    std::map<GraphicHandle, std::pair<int, int>> graphicSizes;
+    int pointerX = -1, pointerY = -1;
+
     // The fixed-width measure of `length` bytes, stopping at a zero byte as the library's does.
     static int FixedWidth(const char* text, int length, int size)
     {
@@ -336,6 +341,21 @@ inline const DrawCalls DrawCallRecorder::kCalls{
         DrawCallRecorder& r = Active();
         ++r.drawCount;
         r.Write(Format("circle %d %d %d ", centreX, centreY, radius) + ColourText(colour) + Format(" %d", fill));
+        return 0;
+    },
+    [](int x, int y) {
+        DrawCallRecorder& r = Active();
+        r.pointerX = x;
+        r.pointerY = y;
+        r.Write(Format("pointer %d %d", x, y));
+        return 0;
+    },
+    [](GraphicHandle graphic, int* width, int* height) {
+        const DrawCallRecorder& r = Active();
+        const auto found = r.graphicSizes.find(graphic);
+        if (found == r.graphicSizes.end()) return -1;
+        if (width != nullptr) *width = found->second.first;
+        if (height != nullptr) *height = found->second.second;
         return 0;
     },
 };

@@ -68,6 +68,17 @@ public:
         return it == lines.end() ? std::string() : it->second.text;
     }
     void DeleteKeyInput(std::int32_t handle) override { lines.erase(handle); }
+    // A new editing line under the next handle (from 1), its request kept; -1 while refusing.
+    std::int32_t OpenKeyInput(const KeyInputRequest& request) override
+    {
+        openedLines.push_back(request);
+        if (refuseKeyInput) {
+            return -1;
+        }
+        const std::int32_t handle = static_cast<std::int32_t>(openedLines.size());
+        lines[handle] = FakeKeyInputLine{};
+        return handle;
+    }
     void StepKeyInputWait(EventInterpreter&) override { ++keyWaitSteps; }
     void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
     {
@@ -85,6 +96,8 @@ public:
     int keyWaitSteps = 0;
     std::vector<RequestedMapEvent> requested;
     std::map<std::int32_t, FakeKeyInputLine> lines;
+    std::vector<KeyInputRequest> openedLines;
+    bool refuseKeyInput = false;
     std::vector<std::string> calls;
 
 private:

@@ -38,6 +38,7 @@ public:
     int KeyInputState(std::int32_t) override { return -1; }
     std::string KeyInputText(std::int32_t) override { return std::string(); }
     void DeleteKeyInput(std::int32_t) override {}
+    std::int32_t OpenKeyInput(const KeyInputRequest&) override { return -1; }
     void StepKeyInputWait(EventInterpreter&) override {}
     void PlayDatabaseSound(int kind, std::int32_t id, std::int32_t fade, std::int32_t position) override
     {

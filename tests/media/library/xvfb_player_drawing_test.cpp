@@ -261,7 +261,7 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
     }
     // The software road: what a machine without a GPU takes anyway, and fast enough under the
     // sanitizers for the pond to change within half a second.
-    const std::string failure = run.Start("--no-overlays", {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_RENDER", "software"}});
+    const std::string failure = run.Start("--no-overlays --no-greeting", {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_RENDER", "software"}});
     ASSERT_TRUE(failure.empty()) << failure;
 
     // Three screenshots a quarter second apart, taken again until the pond shows two of its

@@ -14,14 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/built_program.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/x_server.h"
+#include "tests/support/program_on_x.h"
 
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 constexpr int kCell = 1024;  // one cell of the demo's field in precise units
@@ -49,44 +46,18 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
-    std::optional<XServer> server;
-    Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
-    if (x == nullptr) {
+    ProgramOnX run({"/usr/bin/xdotool"});
+    if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb or xdotool is not available here";
     }
-    struct Connection {
-        Display* x;
-        ~Connection() { XCloseDisplay(x); }
-    } connection{x};
-    const std::string display = *server->Display();
-    TempFolder folder;
-    const fs::path game = folder.Path() / "demo";
-    ASSERT_TRUE(WriteDemoGame(game));
-    const fs::path errors = folder.Path() / "errors.txt";
-    ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
-    launch.set.push_back({"DISPLAY", display});
-    launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
-    launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
-    launch.set.push_back({"KELVARIN_REPORT_MAP", "1"});
-    ChildProcess program(launch);
-    ASSERT_TRUE(program.Started());
-
-    std::vector<::Window> windows;
-    bool reported = false;
-    std::optional<int> early;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!(reported && !windows.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
-        early = program.WaitFor(milliseconds(100));
-        reported = ReadWholeText(errors).find("display road:") != std::string::npos;
-        windows = ClosableWindows(x);
-    }
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
-    ASSERT_FALSE(windows.empty()) << "no window appeared";
-    early = program.WaitFor(milliseconds(2000));
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
+    const std::string display = run.DisplayName();
+    const std::string failure = run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP", "1"}});
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_FALSE(run.Program().WaitFor(milliseconds(2000)).has_value()) << "the program ended by itself: "
+                                                                          << run.ErrorText();
 
     // The drag: down in the window, 160 left and 80 down, up (held for several frames).
-    const std::string window = std::to_string(windows.front());
+    const std::string window = std::to_string(run.Windows().front());
     ASSERT_EQ(Xdotool(display, "mousemove --window " + window + " 400 200"), 0);
     Pause();
     ASSERT_EQ(Xdotool(display, "mousedown 1"), 0);
@@ -101,17 +72,14 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
         ASSERT_EQ(Xdotool(display, "keyup x"), 0);
         KeyPause();
     }
-    early = program.WaitFor(milliseconds(1000));
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
-    for (::Window each : ClosableWindows(x)) {
-        SendDeleteWindow(x, each);
-    }
-    const std::optional<int> status = program.WaitFor(kLongestChildWait);
+    ASSERT_FALSE(run.Program().WaitFor(milliseconds(1000)).has_value()) << "the program ended by itself: "
+                                                                          << run.ErrorText();
+    const std::optional<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
-    const std::string report = ReadWholeText(errors);
+    const std::string report = run.ErrorText();
     std::smatch hero;
     ASSERT_TRUE(std::regex_search(report, hero,
                                   std::regex("map report: hero: cell (-?[0-9]+) (-?[0-9]+), precise (-?[0-9]+) "

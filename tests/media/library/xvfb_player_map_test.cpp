@@ -48,7 +48,7 @@ TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
     if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb could not start here";
     }
-    const std::string failure = run.Start("", {{"KELVARIN_REPORT_MAP", "1"}});
+    const std::string failure = run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP", "1"}});
     ASSERT_TRUE(failure.empty()) << failure;
     // Five seconds of play.
     ASSERT_FALSE(run.Program().WaitFor(milliseconds(5000)).has_value()) << "the program ended by itself: "

@@ -44,6 +44,7 @@ protected:
     {
         toolkit::DemoGameOptions options;
         options.withoutOverlays = true;
+        options.withoutGreeting = true;  // its windows would cover the field and hold the walker
         std::string error;
         EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
         WriteSettings("Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0");

@@ -95,7 +95,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path)
 std::optional<std::vector<std::uint8_t>> RunDemo(const fs::path& folder, int seAndBgm)
 {
     const fs::path game = folder / ("demo" + std::to_string(seAndBgm));
-    if (!WriteDemoGame(game)) {
+    // The map alone: the chime's spacing is counted in frames.
+    if (!WriteDemoGame(game, "--no-greeting")) {
         ADD_FAILURE() << "the demo writer failed";
         return std::nullopt;
     }
