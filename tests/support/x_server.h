@@ -65,6 +65,19 @@ private:
     std::optional<std::string> display_;
 };
 
+// The tests look at other programs' windows, which can go between a query and the next request
+// about them (the program closing, SDL remaking its window): Xlib's default handler would end the
+// test's process on that BadWindow. Such errors are passed over; others go to the handler before.
+inline int (*previousXErrorHandler)(::Display*, XErrorEvent*) = nullptr;
+
+inline int PassOverVanishedWindows(::Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        return 0;
+    }
+    return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
+}
+
 // Starts a server in `server` and opens a connection to it. A server that dies while it starts
 // (it loses a race for a display number with another one, say) is started again; null when none
 // answers in three tries, which means Xvfb cannot run here.
@@ -72,6 +85,9 @@ inline ::Display* StartXServer(std::optional<XServer>& server, int width, int he
                                std::initializer_list<const char*> tools)
 {
     ::Display* x = nullptr;
+    if (previousXErrorHandler == nullptr) {
+        previousXErrorHandler = XSetErrorHandler(PassOverVanishedWindows);
+    }
     for (int attempt = 0; attempt < 3 && x == nullptr; ++attempt) {
         server.reset();
         server.emplace(width, height, tools);
