@@ -5,13 +5,11 @@
 // library. 30 frames are drawn through the recording table, the last one, for one input in four,
 // through the library's own; a negative tile in view must take the exit hook, and nothing may
 // read or write out of bounds.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -24,10 +22,7 @@
 #include "engine/map/hero.h"
 #include "engine/map/precise_collision.h"
 #include "fuzz/fuzz_support.h"
-#include "media/display/drivers/headless_output.h"
-#include "media/library/driver_choice.h"
-#include "media/library/library_lifecycle.h"
-#include "media/window/headless_window.h"
+#include "fuzz/image_folder_world.h"
 #include "tests/engine/support/draw_call_recorder.h"
 #include "tools/lib/image_file_writer.h"
 
@@ -54,27 +49,11 @@ std::vector<std::uint8_t> Image(int width, int height)
     return toolkit::WriteBmp(image, toolkit::BmpOptions{});
 }
 
-// The folder made current for a scope: the game reads its files from the current directory, and
-// the fuzzer's own corpus paths are relative to the one it started in.
-class Inside {
-public:
-    explicit Inside(const std::filesystem::path& folder) : before_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~Inside() { std::filesystem::current_path(before_); }
-    Inside(const Inside&) = delete;
-    Inside& operator=(const Inside&) = delete;
-
-private:
-    std::filesystem::path before_;
-};
-
 // The images in a temporary folder and the library started on its headless drivers; started
 // again after a negative tile ended it.
-class World {
+class World : public fuzz_support::ImageFolderWorld {
 public:
-    World() : folder_(std::filesystem::temp_directory_path() / ("kelvarin-draw-fuzz-" + std::to_string(::getpid())))
+    World() : ImageFolderWorld("draw")
     {
         Write("MapChip/chips.png", Image(128, 64));
         Write("CharaChip/walker.png", Image(144, 128));
@@ -85,41 +64,9 @@ public:
         std::vector<std::uint8_t> cut = Image(64, 64);
         cut.resize(cut.size() / 3);
         Write("Picture/short.png", cut);
-        const Inside inside(folder_);
-        Start();
+        const fuzz_support::CurrentFolder inside(Folder());
+        StartLibrary();
     }
-
-    void Start() const
-    {
-        SetDriverSetting(DriverService::Video, "headless");
-        SetDriverSetting(DriverService::Audio, "null");
-        SetDriverSetting(DriverService::Network, "refuse");
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
-        if (InitLibrary() != 0) std::abort();
-        SetTransparentColour(254, 0, 255);
-    }
-    ~World()
-    {
-        EndLibrary();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
-
-    const std::filesystem::path& Folder() const { return folder_; }
-
-private:
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-    {
-        const std::filesystem::path path = folder_ / "Kelvarin" / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
-    std::filesystem::path folder_;
 };
 
 std::int32_t AnyValue(Input& in)
@@ -251,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)sessionStarted;
-    const Inside inside(world.Folder());
+    const fuzz_support::CurrentFolder inside(world.Folder());
     Input in{data, size};
 
     ScriptWords scriptWords;
@@ -326,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A negative tile in view ended the game and the library with it, as it must: its
         // graphics went with the library.
         ForgetGraphicCache(cache);
-        world.Start();
+        world.StartLibrary();
         return 0;
     }
     FreeGraphicCache(cache);

@@ -1,10 +1,11 @@
 // What the fuzz targets and their seed programs share: a reader of the fuzz input, quiet system
 // services (no message boxes, an exit that ends only the input), the read-write-read check of the
-// data-file readers, and the writing of a seed corpus.
+// data-file readers, the writing of a seed corpus, and a scope that makes a folder current.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,22 @@
 #include "tools/lib/data_file_writer.h"
 
 namespace fuzz_support {
+
+// The folder made current for a scope: the game reads its files from the current directory, and
+// the fuzzer's own corpus paths are relative to the one it started in.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(before_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
 
 // Reads the input front to back; past its end every read gives 0.
 struct Input {

@@ -45,19 +45,7 @@ public:
     DemoFolder(const DemoFolder&) = delete;
     DemoFolder& operator=(const DemoFolder&) = delete;
 
-    class Inside {
-    public:
-        explicit Inside(const std::filesystem::path& folder) : before_(std::filesystem::current_path())
-        {
-            std::filesystem::current_path(folder);
-        }
-        ~Inside() { std::filesystem::current_path(before_); }
-        Inside(const Inside&) = delete;
-        Inside& operator=(const Inside&) = delete;
-
-    private:
-        std::filesystem::path before_;
-    };
+    using Inside = CurrentFolder;
     Inside In() const { return Inside(folder_); }
 
 private:

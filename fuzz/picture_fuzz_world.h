@@ -3,19 +3,12 @@
 // the whole run, so pictures load, update and draw for real.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "media/display/drivers/headless_output.h"
-#include "media/library/driver_choice.h"
-#include "media/library/library_lifecycle.h"
-#include "media/media.h"
-#include "media/window/headless_window.h"
+#include "fuzz/image_folder_world.h"
 #include "tools/lib/image_file_writer.h"
 
 namespace picture_fuzz {
@@ -38,9 +31,11 @@ inline toolkit::ToolImage Pattern(int width, int height)
     return image;
 }
 
-class World {
+// The images, made current for the whole run (the fuzzer reads its corpus before the first
+// input), and the library started over them.
+class World : public fuzz_support::ImageFolderWorld {
 public:
-    World() : folder_(std::filesystem::temp_directory_path() / ("kelvarin-picture-fuzz-" + std::to_string(::getpid())))
+    World() : ImageFolderWorld("picture")
     {
         Write("Picture/a.bmp", toolkit::WriteBmp(Pattern(48, 32), toolkit::BmpOptions{}));
         toolkit::TgaOptions alpha;
@@ -51,34 +46,9 @@ public:
         std::vector<std::uint8_t> cut = toolkit::WriteBmp(Pattern(64, 64), toolkit::BmpOptions{});
         cut.resize(cut.size() / 3);
         Write("Picture/short.bmp", cut);
-        std::filesystem::current_path(folder_);
-        SetDriverSetting(DriverService::Video, "headless");
-        SetDriverSetting(DriverService::Audio, "null");
-        SetDriverSetting(DriverService::Network, "refuse");
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
-        if (InitLibrary() != 0) std::abort();
-        SetTransparentColour(254, 0, 255);
+        std::filesystem::current_path(Folder());
+        StartLibrary();
     }
-    ~World()
-    {
-        EndLibrary();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
-
-private:
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-    {
-        const std::filesystem::path path = folder_ / "Kelvarin" / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
-    std::filesystem::path folder_;
 };
 
 }  // namespace picture_fuzz
