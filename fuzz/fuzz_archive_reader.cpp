@@ -18,15 +18,31 @@
 
 namespace {
 
+// The run's own folder in the temporary directory, removed when the run ends.
+class OwnFolder {
+public:
+    OwnFolder()
+        : path_(std::filesystem::temp_directory_path() / ("kelvarin-fuzz-archive-" + std::to_string(std::random_device()())))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~OwnFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 const std::filesystem::path& WorkFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("kelvarin-fuzz-archive-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    static const OwnFolder folder;
+    return folder.Path();
 }
 
 void ReadMember(const std::string& name)
