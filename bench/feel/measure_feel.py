@@ -39,9 +39,12 @@ def run_once(command, folder, environment, seconds, times_file):
     env.update(environment)
     env["KELVARIN_SWAP_TIMES"] = times_file
     started = time.monotonic_ns()
-    child = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    errors_file = times_file + ".err"
+    with open(errors_file, "w") as errors_out:
+        child = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=errors_out)
     time.sleep(seconds + 1.0)
-    child.send_signal(signal.SIGTERM)
+    # os.kill, not Popen's own calls: those may reap the child before wait4 reads its usage.
+    os.kill(child.pid, signal.SIGTERM)
     deadline = time.monotonic() + 20
     result = None
     while time.monotonic() < deadline:
@@ -51,10 +54,12 @@ def run_once(command, folder, environment, seconds, times_file):
             break
         time.sleep(0.05)
     if result is None:
-        child.kill()
+        os.kill(child.pid, signal.SIGKILL)
         _, _, result = os.wait4(child.pid, 0)
+    child.returncode = 0  # reaped here
     ended = time.monotonic_ns()
-    errors = child.stderr.read().decode(errors="replace")
+    with open(errors_file, errors="replace") as f:
+        errors = f.read()
     with open(times_file) as f:
         swaps = [int(line) for line in f if line.strip()]
     return started, ended, swaps, result, errors
@@ -85,7 +90,7 @@ def summarise(name, runs):
 
 
 def main():
-    build, bare, timer = sys.argv[1:4]
+    build, bare, timer = (os.path.abspath(p) for p in sys.argv[1:4])
     seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 10.0
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
     work = tempfile.mkdtemp(prefix="feel-")
