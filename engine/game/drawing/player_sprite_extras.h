@@ -1,6 +1,6 @@
 // The game's own graphics around the player's sprite: the afterimages, the right-click pointer,
 // the pull line, the flame direction and the time gauge before the figure; the aim arrow and the
-// sparks and shockwaves of its effects after it. Part of the character-sprite drawing.
+// sparks and shockwaves of its effects after it. It belongs to the character-sprite drawing.
 #pragma once
 
 #include <cstdint>

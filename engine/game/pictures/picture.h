@@ -53,7 +53,7 @@ struct Picture {
     std::uint8_t hidden = 1;
 };
 
-// The colour a script packs as red x 65536 + green x 256 + blue (each part 0..200, 100 none) as
-// the three channel values (part - 100) x 2.55, worked out in single precision so that 0 and 200
-// reach -255 and 255, truncated toward zero. Parts above 200 give channels above 255.
+// The colour a script packs as red x 65536 + green x 256 + blue (each level 0..200, 100 none) as
+// the three channel values (level - 100) x 2.55, worked out in single precision so that 0 and 200
+// reach -255 and 255, truncated toward zero. Levels above 200 give channels above 255.
 void PictureColourChannels(std::int32_t packed, std::int32_t channels[3]);

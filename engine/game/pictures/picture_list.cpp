@@ -104,10 +104,10 @@ void Enqueue(Picture& p, std::vector<std::int32_t> entry, std::string text)
 void PictureColourChannels(std::int32_t packed, std::int32_t channels[3])
 {
     const auto bits = static_cast<std::uint32_t>(packed);
-    const std::uint32_t parts[3] = {(bits >> 16) & 0xFF, (bits >> 8) & 0xFF, bits & 0xFF};
+    const std::uint32_t levels[3] = {(bits >> 16) & 0xFF, (bits >> 8) & 0xFF, bits & 0xFF};
     for (int i = 0; i < 3; ++i) {
         // Single precision: 2.55f rounds so that 0 and 200 reach -255 and 255 exactly.
-        channels[i] = static_cast<std::int32_t>((static_cast<float>(parts[i]) - 100.0f) * 2.55f);
+        channels[i] = static_cast<std::int32_t>((static_cast<float>(levels[i]) - 100.0f) * 2.55f);
     }
 }
 
