@@ -102,7 +102,10 @@ TEST_F(KeyedSpriteWrites, DrawingTheSpriteShowsEveryWriteIntoIt)
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         const GraphicHandle sprite = LoadedSprite();
+        MEMIMG loaded;
+        blit_test::CloneTarget(*ImageOf(sprite), &loaded);
         c.write(sprite);
+        ASSERT_NE(blit_test::FirstDifference(*ImageOf(sprite), loaded), "") << "the write changed the sprite";
 
         const GraphicHandle target = Drawable(40, 30);
         ASSERT_EQ(FillGraphic(target, 200, 10, 90, 255), 0);
