@@ -161,8 +161,8 @@ TEST(XvfbPlayer, TheGreetingsWindowsAnswerTheKeysAndShowTheTypedText)
     TempFolder folder;
     const fs::path game = folder.Path() / "demo";
     ASSERT_TRUE(WriteDemoGame(game));
-    // Software drawing: on Mesa's GL the 3D road shows the windows' text but not yet their
-    // graphics (the frame's pieces and the bar), which this test reads.
+    // Software drawing: the test reads exact colours, which the 3D road's filtering and blending
+    // may move by a step.
     {
         std::ofstream settings(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
         settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
