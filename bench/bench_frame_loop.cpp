@@ -124,7 +124,7 @@ BENCHMARK(BM_WindowTextsAlone);
 // The message and choice windows' share of a frame with the greeting's choice open and fully
 // shown: both updates (no input) and both draws onto the back screen, as the frame runs them;
 // beside it their coded texts alone. windows_us is what the windows cost a frame, budget_share
-// that over the 40 us they may take, frame_us the whole pass they sit in.
+// that over the 40 us they may take.
 void BM_MessageWindowsPerFrame(benchmark::State& state)
 {
     bench_support::DemoSession demo("bench_frame_loop_windows_share_demo", true);
@@ -157,10 +157,6 @@ void BM_MessageWindowsPerFrame(benchmark::State& state)
             DrawCodedText(cycle.messageWindow.text, fonts, settings, true, 1.0, 1.0);
             DrawCodedText(cycle.choiceWindow.text, fonts, settings, true, 1.0, 1.0);
         },
-        [&] {
-            EndAfterPasses(1);
-            RunMainLoop(scene);
-        },
     };
     std::vector<double> seconds;
     for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
@@ -173,7 +169,6 @@ void BM_MessageWindowsPerFrame(benchmark::State& state)
     state.counters["windows_us"] = seconds[0] * 1e6;
     state.counters["texts_us"] = seconds[1] * 1e6;
     state.counters["windows_without_texts_us"] = (seconds[0] - seconds[1]) * 1e6;
-    state.counters["frame_us"] = seconds[2] * 1e6;
     state.counters["budget_share"] = seconds[0] / kBudgetSeconds;
 }
 BENCHMARK(BM_MessageWindowsPerFrame)->Iterations(1)->Unit(benchmark::kMicrosecond);
