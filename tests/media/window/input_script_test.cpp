@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "media/window/headless_window.h"
 #include "media/window/waiting.h"
+#include "media/window/window_api.h"
+#include "media/window/window_driver.h"
 #include "platform/clock/clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
@@ -149,6 +152,37 @@ TEST_F(InputScriptWindow, EventsComeAtTheirFrameOrTimeInTheFilesOrder)
     EXPECT_EQ(pass(), -1);
     EXPECT_EQ(window.padBits(2), 0) << "a closed window holds no input";
     EXPECT_TRUE(window.isDestroyed());
+}
+
+// The game reads the pointer and the wheel through the library's calls, which must take them from
+// the installed window: a scripted drag that never reached them left the hero where it stood.
+TEST_F(InputScriptWindow, TheScriptedPointerAndWheelReachTheLibrarysReads)
+{
+    folder_.Write("drag.txt",
+                  "frame 1 mouse move 320 240\n"
+                  "frame 2 mouse buttons 1\n"
+                  "frame 2 mouse move 300 250\n"
+                  "frame 3 mouse wheel -2\n");
+    const ScopedVariable script("KELVARIN_INPUT_SCRIPT", (folder_.Path() / "drag.txt").string());
+    InstallWindowDriver(&HeadlessWindowDriver());
+    const WindowDriver& window = ActiveWindowDriver();
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startInput(), 0);
+    const auto pointer = [] {
+        int x = -1;
+        int y = -1;
+        ReadMousePosition(&x, &y);
+        return std::pair{x, y};
+    };
+    EXPECT_EQ(window.pumpOnce(), 0);
+    EXPECT_EQ(pointer(), std::pair(320, 240));
+    EXPECT_EQ(window.pumpOnce(), 0);
+    EXPECT_EQ(pointer(), std::pair(300, 250));
+    EXPECT_EQ(GetMouseButtons(), 1);
+    EXPECT_EQ(window.pumpOnce(), 0);
+    EXPECT_EQ(TakeMouseWheelCount(), -2);
+    EXPECT_EQ(TakeMouseWheelCount(), 0) << "the count is taken once";
+    InstallWindowDriver(nullptr);
 }
 
 TEST_F(InputScriptWindow, AScriptThatCannotBeUsedStopsTheWindowFromOpening)
