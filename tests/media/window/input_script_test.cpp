@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "media/window/char_code_buffer.h"
 #include "media/window/headless_window.h"
 #include "media/window/waiting.h"
 #include "media/window/window_api.h"
@@ -60,6 +61,40 @@ TEST(InputScript, EachEventReadsAsWritten)
     }
 }
 
+// A `text` line types its characters one event each, at its moment, into the window's typed
+// characters (the key-input line reads them there).
+TEST(InputScript, TextTypesEachCharacter)
+{
+    const InputScriptResult result = ParseInputScript("frame 7 text Ao\\si\\\\\\b\\n\\e");
+    ASSERT_TRUE(result.ok) << result.error;
+    std::string typed;
+    for (const ScriptedInput& input : result.script.events) {
+        EXPECT_TRUE(input.atFrame);
+        EXPECT_EQ(input.at, 7);
+        EXPECT_EQ(input.event.kind, Kind::Character);
+        typed.push_back(static_cast<char>(input.event.code));
+    }
+    EXPECT_EQ(typed, "Ao i\\\b\r\x1B");
+
+    ClearCharCodeRing();
+    ResetHeadlessWindow();
+    for (const ScriptedInput& input : result.script.events) {
+        QueueHeadlessInput(input.event);
+    }
+    ASSERT_EQ(HeadlessWindowDriver().create(), 0);
+    std::string read;
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(HeadlessWindowDriver().pumpOnce(), 0);
+    }
+    std::uint8_t bytes[2];
+    while (GetCharCode(bytes, 1) != 0) {
+        read.push_back(static_cast<char>(bytes[0]));
+    }
+    EXPECT_EQ(read, typed);
+    HeadlessWindowDriver().end();
+    ResetHeadlessWindow();
+}
+
 TEST(InputScript, BadLinesAreRefusedWithTheirLineAndWhy)
 {
     struct Case {
@@ -80,6 +115,11 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineAndWhy)
         {"frame 1 mouse wheel 0x", "line 1: expected 'mouse move <x> <y>'"},
         {"frame 1 jump", "line 1: unknown event 'jump'"},
         {"frame 1 close now", "line 1: unknown event 'close'"},
+        {"frame 1 text", "line 1: expected 'text <characters>'"},
+        {"frame 1 text a b", "line 1: expected 'text <characters>'"},
+        {"frame 1 text ab\\", "line 1: expected 'text <characters>'"},
+        {"frame 1 text a\\q", "line 1: expected 'text <characters>'"},
+        {"frame 1 text \xff", "line 1: expected 'text <characters>'"},
         {"frame 99999999999999999999 close", "line 1: expected a moment"},
         {"-5 ms close", "line 1: expected a moment"},
         {"frame 1 close\n" + std::string(201, ' '), "line 2: longer than 200 characters"},
