@@ -1,14 +1,16 @@
 // Writes the demo game folder: the settings file, the three databases (map file names in system
 // type 0, start place in type 7, text colours in type 12), the common events, the tile set, the
-// tune and the chime, and two maps: map 0, an empty 20 x 15 map, and the start map 1, a 60 x 40
-// field with ground, walls, a platform, a tree, a pond and three events (a walker, a greeter on
-// the start cell and a lamp). Common event 0 runs in parallel: it loads save slot 1 once a run,
-// downloads once when asked, counts the map updates into normal variable 0, sets variable 2 to
-// (variable 0 / 120) mod 2, swaps the hero's sprite, shakes and scrolls on its phase, saves slot
-// 1 every 600 updates and plays the chime every 120; common event 1 runs while variable 2 is 1
-// and counts into variable 4; common event 2 sets variable 6 to its argument + 100; common
-// events 3 and 4 are the player's input. The pictures the tile set and the events show are
-// written too, with a sky and a fog in system type 13 that common event 0 shows
+// tunes and the sound effects, and three maps: map 0, an empty 20 x 15 map; the start map 1, a
+// 60 x 40 field with ground, walls, a platform, a tree, a pond and its events (a walker, a greeter
+// on the start cell, a lamp and the door to the hall); and map 2, the hall
+// (tools/lib/demo_game_hall.h) with its door back, a sign, a save point, a show and a crowd.
+// Common event 0 runs in parallel: it loads save slot 1 once a run, downloads once when asked,
+// counts the map updates into normal variable 0, sets variable 2 to (variable 0 / 120) mod 2,
+// swaps the hero's sprite, shakes and scrolls on its phase, saves slot 1 every 600 updates when
+// asked (DemoGameOptions::timedSave) and plays the chime every 120; common event 1 runs while
+// variable 2 is 1 and counts into variable 4; common event 2 sets variable 6 to its argument +
+// 100; common events 3 and 4 are the player's input. The pictures the tile set and the events
+// show are written too, with a sky and a fog in system type 13 that common event 0 shows
 // (tools/lib/demo_game_images.h), and a greeting on the start cell shows the message and choice
 // windows (tools/lib/demo_game_windows.h). Used by tools/demo_game, run.sh and the tests of the
 // game start.
@@ -95,7 +97,7 @@ inline constexpr int kDemoHallWalkRow = 25;
 // where it puts the hero in the hall; the door back in the hall and where it puts the hero on the
 // field (far enough from each door that arriving does not open it again).
 inline constexpr int kDemoFieldDoorEvent = 4;
-inline constexpr int kDemoFieldDoorX = 3;
+inline constexpr int kDemoFieldDoorX = 2;
 inline constexpr int kDemoFieldDoorY = kDemoStartY;
 inline constexpr int kDemoHallArrivalX = 6;
 inline constexpr int kDemoHallArrivalY = kDemoHallWalkRow;
@@ -133,7 +135,7 @@ inline constexpr int kDemoHallTextPicture = 11;
 // stands still):
 //   1. The game starts with the hero on the greeter's cell (8, 35): the greeting's message opens
 //      at once. Z (or Enter, Space) shows the rest and closes it; Up/Down and Z pick an answer.
-//   2. Left four times: the hero comes next to the field's door (3, 35) and enters the hall,
+//   2. Left five times: the hero comes next to the field's door (2, 35) and enters the hall,
 //      arriving on (6, 25).
 //   3. Right once (7, 25) or more up to (18, 25): X talks to the sign (12, 25); type a name,
 //      Enter; Z closes the message that greets it.
