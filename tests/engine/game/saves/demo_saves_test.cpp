@@ -36,8 +36,10 @@ class DemoSavesTest : public DemoGameRunTest {};
 TEST_F(DemoSavesTest, TheCountGoesOnFromTheLastSaveInTheNextRun)
 {
     const std::int32_t counter = 2000000 + toolkit::kDemoFrameCounterVariable;
+    toolkit::DemoGameOptions options;
+    options.timedSave = true;
     std::string error;
-    ASSERT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {.timedSave = true}, &error)) << error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
     EXPECT_EQ(RunGame({.endAfterPasses = 700}), 0);
     const std::int32_t firstRun = GetVariableStore().GetVariable(counter);
     ASSERT_GE(firstRun, 600);
