@@ -39,6 +39,11 @@ struct DemoGameOptions {
     // carry a count from run to run). Off in the game as played: a player's save at the save
     // point must not be overwritten behind their back.
     bool timedSave = false;
+    // When startMap is not -1: a new game starts on this map and cell instead of the start cell
+    // (for tests that begin next to a door, the sign or the save point).
+    int startMap = -1;
+    int startX = 0;
+    int startY = 0;
 };
 
 // The normal variable the demo's parallel common event counts the map updates into.
