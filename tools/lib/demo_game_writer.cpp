@@ -22,6 +22,7 @@
 #include "tools/lib/demo_game_doors.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_points.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
@@ -477,6 +478,13 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     }
     for (const auto& [name, bytes] : pictureFiles) {
         if (!WriteFile(data / name, bytes, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : DemoPointPictures()) {
+        std::string path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (!WriteFile(data / path, Bytes(bytes), error)) {
             return false;
         }
     }

@@ -1,9 +1,9 @@
 // The demo's hall run in-process, headless, the game begun on the cell of interest and the keys
 // a player presses queued on the headless window (five events a pass): the field's door takes
 // the hero to the hall, whose files all load (its tune plays, its show tints the screen and shows
-// its pictures), and the hall's door takes it back without them; X near the sign opens its
-// question and far from it nothing; the save point saves slot 1, and both a new run and F12
-// load it with the hero where it was saved.
+// its pictures), and the hall's door takes it back without them; the sign opens its question
+// when the hero stands next to it and not a cell further; the save point saves slot 1, and both a
+// new run and F12 load it with the hero where it was saved.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +27,7 @@ namespace {
 
 using namespace testing_support;
 
-constexpr int kDecide = 44, kConfirm = 45, kF12 = 88;  // Z, X, F12
+constexpr int kDecide = 44, kF12 = 88;  // Z, F12
 // Passes for the door's fade and the map change to end.
 constexpr int kDoorPasses = 60;
 
@@ -126,17 +126,17 @@ TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
     }
 }
 
-TEST_F(DemoHallTest, XAsksForTheNameNearTheSignAndNothingFarFromIt)
+TEST_F(DemoHallTest, TheSignAsksForTheNameNextToItAndNotACellFurther)
 {
-    // The hall's arrival cell is just out of the sign's reach.
-    StartAt(toolkit::kDemoHallMap, toolkit::kDemoHallArrivalX, toolkit::kDemoHallArrivalY);
-    Press(kConfirm, 20);
+    // A cell to its left is not yet there; on its cell is.
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoSignY);
+    Idle(20);
     Play();
-    ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoHallArrivalX, toolkit::kDemoHallArrivalY);
+    ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoSignY);
     EXPECT_EQ(GetGameSystem().messageWindowOpen, 0);
 
-    StartAt(toolkit::kDemoHallMap, toolkit::kDemoHallArrivalX + 2, toolkit::kDemoHallArrivalY);
-    Press(kConfirm, 20);
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoSignY);
+    Idle(20);
     Play();
     EXPECT_EQ(GetGameSystem().messageWindowOpen, 1) << "the sign's question";
 }
@@ -144,9 +144,9 @@ TEST_F(DemoHallTest, XAsksForTheNameNearTheSignAndNothingFarFromIt)
 TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
 {
     const std::filesystem::path slot = folder_.Path() / "Save" / "SaveData01.sav";
-    const int saveCell = toolkit::kDemoSavePointX - 4;
+    const int saveCell = toolkit::kDemoSavePointX + 1;  // come from the right
     StartAt(toolkit::kDemoHallMap, saveCell, toolkit::kDemoHallWalkRow);
-    Press(kConfirm, 30);
+    Idle(30);
     Press(kDecide, 10);
     Press(kDecide, 10);
     Play();
