@@ -25,7 +25,7 @@ struct DemoPlayMoments {
     static constexpr int kLampOn = 170;       // the frame counter's second round: the lamp's other page
     static constexpr int kGreetingDone = 150; // the greeting is over, the hero free on its start cell
     static constexpr int kInHall = 330;       // through the field's door, in the hall
-    static constexpr int kEnd = 1100;         // after the save point and F12
+    static constexpr int kEnd = 1100;         // the script's last line is done: after the save point and F12
 };
 
 // The script: Z through the greeting and its first answer, the arrows to the field's door, two

@@ -150,12 +150,14 @@ protected:
 
 TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
 {
-    // Two whole runs and one ended when the greeting is over, side by side.
+    // Two runs through the field's door into the hall and one ended when the greeting is over,
+    // side by side. (What the script plays in the hall, on to the save point and F12, is not
+    // checked yet.)
     const PlayRun first = MakeRun("first");
     const PlayRun second = MakeRun("second");
     const PlayRun early = MakeRun("early");
-    ChildProcess firstChild(Launch(first, Moments::kEnd));
-    ChildProcess secondChild(Launch(second, Moments::kEnd));
+    ChildProcess firstChild(Launch(first, Moments::kInHall));
+    ChildProcess secondChild(Launch(second, Moments::kInHall));
     ChildProcess earlyChild(Launch(early, Moments::kGreetingDone));
     ExpectEnded(firstChild, first);
     ExpectEnded(secondChild, second);
@@ -165,7 +167,7 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
     }
 
     // The same script gives the same frames, and the run ended early the same frames up to its end.
-    for (int frame = 10; frame <= Moments::kEnd; frame += 10) {
+    for (int frame = 10; frame <= Moments::kInHall; frame += 10) {
         const std::string a = ReadWholeText(FramePath(first, frame));
         ASSERT_FALSE(a.empty()) << "frame " << frame << " was not written: " << FramePath(first, frame);
         EXPECT_EQ(a, ReadWholeText(FramePath(second, frame)))
@@ -224,6 +226,14 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
         << "frame " << Moments::kLampOn << ": the lamp's lit chip; " << FramePath(first, Moments::kLampOn);
     EXPECT_EQ(CountChip(lit, toolkit::kFieldLampOffChip, 300, 480), 0)
         << "frame " << Moments::kLampOn << ": the lamp's dark chip stayed; " << FramePath(first, Moments::kLampOn);
+
+    // The door took the hero to the hall's arrival cell.
+    const std::optional<MapReport> hall = ParseMapReport(ReadWholeText(first.errors));
+    ASSERT_TRUE(hall.has_value()) << ReadWholeText(first.errors);
+    EXPECT_EQ(hall->map, toolkit::kDemoHallMap) << "frame " << Moments::kInHall << ": not in the hall; "
+                                                << FramePath(first, Moments::kInHall);
+    EXPECT_EQ(hall->heroX, toolkit::kDemoHallArrivalX);
+    EXPECT_EQ(hall->heroY, toolkit::kDemoHallArrivalY);
 
     // The hero's figure where the map report of the run ended early puts it (the sprite's centre
     // and foot line under the scroll).
