@@ -19,6 +19,10 @@
 #include "tools/lib/database_writer.h"
 #include "tools/lib/demo_game_pictures.h"
 #include "tools/lib/demo_game_sounds.h"
+#include "tools/lib/demo_game_doors.h"
+#include "tools/lib/demo_game_hall.h"
+#include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_points.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
@@ -56,7 +60,7 @@ DatabaseTypeData NumberType(std::vector<std::vector<std::int32_t>> rows)
     return type;
 }
 
-GameDatabase SystemDatabase()
+GameDatabase SystemDatabase(const DemoGameOptions& options)
 {
     GameDatabase db;
     db.types.resize(13);
@@ -66,14 +70,18 @@ GameDatabase SystemDatabase()
     DatabaseTypeData& maps = db.types[0];
     maps.descriptors = {2000, 1000, 1001, 1002};
     maps.records.clear();
-    for (const char* file : {kMapFileName, kFieldMapFileName}) {
+    for (const char* file : {kMapFileName, kFieldMapFileName, kDemoHallMapFile}) {
         DatabaseRecord map;
         map.strings = {file};
         map.numbers = {-2, -2, 0};
         maps.records.push_back(map);
     }
     // Type 7: the start place (map, x, y).
-    db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
+    if (options.startMap != -1) {
+        db.types[7] = NumberType({{options.startMap, options.startX, options.startY}});
+    } else {
+        db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
+    }
     // Type 12: the text colours (red, green, blue).
     db.types[12] = NumberType({{255, 255, 255}, {255, 200, 120}, {120, 200, 255}});
     AddDemoBackdrops(db);
@@ -91,7 +99,8 @@ EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> st
 }
 
 // The frame counter's saves: slot 1 is loaded once, before the first count of a run (the guard
-// variable, set first, is 1 in every save), and saved every 600 frames. Branches are jumps to
+// variable, set first, is 1 in every save), and with DemoGameOptions::timedSave saved every 600
+// frames. Branches are jumps to
 // labels named by a variable's value.
 std::vector<EventCommand> LoadOnceCommands()
 {
@@ -232,8 +241,10 @@ CommonEventList CommonEvents(const DemoGameOptions& options)
     for (EventCommand& command : PartyAndMapEffectCommands()) {
         counter.push_back(std::move(command));
     }
-    for (EventCommand& command : SaveEvery600Commands()) {
-        counter.push_back(std::move(command));
+    if (options.timedSave) {
+        for (EventCommand& command : SaveEvery600Commands()) {
+            counter.push_back(std::move(command));
+        }
     }
     for (EventCommand& command : DemoBackdropCommands(!options.withoutOverlays)) {
         counter.push_back(std::move(command));
@@ -390,6 +401,7 @@ MapData FieldMap(const DemoGameOptions& options)
     if (!options.withoutGreeting) {
         map.events.push_back(Greeting());
     }
+    map.events.push_back(DemoFieldDoor());
     map.header.eventCount = static_cast<std::int32_t>(map.events.size());
     for (const MapEventRecord& record : map.events) {
         MarkEventIdInUse(map, record.id, true);
@@ -416,10 +428,11 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
 {
     const std::filesystem::path data = folder / "Kelvarin";
     const std::filesystem::path basic = data / "BasicData";
-    GameDatabase system = SystemDatabase();
+    GameDatabase system = SystemDatabase(options);
     CommonEventList events = CommonEvents(options);
     std::vector<std::pair<std::string, std::string>> soundFiles;
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
+    AddDemoHallSounds(system, kDemoHallMap, soundFiles);
     std::vector<std::pair<std::string, std::string>> pictureFiles;
     if (!options.withoutPictures) {
         AddDemoPictures(events, pictureFiles);
@@ -427,9 +440,10 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
     const std::string fieldFile = Bytes(MakeMapFile(FieldMap(options)));
+    const std::string hallFile = Bytes(MakeMapFile(DemoHallMap(!options.withoutPictures)));
     const std::string tilesets = Bytes(MakeTilesetFile(FieldTilesets()));
     const std::string commonEvents = Bytes(MakeCommonEventFile(events));
-    if (mapFile.empty() || fieldFile.empty() || tilesets.empty() || commonEvents.empty()) {
+    if (mapFile.empty() || fieldFile.empty() || hallFile.empty() || tilesets.empty() || commonEvents.empty()) {
         if (error != nullptr) {
             *error = "a demo file could not be made";
         }
@@ -444,7 +458,8 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
         {"TileSetData.dat", tilesets},
     };
     if (!WriteFile(folder / "Kelvarin.ini", settings, error) || !WriteFile(data / "MapData" / "Demo.mps", mapFile, error) ||
-        !WriteFile(data / "MapData" / "Field.mps", fieldFile, error)) {
+        !WriteFile(data / "MapData" / "Field.mps", fieldFile, error) ||
+        !WriteFile(data / "MapData" / "Hall.mps", hallFile, error)) {
         return false;
     }
     for (const auto& [name, bytes] : DemoPictures()) {
@@ -463,6 +478,13 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     }
     for (const auto& [name, bytes] : pictureFiles) {
         if (!WriteFile(data / name, bytes, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : DemoPointPictures()) {
+        std::string path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (!WriteFile(data / path, Bytes(bytes), error)) {
             return false;
         }
     }

@@ -1,0 +1,177 @@
+// The demo's hall run in-process, headless, the game begun on the cell of interest and the keys
+// a player presses queued on the headless window (five events a pass): the field's door takes
+// the hero to the hall, whose files all load (its tune plays, its show tints the screen and shows
+// its pictures), and the hall's door takes it back without them; the sign opens its question
+// when the hero stands next to it and not a cell further; the save point saves slot 1, and both a
+// new run and F12 load it with the hero where it was saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
+#include "engine/game/game_start.h"
+#include "engine/game/game_system.h"
+#include "engine/game/pictures/picture_list.h"
+#include "engine/map/current_map.h"
+#include "engine/map/hero.h"
+#include "media/window/headless_window.h"
+#include "tests/engine/support/demo_game_run_test.h"
+#include "tools/lib/demo_game_hall.h"
+#include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_writer.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr int kDecide = 44, kF12 = 88;  // Z, F12
+// Passes for the door's fade and the map change to end.
+constexpr int kDoorPasses = 60;
+
+std::int32_t Normal(int n)
+{
+    return GetVariableStore().GetVariable(2000000 + n);
+}
+
+class DemoHallTest : public DemoGameRunTest {
+protected:
+    // Writes the demo with a new game starting on (map, x, y) and begins a new script.
+    void StartAt(int map, int x, int y)
+    {
+        toolkit::DemoGameOptions options;
+        options.startMap = map;
+        options.startX = x;
+        options.startY = y;
+        std::string error;
+        EXPECT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
+        Begin();
+    }
+    // A new script for the next run: the first passes start the game.
+    void Begin()
+    {
+        queued_ = 0;
+        Idle(30);
+    }
+    // `passes` passes with no new input.
+    void Idle(int passes)
+    {
+        for (int i = 0; i < 5 * passes; ++i) {
+            QueueHeadlessInput({HeadlessInputEvent::Kind::MouseMove, 0, 600, 460});
+        }
+        queued_ += passes;
+    }
+    // `key` down for one pass, then `passes` passes.
+    void Press(int key, int passes)
+    {
+        for (const HeadlessInputEvent::Kind kind : {HeadlessInputEvent::Kind::KeyDown, HeadlessInputEvent::Kind::KeyUp}) {
+            QueueHeadlessInput({kind, key});
+            for (int i = 0; i < 4; ++i) {
+                QueueHeadlessInput({HeadlessInputEvent::Kind::MouseMove, 0, 600, 460});
+            }
+            queued_ += 1;
+        }
+        Idle(passes);
+    }
+    // Runs every queued pass and a few more.
+    void Play()
+    {
+        ASSERT_EQ(RunGame({.endAfterPasses = queued_ + 5}), 0);
+        ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown.front().second << ": " << boxes_.shown.front().first;
+    }
+    static void ExpectHeroAt(int map, int x, int y)
+    {
+        EXPECT_EQ(GetGameSystem().mapNumber, map);
+        EXPECT_EQ(GetHero().cellX, x);
+        EXPECT_EQ(GetHero().cellY, y);
+    }
+
+    std::int64_t queued_ = 0;
+};
+
+TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
+{
+    // Next to the field's door: it opens at once.
+    StartAt(toolkit::kDemoStartMap, toolkit::kDemoFieldDoorX + 1, toolkit::kDemoFieldDoorY);
+    Idle(kDoorPasses);
+    Play();
+    ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoHallArrivalX, toolkit::kDemoHallArrivalY);
+    EXPECT_EQ(GetCurrentMap().events.size(), 4u + toolkit::kDemoHallCrowdCount);
+    const MainInterpreter& main = GetMainInterpreter();
+    EXPECT_EQ(main.currentBgmId, toolkit::kDemoHallTuneId) << "the hall's own tune";
+    EXPECT_EQ(main.targetR, toolkit::kDemoHallTone[0] * 255 / 100);
+    EXPECT_EQ(main.targetG, toolkit::kDemoHallTone[1] * 255 / 100);
+    EXPECT_EQ(main.targetB, toolkit::kDemoHallTone[2] * 255 / 100);
+    EXPECT_GE(Normal(toolkit::kDemoHallRoundVariable), 1) << "the show runs its rounds";
+    PictureList& pictures = CurrentGameCycle().pictures;
+    for (int n = toolkit::kDemoHallFirstPicture; n < toolkit::kDemoHallFirstPicture + toolkit::kDemoHallPictureCount; ++n) {
+        const Picture* picture = pictures.Find(n);
+        EXPECT_TRUE(picture != nullptr && (!picture->fileName.empty() || picture->isText != 0)) << "picture " << n;
+    }
+
+    // Next to the hall's door: the field again, on its arrival cell, without the hall's pictures
+    // and tint, and with the field's tune.
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoHallDoorX + 1, toolkit::kDemoHallDoorY);
+    Idle(kDoorPasses);
+    Play();
+    ExpectHeroAt(toolkit::kDemoStartMap, toolkit::kDemoFieldArrivalX, toolkit::kDemoFieldArrivalY);
+    EXPECT_EQ(GetMainInterpreter().currentBgmId, 0);
+    EXPECT_EQ(GetMainInterpreter().targetR, 0);
+    EXPECT_EQ(GetMainInterpreter().targetB, 0);
+    for (int n = toolkit::kDemoHallFirstPicture; n < toolkit::kDemoHallFirstPicture + toolkit::kDemoHallPictureCount; ++n) {
+        const Picture* picture = CurrentGameCycle().pictures.Find(n);
+        EXPECT_TRUE(picture == nullptr || (picture->fileName.empty() && picture->isText == 0)) << "picture " << n;
+    }
+}
+
+TEST_F(DemoHallTest, TheSignAsksForTheNameNextToItAndNotACellFurther)
+{
+    // A cell to its left is not yet there; on its cell is.
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoSignY);
+    Idle(20);
+    Play();
+    ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoSignY);
+    EXPECT_EQ(GetGameSystem().messageWindowOpen, 0);
+
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoSignY);
+    Idle(20);
+    Play();
+    EXPECT_EQ(GetGameSystem().messageWindowOpen, 1) << "the sign's question";
+}
+
+TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
+{
+    const std::filesystem::path slot = folder_.Path() / "Save" / "SaveData01.sav";
+    const int saveCell = toolkit::kDemoSavePointX + 1;  // come from the right
+    StartAt(toolkit::kDemoHallMap, saveCell, toolkit::kDemoHallWalkRow);
+    Idle(30);
+    Press(kDecide, 10);
+    Press(kDecide, 10);
+    Play();
+    ASSERT_TRUE(std::filesystem::exists(slot));
+    EXPECT_EQ(Normal(toolkit::kDemoSaveCountVariable), 1);
+    const std::filesystem::file_time_type saved = std::filesystem::last_write_time(slot);
+
+    // A new game would start on the field's start cell; the run loads the save instead, and
+    // nothing saves on its own any more.
+    std::string error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {}, &error)) << error;
+    Begin();
+    Idle(30);
+    Play();
+    ExpectHeroAt(toolkit::kDemoHallMap, saveCell, toolkit::kDemoHallWalkRow);
+    EXPECT_EQ(Normal(toolkit::kDemoSaveCountVariable), 1);
+    EXPECT_EQ(std::filesystem::last_write_time(slot), saved);
+
+    // F12 back to the title: the new cycle loads the save too.
+    Begin();
+    Press(kF12, 40);
+    Play();
+    ExpectHeroAt(toolkit::kDemoHallMap, saveCell, toolkit::kDemoHallWalkRow);
+    EXPECT_EQ(Normal(toolkit::kDemoSaveCountVariable), 1);
+    EXPECT_EQ(std::filesystem::last_write_time(slot), saved);
+}
+
+}  // namespace
