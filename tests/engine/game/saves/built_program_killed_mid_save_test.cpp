@@ -45,11 +45,11 @@ constexpr int kTries = 20;
 // A save every this many frames.
 constexpr int kSavePeriod = 3;
 // The fixture's normal variables: the count, a check value (7 times the count, set in the same
-// frame), the count's phase and the load-once guard. Away from those the demo's map events use.
-constexpr int kCountVariable = 30;
-constexpr int kCheckVariable = 31;
-constexpr int kPhaseVariable = 32;
-constexpr int kGuardVariable = 33;
+// frame), the count's phase and the load-once guard: far from the ones the demo's maps use.
+constexpr int kCountVariable = 90;
+constexpr int kCheckVariable = 91;
+constexpr int kPhaseVariable = 92;
+constexpr int kGuardVariable = 93;
 constexpr const char* kSlotFile = "SaveData01.sav";
 
 std::int32_t Normal(int n)
