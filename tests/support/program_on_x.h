@@ -53,10 +53,21 @@ public:
         if (!WriteDemoGame(Game(), options)) {
             return "the demo writer failed";
         }
+        return Launch(environment);
+    }
+
+    // Starts the program on the game already written (again, once an earlier run has ended) with
+    // `environment` added, its standard error into a fresh Errors(); then waits for its window.
+    // Empty when the window is up, otherwise what went wrong.
+    std::string Launch(const std::vector<std::pair<std::string, std::string>>& environment = {})
+    {
+        program_.reset();
+        windows_.clear();
         ChildLaunch launch = ProgramLaunch(Game(), folder_.Path() / "runtime", Errors());
         launch.set.push_back({"DISPLAY", DisplayName()});
         launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
         launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
+        launch.unset.push_back("KELVARIN_RENDER");
         for (const auto& variable : environment) {
             launch.set.push_back(variable);
         }

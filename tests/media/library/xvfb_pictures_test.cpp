@@ -21,14 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/built_program.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/x_server.h"
+#include "tests/support/program_on_x.h"
 
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 struct Rgb {
@@ -98,33 +95,23 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
-    std::optional<XServer> server;
-    Display* x = StartXServer(server, 1024, 768, {});
-    if (x == nullptr) {
+    ProgramOnX run;
+    if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb could not start here";
     }
-    struct Connection {
-        Display* x;
-        ~Connection() { XCloseDisplay(x); }
-    } connection{x};
-    TempFolder folder;
-    const fs::path game = folder.Path() / "demo";
-    ASSERT_TRUE(WriteDemoGame(game));
+    Display* x = run.X();
+    ASSERT_TRUE(WriteDemoGame(run.Game()));
     // Software drawing: the frame the window shows is the frame the game drew, in the exact
     // colours the test looks for.
-    std::ofstream(game / "Kelvarin.ini", std::ios::binary)
+    std::ofstream(run.Game() / "Kelvarin.ini", std::ios::binary)
         << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
-    const fs::path errors = folder.Path() / "errors.txt";
-    ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
-    launch.set.push_back({"DISPLAY", *server->Display()});
-    launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
-    // Declared after the server and the connection: the program ends before them on every way out.
-    ChildProcess program(launch);
-    ASSERT_TRUE(program.Started());
+    const std::string failure = run.Launch();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ChildProcess& program = run.Program();
 
-    // The window, and in it the still picture (a slow machine and a sanitised build take their
-    // time: up to two minutes).
-    ::Window window = 0;
+    // In the window, the still picture (a slow machine and a sanitised build take their time: up
+    // to two minutes).
+    ::Window window = run.Windows().front();
     std::optional<int> early;
     bool shown = false;
     std::string lastSeen = "no shot";
@@ -144,7 +131,7 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
             }
         }
     }
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
+    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << run.ErrorText();
     ASSERT_TRUE(shown) << "the still picture did not appear; its middle was " << lastSeen;
 
     const Shot first(x, window);
@@ -175,10 +162,7 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     EXPECT_TRUE(moved) << "the moving picture stood still";
     EXPECT_NE(turning(first), turning(second)) << "the turning picture stood still";
 
-    for (::Window w : ClosableWindows(x)) {
-        SendDeleteWindow(x, w);
-    }
-    const std::optional<int> status = program.WaitFor(kLongestChildWait);
+    const std::optional<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
 }
 

@@ -18,9 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/built_program.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/x_server.h"
+#include "tests/support/program_on_x.h"
 #include "tools/lib/demo_game_windows.h"
 
 namespace {
@@ -133,45 +131,24 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
-    std::optional<XServer> server;
-    Display* x = StartXServer(server, kScreenWidth, kScreenHeight,
-                              {"/usr/bin/xdotool", "/usr/bin/xwd", "/usr/bin/convert"});
-    if (x == nullptr) {
+    ProgramOnX run({"/usr/bin/xdotool", "/usr/bin/xwd", "/usr/bin/convert"});
+    if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb, xdotool, xwd or ImageMagick is not available here";
     }
-    struct Connection {
-        Display* x;
-        ~Connection() { XCloseDisplay(x); }
-    } connection{x};
-    const std::string display = *server->Display();
-    TempFolder folder;
-    const fs::path game = folder.Path() / "demo";
-    ASSERT_TRUE(WriteDemoGame(game));
+    Display* x = run.X();
+    const std::string display = run.DisplayName();
+    ASSERT_TRUE(WriteDemoGame(run.Game()));
     // Software drawing: the test reads exact colours, which the 3D road's filtering and blending
     // may move by a step.
     {
-        std::ofstream settings(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
+        std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
         settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
     }
-    const fs::path errors = folder.Path() / "errors.txt";
-    ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
-    launch.set.push_back({"DISPLAY", display});
-    launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
-    launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
-    ChildProcess program(launch);
-    ASSERT_TRUE(program.Started());
-
-    std::vector<::Window> windows;
-    bool reported = false;
-    std::optional<int> early;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!(reported && !windows.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
-        early = program.WaitFor(milliseconds(100));
-        reported = ReadWholeText(errors).find("display road:") != std::string::npos;
-        windows = ClosableWindows(x);
-    }
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
-    ASSERT_FALSE(windows.empty()) << "no window appeared";
+    const std::string failure = run.Launch();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ChildProcess& program = run.Program();
+    const fs::path shots = run.Game().parent_path();
+    const std::vector<::Window>& windows = run.Windows();
     const ::Window window = windows.front();
     // The pointer rests in the window's corner, away from the choices, so the keys get there.
     ASSERT_EQ(Xdotool(display, "mousemove --window " + std::to_string(window) + " 630 470"), 0);
@@ -182,8 +159,8 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
         return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) > 100 &&
                f.Count(toolkit::kDemoBarRgb, 0, 0, 640, 480) + f.Count(0x5070D0, 0, 0, 640, 480) > 50;
     };
-    std::optional<Frame> shot = WaitForFrame(x, window, display, folder.Path(), program, choiceOpen);
-    ASSERT_TRUE(shot.has_value()) << ReadWholeText(errors);
+    std::optional<Frame> shot = WaitForFrame(x, window, display, shots, program, choiceOpen);
+    ASSERT_TRUE(shot.has_value()) << run.ErrorText();
     ASSERT_TRUE(choiceOpen(*shot)) << "no choice frame with its bar";
     EXPECT_GT(shot->CountNear(toolkit::kDemoNameRgb, 40, 0, 140, 640, 210), 5) << "the name's glyphs in their colour";
     std::int64_t borderSum = 0, borderCount = 0, barTop = 480, frameTop = 480, frameBottom = 0;
@@ -207,10 +184,10 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     // The second line answered: the choice closes (its key-input line opens).
     Press(display, "Down");
     Press(display, "Return");
-    shot = WaitForFrame(x, window, display, folder.Path(), program, [](const Frame& f) {
+    shot = WaitForFrame(x, window, display, shots, program, [](const Frame& f) {
         return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) == 0;
     });
-    ASSERT_TRUE(shot.has_value()) << ReadWholeText(errors);
+    ASSERT_TRUE(shot.has_value()) << run.ErrorText();
     EXPECT_EQ(shot->Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480), 0) << "the choice closed";
 
     for (::Window each : ClosableWindows(x)) {
@@ -219,7 +196,7 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     const std::optional<int> status = program.WaitFor(kLongestChildWait);
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadWholeText(errors);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
 }
 
 }  // namespace

@@ -9,38 +9,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "tests/support/built_program.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/x_server.h"
+#include "tests/support/program_on_x.h"
 
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 
 TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsWhenTheWindowIsClosed)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
-    std::optional<XServer> server;
-    Display* x = StartXServer(server, 1024, 768, {});
-    if (x == nullptr) {
+    ProgramOnX run;
+    if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb could not start here";
     }
-    struct Connection {
-        Display* x;
-        ~Connection() { XCloseDisplay(x); }
-    } connection{x};
-    TempFolder folder;
-    const fs::path game = folder.Path() / "demo";
-    ASSERT_TRUE(WriteDemoGame(game));
+    ASSERT_TRUE(WriteDemoGame(run.Game()));
     struct Case {
         const char* render;  // KELVARIN_RENDER, null: unset
         const char* line;
@@ -51,44 +40,21 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsWhenTheWindowIsClosed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.render != nullptr ? c.render : "unset");
-        const fs::path errors = folder.Path() / (std::string("errors-") + (c.render != nullptr ? c.render : "unset") + ".txt");
-        ChildLaunch launch = ProgramLaunch(game, folder.Path() / "runtime", errors);
-        launch.set.push_back({"DISPLAY", *server->Display()});
-        launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
-        launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
+        std::vector<std::pair<std::string, std::string>> environment;
         if (c.render != nullptr) {
-            launch.set.push_back({"KELVARIN_RENDER", c.render});
-        } else {
-            launch.unset.push_back("KELVARIN_RENDER");
+            environment.push_back({"KELVARIN_RENDER", c.render});
         }
-        // Declared after the server and the connection: the program ends before them on every way out.
-        ChildProcess program(launch);
-        ASSERT_TRUE(program.Started());
-
-        // The window, once the start has named its road (a slow machine and a sanitised build take
-        // their time: up to two minutes).
-        std::vector<::Window> windows;
-        bool reported = false;
-        std::optional<int> early;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!(reported && !windows.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
-            early = program.WaitFor(milliseconds(100));
-            reported = ReadWholeText(errors).find("display road:") != std::string::npos;
-            windows = ClosableWindows(x);
-        }
-        ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << ReadWholeText(errors);
-        EXPECT_NE(ReadWholeText(errors).find(c.line), std::string::npos) << ReadWholeText(errors);
+        // The window, once the start has named its road.
+        const std::string failure = run.Launch(environment);
+        ASSERT_TRUE(failure.empty()) << failure;
+        EXPECT_NE(run.ErrorText().find(c.line), std::string::npos) << run.ErrorText();
         if (c.render == nullptr) {
-            EXPECT_NE(ReadWholeText(errors).find("is a software rasteriser"), std::string::npos) << ReadWholeText(errors);
+            EXPECT_NE(run.ErrorText().find("is a software rasteriser"), std::string::npos) << run.ErrorText();
         }
-        ASSERT_FALSE(windows.empty()) << "no window appeared";
-        for (::Window window : windows) {
-            SendDeleteWindow(x, window);
-        }
-        const std::optional<int> status = program.WaitFor(kLongestChildWait);
+        const std::optional<int> status = run.Close();
         ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
         ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadWholeText(errors);
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
     }
 }
 
