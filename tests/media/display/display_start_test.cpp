@@ -3,6 +3,7 @@
 #include "media/display/d3d/direct3d_start.h"
 #include "media/display/modes/directdraw_start.h"
 #include "media/display/modes/display_settings.h"
+#include "media/display/modes/frame_timing.h"
 #include "media/display/modes/output_surfaces.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "tests/media/display/display_fixture.h"
@@ -82,6 +83,40 @@ TEST_F(DisplayTest, ARasterThatStallsEndsTheMeasurementWithinItsBounds)
     const DisplayState& state = TheDisplayState();
     EXPECT_GE(state.frameTime, 100) << "each sample waited out its 100 ms bound";
     EXPECT_LE(state.frameTime, 110);
+}
+
+TEST_F(DisplayTest, TheFrameMeasurementTakesNoTimeAndReadsTheRastersRate)
+{
+    // A rate under 60 counts as unknown: it is measured over twenty samples instead of taken.
+    struct Case {
+        std::uint32_t hertz;
+        int shortest, longest;  // frame times in whole milliseconds the rate allows
+        int rate;
+    };
+    for (const Case& c : {Case{60, 16, 17, 60}, Case{75, 13, 14, 75}, Case{120, 8, 9, 120}, Case{50, 20, 21, 50}}) {
+        SCOPED_TRACE(c.hertz);
+        ResetDisplayState();
+        ResetDisplayMachineProfile();
+        DisplayMachineProfile().desktopRefreshRate = c.hertz;
+        StartDirectDrawWithoutDirect3D();
+        const std::uint64_t before = clock_.NowMicroseconds();
+        const std::uint64_t sleeps = clock_.SleepCount();
+        MeasureFrameTime();
+        EXPECT_EQ(clock_.NowMicroseconds(), before) << "the raster is read on the measurement's own clock";
+        EXPECT_EQ(clock_.SleepCount(), sleeps);
+        const DisplayState& state = TheDisplayState();
+        EXPECT_GE(state.frameTime, c.shortest);
+        EXPECT_LE(state.frameTime, c.longest);
+        EXPECT_EQ(state.refreshRate, c.rate);
+        EXPECT_EQ(state.verticalBlankLimit, VerticalBlankLimitFor(state.frameTime));
+        EXPECT_NE(state.directDraw->Profile().pollPause, nullptr) << "the library clock is put back under the raster";
+        const std::uint64_t frame = 1000000 / c.hertz;
+        const std::uint64_t afterBlank = clock_.NowMicroseconds() + frame;
+        state.directDraw->WaitForVerticalBlank(0);
+        EXPECT_GT(clock_.NowMicroseconds(), before);
+        EXPECT_LE(clock_.NowMicroseconds(), afterBlank) << "the blank wait still sleeps on the library clock";
+        TermDirectDraw();
+    }
 }
 
 TEST_F(DisplayTest, ARefusedZBufferFailsTheFirstModeSetUp)
