@@ -22,6 +22,7 @@
 #include "tools/lib/demo_game_doors.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_points.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
@@ -59,7 +60,7 @@ DatabaseTypeData NumberType(std::vector<std::vector<std::int32_t>> rows)
     return type;
 }
 
-GameDatabase SystemDatabase()
+GameDatabase SystemDatabase(const DemoGameOptions& options)
 {
     GameDatabase db;
     db.types.resize(13);
@@ -76,7 +77,11 @@ GameDatabase SystemDatabase()
         maps.records.push_back(map);
     }
     // Type 7: the start place (map, x, y).
-    db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
+    if (options.startMap != -1) {
+        db.types[7] = NumberType({{options.startMap, options.startX, options.startY}});
+    } else {
+        db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
+    }
     // Type 12: the text colours (red, green, blue).
     db.types[12] = NumberType({{255, 255, 255}, {255, 200, 120}, {120, 200, 255}});
     AddDemoBackdrops(db);
@@ -423,7 +428,7 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
 {
     const std::filesystem::path data = folder / "Kelvarin";
     const std::filesystem::path basic = data / "BasicData";
-    GameDatabase system = SystemDatabase();
+    GameDatabase system = SystemDatabase(options);
     CommonEventList events = CommonEvents(options);
     std::vector<std::pair<std::string, std::string>> soundFiles;
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
@@ -473,6 +478,13 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     }
     for (const auto& [name, bytes] : pictureFiles) {
         if (!WriteFile(data / name, bytes, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : DemoPointPictures()) {
+        std::string path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (!WriteFile(data / path, Bytes(bytes), error)) {
             return false;
         }
     }
