@@ -1,10 +1,9 @@
-// The demo's busiest moment, one pass of the main loop at a time, headless, in software
-// drawing, on one core, without the pacing's wait: the hall (map 2: its tiles, twenty
-// characters, ten pictures, one of them moving, fading and turning, one showing a variable, and
-// its tint) with the sign's question open (the message window and the key-input line). The
-// game is put in the hall by a transfer to the sign's side, and X asks the sign. Counters:
-// milliseconds a frame (the mean, the mean of the slowest turn of 60 frames, and the thread's
-// processor time, which a loaded machine's preemptions leave out), and the
+// The demo's busiest moment, frames of the main loop headless, in software drawing, on one
+// core, without the pacing's wait: the hall (map 2: its tiles, twenty characters, ten pictures,
+// one of them moving, fading and turning, one showing a variable, and its tint) with the sign's
+// question open (the message window and the key-input line), a new game started on the sign's
+// cell. Counters: milliseconds a frame (the mean, the mean of the slowest turn of 60 frames, and
+// the thread's processor time, which a loaded machine's preemptions leave out), and the
 // allocations a frame makes, counted by a replaced operator new.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +26,6 @@
 #include "engine/map/current_map.h"
 #include "media/display/core/display_state.h"
 #include "media/media.h"
-#include "media/window/headless_window.h"
 #include "tools/lib/demo_game_writer.h"
 
 namespace {
@@ -77,7 +75,6 @@ std::atomic<std::uint64_t> allocations{0};
 
 namespace {
 
-constexpr int kConfirmKey = 45;  // X: talk
 constexpr int kFramesToSettle = 240;
 
 // The library's clock; the wait returns at once.
@@ -108,7 +105,13 @@ int PicturesShown()
 
 void BM_DemoBusiestFrame(benchmark::State& state)
 {
-    bench_support::DemoSession demo("bench_demo_frame_demo");
+    // A new game that starts on the sign's cell: its question opens at once.
+    toolkit::DemoGameOptions options;
+    options.withoutGreeting = true;
+    options.startMap = toolkit::kDemoHallMap;
+    options.startX = toolkit::kDemoSignX;
+    options.startY = toolkit::kDemoSignY;
+    bench_support::DemoSession demo("bench_demo_frame_demo", options);
     if (!demo.Ok()) {
         state.SkipWithError(demo.Error().c_str());
         return;
@@ -118,17 +121,8 @@ void BM_DemoBusiestFrame(benchmark::State& state)
     scene.clock = &noWait;
     SetFirstCycle(true);
     BeginGameCycle(scene);
-    Passes(scene, 30);
-    GameSystem& game = GetGameSystem();
-    game.targetMap = toolkit::kDemoHallMap;
-    game.targetX = toolkit::kDemoSignX - 2;
-    game.targetY = toolkit::kDemoHallWalkRow;
-    game.mapChangeRequested = 1;
     Passes(scene, kFramesToSettle);
-    QueueHeadlessInput({HeadlessInputEvent::Kind::KeyDown, kConfirmKey});
-    Passes(scene, 2);
-    QueueHeadlessInput({HeadlessInputEvent::Kind::KeyUp, kConfirmKey});
-    Passes(scene, 60);
+    GameSystem& game = GetGameSystem();
     if (game.mapNumber != toolkit::kDemoHallMap || game.messageWindowOpen == 0 ||
         PicturesShown() != toolkit::kDemoHallPictureCount) {
         EndAfterPasses(0);
