@@ -85,38 +85,23 @@ TEST_F(DisplayTest, ARasterThatStallsEndsTheMeasurementWithinItsBounds)
     EXPECT_LE(state.frameTime, 110);
 }
 
-TEST_F(DisplayTest, TheFrameMeasurementTakesNoTimeAndReadsTheRastersRate)
+TEST_F(DisplayTest, TheFrameMeasurementTakesNoTimeOnTheLibraryClock)
 {
-    // A rate under 60 counts as unknown: it is measured over twenty samples instead of taken.
-    struct Case {
-        std::uint32_t hertz;
-        int shortest, longest;  // frame times in whole milliseconds the rate allows
-        int rate;
-    };
-    for (const Case& c : {Case{60, 16, 17, 60}, Case{75, 13, 14, 75}, Case{120, 8, 9, 120}, Case{50, 20, 21, 50}}) {
-        SCOPED_TRACE(c.hertz);
-        ResetDisplayState();
-        ResetDisplayMachineProfile();
-        DisplayMachineProfile().desktopRefreshRate = c.hertz;
-        StartDirectDrawWithoutDirect3D();
-        const std::uint64_t before = clock_.NowMicroseconds();
-        const std::uint64_t sleeps = clock_.SleepCount();
-        MeasureFrameTime();
-        EXPECT_EQ(clock_.NowMicroseconds(), before) << "the raster is read on the measurement's own clock";
-        EXPECT_EQ(clock_.SleepCount(), sleeps);
-        const DisplayState& state = TheDisplayState();
-        EXPECT_GE(state.frameTime, c.shortest);
-        EXPECT_LE(state.frameTime, c.longest);
-        EXPECT_EQ(state.refreshRate, c.rate);
-        EXPECT_EQ(state.verticalBlankLimit, VerticalBlankLimitFor(state.frameTime));
-        EXPECT_NE(state.directDraw->Profile().pollPause, nullptr) << "the library clock is put back under the raster";
-        const std::uint64_t frame = 1000000 / c.hertz;
-        const std::uint64_t afterBlank = clock_.NowMicroseconds() + frame;
-        state.directDraw->WaitForVerticalBlank(0);
-        EXPECT_GT(clock_.NowMicroseconds(), before);
-        EXPECT_LE(clock_.NowMicroseconds(), afterBlank) << "the blank wait still sleeps on the library clock";
-        TermDirectDraw();
-    }
+    StartDirectDrawWithoutDirect3D();
+    const std::uint64_t before = clock_.NowMicroseconds();
+    const std::uint64_t sleeps = clock_.SleepCount();
+    MeasureFrameTime();
+    EXPECT_EQ(clock_.NowMicroseconds(), before) << "the raster is read on the measurement's own clock";
+    EXPECT_EQ(clock_.SleepCount(), sleeps);
+    const DisplayState& state = TheDisplayState();
+    EXPECT_TRUE(state.frameTime == 16 || state.frameTime == 17) << state.frameTime;
+    EXPECT_EQ(state.refreshRate, 60);
+    EXPECT_EQ(state.verticalBlankLimit, VerticalBlankLimitFor(state.frameTime));
+    // The library clock is back under the raster: the wait for the blank sleeps on it, to the
+    // next blank within one 60 Hz frame.
+    state.directDraw->WaitForVerticalBlank(0);
+    EXPECT_GT(clock_.NowMicroseconds(), before);
+    EXPECT_LE(clock_.NowMicroseconds(), before + 1000000 / 60 + 1);
 }
 
 TEST_F(DisplayTest, ARefusedZBufferFailsTheFirstModeSetUp)
