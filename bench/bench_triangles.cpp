@@ -4,8 +4,8 @@
 // megapixels per second and, in the same run, the ratio to pixman: triangles with a solid
 // source through an a1 mask, triangles of the texture under an affine transform with the
 // nearest filter, and the discs as pixman rectangle fills over the same spans. pixman draws one
-// triangle per call, as ours do; for flat triangles (both rasterisers) the ratio to one pixman call over all of
-// them (which composites only their union, once) is reported beside it.
+// triangle per call, as ours do; for flat triangles (both rasterisers) the ratio to one pixman
+// call over all of them (which composites only their union, once) is reported beside it.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
