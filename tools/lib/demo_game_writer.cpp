@@ -23,6 +23,7 @@
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
 #include "tools/lib/demo_game_points.h"
+#include "tools/lib/demo_game_script.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
@@ -289,44 +290,10 @@ TilesetList FieldTilesets()
     return list;
 }
 
-void FillTiles(MapData& map, int layer, int x0, int y0, int x1, int y1, std::int32_t tile)
-{
-    for (int x = x0; x <= x1; ++x) {
-        for (int y = y0; y <= y1; ++y) {
-            map.tiles[static_cast<std::size_t>(layer)][static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = tile;
-        }
-    }
-}
-
-EventPage Page(std::int32_t headNumber, const char* graphic, std::uint8_t trigger)
-{
-    EventPage page;
-    page.headNumber = headNumber;
-    page.graphicName = graphic;
-    page.conditions.triggerKind = trigger;
-    page.route.setting0 = 0;
-    return page;
-}
-
-MapEventRecord Event(std::int32_t id, const char* name, std::int32_t x, std::int32_t y, std::vector<EventPage> pages)
-{
-    MapEventRecord record(id);
-    record.name = name;
-    record.x = x;
-    record.y = y;
-    record.pageCount = static_cast<std::int32_t>(pages.size());
-    record.pages = std::move(pages);
-    for (EventPage& page : record.pages) {
-        page.commandCount = static_cast<std::int32_t>(page.commands.size());
-    }
-    return record;
-}
-
-void SetCommands(EventPage& page, CommandList commands)
-{
-    commands.push_back(EventCommand{});
-    page.commands = std::move(commands);
-}
+using demo_script::Event;
+using demo_script::FillTiles;
+using demo_script::Page;
+using demo_script::SetCommands;
 
 // The walker walks its own route: four steps right, a wait, four left, a wait, again and again,
 // skipping a step it cannot make.
