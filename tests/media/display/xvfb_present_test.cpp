@@ -2,7 +2,7 @@
 // 3D mode, the game draws a known picture as a texture graphic and presents it (from the GPU,
 // with no read-back), and a screenshot of the X screen (xwd, read through ImageMagick) shows
 // the window with the game's caption and the picture's pixels exactly, in window mode and
-// letterboxed in full screen. Skipped where Xvfb cannot start.
+// letterboxed in full screen. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -155,9 +155,7 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
 {
     std::optional<XServer> server;
     Display* x = StartXServer(server, kScreenWidth, kScreenHeight, {"/usr/bin/xwd", "/usr/bin/convert"});
-    if (x == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");

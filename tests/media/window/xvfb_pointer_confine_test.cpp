@@ -1,6 +1,6 @@
 // The pointer held inside the window on a real X server (Xvfb) with SDL's x11 video: while the
 // game confines it, a pointer pushed far past the window stops at the window's edge; once it is
-// let go, it goes on to the screen's corner. Skipped where Xvfb cannot start.
+// let go, it goes on to the screen's corner. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -71,9 +71,7 @@ TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
 {
     std::optional<XServer> server;
     Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
-    if (x == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");

@@ -1,6 +1,6 @@
 // The window as a player meets it, on a real X server (Xvfb) with SDL's x11 video: the caption
 // in Japanese, keys and text typed by xdotool reaching a key-input line, and the window
-// manager's close request ending the library in order. Skipped where Xvfb cannot start.
+// manager's close request ending the library in order. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -97,9 +97,7 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
 {
     std::optional<XServer> server;
     Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
-    if (x == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");
