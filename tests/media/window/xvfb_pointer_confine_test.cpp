@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -29,11 +30,13 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
-// Pumps until `done` holds, for at most about five seconds of real time.
+// Pumps until `done` holds, for at most a minute of real time (a loaded machine can take
+// seconds over one event).
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) {
             return true;
         }

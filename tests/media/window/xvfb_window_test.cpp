@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -77,11 +78,13 @@ bool BindSpareKey(Display* display, KeySym keysym)
     return true;
 }
 
-// Pumps until `done` holds, for at most about five seconds of real time.
+// Pumps until `done` holds, for at most a minute of real time (a loaded machine can take
+// seconds over one event).
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) {
             return true;
         }
