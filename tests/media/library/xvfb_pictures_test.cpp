@@ -162,7 +162,8 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
         early = program.WaitFor(milliseconds(150));
     }
     ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << run.ErrorText();
-    for (const Shot* shot : {&first, last.get()}) {
+    ASSERT_NE(last, nullptr);
+    for (const Shot* shot : {&first, static_cast<const Shot*>(last.get())}) {
         const Rgb still = shot->At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf);
         EXPECT_TRUE(Near(still, kKeyedRed, kKeyedGreen, kKeyedBlue)) << Text(still);
         // Colour 200/100/100: the picture, then its red part added once more.
