@@ -36,10 +36,7 @@ struct Heard {
     std::vector<double> chimeOnsets;  // seconds into the output where the chime starts
     double loudestTune = 0.0;         // the strongest tune note in any window
     double firstTune = 0.0;           // the tune in the first window it is heard in
-    // How long it is heard without a break once it has risen to half its loudest: the fade-in
-    // goes frame by frame, so a slow machine stretches it over more of the sound, and at a low
-    // volume a window that holds the change of two notes can fall below the heard level.
-    double tuneHeldSeconds = 0.0;
+    double tuneHeldSeconds = 0.0;     // how long it is heard without a break from there
     int loudestSample = 0;
     double seconds = 0.0;
 };
@@ -62,7 +59,7 @@ Heard Listen(const std::vector<std::uint8_t>& bytes)
         heard.loudestSample = std::max(heard.loudestSample, sample < 0 ? -static_cast<int>(sample) : sample);
     }
     bool chiming = false;
-    std::vector<double> tunes;
+    bool tuneHolds = false;
     for (std::size_t start = 0; start + kWindow <= left.size(); start += kWindow) {
         const std::vector<std::int16_t> window(left.begin() + static_cast<std::ptrdiff_t>(start),
                                                left.begin() + static_cast<std::ptrdiff_t>(start + kWindow));
@@ -72,16 +69,18 @@ Heard Listen(const std::vector<std::uint8_t>& bytes)
         }
         chiming = chime > kHeard;
         const double tune = TuneAmplitude(window);
-        tunes.push_back(tune);
         heard.loudestTune = std::max(heard.loudestTune, tune);
-        if (tune > kHeard && heard.firstTune == 0.0) {
-            heard.firstTune = tune;
+        if (tune > kHeard) {
+            if (heard.firstTune == 0.0) {
+                heard.firstTune = tune;
+                tuneHolds = true;
+            }
+            if (tuneHolds) {
+                heard.tuneHeldSeconds += static_cast<double>(kWindow) / kRate;
+            }
+        } else {
+            tuneHolds = false;
         }
-    }
-    const auto risen = std::find_if(tunes.begin(), tunes.end(),
-                                    [&](double tune) { return tune > kHeard && tune >= heard.loudestTune / 2; });
-    for (auto it = risen; it != tunes.end() && *it > kHeard; ++it) {
-        heard.tuneHeldSeconds += static_cast<double>(kWindow) / kRate;
     }
     return heard;
 }
