@@ -5,8 +5,9 @@
 // program's frame dump) show what a player would see: the greeting's text and its choice window,
 // the answer's text, the still picture where it was put, the lamp's two pages, the hero's figure
 // where the map report puts it, the typed name in the sign's greeting, the hall's moving picture
-// where it must be and how faded, the hall's tone, the save's flash and its message. The map
-// report after the load equals the one of the pass that saved. The same script run twice gives
+// where it must be and how faded, the hall's tone, the save's flash and its message. After F12
+// the map report gives the map, the hero's cell and the variables of the pass that saved, the
+// frame count going on from the saved one. The same script run twice gives
 // the same frames byte for byte, and a run ended early gives the same frames as the whole run up
 // to its end. A failed check names the frame and the file it was written to.
 #include <gtest/gtest.h>
