@@ -137,12 +137,13 @@ inline __m128i Bright4(__m128i s, __m128i d, __m128i factors)
 // source channel (after the bright colour's ProductTable[b] when there is one), the fourth
 // byte 0, then the packed add, which ors both inputs' lowest green and red bits back in, or
 // the packed subtract, as PackedAdd and PackedSubtract do it.
+// At parameter 255 (byParam false) that step leaves every channel as it is.
 template <BlitConfig C>
-inline __m128i ScaledAddSubtract4(__m128i s, __m128i d, __m128i bright, __m128i param)
+inline __m128i ScaledAddSubtract4(__m128i s, __m128i d, __m128i bright, __m128i param, bool byParam)
 {
     __m128i t = s;
     if constexpr (C.bright) t = Scale4(t, bright);
-    t = Scale4(t, param);
+    if (byParam) t = Scale4(t, param);
     const __m128i carries = _mm_set1_epi32(0x1010100), mask = _mm_set1_epi32(0xFEFEFF);
     if constexpr (C.mode == 2) {
         const __m128i t1 = _mm_add_epi32(_mm_and_si128(d, mask), _mm_and_si128(t, mask));
@@ -294,11 +295,11 @@ inline __m256i Bright8(__m256i s, __m256i d, __m256i factors)
 }
 
 template <BlitConfig C>
-inline __m256i ScaledAddSubtract8(__m256i s, __m256i d, __m256i bright, __m256i param)
+inline __m256i ScaledAddSubtract8(__m256i s, __m256i d, __m256i bright, __m256i param, bool byParam)
 {
     __m256i t = s;
     if constexpr (C.bright) t = Scale8(t, bright);
-    t = Scale8(t, param);
+    if (byParam) t = Scale8(t, param);
     const __m256i carries = _mm256_set1_epi32(0x1010100), mask = _mm256_set1_epi32(0xFEFEFF);
     if constexpr (C.mode == 2) {
         const __m256i t1 = _mm256_add_epi32(_mm256_and_si256(d, mask), _mm256_and_si256(t, mask));
@@ -497,6 +498,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
         const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
         [[maybe_unused]] const __m128i bright = fast::BrightFactors(x.bright);
         [[maybe_unused]] const __m128i param = fast::ParamFactors(x.param);
+        [[maybe_unused]] const bool byParam = x.param != 255;
         auto four = [&](std::int64_t at) {
             auto* dp = reinterpret_cast<__m128i*>(d + at * 4);
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at * 4));
@@ -505,7 +507,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             if constexpr (C.source == BlitSource::kAlpha) {
                 out = fast::Alpha4(sv, dv);
             } else if constexpr (IsScaledAddSubtract<C>()) {
-                out = fast::ScaledAddSubtract4<C>(sv, dv, bright, param);
+                out = fast::ScaledAddSubtract4<C>(sv, dv, bright, param, byParam);
                 if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
             } else if constexpr (C.bright) {
                 out = fast::Bright4(sv, dv, bright);
@@ -530,7 +532,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             if constexpr (C.source == BlitSource::kAlpha) {
                 out = fast8::Alpha8(sv, dv);
             } else if constexpr (IsScaledAddSubtract<C>()) {
-                out = fast8::ScaledAddSubtract8<C>(sv, dv, bright8, param8);
+                out = fast8::ScaledAddSubtract8<C>(sv, dv, bright8, param8, byParam);
                 if constexpr (C.transparent)
                     out = fast8::Select(_mm256_cmpeq_epi32(sv, keys8), dv, out);
             } else if constexpr (C.bright) {
@@ -662,11 +664,12 @@ inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::i
     if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
     [[maybe_unused]] const __m128i bright = fast::BrightFactors(x.bright);
     [[maybe_unused]] const __m128i param = fast::ParamFactors(x.param);
+    [[maybe_unused]] const bool byParam = x.param != 255;
 #if defined(BLIT_LOOP_SET_AVX2)
     if constexpr (IsScaledAddSubtract<C>()) {
         const __m256i bright8 = _mm256_broadcastsi128_si256(bright), param8 = _mm256_broadcastsi128_si256(param);
         fast8::Run(d, s, count, [&](__m256i sv, __m256i dv) {
-            return fast8::ScaledAddSubtract8<C>(sv, dv, bright8, param8);
+            return fast8::ScaledAddSubtract8<C>(sv, dv, bright8, param8, byParam);
         });
     } else {
         fast8::Run(d, s, count, [&x](__m256i sv, __m256i dv) { return fast8::Direct8<C>(sv, dv, x); });
@@ -674,7 +677,7 @@ inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::i
     return count;
 #endif
     const auto form = [&](__m128i sv, __m128i dv) {
-        if constexpr (IsScaledAddSubtract<C>()) return fast::ScaledAddSubtract4<C>(sv, dv, bright, param);
+        if constexpr (IsScaledAddSubtract<C>()) return fast::ScaledAddSubtract4<C>(sv, dv, bright, param, byParam);
         else return fast::Direct4<C>(sv, dv, x);
     };
     std::int64_t i = 0;
