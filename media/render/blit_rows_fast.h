@@ -35,8 +35,9 @@ constexpr bool IsBlockCopy()
            (C.layout == 1 || C.source == BlitSource::kDirect);
 }
 
-// Add or subtract of a direct source scaled by the parameter (any parameter, or under a bright
-// colour): the general walk's rows and the whole-image walk's opaque runs.
+// Add or subtract scaled by the parameter (any parameter, or under a bright colour): a direct
+// source's rows in the general walk, and the opaque runs of the whole-image walk, where a
+// per-pixel alpha source's pixels are opaque and so drawn alike.
 template <BlitConfig C>
 constexpr bool IsScaledAddSubtract()
 {
