@@ -25,6 +25,7 @@ constexpr int kMessagesPerPass = 5;
 constexpr std::uint32_t kPumpThreadPeriod = 17;
 
 bool keyInputRunning = false;
+std::uint64_t eventTakingPasses = 0;
 
 void UpdateStreamSounds()
 {
@@ -46,6 +47,7 @@ void DispatchPass(WindowSystemState& s, bool& idle, bool& leave)
     static std::vector<platform::NativeEvent> events;
     events.clear();
     platform::DrainNativeEvents(events);
+    ++eventTakingPasses;
     for (const platform::NativeEvent& event : events) {
         PostNativeEvent(event);
     }
@@ -129,6 +131,11 @@ int PumpMainWindow()
     ProcessKeyInput();
     keyInputRunning = false;
     return s.ended ? -1 : 0;
+}
+
+std::uint64_t EventTakingPasses()
+{
+    return eventTakingPasses;
 }
 
 int ProcessMessageImpl()
