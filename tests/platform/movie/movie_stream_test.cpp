@@ -1,10 +1,12 @@
 // The movie stream refuses what is not a plain local movie: text, playlists and concatenation
 // lists that would open further files, and names that do not exist; a movie's clock runs only
 // while it runs and moves with a seek; frames converted ahead of the clock never outlive a seek;
-// the sample written into the caller's memory holds the bytes the locked sample shows.
+// the sample written into the caller's memory holds the bytes the locked sample shows; sound
+// that changes its layout or rate part-way plays up to the change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -188,6 +190,63 @@ TEST(MovieStream, AWrittenSampleHoldsTheLockedSamplesRowsAndLeavesTheRestAlone)
         if (c.frame >= 0) {
             EXPECT_EQ(SampleFrame(*stream, frames), c.frame) << c.what;
         }
+    }
+}
+
+// A stream whose sound frames change their layout or rate part-way (a fuzzed movie crashed the
+// resampler so): the sound before the change plays, the frames after it are passed over, and the
+// movie plays on to its end.
+TEST(MovieStream, SoundThatChangesPartWayPlaysUpToTheChangeAndTheMovieEnds)
+{
+    using testing_support::MovieSound;
+    struct Case {
+        const char* what;
+        MovieSound before, after;
+    };
+    const Case cases[] = {
+        {"mono to stereo", {22050, 1}, {22050, 2}},
+        {"a new rate", {22050, 2}, {44100, 2}},
+        {"both", {44100, 2}, {22050, 1}},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempFolder folder;
+        ASSERT_TRUE(testing_support::MakeMovieWhoseSoundChanges(folder.Path() / "m.ts", c.before, c.after)) << c.what;
+        platform::VirtualClock clock(5000000);
+        platform::ScopedClock installed(clock);
+        OpenFailure failure = OpenFailure::None;
+        auto stream = MovieStream::Open(WindowsName(folder.Path() / "m.ts"), &failure);
+        ASSERT_NE(stream, nullptr) << c.what;
+        ASSERT_TRUE(stream->Info().hasAudio) << c.what;
+        EXPECT_EQ(stream->Info().audioRate, c.before.rate) << c.what;
+        EXPECT_EQ(stream->Info().audioChannels, c.before.channels) << c.what;
+        std::vector<std::uint8_t> sound;
+        const auto readSound = [&] {
+            std::uint8_t chunk[4096];
+            for (std::size_t got; (got = stream->ReadAudio(chunk, sizeof chunk)) > 0;) {
+                sound.insert(sound.end(), chunk, chunk + got);
+            }
+        };
+        stream->Run();
+        std::int32_t result = platform::movie::kUpdateDone;
+        // Two seconds of movie in tenths; the bound only stops a stream that never ends.
+        for (int step = 0; step < 200 && result == platform::movie::kUpdateDone; ++step) {
+            clock.AdvanceMilliseconds(100);
+            result = stream->Update(nullptr);
+            readSound();
+        }
+        EXPECT_EQ(result, platform::movie::kUpdateEndOfStream) << c.what;
+        EXPECT_GE(stream->FramesShown(), 15u) << c.what << ": the pictures after the change are shown too";
+        EXPECT_TRUE(stream->AudioEnded()) << c.what;
+        readSound();
+        // About the first second, in the layout and rate of the sound before the change.
+        const double second = 2.0 * c.before.rate * c.before.channels;
+        EXPECT_GT(static_cast<double>(sound.size()), 0.8 * second) << c.what;
+        EXPECT_LT(static_cast<double>(sound.size()), 1.2 * second) << c.what;
+        int loudest = 0;
+        for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
+            loudest = std::max(loudest, std::abs(static_cast<std::int16_t>(sound[i] | sound[i + 1] << 8)));
+        }
+        EXPECT_GT(loudest, 2000) << c.what << ": the tone, not silence";
     }
 }
 
