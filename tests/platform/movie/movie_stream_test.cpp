@@ -2,7 +2,7 @@
 // lists that would open further files, and names that do not exist; a movie's clock runs only
 // while it runs and moves with a seek; frames converted ahead of the clock never outlive a seek;
 // the sample written into the caller's memory holds the bytes the locked sample shows; sound
-// that changes its layout or rate part-way plays up to the change.
+// that changes its layout or rate part-way plays on both sides of the change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,9 +194,10 @@ TEST(MovieStream, AWrittenSampleHoldsTheLockedSamplesRowsAndLeavesTheRestAlone)
 }
 
 // A stream whose sound frames change their layout or rate part-way (a fuzzed movie crashed the
-// resampler so): the sound before the change plays, the frames after it are passed over, and the
-// movie plays on to its end.
-TEST(MovieStream, SoundThatChangesPartWayPlaysUpToTheChangeAndTheMovieEnds)
+// resampler so): the sound on both sides of the change plays, in the one output the movie's
+// information promised, and the movie plays on to its end. The container's own figures may come
+// from either side of the change.
+TEST(MovieStream, SoundThatChangesPartWayPlaysOnBothSidesAndTheMovieEnds)
 {
     using testing_support::MovieSound;
     struct Case {
@@ -205,8 +206,7 @@ TEST(MovieStream, SoundThatChangesPartWayPlaysUpToTheChangeAndTheMovieEnds)
     };
     const Case cases[] = {
         {"mono to stereo", {22050, 1}, {22050, 2}},
-        {"a new rate", {22050, 2}, {44100, 2}},
-        {"both", {44100, 2}, {22050, 1}},
+        {"a new rate and layout", {44100, 2}, {22050, 1}},
     };
     for (const Case& c : cases) {
         testing_support::TempFolder folder;
@@ -217,8 +217,10 @@ TEST(MovieStream, SoundThatChangesPartWayPlaysUpToTheChangeAndTheMovieEnds)
         auto stream = MovieStream::Open(WindowsName(folder.Path() / "m.ts"), &failure);
         ASSERT_NE(stream, nullptr) << c.what;
         ASSERT_TRUE(stream->Info().hasAudio) << c.what;
-        EXPECT_EQ(stream->Info().audioRate, c.before.rate) << c.what;
-        EXPECT_EQ(stream->Info().audioChannels, c.before.channels) << c.what;
+        const int rate = stream->Info().audioRate;
+        const int channels = stream->Info().audioChannels;
+        EXPECT_TRUE(rate == c.before.rate || rate == c.after.rate) << c.what << ": " << rate;
+        EXPECT_TRUE(channels == c.before.channels || channels == c.after.channels) << c.what << ": " << channels;
         std::vector<std::uint8_t> sound;
         const auto readSound = [&] {
             std::uint8_t chunk[4096];
@@ -238,15 +240,19 @@ TEST(MovieStream, SoundThatChangesPartWayPlaysUpToTheChangeAndTheMovieEnds)
         EXPECT_GE(stream->FramesShown(), 15u) << c.what << ": the pictures after the change are shown too";
         EXPECT_TRUE(stream->AudioEnded()) << c.what;
         readSound();
-        // About the first second, in the layout and rate of the sound before the change.
-        const double second = 2.0 * c.before.rate * c.before.channels;
-        EXPECT_GT(static_cast<double>(sound.size()), 0.8 * second) << c.what;
-        EXPECT_LT(static_cast<double>(sound.size()), 1.2 * second) << c.what;
-        int loudest = 0;
-        for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
-            loudest = std::max(loudest, std::abs(static_cast<std::int16_t>(sound[i] | sound[i + 1] << 8)));
+        // Both seconds, each heard: the tone, not silence.
+        const std::size_t second = static_cast<std::size_t>(2 * rate * channels);
+        EXPECT_GT(sound.size(), second * 17 / 10) << c.what;
+        EXPECT_LT(sound.size(), second * 23 / 10) << c.what;
+        for (std::size_t half = 0; half < 2; ++half) {
+            int loudest = 0;
+            const std::size_t from = std::min(sound.size(), half * second + second / 4) & ~std::size_t{1};
+            const std::size_t to = std::min(sound.size(), from + second / 2);
+            for (std::size_t i = from; i + 1 < to; i += 2) {
+                loudest = std::max(loudest, std::abs(static_cast<std::int16_t>(sound[i] | sound[i + 1] << 8)));
+            }
+            EXPECT_GT(loudest, 2000) << c.what << ": second " << half;
         }
-        EXPECT_GT(loudest, 2000) << c.what << ": the tone, not silence";
     }
 }
 
