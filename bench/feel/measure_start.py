@@ -11,6 +11,7 @@ extra NAME=VALUE settings after the rounds to run the program with them (KELVARI
 usage: measure_start.py BUILD_DIR BARE_PROGRAM SWAP_TIMER_SO [ROUNDS] [NAME=VALUE ...]
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -76,6 +77,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
+        shutil.rmtree(work, ignore_errors=True)
     load_after = os.getloadavg()
     print(f"load average before {load_before[0]:.1f} {load_before[1]:.1f}, after {load_after[0]:.1f} "
           f"{load_after[1]:.1f} (8 cores, shared)")
