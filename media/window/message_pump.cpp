@@ -25,7 +25,6 @@ constexpr int kMessagesPerPass = 5;
 constexpr std::uint32_t kPumpThreadPeriod = 17;
 
 bool keyInputRunning = false;
-std::uint64_t eventTakingPasses = 0;
 
 void UpdateStreamSounds()
 {
@@ -47,7 +46,6 @@ void DispatchPass(WindowSystemState& s, bool& idle, bool& leave)
     static std::vector<platform::NativeEvent> events;
     events.clear();
     platform::DrainNativeEvents(events);
-    ++eventTakingPasses;
     for (const platform::NativeEvent& event : events) {
         PostNativeEvent(event);
     }
@@ -131,11 +129,6 @@ int PumpMainWindow()
     ProcessKeyInput();
     keyInputRunning = false;
     return s.ended ? -1 : 0;
-}
-
-std::uint64_t EventTakingPasses()
-{
-    return eventTakingPasses;
 }
 
 int ProcessMessageImpl()

@@ -1,8 +1,6 @@
 // The main window's message pump as the library's own code calls it.
 #pragma once
 
-#include <cstdint>
-
 // One pass of the message pump of the installed window driver, without taking the API lock
 // (for library code that holds it): 0 while the main window lives, -1 once it is destroyed.
 int ProcessMessageImpl();
@@ -12,8 +10,3 @@ int ProcessMessageImpl();
 // keeps pumping until it is active again or closed; on any thread it then runs the upkeep
 // (sound, music, pads, network, downloads, key input).
 int PumpMainWindow();
-
-// How many passes have taken the machine's events into the window so far (the window thread's
-// passes; the pump thread's only run upkeep). A reader of state those events leave behind
-// compares two counts to know whether a pass ran in between.
-std::uint64_t EventTakingPasses();

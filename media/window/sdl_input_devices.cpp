@@ -60,7 +60,6 @@ struct InputDeviceState {
     InputStart started = InputStart::NotStarted;
     std::uint32_t keyboardTime = 0;
     bool keyboardEvent = false;  // set by the window's key events, cleared by each refresh
-    std::uint64_t passesAtKeyboardRefresh = 0;  // EventTakingPasses() as the last refresh left it
     std::array<std::uint8_t, 256> keys{};      // as last refreshed; bit 7 = held
     std::array<std::uint8_t, 256> liveKeys{};  // as the window's events leave it
     int mouseBits = 0;
@@ -322,19 +321,12 @@ int UpdateKeyboardState()
     if (now == s.keyboardTime && !s.keyboardEvent) {
         return 0;
     }
-    // A pass that took the machine's events since the last refresh (the frame's own pump) left
-    // the keys as they are now: pumping again would only repeat the display connection's reads,
-    // several system calls under X11. Polled with no pass in between, the refresh pumps, so a
-    // loop that only reads input keeps the window responsive.
-    const bool pumpedSince = EventTakingPasses() != s.passesAtKeyboardRefresh;
-    const bool windowGone = pumpedSince ? IsMainWindowDestroyed() != 0 : ProcessMessageImpl() != 0;
-    if (windowGone || s.started == InputStart::NotStarted) {
+    if (ProcessMessageImpl() != 0 || s.started == InputStart::NotStarted) {
         return 0;
     }
     s.keys = s.liveKeys;
     s.keyboardTime = now;
     s.keyboardEvent = false;
-    s.passesAtKeyboardRefresh = EventTakingPasses();
     return 1;
 }
 

@@ -25,8 +25,6 @@ int ReadInputMouseButtons();
 int StopJoypadVibration(int inputCode);
 
 // Refreshes the key state (at most once per millisecond unless a key event came): 1 refreshed.
-// It pumps the window first only when no pass has taken the machine's events since the last
-// refresh.
 int UpdateKeyboardState();
 // Refreshes pad `index` (0 to 7): 0, or -1 for a bad index or a window gone.
 int UpdateJoypadState(int index);

@@ -170,36 +170,6 @@ TEST_F(InputDevicesTest, TheEnginesKeysReadAsTheirCodesFromTheirKeyPositions)
     }
 }
 
-// The frame pumps once and then reads its input: the read takes the keys that pass left and
-// pumps no second time. A read with no pass since the last one pumps itself, so polling alone
-// still sees new keys.
-TEST_F(InputDevicesTest, AReadAfterAPassTakesItsKeysAndPumpsOnlyWhenNoPassRanSince)
-{
-    Start();
-    PushKey(SDL_SCANCODE_Z, true);
-    Pump();
-    const std::uint64_t passes = EventTakingPasses();
-    PushKey(SDL_SCANCODE_X, true);  // arrives after the frame's pass
-    std::array<std::uint8_t, 256> keys = Keys();
-    EXPECT_EQ(keys[0x2C], 1) << "the key the pass took";
-    EXPECT_EQ(keys[0x2D], 0) << "a key after the pass waits for the next one";
-    EXPECT_EQ(GetJoypadInputBitsImpl(0x1000), 0x10);
-    EXPECT_EQ(EventTakingPasses(), passes) << "no second pump in the same pass";
-
-    clock_.AdvanceMilliseconds(1);
-    keys = Keys();
-    EXPECT_EQ(EventTakingPasses(), passes + 1) << "polled with no pass between, the read pumps";
-    EXPECT_EQ(keys[0x2D], 1);
-    EXPECT_EQ(GetJoypadInputBitsImpl(0x1000), 0x30) << "the same tick reads what that pump took";
-    EXPECT_EQ(EventTakingPasses(), passes + 1);
-
-    // Pressed and released within one pass: the pass leaves the key up, as the read sees it.
-    PushKey(SDL_SCANCODE_C, true);
-    PushKey(SDL_SCANCODE_C, false);
-    Pump();
-    EXPECT_EQ(Keys()[0x2E], 0);
-}
-
 TEST_F(InputDevicesTest, KeysOutsideTheTableAreDropped)
 {
     for (const int scancode : {int{SDL_SCANCODE_F13}, int{SDL_SCANCODE_MUTE}, -1, 100000}) {
