@@ -18,7 +18,7 @@ test_packages=(
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev
   imagemagick sox vorbis-tools lame ffmpeg
-  xvfb xdotool x11-apps libx11-dev
+  xvfb xdotool x11-apps libx11-dev libxdamage-dev
   libbenchmark-dev libpixman-1-dev liblua5.4-dev libcurl4-openssl-dev liblz4-dev libzstd-dev
   libsdl2-ttf-dev
 )

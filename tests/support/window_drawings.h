@@ -37,9 +37,8 @@ public:
 
 private:
     ::Display* x_;
-    int opcode_ = 0;
     int firstEvent_ = 0;
-    XID damage_ = 0;
+    unsigned long damage_ = 0;  // the extension's Damage id
     long seen_ = 0;
     bool counting_ = false;
 };
