@@ -17,6 +17,8 @@ struct BufferMixer::Voice {
     bool playing = false;
     bool looping = false;
     bool locked = false;
+    bool limited = false;        // the cursor waits at limitFrame (a stream's write cursor)
+    std::uint32_t limitFrame = 0;
 };
 
 namespace {
@@ -258,6 +260,19 @@ int BufferMixer::GetPosition(int id, std::uint32_t* playCursor)
     return 0;
 }
 
+int BufferMixer::SetPlayLimit(int id, std::uint32_t bytes)
+{
+    std::lock_guard<std::mutex> hold(guard_);
+    Voice* voice = Find(id);
+    if (voice == nullptr) {
+        return -1;
+    }
+    const std::uint32_t frame = bytes / voice->format.blockAlign;
+    voice->limited = true;
+    voice->limitFrame = frame < voice->frames ? frame : 0;
+    return 0;
+}
+
 const WaveFormat* BufferMixer::FormatOf(int id)
 {
     std::lock_guard<std::mutex> hold(guard_);
@@ -293,10 +308,17 @@ void BufferMixer::Mix(std::int16_t* out, int frameCount)
         const std::int64_t gain = voice->gain;
         for (int f = 0; f < frameCount; ++f) {
             const std::uint32_t index = static_cast<std::uint32_t>(voice->phase >> 32);
+            if (voice->limited && index == voice->limitFrame) {
+                voice->phase = static_cast<std::uint64_t>(index) << 32;  // waits for the writer
+                break;
+            }
             const std::uint32_t fraction = static_cast<std::uint32_t>(voice->phase >> 16) & 0xFFFFu;
             std::uint32_t next = index + 1;
             if (next >= voice->frames) {
                 next = voice->looping ? 0 : index;
+            }
+            if (voice->limited && next == voice->limitFrame) {
+                next = index;  // the frame at the limit is not written yet
             }
             const std::int32_t left = Interpolate(SampleAt(data, format, index, 0), SampleAt(data, format, next, 0), fraction);
             const std::int32_t right =
@@ -304,6 +326,14 @@ void BufferMixer::Mix(std::int16_t* out, int frameCount)
             sum[2 * f] += static_cast<std::int32_t>((left * gain) >> 16);
             sum[2 * f + 1] += static_cast<std::int32_t>((right * gain) >> 16);
             voice->phase += step;
+            if (voice->limited) {
+                // A step of more than one frame must not jump over the limit.
+                const std::uint64_t advanced = (voice->phase >> 32) - index;
+                const std::uint64_t room = (static_cast<std::uint64_t>(voice->limitFrame) + voice->frames - index) % voice->frames;
+                if (advanced > room) {
+                    voice->phase = static_cast<std::uint64_t>(voice->limitFrame) << 32;
+                }
+            }
             if (voice->phase >= end) {
                 if (voice->looping) {
                     voice->phase %= end;

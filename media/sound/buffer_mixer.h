@@ -52,6 +52,11 @@ public:
     int SetPosition(int id, std::uint32_t bytes);
     // The play cursor in bytes, after the output has caught up with the time that passed.
     int GetPosition(int id, std::uint32_t* playCursor);
+    // Makes a looping buffer's cursor stop at `bytes` (moved back to a block boundary) and wait
+    // there in silence until the limit moves on: a stream's writer sets it after every write,
+    // so a writer that falls behind makes the player wait for new data instead of playing the
+    // buffer's previous round. Buffers start without a limit. 0 or -1.
+    int SetPlayLimit(int id, std::uint32_t bytes);
     const WaveFormat* FormatOf(int id);
     std::uint32_t SizeOf(int id);
 

@@ -226,7 +226,9 @@ int RefillStreamSound(SoundHandle handle)
         }
         chunk = (a / 8 / b) * b;
         const std::uint32_t p = StreamPlayCursor(record);
-        if (!InCyclicRange(p, record->refillMark, record->writeCursor)) {
+        // A player that caught up with the writer waits at the write cursor with nothing ahead.
+        const bool waiting = p == record->writeCursor;
+        if (!waiting && !InCyclicRange(p, record->refillMark, record->writeCursor)) {
             return -1;
         }
         if (!silence) {
@@ -258,6 +260,9 @@ int RefillStreamSound(SoundHandle handle)
             record->refillMark += size;
         }
     }
+    // The player never passes the data written: a refill that comes late finds it waiting
+    // where the data ran out, not a round further on replaying what the buffer held before.
+    Mixer().SetPlayLimit(buffer, static_cast<std::uint32_t>(record->writeCursor));
     return 0;
 }
 

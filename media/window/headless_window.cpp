@@ -13,6 +13,7 @@
 #include "media/window/input_script.h"
 #include "media/window/key_input.h"
 #include "media/window/network_lifecycle.h"
+#include "media/window/pump_upkeep.h"
 #include "media/window/waiting.h"
 #include "platform/clock/clock.h"
 #include "platform/files/native_files.h"
@@ -180,8 +181,9 @@ int PumpOnce()
         window.queue.pop_front();
         Apply(window, event);
     }
-    // The pass's network share, as the window's own pump runs it: downloads and connections go
-    // on without a window system too.
+    // The pass's sound and network shares, as the window's own pump runs them: stream sounds are
+    // refilled, and downloads and connections go on, without a window system too.
+    RunSoundUpkeep();
     RunNetworkPump();
     StepAllHttpDownloads();
     // Typed characters reach the active key-input line at the end of the pass, as the window's

@@ -117,11 +117,7 @@ int PumpMainWindow()
     if (ActiveWindowServices().runFrontScreenTimer != nullptr) {
         ActiveWindowServices().runFrontScreenTimer();
     }
-    UpdateStreamSounds();
-    const PumpUpkeep& upkeep = ActivePumpUpkeep();
-    if (upkeep.updateMusicPlayState != nullptr) {
-        upkeep.updateMusicPlayState();
-    }
+    RunSoundUpkeep();
     UpdateJoypadVibration();
     RunNetworkPump();
     StepAllHttpDownloads();

@@ -14,3 +14,13 @@ const PumpUpkeep& ActivePumpUpkeep()
 {
     return installedUpkeep;
 }
+
+void RunSoundUpkeep()
+{
+    if (installedUpkeep.updateStreamSounds != nullptr) {
+        installedUpkeep.updateStreamSounds();
+    }
+    if (installedUpkeep.updateMusicPlayState != nullptr) {
+        installedUpkeep.updateMusicPlayState();
+    }
+}

@@ -15,3 +15,7 @@ struct PumpUpkeep {
 // Installs the table (a copy is kept); InstallPumpUpkeep({}) removes every entry.
 void InstallPumpUpkeep(const PumpUpkeep& upkeep);
 const PumpUpkeep& ActivePumpUpkeep();
+// The sound share of a pump pass (stream refills, then the music's play state). Every window
+// driver's pass runs it: a stream sound that is not refilled runs out of data after its first
+// fill.
+void RunSoundUpkeep();

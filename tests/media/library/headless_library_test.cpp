@@ -17,6 +17,7 @@
 #include "media/window/headless_window.h"
 #include "platform/clock/clock.h"
 #include "tests/media/core/file_test_support.h"
+#include "tools/lib/wave_writer.h"
 
 namespace {
 
@@ -209,6 +210,46 @@ TEST_F(HeadlessLibrary, ScriptedInputReachesTheInputChecks)
     ProcessMessage();
     EXPECT_EQ(ActiveWindowDriver().takeWheelCount(), 7);
     EXPECT_EQ(ActiveWindowDriver().takeWheelCount(), 0);
+    EndLibrary();
+}
+
+TEST_F(HeadlessLibrary, PumpPassesKeepAStreamSoundPlayingPastItsFirstFill)
+{
+    SetDriverSetting(DriverService::Audio, "memory");
+    ASSERT_EQ(InitLibrary(), 0);
+    // Ten seconds of mono 16-bit samples at the output's rate, none of them zero, so silence
+    // where the tune should be is seen, and the mixer passes every sample through unchanged.
+    constexpr int kRate = 44100;
+    std::vector<std::int16_t> source(static_cast<std::size_t>(kRate) * 10);
+    std::vector<std::uint8_t> pcm;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<std::int16_t>(i * 7 % 30000 + 1);
+        pcm.push_back(static_cast<std::uint8_t>(source[i]));
+        pcm.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(source[i]) >> 8));
+    }
+    const std::vector<std::uint8_t> image = toolkit::WritePcmWave(1, kRate, 16, pcm);
+    ASSERT_EQ(SetSoundStorageMode(2), 0);
+    const SoundHandle sound = CreateSoundFromMemory(image.data(), static_cast<std::int64_t>(image.size()), 1, -1);
+    ASSERT_GE(sound, 0);
+    TakeMemorySoundCapture();
+    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    // A frame loop's passes over eight seconds: the first fill holds four.
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        clock_.AdvanceMilliseconds(1000 / 60 + (frame % 3 != 0 ? 1 : 0));
+        ASSERT_EQ(ProcessMessage(), 0);
+    }
+    EXPECT_EQ(CheckSoundPlaying(sound), 1);
+    EXPECT_GE(GetSoundPlayPositionMs(sound), 7900);
+    const std::vector<std::uint8_t> heard = TakeMemorySoundCapture();
+    ASSERT_GE(heard.size(), static_cast<std::size_t>(kRate) * 79 / 10 * 4);
+    std::size_t differ = 0;
+    for (std::size_t frame = 0; frame * 4 + 1 < heard.size() && frame < source.size(); ++frame) {
+        const auto left = static_cast<std::int16_t>(static_cast<std::uint16_t>(heard[frame * 4] | (heard[frame * 4 + 1] << 8)));
+        if (left != source[frame] && differ++ == 0) {
+            ADD_FAILURE() << "the output leaves the tune at " << frame << " frames (" << frame / kRate << " s)";
+        }
+    }
+    EXPECT_EQ(differ, 0u);
     EndLibrary();
 }
 

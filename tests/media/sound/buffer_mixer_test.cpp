@@ -120,6 +120,40 @@ TEST(BufferMixer, ABufferPlayedOnceStopsAtItsEndWithItsCursorAtZero)
     EXPECT_EQ(cursor, 0u);
 }
 
+TEST(BufferMixer, ALoopingBufferWaitsAtItsPlayLimitUntilItMovesOn)
+{
+    // 1000 mono 16-bit frames, none silent; the cursor starts at 900 and may play on to 100,
+    // across the buffer's end. Faster frequencies step more than one frame per output frame.
+    for (const std::int32_t frequency : {8000, 44100, 100000}) {
+        SCOPED_TRACE(frequency);
+        BufferMixer mixer;
+        const int id = mixer.Create(MakePcmFormat(44100, 1, 16), 2000);
+        std::uint8_t* part1 = nullptr;
+        std::uint32_t size1 = 0;
+        ASSERT_EQ(mixer.Lock(id, 0, 2000, &part1, &size1, nullptr, nullptr), 0);
+        std::fill(part1, part1 + size1, std::uint8_t{0x11});
+        mixer.Unlock(id);
+        ASSERT_EQ(mixer.SetFrequency(id, frequency), 0);
+        mixer.SetPosition(id, 1800);
+        ASSERT_EQ(mixer.SetPlayLimit(id, 200), 0);
+        mixer.Play(id, true);
+        std::uint32_t cursor = 0;
+        std::vector<std::int16_t> out(2 * 2000);
+        for (int pass = 0; pass < 3; ++pass) {
+            mixer.Mix(out.data(), 2000);
+            mixer.GetPosition(id, &cursor);
+            EXPECT_EQ(cursor, 200u) << "pass " << pass << ": the cursor waits at the limit, never past it";
+            EXPECT_EQ(mixer.Status(id), static_cast<int>(kMixBufferPlaying | kMixBufferLooping));
+        }
+        EXPECT_EQ(out.back(), 0) << "waiting is silent";
+        ASSERT_EQ(mixer.SetPlayLimit(id, 1200), 0);
+        mixer.Mix(out.data(), 100);
+        mixer.GetPosition(id, &cursor);
+        EXPECT_GT(cursor, 200u) << "it plays on from where it waited";
+        EXPECT_NE(out[0], 0);
+    }
+}
+
 TEST(BufferMixer, LimitsOfFrequencyVolumeAndLocks)
 {
     BufferMixer mixer;

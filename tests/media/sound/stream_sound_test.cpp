@@ -269,3 +269,48 @@ TEST_F(StreamSounds, ALoopStartTurnsAMemorySoundIntoAStreamUnderTheSameHandle)
     expected.insert(expected.end(), source.begin() + kRate / 4, source.end());
     ExpectSame(Run(1800), expected, "wrapped once");
 }
+
+TEST_F(StreamSounds, ARefillThatComesLateGoesOnWhereTheDataRanOut)
+{
+    // The pump stalls for `stallMs` after `beforeMs` of steady refills: the player runs out of
+    // written data, waits in silence, and once refills come again plays on from where it was,
+    // to the sound's end, never replaying what the buffer held before.
+    struct Case {
+        int seconds;   // the sound's length
+        int beforeMs;  // steady refills before the stall
+        int stallMs;
+    } cases[] = {
+        {12, 1000, 5000},   // the player passes the write cursor
+        {12, 1000, 13000},  // more than two rounds of the buffer
+        {12, 2500, 2500},   // a stall shorter than what lies ahead is not heard at all
+        {1, 0, 8000},       // the whole sound lay in the first fill
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s, stall of " << c.stallMs << " ms after " << c.beforeMs);
+        const std::vector<std::int16_t> source = Ramp(kRate * static_cast<std::uint32_t>(c.seconds));
+        const SoundHandle sound = Load(source);
+        TakeMemorySoundCapture();
+        ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+        std::vector<std::int16_t> heard = Run(c.beforeMs);
+        clock_.AdvanceMilliseconds(static_cast<std::uint64_t>(c.stallMs));
+        EXPECT_EQ(CheckSoundPlaying(sound), 1) << "a refill that has not come ends nothing";
+        const std::vector<std::int16_t> after = Run((c.seconds + 1) * 1000);
+        heard.insert(heard.end(), after.begin(), after.end());
+        EXPECT_EQ(CheckSoundPlaying(sound), 0) << "the sound ends once, after its data";
+
+        // The source has no zero sample: the silence the stall made is the only zero run.
+        std::vector<std::int16_t> sounded;
+        std::size_t runs = 0;
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            if (heard[i] != 0) {
+                runs += sounded.size() > 0 && heard[i - 1] == 0 ? 1 : 0;
+                sounded.push_back(heard[i]);
+            }
+        }
+        EXPECT_EQ(sounded.size(), source.size()) << "each sample is heard once";
+        ExpectSame(sounded, source, "in order");
+        // The writer keeps 3 to 4 seconds ahead: a longer stall is heard, once.
+        EXPECT_EQ(runs, c.stallMs > 4200 && c.seconds > 4 ? 1u : 0u) << "silence once, where the stall was";
+        DeleteSoundHandle(sound, 0);
+    }
+}

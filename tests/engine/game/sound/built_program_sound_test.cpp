@@ -1,8 +1,9 @@
-// The built program on a fresh demo game, heard through SDL's disk audio driver: 300 frames on
+// The built program on a fresh demo game, heard through SDL's disk audio driver: 420 frames on
 // the headless display, then the bytes the mixer sent to the device are searched with a tone
-// filter. The start map's tune rises after its fade-in and the frame-counter event's chime comes
-// every 120 frames (two seconds); SEandBGM=1 leaves only the chime, 0 nothing at all. Skipped
-// where the program and the demo writer are not built beside the test program.
+// filter. The start map's tune rises after its fade-in and plays on past the four seconds its
+// stream's first fill holds; the frame-counter event's chime comes every 120 frames (two
+// seconds); SEandBGM=1 leaves only the chime, 0 nothing at all. Skipped where the program and
+// the demo writer are not built beside the test program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -31,11 +32,15 @@ constexpr std::size_t kWindow = kRate / 20;  // 50 ms
 // Tone amplitudes (in sample units) above this are heard, below the quiet one are not there.
 constexpr double kHeard = 400.0;
 constexpr double kQuiet = 60.0;
+// Seven seconds: the tune must outlast the four seconds its stream's first fill holds by enough
+// to hear a stop after that first fill.
+constexpr int kFrames = 420;
 
 struct Heard {
     std::vector<double> chimeOnsets;  // seconds into the output where the chime starts
     double loudestTune = 0.0;         // the strongest tune note in any window
     double firstTune = 0.0;           // the tune in the first window it is heard in
+    double firstTuneAt = 0.0;         // seconds into the output where it is first heard
     double tuneHeldSeconds = 0.0;     // how long it is heard without a break from there
     int loudestSample = 0;
     double seconds = 0.0;
@@ -73,6 +78,7 @@ Heard Listen(const std::vector<std::uint8_t>& bytes)
         if (tune > kHeard) {
             if (heard.firstTune == 0.0) {
                 heard.firstTune = tune;
+                heard.firstTuneAt = static_cast<double>(start) / kRate;
                 tuneHolds = true;
             }
             if (tuneHolds) {
@@ -91,7 +97,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Runs the demo for 300 frames with `seAndBgm` and returns what the sound device was sent.
+// Runs the demo for kFrames frames with `seAndBgm` and returns what the sound device was sent.
 std::optional<std::vector<std::uint8_t>> RunDemo(const fs::path& folder, int seAndBgm)
 {
     const fs::path game = folder / ("demo" + std::to_string(seAndBgm));
@@ -116,7 +122,7 @@ std::optional<std::vector<std::uint8_t>> RunDemo(const fs::path& folder, int seA
     }
     launch.set.push_back({"SDL_DISKAUDIOFILE", output.string()});
     launch.set.push_back({"KELVARIN_VIDEO", "headless"});
-    launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", "300"});
+    launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", std::to_string(kFrames)});
     ChildProcess program(launch);
     // 300 frames are five seconds; a sanitized start on a loaded machine can take two minutes.
     std::optional<int> status;
@@ -139,17 +145,21 @@ TEST(BuiltProgramSound, TheTuneFadesInAndTheChimeComesEveryTwoSeconds)
     const std::optional<std::vector<std::uint8_t>> bytes = RunDemo(folder.Path(), 3);
     ASSERT_TRUE(bytes.has_value());
     const Heard heard = Listen(*bytes);
-    ASSERT_GT(heard.seconds, 4.0) << "300 frames are five seconds";
-    // The tune rises out of silence, then plays on past its own length of 1.5 s: it loops.
+    ASSERT_GT(heard.seconds, 6.0) << kFrames << " frames are seven seconds";
+    // The tune rises out of silence, then plays on past its own length of 1.5 s (it loops) and
+    // past its stream's first fill, to the end of the run (less the program's last second).
     EXPECT_GT(heard.loudestTune, 4.0 * kHeard);
     EXPECT_LT(heard.firstTune, 0.75 * heard.loudestTune) << "the tune fades in";
-    EXPECT_GT(heard.tuneHeldSeconds, 2.0) << "the tune loops";
-    // Chimes at the 120th and 240th map update: two, about two seconds apart. A slow machine
-    // stretches the frames, never the sound: the recording lasts as long as the run, so a gap may
-    // grow with it, up to half again 120 of the run's 300 frames.
+    EXPECT_GT(heard.tuneHeldSeconds, 4.5) << "the tune loops and its stream is refilled";
+    EXPECT_GT(heard.firstTuneAt + heard.tuneHeldSeconds, heard.seconds - 1.0)
+        << "the tune, heard from " << heard.firstTuneAt << " s, stops after " << heard.tuneHeldSeconds << " s of a run of "
+        << heard.seconds << " s";
+    // Chimes at the 120th, 240th and 360th map update: three, about two seconds apart. A slow
+    // machine stretches the frames, never the sound: the recording lasts as long as the run, so
+    // a gap may grow with it, up to half again 120 of the run's frames.
     ASSERT_GE(heard.chimeOnsets.size(), 1u);
-    EXPECT_LE(heard.chimeOnsets.size(), 3u);
-    const double longestGap = std::max(4.0, 1.5 * heard.seconds * 120.0 / 300.0);
+    EXPECT_LE(heard.chimeOnsets.size(), 4u);
+    const double longestGap = std::max(4.0, 1.5 * heard.seconds * 120.0 / kFrames);
     for (std::size_t i = 1; i < heard.chimeOnsets.size(); ++i) {
         const double gap = heard.chimeOnsets[i] - heard.chimeOnsets[i - 1];
         EXPECT_GT(gap, 1.6) << "chime " << i;
