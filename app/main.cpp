@@ -2,7 +2,8 @@
 // closing the window would; KELVARIN_END_AFTER_FRAMES=N ends it so after N passes and runs it
 // unattended (error boxes do not wait for an answer), for tests. KELVARIN_REPORT_MAP=1 prints
 // the current map's report on the standard error at the end, so a test can tell what the game
-// did.
+// did. KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a
+// scripted run is quick and gives the same frames every time.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -33,6 +34,10 @@ long long ParsePassCount(const std::string& text)
 
 int main()
 {
+    std::optional<system_services::VirtualClockScope> virtualClock;
+    if (system_services::ReadEnvironment("KELVARIN_VIRTUAL_CLOCK") == std::optional<std::string>("1")) {
+        virtualClock.emplace();
+    }
     system_services::WatchStopSignals();
     RunOptions options;
     if (const std::optional<std::string> passes = system_services::ReadEnvironment("KELVARIN_END_AFTER_FRAMES")) {

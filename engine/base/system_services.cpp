@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/clock/calendar.h"
+#include "platform/clock/clock.h"
 #include "platform/files/file_replace.h"
 #include "platform/files/native_files.h"
 #include "platform/fonts/font_service.h"
@@ -252,6 +253,18 @@ std::optional<TextFileRead> ReadTextFile(std::string_view windowsPath, std::size
 std::optional<std::string> ReadEnvironment(const char* name)
 {
     return platform::ReadEnvironment(name);
+}
+
+// The clock starts well past 0, as a machine's uptime does.
+VirtualClockScope::VirtualClockScope()
+    : clock_(std::make_unique<platform::VirtualClock>(std::uint64_t{100000} * 1000)),
+      previous_(platform::InstallClock(clock_.get()))
+{
+}
+
+VirtualClockScope::~VirtualClockScope()
+{
+    platform::InstallClock(previous_);
 }
 
 void WatchStopSignals()

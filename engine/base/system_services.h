@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,11 @@
 #include <vector>
 
 #include "platform/text/sjis_walk.h"
+
+namespace platform {
+class Clock;
+class VirtualClock;
+}  // namespace platform
 
 namespace system_services {
 
@@ -93,6 +99,22 @@ void FoldCrLfInPlace(std::string& bytes);
 
 // The value of an environment variable the program reads for tests and CI; nullopt when unset.
 std::optional<std::string> ReadEnvironment(const char* name);
+
+// While one lives, the program's clock is a virtual one that moves only when the program waits,
+// and every wait passes at once (the KELVARIN_VIRTUAL_CLOCK test switch): a run takes no real
+// time, every frame is on time and so drawn, and the same input gives the same frames. Made
+// once, at the start, before anything reads the clock.
+class VirtualClockScope {
+public:
+    VirtualClockScope();
+    ~VirtualClockScope();
+    VirtualClockScope(const VirtualClockScope&) = delete;
+    VirtualClockScope& operator=(const VirtualClockScope&) = delete;
+
+private:
+    std::unique_ptr<platform::VirtualClock> clock_;
+    platform::Clock* previous_ = nullptr;
+};
 
 // Ctrl+C and SIGTERM: after WatchStopSignals the game loop sees them as a request to close
 // the window, so the orderly shut-down runs.

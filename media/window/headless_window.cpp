@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "media/window/char_code_buffer.h"
 #include "media/window/input_devices.h"
 #include "media/window/input_script.h"
 #include "media/window/network_lifecycle.h"
@@ -83,6 +84,11 @@ void Apply(HeadlessWindow& window, const HeadlessInputEvent& event)
     case HeadlessInputEvent::Kind::CloseRequest:
         window.state = WindowState::Destroyed;
         ClearInput(window);
+        break;
+    case HeadlessInputEvent::Kind::Character:
+        if (event.code > 0 && event.code < 256) {
+            PutCharCode(static_cast<std::uint8_t>(event.code));
+        }
         break;
     }
 }
@@ -160,11 +166,13 @@ int PumpOnce()
     if (window.state == WindowState::Alive && platform::StopSignalReceived()) {
         window.state = WindowState::Destroyed;
     }
-    if (window.script.has_value() && window.state == WindowState::Alive) {
+    if (window.state == WindowState::Alive) {
         if (!InsideLibraryWait()) {
             ++window.frames;
         }
-        window.script->QueueDue(window.frames, platform::NowMilliseconds() - window.openedAt);
+        if (window.script.has_value()) {
+            window.script->QueueDue(window.frames, platform::NowMilliseconds() - window.openedAt);
+        }
     }
     for (int i = 0; i < kEventsPerPass && window.state == WindowState::Alive && !window.queue.empty(); ++i) {
         const HeadlessInputEvent event = window.queue.front();
@@ -281,6 +289,11 @@ void QueueHeadlessInput(const HeadlessInputEvent& event)
 const HeadlessPointerConfinement& HeadlessPointerConfinementRecord()
 {
     return Window().confinement;
+}
+
+std::int64_t HeadlessWindowPassCount()
+{
+    return Window().frames;
 }
 
 int PendingHeadlessInputCount()

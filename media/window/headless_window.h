@@ -20,6 +20,7 @@ struct HeadlessInputEvent {
         MouseWheel,    // code: notches (+ forward, - back)
         PadBits,       // code: pad 1-8; bits: its bits now
         CloseRequest,  // the user closes the window: it is destroyed
+        Character,     // code: one byte typed (as the window's character messages give it)
     };
     Kind kind;
     int code = 0;
@@ -29,6 +30,9 @@ struct HeadlessInputEvent {
 };
 
 void QueueHeadlessInput(const HeadlessInputEvent& event);
+// The main-loop passes since the window opened: the pump passes outside the library's waits,
+// counted from 1 as the input script's frames are.
+std::int64_t HeadlessWindowPassCount();
 // Events queued and not yet applied by a pump pass.
 int PendingHeadlessInputCount();
 // What the game last asked of the pointer: confined to the client area's width x height, or

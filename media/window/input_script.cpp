@@ -113,8 +113,38 @@ std::string Quoted(std::string_view word)
     return text + (word.size() > 24 ? "...'" : "'");
 }
 
-// The event of one line's words after the moment; an empty string when it parsed.
-std::string ParseEvent(const std::vector<std::string_view>& w, std::size_t i, HeadlessInputEvent* event)
+// The bytes a `text` word types; false for a character it cannot stand for.
+bool ParseTyped(std::string_view word, std::string* typed)
+{
+    typed->clear();
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c < 0x21 || c > 0x7E) {
+            return false;
+        }
+        if (c != '\\') {
+            typed->push_back(c);
+            continue;
+        }
+        if (++i == word.size()) {
+            return false;
+        }
+        switch (word[i]) {
+        case 'n': typed->push_back('\r'); break;
+        case 'b': typed->push_back('\b'); break;
+        case 'e': typed->push_back('\x1B'); break;
+        case 's': typed->push_back(' '); break;
+        case '\\': typed->push_back('\\'); break;
+        default: return false;
+        }
+    }
+    return !typed->empty();
+}
+
+// The event of one line's words after the moment; an empty string when it parsed. A `text`
+// line gives its characters in `typed` (one event each) and a Character event.
+std::string ParseEvent(const std::vector<std::string_view>& w, std::size_t i, HeadlessInputEvent* event,
+                       std::string* typed)
 {
     const std::size_t left = w.size() - i;
     std::int64_t a = 0;
@@ -152,6 +182,13 @@ std::string ParseEvent(const std::vector<std::string_view>& w, std::size_t i, He
         }
         return "expected 'mouse move <x> <y>', 'mouse buttons <bits>' or 'mouse wheel <notches>'";
     }
+    if (w[i] == "text") {
+        if (left != 2 || !ParseTyped(w[i + 1], typed)) {
+            return "expected 'text <characters>' (printable ASCII, escapes \\n \\b \\e \\s \\\\)";
+        }
+        *event = HeadlessInputEvent{Kind::Character};
+        return "";
+    }
     if (w[i] == "close" && left == 1) {
         *event = HeadlessInputEvent{Kind::CloseRequest};
         return "";
@@ -160,7 +197,7 @@ std::string ParseEvent(const std::vector<std::string_view>& w, std::size_t i, He
 }
 
 // One line's moment and event; an empty string when it parsed.
-std::string ParseLine(const std::vector<std::string_view>& w, ScriptedInput* input)
+std::string ParseLine(const std::vector<std::string_view>& w, ScriptedInput* input, std::string* typed)
 {
     std::int64_t at = 0;
     constexpr std::int64_t kLatest = 1000000000;  // about eleven days either way
@@ -172,7 +209,7 @@ std::string ParseLine(const std::vector<std::string_view>& w, ScriptedInput* inp
         return "expected a moment: 'frame N' (N from 1) or 'N ms'";
     }
     input->at = at;
-    return ParseEvent(w, 2, &input->event);
+    return ParseEvent(w, 2, &input->event, typed);
 }
 
 }  // namespace
@@ -208,12 +245,24 @@ InputScriptResult ParseInputScript(std::string_view text)
             return result;
         }
         ScriptedInput input;
-        const std::string error = ParseLine(words, &input);
+        std::string typed;
+        const std::string error = ParseLine(words, &input, &typed);
         if (!error.empty()) {
             result.error = where + error;
             return result;
         }
-        result.script.events.push_back(input);
+        if (typed.empty()) {
+            result.script.events.push_back(input);
+            continue;
+        }
+        if (result.script.events.size() + typed.size() > kInputScriptMaxEvents) {
+            result.error = where + "more than " + std::to_string(kInputScriptMaxEvents) + " events";
+            return result;
+        }
+        for (char c : typed) {
+            input.event.code = static_cast<unsigned char>(c);
+            result.script.events.push_back(input);
+        }
     }
     result.ok = true;
     return result;

@@ -13,6 +13,8 @@
 //   mouse buttons <bits>   the mouse buttons now held (0-255)
 //   mouse wheel <notches>  forward (+) or back (-), -1000 to 1000
 //   close                  the player closes the window
+//   text <characters>      types the characters, one event each (printable ASCII; \n is
+//                          Enter, \b Backspace, \e Escape, \s a space, \\ a backslash)
 // For example: "frame 30 key down right", then "frame 60 key up right".
 #pragma once
 

@@ -11,6 +11,7 @@
 #include "media/window/ime.h"
 #include "media/window/key_input.h"
 #include "media/window/message_pump.h"
+#include "media/window/window_driver.h"
 #include "media/window/window_messages.h"
 #include "media/window/window_services.h"
 #include "platform/clock/clock.h"
@@ -478,9 +479,26 @@ int SetMouseCursorVisible(int visible)
     return CallLocked(SetMouseCursorVisibleImpl, visible);
 }
 
+// The pointer and the wheel are the installed window driver's, as the keys and buttons are:
+// the headless window keeps its own (scripted) pointer.
+namespace {
+
+int ReadDriverMousePosition(int* x, int* y)
+{
+    ActiveWindowDriver().readMousePosition(x, y);
+    return 0;
+}
+
+int TakeDriverWheelCount()
+{
+    return ActiveWindowDriver().takeWheelCount();
+}
+
+}  // namespace
+
 int ReadMousePosition(int* x, int* y)
 {
-    return CallLocked(ReadMousePositionImpl, x, y);
+    return CallLocked(ReadDriverMousePosition, x, y);
 }
 
 int MoveMouseCursor(int x, int y)
@@ -490,7 +508,7 @@ int MoveMouseCursor(int x, int y)
 
 int TakeMouseWheelCount()
 {
-    return CallLocked(TakeMouseWheelCountImpl);
+    return CallLocked(TakeDriverWheelCount);
 }
 
 int ChangeWindowMode(int windowed)

@@ -1,5 +1,6 @@
 # The built program on a fresh demo game, headless, with the map report on: after FRAMES passes
-# it ends with status 0 on the start map with its three events; common event 0 has counted every
+# it ends with status 0 on the start map with its four events (the walker, the greeter, the lamp
+# and the door); common event 0 has counted every
 # map update into variable 0 (one a pass and one for the map change of the first pass), and
 # common event 1 has counted into variable 4 the updates that began with variable 2 at 1 (it is
 # refreshed a frame late, so within one). Arguments: PROGRAM, DEMO_TOOL, WORK, FRAMES, MODE
@@ -20,8 +21,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env KELVARIN_END_AFTER_FRAMES=${FRAM
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}, expected 0\n${errors}")
 endif()
-if(NOT errors MATCHES "map report: map 1, scroll -?[0-9]+ -?[0-9]+, 3 events\n")
-  message(FATAL_ERROR "no report of map 1 with three events:\n${errors}")
+if(NOT errors MATCHES "map report: map 1, scroll -?[0-9]+ -?[0-9]+, 4 events\n")
+  message(FATAL_ERROR "no report of map 1 with four events:\n${errors}")
 endif()
 if(NOT errors MATCHES "map report: variables 0-6: (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+)\n")
   message(FATAL_ERROR "no variables in the report:\n${errors}")

@@ -1,9 +1,10 @@
 // demo_game: writes the demo game into a folder.
-//   demo_game [--archive] [--no-overlays] [--no-greeting] [--download URL] <folder>
+//   demo_game [--archive] [--no-overlays] [--no-greeting] [--timed-save] [--download URL] <folder>
 // --archive packs the BasicData folder into BasicData.data with the game's key; --no-overlays
 // leaves out the fog and the other overlays over the map; --no-greeting leaves out the
-// greeting's windows; --download makes the frame counter download URL once into "News\\" under
-// the game's folder.
+// greeting's windows; --timed-save makes the frame counter save slot 1 every 600 map updates
+// (for tests of saves); --download makes the frame counter download URL once into "News\\"
+// under the game's folder.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,15 +24,17 @@ int main(int argc, char** argv)
             options.downloadUrl = argv[++i];
         } else if (std::strcmp(argv[i], "--no-greeting") == 0) {
             options.withoutGreeting = true;
+        } else if (std::strcmp(argv[i], "--timed-save") == 0) {
+            options.timedSave = true;
         } else if (folder == nullptr && argv[i][0] != '-') {
             folder = argv[i];
         } else {
-            std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--no-greeting] [--download URL] <folder>\n");
+            std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--no-greeting] [--timed-save] [--download URL] <folder>\n");
             return 2;
         }
     }
     if (folder == nullptr) {
-        std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--no-greeting] [--download URL] <folder>\n");
+        std::fprintf(stderr, "usage: demo_game [--archive] [--no-overlays] [--no-greeting] [--timed-save] [--download URL] <folder>\n");
         return 2;
     }
     std::string error;

@@ -19,6 +19,9 @@
 #include "tools/lib/database_writer.h"
 #include "tools/lib/demo_game_pictures.h"
 #include "tools/lib/demo_game_sounds.h"
+#include "tools/lib/demo_game_doors.h"
+#include "tools/lib/demo_game_hall.h"
+#include "tools/lib/demo_game_hall_sounds.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
@@ -66,7 +69,7 @@ GameDatabase SystemDatabase()
     DatabaseTypeData& maps = db.types[0];
     maps.descriptors = {2000, 1000, 1001, 1002};
     maps.records.clear();
-    for (const char* file : {kMapFileName, kFieldMapFileName}) {
+    for (const char* file : {kMapFileName, kFieldMapFileName, kDemoHallMapFile}) {
         DatabaseRecord map;
         map.strings = {file};
         map.numbers = {-2, -2, 0};
@@ -91,7 +94,8 @@ EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> st
 }
 
 // The frame counter's saves: slot 1 is loaded once, before the first count of a run (the guard
-// variable, set first, is 1 in every save), and saved every 600 frames. Branches are jumps to
+// variable, set first, is 1 in every save), and with DemoGameOptions::timedSave saved every 600
+// frames. Branches are jumps to
 // labels named by a variable's value.
 std::vector<EventCommand> LoadOnceCommands()
 {
@@ -232,8 +236,10 @@ CommonEventList CommonEvents(const DemoGameOptions& options)
     for (EventCommand& command : PartyAndMapEffectCommands()) {
         counter.push_back(std::move(command));
     }
-    for (EventCommand& command : SaveEvery600Commands()) {
-        counter.push_back(std::move(command));
+    if (options.timedSave) {
+        for (EventCommand& command : SaveEvery600Commands()) {
+            counter.push_back(std::move(command));
+        }
     }
     for (EventCommand& command : DemoBackdropCommands(!options.withoutOverlays)) {
         counter.push_back(std::move(command));
@@ -390,6 +396,7 @@ MapData FieldMap(const DemoGameOptions& options)
     if (!options.withoutGreeting) {
         map.events.push_back(Greeting());
     }
+    map.events.push_back(DemoFieldDoor());
     map.header.eventCount = static_cast<std::int32_t>(map.events.size());
     for (const MapEventRecord& record : map.events) {
         MarkEventIdInUse(map, record.id, true);
@@ -420,6 +427,7 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     CommonEventList events = CommonEvents(options);
     std::vector<std::pair<std::string, std::string>> soundFiles;
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
+    AddDemoHallSounds(system, kDemoHallMap, soundFiles);
     std::vector<std::pair<std::string, std::string>> pictureFiles;
     if (!options.withoutPictures) {
         AddDemoPictures(events, pictureFiles);
@@ -427,9 +435,10 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     const GameDatabase empty;
     const std::string mapFile = Bytes(MakeMapFile(DemoMap()));
     const std::string fieldFile = Bytes(MakeMapFile(FieldMap(options)));
+    const std::string hallFile = Bytes(MakeMapFile(DemoHallMap(!options.withoutPictures)));
     const std::string tilesets = Bytes(MakeTilesetFile(FieldTilesets()));
     const std::string commonEvents = Bytes(MakeCommonEventFile(events));
-    if (mapFile.empty() || fieldFile.empty() || tilesets.empty() || commonEvents.empty()) {
+    if (mapFile.empty() || fieldFile.empty() || hallFile.empty() || tilesets.empty() || commonEvents.empty()) {
         if (error != nullptr) {
             *error = "a demo file could not be made";
         }
@@ -444,7 +453,8 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
         {"TileSetData.dat", tilesets},
     };
     if (!WriteFile(folder / "Kelvarin.ini", settings, error) || !WriteFile(data / "MapData" / "Demo.mps", mapFile, error) ||
-        !WriteFile(data / "MapData" / "Field.mps", fieldFile, error)) {
+        !WriteFile(data / "MapData" / "Field.mps", fieldFile, error) ||
+        !WriteFile(data / "MapData" / "Hall.mps", hallFile, error)) {
         return false;
     }
     for (const auto& [name, bytes] : DemoPictures()) {

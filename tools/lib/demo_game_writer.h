@@ -1,14 +1,16 @@
 // Writes the demo game folder: the settings file, the three databases (map file names in system
 // type 0, start place in type 7, text colours in type 12), the common events, the tile set, the
-// tune and the chime, and two maps: map 0, an empty 20 x 15 map, and the start map 1, a 60 x 40
-// field with ground, walls, a platform, a tree, a pond and three events (a walker, a greeter on
-// the start cell and a lamp). Common event 0 runs in parallel: it loads save slot 1 once a run,
-// downloads once when asked, counts the map updates into normal variable 0, sets variable 2 to
-// (variable 0 / 120) mod 2, swaps the hero's sprite, shakes and scrolls on its phase, saves slot
-// 1 every 600 updates and plays the chime every 120; common event 1 runs while variable 2 is 1
-// and counts into variable 4; common event 2 sets variable 6 to its argument + 100; common
-// events 3 and 4 are the player's input. The pictures the tile set and the events show are
-// written too, with a sky and a fog in system type 13 that common event 0 shows
+// tunes and the sound effects, and three maps: map 0, an empty 20 x 15 map; the start map 1, a
+// 60 x 40 field with ground, walls, a platform, a tree, a pond and its events (a walker, a greeter
+// on the start cell, a lamp and the door to the hall); and map 2, the hall
+// (tools/lib/demo_game_hall.h) with its door back, a sign, a save point, a show and a crowd.
+// Common event 0 runs in parallel: it loads save slot 1 once a run, downloads once when asked,
+// counts the map updates into normal variable 0, sets variable 2 to (variable 0 / 120) mod 2,
+// swaps the hero's sprite, shakes and scrolls on its phase, saves slot 1 every 600 updates when
+// asked (DemoGameOptions::timedSave) and plays the chime every 120; common event 1 runs while
+// variable 2 is 1 and counts into variable 4; common event 2 sets variable 6 to its argument +
+// 100; common events 3 and 4 are the player's input. The pictures the tile set and the events
+// show are written too, with a sky and a fog in system type 13 that common event 0 shows
 // (tools/lib/demo_game_images.h), and a greeting on the start cell shows the message and choice
 // windows (tools/lib/demo_game_windows.h). Used by tools/demo_game, run.sh and the tests of the
 // game start.
@@ -33,12 +35,17 @@ struct DemoGameOptions {
     // When not empty: the frame counter downloads this URL once into "News\\" (under the game's
     // folder), its text into string variable kDemoDownloadTextVariable.
     std::string downloadUrl;
+    // The frame counter also saves slot 1 every 600 map updates (for the tests of saves that
+    // carry a count from run to run). Off in the game as played: a player's save at the save
+    // point must not be overwritten behind their back.
+    bool timedSave = false;
 };
 
 // The normal variable the demo's parallel common event counts the map updates into.
 inline constexpr int kDemoFrameCounterVariable = 0;
-// The demo's frame counter loads save slot 1 once a run and saves it every 600 frames; the guard
-// (1 in every save) and the count's phase are these normal variables.
+// The demo's frame counter loads save slot 1 once a run (and, with DemoGameOptions::timedSave,
+// saves it every 600 frames); the guard (1 in every save) and the count's phase are these normal
+// variables.
 inline constexpr int kDemoSaveSlot = 1;
 inline constexpr int kDemoSaveGuardVariable = 14;
 inline constexpr int kDemoSavePhaseVariable = 11;
@@ -73,6 +80,70 @@ inline constexpr int kFieldTreeTopChip = 3;
 inline constexpr int kFieldLampOffChip = 5;
 inline constexpr int kFieldLampOnChip = 6;
 inline constexpr int kFieldChipCount = 8;
+// The chips the door, the sign and the save point show (plain chips of the field's sheet).
+inline constexpr int kFieldDoorChip = 4;
+inline constexpr int kFieldSignChip = 7;
+inline constexpr int kFieldSavePointChip = 6;
+
+// The second map, the hall: map 2, "MapData\\Hall.mps", 40 x 30 cells, ground on rows 26 to 29;
+// the hero walks on row 25. It plays its own tune, shows ten pictures (numbers 10 to 19: one
+// that moves, fades and turns, one that shows variable kDemoHallRoundVariable, eight still ones)
+// and tints the screen, and holds twenty characters on platforms above the hero's row.
+inline constexpr int kDemoHallMap = 2;
+inline constexpr int kHallWidth = 40;
+inline constexpr int kHallHeight = 30;
+inline constexpr int kDemoHallWalkRow = 25;
+// The door on the field (a touch event: it opens when the hero comes next to it or onto it) and
+// where it puts the hero in the hall; the door back in the hall and where it puts the hero on the
+// field (far enough from each door that arriving does not open it again).
+inline constexpr int kDemoFieldDoorEvent = 4;
+inline constexpr int kDemoFieldDoorX = 2;
+inline constexpr int kDemoFieldDoorY = kDemoStartY;
+inline constexpr int kDemoHallArrivalX = 6;
+inline constexpr int kDemoHallArrivalY = kDemoHallWalkRow;
+inline constexpr int kDemoHallDoorEvent = 0;
+inline constexpr int kDemoHallDoorX = 2;
+inline constexpr int kDemoHallDoorY = kDemoHallWalkRow;
+inline constexpr int kDemoFieldArrivalX = 5;
+inline constexpr int kDemoFieldArrivalY = kDemoStartY;
+// The sign and the save point in the hall: the player talks to them with X (or the right mouse
+// button) while the hero is near (about five cells either side on the same row). The sign asks
+// for a name on the key-input line into string variable kDemoSignNameVariable and greets it in
+// the next message; the save point saves slot kDemoSaveSlot, flashes the screen, plays the
+// bell, counts the saves in normal variable kDemoSaveCountVariable and says "セーブしました。".
+inline constexpr int kDemoSignEvent = 1;
+inline constexpr int kDemoSignX = 12;
+inline constexpr int kDemoSignY = kDemoHallWalkRow;
+inline constexpr int kDemoSavePointEvent = 2;
+inline constexpr int kDemoSavePointX = 30;
+inline constexpr int kDemoSavePointY = kDemoHallWalkRow;
+inline constexpr int kDemoSignNameVariable = 3000004;
+inline constexpr int kDemoSaveCountVariable = 31;
+// The hall's show (a parallel event) and its round count, which picture 11 shows.
+inline constexpr int kDemoHallShowEvent = 3;
+inline constexpr int kDemoHallRoundVariable = 30;
+// The crowd: events kDemoHallCrowdFirstEvent on, with the walker's and the hero's sheets.
+inline constexpr int kDemoHallCrowdFirstEvent = 4;
+inline constexpr int kDemoHallCrowdCount = 20;
+// The hall's pictures.
+inline constexpr int kDemoHallFirstPicture = 10;
+inline constexpr int kDemoHallPictureCount = 10;
+inline constexpr int kDemoHallMovingPicture = 10;
+inline constexpr int kDemoHallTextPicture = 11;
+
+// The walk through the demo with the keys (each arrow press steps one cell while the hero
+// stands still):
+//   1. The game starts with the hero on the greeter's cell (8, 35): the greeting's message opens
+//      at once. Z (or Enter, Space) shows the rest and closes it; Up/Down and Z pick an answer.
+//   2. Left five times: the hero comes next to the field's door (2, 35) and enters the hall,
+//      arriving on (6, 25).
+//   3. Right once (7, 25) or more up to (18, 25): X talks to the sign (12, 25); type a name,
+//      Enter; Z closes the message that greets it.
+//   4. Right on to (25, 25) or further up to (36, 25): X at the save point (30, 25) saves slot 1;
+//      Z closes "セーブしました。".
+//   5. F12 goes back to the title: a new cycle starts and loads slot 1, so the hero stands in
+//      the hall where it was saved. Closing the window and starting again does the same.
+//   6. In the hall, Left back to (3, 25) opens the door back to the field, arriving on (5, 35).
 
 // Writes the game into `folder` (made when missing). False with a reason in `error` on failure.
 bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& options, std::string* error);

@@ -2,7 +2,15 @@
 #include "media/display/drivers/headless_output.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+
+#include "media/display/drivers/frame_dump.h"
+#include "media/window/headless_window.h"
+#include "platform/files/native_files.h"
+#include "platform/system/environment.h"
 
 namespace {
 
@@ -11,6 +19,7 @@ struct HeadlessDisplay {
     ScreenMode mode{0, 0, 0};
     int presents = 0;
     HeadlessFrame lastFrame;
+    std::optional<FrameDumpRequest> dump;  // KELVARIN_DUMP_FRAMES
 };
 
 HeadlessDisplay& Display()
@@ -19,12 +28,54 @@ HeadlessDisplay& Display()
     return display;
 }
 
+// KELVARIN_DUMP_FRAMES=FOLDER:N,M,...: read at each start; a switch that cannot be used stops
+// the start with a message on the standard error.
+bool ReadDumpSwitch(HeadlessDisplay& display)
+{
+    display.dump.reset();
+    const std::optional<std::string> text = platform::ReadEnvironment("KELVARIN_DUMP_FRAMES");
+    if (!text.has_value()) {
+        return true;
+    }
+    FrameDumpParse parsed = ParseFrameDumpRequest(*text);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "KELVARIN_DUMP_FRAMES: %s\n", parsed.error.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    display.dump = std::move(parsed.request);
+    return true;
+}
+
+// The frame just presented, written when its pass is asked for (a later present in the same
+// pass writes over it). A file that cannot be written is said on the standard error.
+void DumpIfAsked(const HeadlessDisplay& display)
+{
+    if (!display.dump.has_value()) {
+        return;
+    }
+    const std::int64_t pass = HeadlessWindowPassCount();
+    if (display.dump->passes.count(pass) == 0) {
+        return;
+    }
+    const std::string path = display.dump->folder + "/" + FrameDumpFileName(pass);
+    const std::vector<std::uint8_t> bytes = EncodeFrameBmp(display.lastFrame);
+    std::optional<platform::WritableFile> file = platform::WritableFile::Open(path, platform::WritableFile::Mode::Truncate);
+    if (!file.has_value() || !file->Write(bytes.data(), bytes.size()) || !file->Close()) {
+        std::fprintf(stderr, "KELVARIN_DUMP_FRAMES: %s cannot be written\n", path.c_str());
+        std::fflush(stderr);
+    }
+}
+
 int Start(const ScreenMode& mode)
 {
     if (mode.width <= 0 || mode.height <= 0 || (mode.colourDepth != 8 && mode.colourDepth != 16 && mode.colourDepth != 32)) {
         return -1;
     }
     HeadlessDisplay& display = Display();
+    if (!ReadDumpSwitch(display)) {
+        return -1;
+    }
     display.started = true;
     display.mode = mode;
     display.presents = 0;
@@ -56,6 +107,7 @@ int Present(const DisplayFrame& frame)
     last.bytesPerPixel = bytesPerPixel;
     last.rgb555 = bytesPerPixel == 2 ? frame.rgb555 : 0;
     ++display.presents;
+    DumpIfAsked(display);
     return 0;
 }
 

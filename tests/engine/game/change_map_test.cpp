@@ -80,7 +80,7 @@ TEST_F(ChangeMapTest, EnteringTheFieldMakesItsEventsAndPlacesTheHeroWithTheViewO
     ChangeMap(scene_);
     const CurrentMap& map = GetCurrentMap();
     EXPECT_EQ(game.mapNumber, toolkit::kDemoStartMap);
-    EXPECT_EQ(map.events.size(), 4u);  // the walker, the greeter, the lamp and the greeting
+    EXPECT_EQ(map.events.size(), 5u);  // the walker, the greeter, the lamp, the greeting and the door
     EXPECT_EQ(map.events[toolkit::kDemoLampEvent].activePageIndex, 0) << "the map change's update chose the pages";
     const Hero& hero = GetHero();
     EXPECT_EQ(hero.cellX, 30);

@@ -95,7 +95,7 @@ TEST_F(MapSegmentTest, ASavedMapReadsBackEqualWithAndWithoutEnteringIt)
         EXPECT_EQ(loaded.chipGraphic, map.chipGraphic);
         EXPECT_EQ(loaded.flags, map.flags);
         EXPECT_EQ(loaded.extraValues, map.extraValues);
-        ASSERT_EQ(loaded.events.size(), 3u);
+        ASSERT_EQ(loaded.events.size(), 4u);  // the walker, the greeter, the lamp and the door
         const MapEvent& walker = loaded.events[0];
         EXPECT_EQ(walker.chipName, map.events[0].chipName);
         EXPECT_EQ(walker.opacity, -3);
@@ -122,9 +122,9 @@ TEST_F(MapSegmentTest, MoreStoredEventsThanTheMapHasEnlargeTheList)
     const std::vector<std::uint8_t> saved = Save(map);
     CurrentMap loaded(Links());
     ASSERT_TRUE(LoadInto(loaded, saved, true));
-    ASSERT_EQ(loaded.events.size(), 4u);
-    EXPECT_EQ(loaded.events[3].id, 40);
-    EXPECT_EQ(loaded.events[3].cellX, 3);
+    ASSERT_EQ(loaded.events.size(), 5u);
+    EXPECT_EQ(loaded.events[4].id, 40);
+    EXPECT_EQ(loaded.events[4].cellX, 3);
     EXPECT_EQ(FindEventIdAtCell(loaded, 3, 35), 40);
     EXPECT_EQ(Save(loaded), saved);
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/data/data_file_codec.h"
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/map/character_update.h"
 #include "engine/map/hero.h"
 #include "engine/map/hero_control.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
@@ -521,6 +523,84 @@ TEST_F(HeroControl, CellStepsFollowTheDirectionUnlessSomethingHoldsThem)
         Frame();
         EXPECT_EQ(hero.trailPushed != 0, c.steps) << c.eventRuns << c.window << c.transition << c.forced;
         hero.trailPushed = 0;
+    }
+}
+
+// The free motion works the hero's cell out of its position every frame, and a hero resting on
+// the ground is never on its cell's origin: a key step walks the position sideways one cell at
+// the walking pace, one step at a time while the key is held.
+TEST_F(HeroControl, AKeyStepWalksTheRestingHeroOneCellSideways)
+{
+    struct Case {
+        std::int32_t dir8;
+        bool landed;
+        std::int32_t velocityX;
+        std::int32_t cells;  // the cells walked when the key is held for two steps' time
+    };
+    const Case cases[] = {
+        {6, true, 0, 2},  {4, true, 0, -2}, {9, true, 0, 2},   // right, left, up-right walks right
+        {2, true, 0, 0},                                       // down and up leave it to gravity
+        {6, false, 0, 0},                                      // in the air
+        {6, true, 40, 0},                                      // sliding on the ground
+    };
+    for (const Case& c : cases) {
+        collision = CollisionMemory{};  // the collision's memory would pull a moved hero back
+        PlaceHeroAt(50, 30);
+        hero.preciseY += 516;  // where the ground holds it
+        hero.keyWalkLeft = 0;
+        const std::int64_t pace = WalkStepUnits(map(), hero);
+        ASSERT_GT(pace, 0);
+        ASSERT_EQ(1024 % pace, 0);
+        const std::int64_t framesPerCell = 1024 / pace;
+        input.dir8 = c.dir8;
+        std::int64_t walked = 0;
+        for (std::int64_t i = 0; i < 2 * framesPerCell; ++i) {
+            map().links.mapWords.landed = c.landed ? 1 : 0;
+            hero.velocityX = c.velocityX;
+            hero.velocityY = 0;
+            const std::int32_t before = hero.preciseX;
+            Frame();
+            walked += hero.preciseX - before - hero.velocityX;
+            if (c.cells != 0) {
+                // Each frame moves by the pace, and the cell follows the position.
+                EXPECT_EQ(std::abs(hero.preciseX - before), pace) << c.dir8 << " frame " << i;
+                EXPECT_EQ(hero.cellX, hero.preciseX / 1024) << c.dir8 << " frame " << i;
+            }
+            if (i == framesPerCell - 1) {
+                EXPECT_EQ(walked, c.cells / 2 * 1024) << c.dir8 << ": one step is one cell";
+            }
+        }
+        EXPECT_EQ(walked, c.cells * 1024) << c.dir8 << " landed " << c.landed << " vx " << c.velocityX;
+        input.dir8 = 0;
+        while (hero.keyWalkLeft != 0) {
+            Frame();
+        }
+    }
+}
+
+TEST_F(HeroControl, AWallOrALaunchEndsAKeyStep)
+{
+    for (const bool wall : {true, false}) {
+        MakeMap(100, 60);
+        PlaceHeroAt(50, 30);
+        hero.preciseY += 516;
+        if (wall) {
+            Wall(51, 30);
+        }
+        map().links.mapWords.landed = 1;
+        input.dir8 = 6;
+        Frame();
+        input.dir8 = 0;
+        ASSERT_NE(hero.keyWalkLeft, 0);
+        if (!wall) {
+            hero.velocityX = -300;  // a launch back
+        }
+        for (int i = 0; i < 8 && hero.keyWalkLeft != 0; ++i) {
+            map().links.mapWords.landed = 1;
+            Frame();
+        }
+        EXPECT_EQ(hero.keyWalkLeft, 0) << wall;
+        EXPECT_LT(hero.preciseX, 51 * 1024) << "the hero never reaches the next cell; wall " << wall;
     }
 }
 

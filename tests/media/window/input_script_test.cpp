@@ -6,9 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "media/window/char_code_buffer.h"
 #include "media/window/headless_window.h"
 #include "media/window/waiting.h"
+#include "media/window/window_api.h"
+#include "media/window/window_driver.h"
 #include "platform/clock/clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
@@ -57,6 +61,40 @@ TEST(InputScript, EachEventReadsAsWritten)
     }
 }
 
+// A `text` line types its characters one event each, at its moment, into the window's typed
+// characters (the key-input line reads them there).
+TEST(InputScript, TextTypesEachCharacter)
+{
+    const InputScriptResult result = ParseInputScript("frame 7 text Ao\\si\\\\\\b\\n\\e");
+    ASSERT_TRUE(result.ok) << result.error;
+    std::string typed;
+    for (const ScriptedInput& input : result.script.events) {
+        EXPECT_TRUE(input.atFrame);
+        EXPECT_EQ(input.at, 7);
+        EXPECT_EQ(input.event.kind, Kind::Character);
+        typed.push_back(static_cast<char>(input.event.code));
+    }
+    EXPECT_EQ(typed, "Ao i\\\b\r\x1B");
+
+    ClearCharCodeRing();
+    ResetHeadlessWindow();
+    for (const ScriptedInput& input : result.script.events) {
+        QueueHeadlessInput(input.event);
+    }
+    ASSERT_EQ(HeadlessWindowDriver().create(), 0);
+    std::string read;
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(HeadlessWindowDriver().pumpOnce(), 0);
+    }
+    std::uint8_t bytes[2];
+    while (GetCharCode(bytes, 1) != 0) {
+        read.push_back(static_cast<char>(bytes[0]));
+    }
+    EXPECT_EQ(read, typed);
+    HeadlessWindowDriver().end();
+    ResetHeadlessWindow();
+}
+
 TEST(InputScript, BadLinesAreRefusedWithTheirLineAndWhy)
 {
     struct Case {
@@ -77,6 +115,11 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineAndWhy)
         {"frame 1 mouse wheel 0x", "line 1: expected 'mouse move <x> <y>'"},
         {"frame 1 jump", "line 1: unknown event 'jump'"},
         {"frame 1 close now", "line 1: unknown event 'close'"},
+        {"frame 1 text", "line 1: expected 'text <characters>'"},
+        {"frame 1 text a b", "line 1: expected 'text <characters>'"},
+        {"frame 1 text ab\\", "line 1: expected 'text <characters>'"},
+        {"frame 1 text a\\q", "line 1: expected 'text <characters>'"},
+        {"frame 1 text \xff", "line 1: expected 'text <characters>'"},
         {"frame 99999999999999999999 close", "line 1: expected a moment"},
         {"-5 ms close", "line 1: expected a moment"},
         {"frame 1 close\n" + std::string(201, ' '), "line 2: longer than 200 characters"},
@@ -149,6 +192,37 @@ TEST_F(InputScriptWindow, EventsComeAtTheirFrameOrTimeInTheFilesOrder)
     EXPECT_EQ(pass(), -1);
     EXPECT_EQ(window.padBits(2), 0) << "a closed window holds no input";
     EXPECT_TRUE(window.isDestroyed());
+}
+
+// The game reads the pointer and the wheel through the library's calls, which must take them from
+// the installed window: a scripted drag that never reached them left the hero where it stood.
+TEST_F(InputScriptWindow, TheScriptedPointerAndWheelReachTheLibrarysReads)
+{
+    folder_.Write("drag.txt",
+                  "frame 1 mouse move 320 240\n"
+                  "frame 2 mouse buttons 1\n"
+                  "frame 2 mouse move 300 250\n"
+                  "frame 3 mouse wheel -2\n");
+    const ScopedVariable script("KELVARIN_INPUT_SCRIPT", (folder_.Path() / "drag.txt").string());
+    InstallWindowDriver(&HeadlessWindowDriver());
+    const WindowDriver& window = ActiveWindowDriver();
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startInput(), 0);
+    const auto pointer = [] {
+        int x = -1;
+        int y = -1;
+        ReadMousePosition(&x, &y);
+        return std::pair{x, y};
+    };
+    EXPECT_EQ(window.pumpOnce(), 0);
+    EXPECT_EQ(pointer(), std::pair(320, 240));
+    EXPECT_EQ(window.pumpOnce(), 0);
+    EXPECT_EQ(pointer(), std::pair(300, 250));
+    EXPECT_EQ(GetMouseButtons(), 1);
+    EXPECT_EQ(window.pumpOnce(), 0);
+    EXPECT_EQ(TakeMouseWheelCount(), -2);
+    EXPECT_EQ(TakeMouseWheelCount(), 0) << "the count is taken once";
+    InstallWindowDriver(nullptr);
 }
 
 TEST_F(InputScriptWindow, AScriptThatCannotBeUsedStopsTheWindowFromOpening)

@@ -91,7 +91,7 @@ TEST_F(DemoMapPixelsTest, SixtyFramesShowEveryChipTheLampAndTheWalkerInPlace)
 
     const CurrentMap& map = GetCurrentMap();
     ASSERT_EQ(GetGameSystem().mapNumber, toolkit::kDemoStartMap);
-    ASSERT_EQ(map.events.size(), 3u);
+    ASSERT_EQ(map.events.size(), 4u);  // the walker, the greeter, the lamp and the door
     const MapEvent& walker = map.events[toolkit::kDemoWalkerEvent];
     const MapEvent& lamp = map.events[toolkit::kDemoLampEvent];
     std::vector<Box> characters = {CharacterArea(map, GetHero())};

@@ -1,5 +1,5 @@
-// The demo game run twice in-process, headless: its frame counter saves slot 1 every 600 frames
-// and the next run loads it, so the count goes on.
+// The demo game, written with its timed save, run twice in-process, headless: its frame counter
+// saves slot 1 every 600 frames and the next run loads it, so the count goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +36,10 @@ class DemoSavesTest : public DemoGameRunTest {};
 TEST_F(DemoSavesTest, TheCountGoesOnFromTheLastSaveInTheNextRun)
 {
     const std::int32_t counter = 2000000 + toolkit::kDemoFrameCounterVariable;
+    toolkit::DemoGameOptions options;
+    options.timedSave = true;
+    std::string error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
     EXPECT_EQ(RunGame({.endAfterPasses = 700}), 0);
     const std::int32_t firstRun = GetVariableStore().GetVariable(counter);
     ASSERT_GE(firstRun, 600);

@@ -1,0 +1,143 @@
+// The demo game's hall.
+#include "tools/lib/demo_game_hall.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/text/sjis_text.h"
+#include "tools/lib/demo_game_doors.h"
+#include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_images.h"
+#include "tools/lib/demo_game_pictures.h"
+#include "tools/lib/demo_game_points.h"
+#include "tools/lib/demo_game_script.h"
+#include "tools/lib/demo_game_writer.h"
+
+namespace toolkit {
+namespace {
+
+using namespace demo_script;
+
+constexpr std::int32_t kPlainColour = 0x646464;
+constexpr std::int32_t kPlayBell = 2 << 4 | kDemoBellEffectId << 8;
+constexpr int kStillSpacing = 72;
+
+std::int32_t PackedTone()
+{
+    return (kDemoHallTone[0] + 100) | (kDemoHallTone[1] + 100) << 8 | (kDemoHallTone[2] + 100) << 16;
+}
+
+// A picture command: show (operation 0) or move (1) picture `number`; `source` 0 an image file,
+// 2 a text; anchor 0 the top-left corner, 1 the centre.
+EventCommand Picture(int operation, int source, int anchor, int number, int x, int y, int frames, int alpha, int angle,
+                     const std::string& text, std::uint8_t indent = 0)
+{
+    return Command({150, operation | source << 4 | anchor << 12, number, frames, 1, 1, 1, alpha, x, y, 100, angle, 0,
+                    kPlainColour, 0},
+                   {text}, indent);
+}
+
+EventCommand RoundText(std::uint8_t indent)
+{
+    return Picture(0, 2, 0, kDemoHallTextPicture, kDemoHallTextX, kDemoHallTextY, 0, 255, 0,
+                   SJIS_TEXT("広間の出し物 ") + NormalCode(kDemoHallRoundVariable), indent);
+}
+
+std::vector<EventCommand> ShowCommands(bool withPictures)
+{
+    std::vector<EventCommand> commands = {Command({151, PackedTone(), kDemoHallToneFrames}), Command({140, kPlayBell, 0, 0})};
+    const int firstStill = kDemoHallTextPicture + 1;
+    if (withPictures) {
+        for (int n = firstStill; n < kDemoHallFirstPicture + kDemoHallPictureCount; ++n) {
+            const int i = n - firstStill;
+            const char* image = i % 2 == 0 ? kDemoKeyedPicture : kDemoAlphaPicture;
+            commands.push_back(Picture(0, 0, 0, n, 40 + i * kStillSpacing, kDemoHallStillY, 0, 200, 0, image));
+        }
+        commands.push_back(Picture(0, 0, 1, kDemoHallMovingPicture, kDemoHallMovingX, kDemoHallMovingY, 0, 255, 0,
+                                   kDemoKeyedPicture));
+        commands.push_back(RoundText(0));
+    }
+    // Round after round, for as long as the hall is the map.
+    commands.push_back(Command({170}));
+    commands.push_back(AddOneToNormal(kDemoHallRoundVariable, 1));
+    if (withPictures) {
+        commands.push_back(RoundText(1));
+        commands.push_back(Picture(1, 0, 1, kDemoHallMovingPicture, kDemoHallMovingFarX, kDemoHallMovingY,
+                                   kDemoHallMoveFrames, kDemoHallFadedOpacity, 1800, "", 1));
+    }
+    commands.push_back(Command({180, kDemoHallMoveFrames}, {}, 1));
+    if (withPictures) {
+        commands.push_back(Picture(1, 0, 1, kDemoHallMovingPicture, kDemoHallMovingX, kDemoHallMovingY,
+                                   kDemoHallMoveFrames, 255, 0, "", 1));
+    }
+    commands.push_back(Command({180, kDemoHallMoveFrames}, {}, 1));
+    commands.push_back(Command({498}));
+    return commands;
+}
+
+MapEventRecord Show(bool withPictures)
+{
+    EventPage page = Page(-1, "", kParallel);
+    SetCommands(page, ShowCommands(withPictures));
+    return Event(kDemoHallShowEvent, "show", 1, 1, {page});
+}
+
+// Where the crowd stands: seven on each upper platform (row 11), six on the lower one (row 18).
+std::vector<std::pair<int, int>> CrowdCells()
+{
+    std::vector<std::pair<int, int>> cells;
+    for (int x = 4; x <= 16; x += 2) cells.emplace_back(x, 11);
+    for (int x = 24; x <= 36; x += 2) cells.emplace_back(x, 11);
+    for (int x = 10; x <= 30; x += 4) cells.emplace_back(x, 18);
+    return cells;
+}
+
+MapEventRecord CrowdMember(int index, int x, int y)
+{
+    EventPage page = Page(-1, index % 3 == 2 ? kDemoHeroSheetB : kDemoWalkerSheet, kNoTrigger);
+    page.direction = static_cast<std::uint8_t>(index % 2 == 0 ? 2 : 6);
+    if (index % 2 == 1) {
+        // A step right, a rest, a step back, a rest; a step it cannot make is skipped.
+        page.route.setting0 = 1;
+        page.route.setting3 = 0;
+        page.route.setting5 = 3;
+        const RouteCommand right{2, {}, ""};
+        const RouteCommand left{1, {}, ""};
+        const RouteCommand rest{47, {40}, ""};
+        page.route.commands = {right, rest, left, rest};
+    }
+    SetCommands(page, {});
+    return Event(kDemoHallCrowdFirstEvent + index, "crowd " + std::to_string(index), x, y, {page});
+}
+
+}  // namespace
+
+MapData DemoHallMap(bool withPictures)
+{
+    MapData map;
+    map.header.name = "Hall";
+    map.header.tilesetNumber = 0;
+    map.header.width = kHallWidth;
+    map.header.height = kHallHeight;
+    ResizeMapTiles(map, true, 0, 0);
+    FillTiles(map, 0, 0, kDemoHallWalkRow + 1, kHallWidth - 1, kHallHeight - 1, kFieldWallChip);
+    FillTiles(map, 0, 0, 0, 0, kHallHeight - 1, kFieldWallChip);
+    FillTiles(map, 0, kHallWidth - 1, 0, kHallWidth - 1, kHallHeight - 1, kFieldWallChip);
+    FillTiles(map, 0, 3, 12, 16, 12, kFieldPlatformChip);
+    FillTiles(map, 0, 23, 12, 36, 12, kFieldPlatformChip);
+    FillTiles(map, 0, 8, 19, 31, 19, kFieldPlatformChip);
+    FillTiles(map, 1, 20, 7, 20, 11, kFieldTrunkChip);
+    FillTiles(map, 2, 18, 4, 22, 6, kFieldTreeTopChip);
+    map.events = {DemoHallDoor(), DemoSign(), DemoSavePoint(), Show(withPictures)};
+    const std::vector<std::pair<int, int>> cells = CrowdCells();
+    for (int i = 0; i < kDemoHallCrowdCount && i < static_cast<int>(cells.size()); ++i) {
+        map.events.push_back(CrowdMember(i, cells[static_cast<std::size_t>(i)].first, cells[static_cast<std::size_t>(i)].second));
+    }
+    map.header.eventCount = static_cast<std::int32_t>(map.events.size());
+    for (const MapEventRecord& record : map.events) {
+        MarkEventIdInUse(map, record.id, true);
+    }
+    return map;
+}
+
+}  // namespace toolkit
