@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the README's picture of the demo, docs/demo-map1.png: a fresh demo game started by the
 # built program in a window of its own X server (Xvfb), as ./run.sh starts it, and the window
-# taken once the greeting's choice is open over the start map (the hero on the start cell, the
-# walker on its route). Needs Xvfb, xdotool, xwd and ImageMagick (./test.sh installs them).
+# taken a few seconds after the greeting's choice opened over the start map (the hero on the
+# start cell, the walker on its route; SHOT_DELAY sets the seconds, 3). Needs Xvfb, xdotool, xwd and ImageMagick (./test.sh installs them).
 #
 #   scripts/demo-screenshot.sh [BUILD_FOLDER [OUTPUT.png]]    # defaults: build, docs/demo-map1.png
 set -euo pipefail
@@ -58,6 +58,10 @@ for _ in $(seq 600); do
   sleep 0.25
 done
 [ "$border" -gt 100 ] || { echo "demo-screenshot: the greeting's choice did not open" >&2; exit 1; }
+# The choice waits for its answer; a moment later the walker has come out from under the tree.
+sleep "${SHOT_DELAY:-3}"
+xwd -silent -id "$window" -out "$work/window.xwd"
+convert "$work/window.xwd" -crop 640x480+0+0 +repage "$work/window.png"
 mkdir -p "$(dirname "$output")"
 convert "$work/window.png" -strip "$output"
 echo "wrote $output"

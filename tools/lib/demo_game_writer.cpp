@@ -25,6 +25,7 @@
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
+#include "tools/lib/demo_game_marks.h"
 #include "tools/lib/tileset_file_writer.h"
 
 namespace toolkit {
@@ -473,6 +474,11 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
     }
     for (const auto& [name, bytes] : pictureFiles) {
         if (!WriteFile(data / name, bytes, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : DemoMarkPictures()) {
+        if (!WriteFile(data / name, Bytes(bytes), error)) {
             return false;
         }
     }
