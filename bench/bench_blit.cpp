@@ -1,6 +1,7 @@
 // Draws onto a 640x480 software image with the plain and scaled blit kernels the way a frame of
 // the game does: grids of keyed 16x16 and 32x32 sprites (whole, with and without the run-length
-// plane, and clipped at the screen's edges) at several opacities, per-pixel alpha sprites (a
+// plane, and clipped at the screen's edges; and shaped like a character in its cell) at several
+// opacities, per-pixel alpha sprites (a
 // disc, half alpha, random alpha, and half alpha inside a transparent rim),
 // full-screen blends, scaled pictures and sprites, and the 16-bit layout. Each case runs
 // interleaved with pixman's equal operation (where it has one) and with memcpy of the drawn
@@ -32,7 +33,16 @@ constexpr std::uint32_t kKey = 0x00FF00FF;
 constexpr std::uint32_t kKey16 = 0xF81F;
 
 enum class Shape { kScreen, kSprites, kScaled, kScaledSprites };
-enum class SpriteKind { kKeyRuns, kKeyNoRuns, kKeyClipped, kAlphaDisc, kAlphaHalf, kAlphaRandom, kAlphaHalfRim };
+// kKeyFigure: a keyed sprite shaped like a character in its cell, an upright oval half the
+// cell's width over three quarters of its height, whose rows are mostly transparent.
+enum class SpriteKind {
+    kKeyRuns, kKeyNoRuns, kKeyClipped, kAlphaDisc, kAlphaHalf, kAlphaRandom, kAlphaHalfRim, kKeyFigure
+};
+
+bool IsAlphaKind(SpriteKind kind)
+{
+    return kind >= SpriteKind::kAlphaDisc && kind <= SpriteKind::kAlphaHalfRim;
+}
 
 struct Case {
     std::string name;
@@ -77,6 +87,10 @@ std::vector<Case> MakeCases()
     cases.push_back({"rgb565_o128", Shape::kScreen, 0, 1, 128});
     cases.push_back({"rgb565_add", Shape::kScreen, 0, 2, 255});
     cases.push_back({"rgb565_sprite32_key_runs", Shape::kSprites, 0, 0, 255, 32, SpriteKind::kKeyRuns});
+    for (int side : {16, 32})
+        for (int opacity : {255, 100})
+            cases.push_back({"sprite" + std::to_string(side) + "_key_figure_runs_o" + std::to_string(opacity),
+                             Shape::kSprites, 1, opacity == 255 ? 0 : 1, opacity, side, SpriteKind::kKeyFigure});
     return cases;
 }
 
@@ -139,7 +153,7 @@ struct Scene {
             sw = static_cast<int>(kWidth / c.scale);
             sh = static_cast<int>(kHeight / c.scale);
         }
-        const bool alpha = c.alphaSource || c.kind >= SpriteKind::kAlphaDisc;
+        const bool alpha = c.alphaSource || IsAlphaKind(c.kind);
         const bool keyed = c.shape != Shape::kScreen && c.shape != Shape::kScaled && !alpha;
         const std::uint32_t key = c.layout == 1 ? kKey : kKey16;
         SetupMemImg(&source, sw, sh, -1, key, c.layout, 0, alpha, 1);
@@ -148,7 +162,9 @@ struct Scene {
         for (int y = 0; y < sh; ++y)
             for (int x = 0; x < sw; ++x) {
                 const int dx = x - sw / 2, dy = y - sh / 2;
-                const bool inside = 4 * (dx * dx + dy * dy) < (sw - 2) * (sw - 2);
+                const bool inside = c.kind == SpriteKind::kKeyFigure
+                                        ? 144 * dx * dx + 64 * dy * dy < 9 * sw * sw
+                                        : 4 * (dx * dx + dy * dy) < (sw - 2) * (sw - 2);
                 std::uint32_t a = 255;
                 if (c.kind == SpriteKind::kAlphaDisc) a = inside ? 255 : 0;
                 if (c.kind == SpriteKind::kAlphaHalf) a = 128;
@@ -221,7 +237,7 @@ struct Scene {
     void Choose()
     {
         pixman_image_t* dst = View(target, c.layout == 1 ? PIXMAN_a8r8g8b8 : PIXMAN_r5g6b5);
-        const bool alpha = c.alphaSource || c.kind >= SpriteKind::kAlphaDisc;
+        const bool alpha = c.alphaSource || IsAlphaKind(c.kind);
         pixman_image_t* src = c.layout == 1 && !alpha && c.shape != Shape::kSprites &&
                                       c.shape != Shape::kScaledSprites
                                   ? View(source, PIXMAN_x8r8g8b8)
@@ -268,7 +284,7 @@ struct Scene {
             ours = [this, grid] {
                 for (const auto& [x, y] : grid) BlitSoftImage(&target, &source, x, y, 1, nullptr, inputs);
             };
-            if (c.kind == SpriteKind::kKeyRuns && source.wholeImageFlag == 1) {
+            if ((c.kind == SpriteKind::kKeyRuns || c.kind == SpriteKind::kKeyFigure) && source.wholeImageFlag == 1) {
                 // The same sprites by the plain key walk, the run-length plane set aside.
                 keyWalk = [this, grid] {
                     source.wholeImageFlag = 0;

@@ -1,10 +1,14 @@
 // The engine's per-frame input read, GetJoypadInputBits(0x1001) and GetKeyboardStateAll, with a
 // virtual pad on SDL's dummy video (or the video driver SDL_VIDEODRIVER names), next to a bare
-// SDL_JoystickUpdate with the same axis and button reads. The clock moves on 1 ms per turn so
+// SDL_JoystickUpdate with the same axis and button reads, and next to an SDL program's read of
+// the same devices (SDL_PumpEvents, SDL_GetKeyboardState and the same pad read: "pumped"). The
+// library's keyboard refresh pumps the window once per tick as the SDL program must, and under
+// X11 that pump is the display connection's reads. The clock moves on 1 ms per turn so
 // that every read refreshes (the keyboard refresh's pump pass included); its sleeps also wait
 // for real, so that the window's pump thread runs every 17 ms as it does in the game instead of
 // taking the lock (and the one core the benchmark is pinned to) without a pause. Both are timed
-// in turns in the same loop; "ratio" is the library's time over the bare read's.
+// in turns in the same loop; "ratio" is the library's time over the bare read's, "ratio_pumped"
+// over the SDL program's.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -68,6 +72,7 @@ void PadAndKeyboardReadAgainstBareJoystickUpdate(benchmark::State& state)
     std::array<std::uint8_t, 256> keys{};
     double librarySeconds = 0;
     double bareSeconds = 0;
+    double pumpedSeconds = 0;
     for (auto _ : state) {
         virtualClock.AdvanceMilliseconds(1);
         const auto start = Clock::now();
@@ -85,13 +90,32 @@ void PadAndKeyboardReadAgainstBareJoystickUpdate(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
         const auto end = Clock::now();
+        // What an SDL program does to read the keyboard too: the event pump (the display
+        // connection's events) before the keys, then the same pad read.
+        SDL_PumpEvents();
+        int count = 0;
+        const Uint8* sdlKeys = SDL_GetKeyboardState(&count);
+        benchmark::DoNotOptimize(sdlKeys[SDL_SCANCODE_Z]);
+        SDL_JoystickUpdate();
+        int sum2 = 0;
+        for (int axis = 0; axis < 6; ++axis) {
+            sum2 += SDL_JoystickGetAxis(pad, axis);
+        }
+        for (int button = 0; button < 32; ++button) {
+            sum2 += SDL_JoystickGetButton(pad, button);
+        }
+        benchmark::DoNotOptimize(sum2);
+        const auto pumped = Clock::now();
         librarySeconds += std::chrono::duration<double>(middle - start).count();
         bareSeconds += std::chrono::duration<double>(end - middle).count();
+        pumpedSeconds += std::chrono::duration<double>(pumped - end).count();
     }
     const double turns = static_cast<double>(state.iterations());
     state.counters["library_ns"] = benchmark::Counter(librarySeconds * 1e9 / turns);
     state.counters["bare_ns"] = benchmark::Counter(bareSeconds * 1e9 / turns);
     state.counters["ratio"] = benchmark::Counter(librarySeconds / bareSeconds);
+    state.counters["pumped_ns"] = benchmark::Counter(pumpedSeconds * 1e9 / turns);
+    state.counters["ratio_pumped"] = benchmark::Counter(librarySeconds / pumpedSeconds);
     {
         ApiLockGuard lock;
         TermInput();

@@ -6,7 +6,9 @@
 // engine's own share is the difference); and pixman compositing the same draws into a buffer of
 // the same size (the rectangles and transforms the frame drew, nearest filter, OVER through a
 // solid alpha mask, ADD, a component-alpha solid mask for the tint and the added pass, the key
-// as alpha 0). vs_peer is pixman's time over ours.
+// as alpha 0). vs_peer is pixman's time over ours. PictureKind draws the 100 pictures all of one
+// kind (0 scaled, 1 turned, 2 added, 3 tinted), the same three ways: kernel_vs_peer is pixman's
+// time over the replayed library calls, the speed-up of our kernels for that kind.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -94,7 +96,8 @@ struct Frame {
     PictureList list{cache, PictureTextLinks{}};
     std::vector<Call> calls;
 
-    Frame()
+    // kind -1: the four kinds by quarters; 0 to 3: every picture of that kind.
+    explicit Frame(int kind = -1)
     {
         SetLogFileDisabled(true);
         InstallDisplayOutput(&HeadlessDisplayOutput());
@@ -115,7 +118,7 @@ struct Frame {
             PictureValues v;
             v.x = (i * 53) % (kWidth - kSide);
             v.y = (i * 37) % (kHeight - kSide);
-            switch (i % 4) {
+            switch (kind >= 0 ? kind : i % 4) {
             case 0: SetPictureScale(v, 50 + (i * 7) % 151, 0); break;
             case 1: v.angle = 1 + (i * 97) % 3599; v.alpha = 160; v.anchor = 1; break;
             case 2: v.blend = 1; v.alpha = 128; break;
@@ -258,8 +261,31 @@ void PictureFrame(benchmark::State& state)
     state.counters["draw_calls"] = static_cast<double>(frame.calls.size());
 }
 
+void PictureKind(benchmark::State& state)
+{
+    static const char* const kNames[4] = {"scaled", "turned", "added", "tinted"};
+    const int kind = static_cast<int>(state.range(0));
+    state.SetLabel(kNames[kind]);
+    Frame frame(kind);
+    PixmanFrame pixman(frame.calls);
+    const std::vector<std::function<void()>> candidates = {
+        [&] { frame.Ours(); },
+        [&] { frame.Replayed(); },
+        [&] { pixman.Compose(); },
+    };
+    std::vector<double> seconds;
+    for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
+    state.counters["frame_ms"] = seconds[0] * 1e3;
+    state.counters["replayed_ms"] = seconds[1] * 1e3;
+    state.counters["pixman_ms"] = seconds[2] * 1e3;
+    state.counters["vs_peer"] = seconds[2] / seconds[0];
+    state.counters["kernel_vs_peer"] = seconds[2] / seconds[1];
+    state.counters["draw_calls"] = static_cast<double>(frame.calls.size());
+}
+
 }  // namespace
 
 BENCHMARK(PictureFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PictureKind)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

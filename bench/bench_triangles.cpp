@@ -4,8 +4,8 @@
 // megapixels per second and, in the same run, the ratio to pixman: triangles with a solid
 // source through an a1 mask, triangles of the texture under an affine transform with the
 // nearest filter, and the discs as pixman rectangle fills over the same spans. pixman draws one
-// triangle per call, as ours do; for flat triangles the ratio to one pixman call over all of
-// them (which composites only their union, once) is reported beside it.
+// triangle per call, as ours do; for flat triangles (both rasterisers) the ratio to one pixman
+// call over all of them (which composites only their union, once) is reported beside it.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -159,6 +159,9 @@ struct Scene {
             for (int i = 0; i < kCount; ++i)
                 pixman_composite_triangles(PIXMAN_OP_SRC, solid, dst, PIXMAN_a1, 0, 0, 0, 0, 1, &pixmanTris[i]);
         };
+        auto unionPixman = [this, dst, solid] {
+            pixman_composite_triangles(PIXMAN_OP_SRC, solid, dst, PIXMAN_a1, 0, 0, 0, 0, kCount, pixmanTris.data());
+        };
         auto texturedPixman = [this, dst, tex] {
             for (int i = 0; i < kCount; ++i) {
                 pixman_image_set_transform(tex, &transforms[i]);
@@ -178,9 +181,7 @@ struct Scene {
                 for (const Tri& t : tris) RasterSoftTriangle(&target, nullptr, t.v, 0, nullptr, 0x00FF0000, inputs);
             };
             pixman = flatPixman;
-            pixmanUnion = [this, dst, solid] {
-                pixman_composite_triangles(PIXMAN_OP_SRC, solid, dst, PIXMAN_a1, 0, 0, 0, 0, kCount, pixmanTris.data());
-            };
+            pixmanUnion = unionPixman;
             break;
         case kTextured:
             ours = [this] {
@@ -191,6 +192,7 @@ struct Scene {
         case kVertexFlat:
             ours = vertex(nullptr, 0);
             pixman = flatPixman;
+            pixmanUnion = unionPixman;
             break;
         case kVertexTextured:
             ours = vertex(&texture, 0);

@@ -7,15 +7,28 @@
 #include "media/library/driver_choice.h"
 #include "media/media.h"
 #include "platform/paths/windows_paths.h"
-#include "tools/lib/demo_game_writer.h"
 
 namespace bench_support {
 
-DemoSession::DemoSession(const char* folderName, bool withGreeting)
-    : folder_(std::filesystem::temp_directory_path() / folderName), before_(std::filesystem::current_path())
+namespace {
+
+toolkit::DemoGameOptions GreetingOptions(bool withGreeting)
 {
     toolkit::DemoGameOptions options;
     options.withoutGreeting = !withGreeting;
+    return options;
+}
+
+}  // namespace
+
+DemoSession::DemoSession(const char* folderName, bool withGreeting)
+    : DemoSession(folderName, GreetingOptions(withGreeting))
+{
+}
+
+DemoSession::DemoSession(const char* folderName, const toolkit::DemoGameOptions& options)
+    : folder_(std::filesystem::temp_directory_path() / folderName), before_(std::filesystem::current_path())
+{
     if (!toolkit::WriteDemoGame(folder_, options, &error_)) {
         if (error_.empty()) {
             error_ = "the demo game could not be written";

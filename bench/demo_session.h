@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/lib/demo_game_writer.h"
+
 namespace bench_support {
 
 class DemoSession {
@@ -13,6 +15,8 @@ public:
     // Writes the demo game into the temporary folder `folderName` and starts it; Ok() tells. The
     // greeting's windows are left out unless `withGreeting`.
     explicit DemoSession(const char* folderName, bool withGreeting = false);
+    // The same with the demo written by `options` (where a new game starts, say).
+    DemoSession(const char* folderName, const toolkit::DemoGameOptions& options);
     ~DemoSession();
     DemoSession(const DemoSession&) = delete;
     DemoSession& operator=(const DemoSession&) = delete;

@@ -7,7 +7,7 @@ foreach(entry IN LISTS PROGRAMS)
   string(REGEX REPLACE "=.*$" "" name "${entry}")
   string(REGEX REPLACE "^[^=]*=" "" program "${entry}")
   execute_process(COMMAND ${program} --gtest_list_tests --gtest_filter=${FILTER}
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${program} --gtest_list_tests failed: ${status}")
   endif()

@@ -5,7 +5,6 @@
 // here. StartGameSession makes the session and installs what the layers below call back through.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -137,7 +136,6 @@ public:
     bool errorBoxUnattended = false;
     SaveRunState saveRun;  // the replay and what the saves log once a run
     DownloadWorkFolder downloadWork;  // where downloads arrive; removed at the end
-    std::bitset<kCommandCodeLimit> pendingCommandsLogged;
     TextFontCache textFonts{LibraryDrawCalls()};  // made anew at each cycle's start and applied load
 };
 

@@ -239,6 +239,13 @@ int MemImgHasPixels(const MEMIMG* image)
     return image->pixels != nullptr ? 1 : 0;
 }
 
+void MarkMemImgPixelsChanged(MEMIMG* image)
+{
+    if (image == nullptr) return;
+    image->wholeImageFlag = 0;
+    image->premultipliedValid = 0;
+}
+
 void FillMemImgRect(MEMIMG* image, const Rect* rect, std::uint32_t value)
 {
     if (image->magic != kMemImgMagic || image->pixels == nullptr) return;
@@ -254,6 +261,7 @@ void FillMemImgRect(MEMIMG* image, const Rect* rect, std::uint32_t value)
 
     const int bytes = image->format->bytesPerPixel;
     if (bytes != 1 && bytes != 2 && bytes != 4) return;
+    MarkMemImgPixelsChanged(image);
     const std::size_t rowBytes = static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bytes);
     std::uint8_t* first = MemImgPixelAddress(*image, left, top);
     // Rows that follow each other without a gap are one run; otherwise each row is one.

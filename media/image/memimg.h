@@ -114,6 +114,12 @@ void ReleaseMemImg(MEMIMG* image);
 // 1 when the image has a pixel buffer.
 int MemImgHasPixels(const MEMIMG* image);
 
+// To be called by every write into an image's pixels other than a whole-image load: the planes
+// built from the pixels at the load (premultiplied colours, transparent runs) no longer describe
+// them, so the draws read the pixels themselves until the next whole load builds the planes anew.
+// A keyed sprite drawn onto after its load otherwise keeps its old transparency.
+void MarkMemImgPixelsChanged(MEMIMG* image);
+
 // Fills the rectangle (the whole image when null), cut to the image, with a pixel value of 1,
 // 2 or 4 bytes; images of other pixel sizes and empty rectangles are left unchanged.
 void FillMemImgRect(MEMIMG* image, const Rect* rect, std::uint32_t value);

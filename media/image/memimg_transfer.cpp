@@ -133,6 +133,7 @@ int ConvertMemImgToMemImg(MEMIMG* destination, const MEMIMG* source, const Rect*
     if (!CutTransfer(asked.left, asked.top, asked.right, asked.bottom, ExtentOf(*source), x, y,
                      ExtentOf(*destination), &rect))
         return -1;
+    MarkMemImgPixelsChanged(destination);
     return ConvertImageFormat(destination->pixels, destination->pitch, destination->format,
                               source->pixels, source->pitch, source->format, nullptr, 0, nullptr,
                               static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), &rect,

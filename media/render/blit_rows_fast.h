@@ -44,8 +44,9 @@ constexpr bool HasFastRow()
         (C.form == BlitForm::kMix || C.form == BlitForm::kHalve) && C.source == BlitSource::kDirect &&
         !C.plane && !C.bright)
         return true;
-    if (C.walk == BlitWalk::kGeneral && C.layout == 1 && C.source == BlitSource::kDirect && C.mode == 0 &&
-        C.bright && !C.plane)
+    // Under a dark tone (a bright colour): the copy, and the alpha blend of its darkened colour.
+    if (C.walk == BlitWalk::kGeneral && C.layout == 1 && C.source == BlitSource::kDirect && C.bright && !C.plane &&
+        (C.mode == 0 || (C.mode == 1 && C.form == BlitForm::kPlain)))
         return true;
     if (C.walk != BlitWalk::kGeneral || C.layout != 1 || C.plane || C.bright) return false;
     if (C.source == BlitSource::kAlpha) return C.mode == 0 && C.transparent;
@@ -427,6 +428,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
                 out = fast::Alpha4(sv, dv);
             } else if constexpr (C.bright) {
                 out = fast::Bright4(sv, dv, bright);
+                if constexpr (C.mode == 1) out = fast::Direct4<C>(out, dv, x);
                 if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
             } else {
                 out = fast::Direct4<C>(sv, dv, x);
@@ -447,6 +449,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
                 out = fast8::Alpha8(sv, dv);
             } else if constexpr (C.bright) {
                 out = fast8::Bright8(sv, dv, bright8);
+                if constexpr (C.mode == 1) out = fast8::Direct8<C>(out, dv, x);
                 if constexpr (C.transparent)
                     out = fast8::Select(_mm256_cmpeq_epi32(sv, keys8), dv, out);
             } else {

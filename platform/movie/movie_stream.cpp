@@ -178,6 +178,11 @@ private:
     int audioIndex_ = -1;
     SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;
+    // What the resampler was made for: a frame of another layout, format or rate (a stream that
+    // changes them mid-way) would be read as this one, past its planes.
+    AVChannelLayout resamplerLayout_{};
+    int resamplerFormat_ = -1;
+    int resamplerRate_ = 0;
     AVPacket* packet_ = nullptr;
     AVFrame* lookahead_ = nullptr;  // the next frame decoded but not yet converted
     AVFrame* candidate_ = nullptr;
@@ -245,6 +250,7 @@ FfmpegMovieStream::~FfmpegMovieStream()
     }
     sws_freeContext(scaler_);
     swr_free(&resampler_);
+    av_channel_layout_uninit(&resamplerLayout_);
     av_frame_free(&lookahead_);
     av_frame_free(&candidate_);
     av_frame_free(&audioFrame_);
@@ -377,12 +383,14 @@ bool FfmpegMovieStream::OpenAudio()
     const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, info_.audioRate, &audio_->ch_layout,
                                          audio_->sample_fmt, audio_->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&out);
-    if (made < 0 || swr_init(resampler_) < 0) {
+    if (made < 0 || swr_init(resampler_) < 0 || av_channel_layout_copy(&resamplerLayout_, &audio_->ch_layout) < 0) {
         swr_free(&resampler_);
         avcodec_free_context(&audio_);
         audioIndex_ = -1;
         return false;
     }
+    resamplerFormat_ = audio_->sample_fmt;
+    resamplerRate_ = audio_->sample_rate;
     return true;
 }
 
@@ -622,6 +630,11 @@ void FfmpegMovieStream::DecodeAudio(const AVPacket* packet)
     const std::size_t frameBytes = static_cast<std::size_t>(info_.audioChannels) * 2;
     const std::size_t limit = static_cast<std::size_t>(info_.audioRate) * frameBytes * kAudioSecondsAhead;
     while (avcodec_receive_frame(audio_, audioFrame_) == 0) {
+        if (audioFrame_->format != resamplerFormat_ || audioFrame_->sample_rate != resamplerRate_ ||
+            av_channel_layout_compare(&audioFrame_->ch_layout, &resamplerLayout_) != 0) {
+            av_frame_unref(audioFrame_);
+            continue;
+        }
         const int capacity = swr_get_out_samples(resampler_, audioFrame_->nb_samples);
         if (capacity <= 0) {
             av_frame_unref(audioFrame_);

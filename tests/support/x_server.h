@@ -49,9 +49,11 @@ public:
         launch.keepDescriptor = fds[1];
         const bool started = server_.Start(launch);
         ::close(fds[1]);
+        // On two loaded cores the server's start has taken more than 10 s; given up on, it dies
+        // with "Cannot write display number" and the next attempt starts from nothing.
         pollfd wait{fds[0], POLLIN, 0};
         char number[16] = {};
-        if (started && ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
+        if (started && ::poll(&wait, 1, 60000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
             display_ = ":" + std::string(number, std::strcspn(number, "\n"));
         }
         ::close(fds[0]);

@@ -18,13 +18,15 @@ constexpr std::int32_t kErasePicture = 2;
 constexpr std::int32_t kNeutralTone = 100 | 100 << 8 | 100 << 16;
 
 // Set the fade, keep the screen as it is, send the hero, then let the new map fade in over it.
-std::vector<EventCommand> Transfer(int map, int x, int y, std::vector<EventCommand> whileHidden)
+// `onArrival` runs on the new map, before the fade starts (the old map's events are gone then,
+// so none of them undoes it).
+std::vector<EventCommand> Transfer(int map, int x, int y, std::vector<EventCommand> onArrival)
 {
-    std::vector<EventCommand> commands = {Command({160, kPlainFade, kDemoDoorFadeFrames}), Command({161})};
-    for (EventCommand& command : whileHidden) {
+    std::vector<EventCommand> commands = {Command({160, kPlainFade, kDemoDoorFadeFrames}), Command({161}),
+                                          Command({130, kTheHero, x, y, map})};
+    for (EventCommand& command : onArrival) {
         commands.push_back(std::move(command));
     }
-    commands.push_back(Command({130, kTheHero, x, y, map}));
     commands.push_back(Command({162}));
     return commands;
 }

@@ -2,6 +2,7 @@
 #include "tools/lib/demo_game_points.h"
 
 #include "platform/text/sjis_text.h"
+#include "tools/lib/image_file_writer.h"
 #include "tools/lib/demo_game_hall_sounds.h"
 #include "tools/lib/demo_game_script.h"
 #include "tools/lib/demo_game_windows.h"
@@ -19,7 +20,45 @@ constexpr std::int32_t kWhiteFlash = 200 | 200 << 8 | 200 << 16 | 1 << 24;
 // The sound command: play (action 0) an effect (kind 2) whose id is written in bits 8 to 23.
 constexpr std::int32_t kPlayBell = 2 << 4 | kDemoBellEffectId << 8;
 
+constexpr int kLockOnSize = 32;
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPointPictures()
+{
+    ToolImage ring;
+    ring.width = kLockOnSize;
+    ring.height = kLockOnSize;
+    ring.pixels.resize(static_cast<std::size_t>(kLockOnSize) * kLockOnSize);
+    const int centre = kLockOnSize / 2;
+    for (int y = 0; y < kLockOnSize; ++y) {
+        for (int x = 0; x < kLockOnSize; ++x) {
+            const int d2 = (x - centre) * (x - centre) + (y - centre) * (y - centre);
+            const bool onRing = d2 <= (centre - 1) * (centre - 1) && d2 >= (centre - 4) * (centre - 4);
+            ring.pixels[static_cast<std::size_t>(y) * kLockOnSize + x] = 0xFF000000u | (onRing ? kDemoLockOnColour : 0xFE00FFu);
+        }
+    }
+    ToolImage hint;
+    hint.width = 48;
+    hint.height = 16;
+    hint.pixels.assign(48 * 16, 0xFF000000u | kDemoLockOnColour);
+    ToolImage gauge;
+    gauge.width = kLockOnSize;
+    gauge.height = kLockOnSize;
+    gauge.pixels = ring.pixels;
+    ToolImage hand;
+    hand.width = kLockOnSize;
+    hand.height = kLockOnSize;
+    hand.pixels.assign(static_cast<std::size_t>(kLockOnSize) * kLockOnSize, 0xFFFE00FFu);
+    for (int y = 4; y < centre; ++y) {
+        hand.pixels[static_cast<std::size_t>(y) * kLockOnSize + centre] = 0xFFFFFFFFu;
+    }
+    return {{"boss\\ケルヴァリンロックオン.png", WriteBmp(ring, BmpOptions{})},
+            {"Picture\\右クリック.png", WriteBmp(hint, BmpOptions{})},
+            {"Picture\\[ケル]ゼフィルコア円.png", WriteBmp(gauge, BmpOptions{})},
+            {"Picture\\[ケル]ゼフィルコア長針.png", WriteBmp(hand, BmpOptions{})},
+            {"Picture\\[ケル]ゼフィルコア短針.png", WriteBmp(hand, BmpOptions{})}};
+}
 
 std::string DemoSignQuestion()
 {
@@ -39,8 +78,7 @@ std::string DemoSavedMessage()
 
 MapEventRecord DemoSign()
 {
-    EventPage page = Page(kFieldSignChip, "", kBump);
-    StartWithConfirmKey(page);
+    EventPage page = Page(kFieldSignChip, "", kBumpOrStand);
     SetCommands(page, {Message(DemoSignQuestion()),
                        Command({122, kDemoSignNameVariable, kKeyboardInput, kDemoSignNameLength}),
                        Message(DemoSignGreeting())});
@@ -49,12 +87,17 @@ MapEventRecord DemoSign()
 
 MapEventRecord DemoSavePoint()
 {
-    EventPage page = Page(kFieldSavePointChip, "", kBump);
-    StartWithConfirmKey(page);
-    // The count first, so that the save carries it.
-    SetCommands(page, {AddOneToNormal(kDemoSaveCountVariable), Command({220, kSave, kDemoSaveSlot}),
+    EventPage page = Page(kFieldSavePointChip, "", kBumpOrStand);
+    // The count first, so that the save carries it. A run that loads the save starts with the
+    // loaded mark 1 and the hero beside the save point: that touch only clears the mark. Branches
+    // are jumps to labels named by the mark's value.
+    const std::string loaded = NormalCode(kDemoSavePointLoadedVariable);
+    SetCommands(page, {Command({213}, {"save" + loaded}), Command({213}, {"done"}), Command({212}, {"save1"}),
+                       SetNormal(kDemoSavePointLoadedVariable, 0), Command({213}, {"done"}), Command({212}, {"save0"}),
+                       AddOneToNormal(kDemoSaveCountVariable), SetNormal(kDemoSavePointLoadedVariable, 1),
+                       Command({220, kSave, kDemoSaveSlot}), SetNormal(kDemoSavePointLoadedVariable, 0),
                        Command({151, kWhiteFlash, kDemoSaveFlashFrames}), Command({140, kPlayBell, 0, 0}),
-                       Message(DemoSavedMessage())});
+                       Message(DemoSavedMessage()), Command({212}, {"done"})});
     return Event(kDemoSavePointEvent, "save point", kDemoSavePointX, kDemoSavePointY, {page});
 }
 

@@ -1,10 +1,13 @@
-// The hall's sign and save point, both started with the X key (or the right mouse button) while
-// the hero is near. The sign asks for the player's name on the key-input line and greets it in
+// The hall's sign and save point, both touch events: they start when the hero comes next to
+// them or onto them. The sign asks for the player's name on the key-input line and greets it in
 // the next message; the save point saves slot 1, flashes the screen white, rings the bell and
 // says so.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/map/map_data.h"
 
@@ -17,6 +20,13 @@ inline constexpr int kDemoSaveFlashFrames = 20;
 
 MapEventRecord DemoSign();
 MapEventRecord DemoSavePoint();
+
+// The marks of an event the hero is near enough to start with X: a 32 x 32 ring in
+// kDemoLockOnColour round the event, keyed outside, and a 48 x 16 hint of that colour over the
+// hero; and the three images of the time gauge that holding decide shows over the hero. Each as
+// (path under the data folder with "\\", BMP bytes).
+inline constexpr std::uint32_t kDemoLockOnColour = 0xF0E040;
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPointPictures();
 
 // The messages as written in the scripts.
 std::string DemoSignQuestion();

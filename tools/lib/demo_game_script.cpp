@@ -12,7 +12,6 @@ constexpr std::int32_t kNumberA = 0x04;
 constexpr std::int32_t kNumberB = 0x08;
 constexpr std::int32_t kAdd = 0 << 12;
 constexpr std::int32_t kAssignA = 6 << 12;
-constexpr std::uint8_t kConfirmStart = 0x40;
 
 }  // namespace
 
@@ -69,11 +68,6 @@ void SetCommands(EventPage& page, std::vector<EventCommand> commands)
 {
     commands.push_back(EventCommand{});
     page.commands = std::move(commands);
-}
-
-void StartWithConfirmKey(EventPage& page)
-{
-    page.route.setting4 = static_cast<std::uint8_t>(page.route.setting4 | kConfirmStart);
 }
 
 MapEventRecord Event(std::int32_t id, const std::string& name, std::int32_t x, std::int32_t y, std::vector<EventPage> pages)

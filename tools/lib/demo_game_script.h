@@ -35,8 +35,6 @@ std::string StringCode(std::int32_t stringVariable);
 EventPage Page(std::int32_t headNumber, const std::string& graphic, std::uint8_t trigger);
 // The page's commands: `commands` and the list's closing empty command.
 void SetCommands(EventPage& page, std::vector<EventCommand> commands);
-// The page starts with the X key (or the right mouse button) while the hero is near.
-void StartWithConfirmKey(EventPage& page);
 MapEventRecord Event(std::int32_t id, const std::string& name, std::int32_t x, std::int32_t y, std::vector<EventPage> pages);
 
 // Every cell of layer `layer` from (x0, y0) to (x1, y1), both included, takes `tile`.

@@ -22,10 +22,11 @@
 #include "tools/lib/demo_game_doors.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_points.h"
+#include "tools/lib/demo_game_script.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/map_file_maker.h"
 #include "tools/lib/demo_game_images.h"
-#include "tools/lib/demo_game_marks.h"
 #include "tools/lib/tileset_file_writer.h"
 
 namespace toolkit {
@@ -60,7 +61,7 @@ DatabaseTypeData NumberType(std::vector<std::vector<std::int32_t>> rows)
     return type;
 }
 
-GameDatabase SystemDatabase()
+GameDatabase SystemDatabase(const DemoGameOptions& options)
 {
     GameDatabase db;
     db.types.resize(13);
@@ -77,7 +78,11 @@ GameDatabase SystemDatabase()
         maps.records.push_back(map);
     }
     // Type 7: the start place (map, x, y).
-    db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
+    if (options.startMap != -1) {
+        db.types[7] = NumberType({{options.startMap, options.startX, options.startY}});
+    } else {
+        db.types[7] = NumberType({{kDemoStartMap, kDemoStartX, kDemoStartY}});
+    }
     // Type 12: the text colours (red, green, blue).
     db.types[12] = NumberType({{255, 255, 255}, {255, 200, 120}, {120, 200, 255}});
     AddDemoBackdrops(db);
@@ -285,44 +290,10 @@ TilesetList FieldTilesets()
     return list;
 }
 
-void FillTiles(MapData& map, int layer, int x0, int y0, int x1, int y1, std::int32_t tile)
-{
-    for (int x = x0; x <= x1; ++x) {
-        for (int y = y0; y <= y1; ++y) {
-            map.tiles[static_cast<std::size_t>(layer)][static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = tile;
-        }
-    }
-}
-
-EventPage Page(std::int32_t headNumber, const char* graphic, std::uint8_t trigger)
-{
-    EventPage page;
-    page.headNumber = headNumber;
-    page.graphicName = graphic;
-    page.conditions.triggerKind = trigger;
-    page.route.setting0 = 0;
-    return page;
-}
-
-MapEventRecord Event(std::int32_t id, const char* name, std::int32_t x, std::int32_t y, std::vector<EventPage> pages)
-{
-    MapEventRecord record(id);
-    record.name = name;
-    record.x = x;
-    record.y = y;
-    record.pageCount = static_cast<std::int32_t>(pages.size());
-    record.pages = std::move(pages);
-    for (EventPage& page : record.pages) {
-        page.commandCount = static_cast<std::int32_t>(page.commands.size());
-    }
-    return record;
-}
-
-void SetCommands(EventPage& page, CommandList commands)
-{
-    commands.push_back(EventCommand{});
-    page.commands = std::move(commands);
-}
+using demo_script::Event;
+using demo_script::FillTiles;
+using demo_script::Page;
+using demo_script::SetCommands;
 
 // The walker walks its own route: four steps right, a wait, four left, a wait, again and again,
 // skipping a step it cannot make.
@@ -424,7 +395,7 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
 {
     const std::filesystem::path data = folder / "Kelvarin";
     const std::filesystem::path basic = data / "BasicData";
-    GameDatabase system = SystemDatabase();
+    GameDatabase system = SystemDatabase(options);
     CommonEventList events = CommonEvents(options);
     std::vector<std::pair<std::string, std::string>> soundFiles;
     AddDemoSounds(system, kDemoStartMap, events, soundFiles);
@@ -477,8 +448,10 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
             return false;
         }
     }
-    for (const auto& [name, bytes] : DemoMarkPictures()) {
-        if (!WriteFile(data / name, Bytes(bytes), error)) {
+    for (const auto& [name, bytes] : DemoPointPictures()) {
+        std::string path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (!WriteFile(data / path, Bytes(bytes), error)) {
             return false;
         }
     }

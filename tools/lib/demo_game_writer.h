@@ -39,6 +39,11 @@ struct DemoGameOptions {
     // carry a count from run to run). Off in the game as played: a player's save at the save
     // point must not be overwritten behind their back.
     bool timedSave = false;
+    // When startMap is not -1: a new game starts on this map and cell instead of the start cell
+    // (for tests that begin next to a door, the sign or the save point).
+    int startMap = -1;
+    int startX = 0;
+    int startY = 0;
 };
 
 // The normal variable the demo's parallel common event counts the map updates into.
@@ -106,8 +111,8 @@ inline constexpr int kDemoHallDoorX = 2;
 inline constexpr int kDemoHallDoorY = kDemoHallWalkRow;
 inline constexpr int kDemoFieldArrivalX = 5;
 inline constexpr int kDemoFieldArrivalY = kDemoStartY;
-// The sign and the save point in the hall: the player talks to them with X (or the right mouse
-// button) while the hero is near (about five cells either side on the same row). The sign asks
+// The sign and the save point in the hall, touch events like the doors: they start when the hero
+// comes next to them (from the right one cell off, from the left on its cell). The sign asks
 // for a name on the key-input line into string variable kDemoSignNameVariable and greets it in
 // the next message; the save point saves slot kDemoSaveSlot, flashes the screen, plays the
 // bell, counts the saves in normal variable kDemoSaveCountVariable and says "セーブしました。".
@@ -119,6 +124,9 @@ inline constexpr int kDemoSavePointX = 30;
 inline constexpr int kDemoSavePointY = kDemoHallWalkRow;
 inline constexpr int kDemoSignNameVariable = 3000004;
 inline constexpr int kDemoSaveCountVariable = 31;
+// 1 only inside the save the save point writes: a load puts the hero back beside the save point,
+// whose touch this swallows once, so that loading does not save again.
+inline constexpr int kDemoSavePointLoadedVariable = 32;
 // The hall's show (a parallel event) and its round count, which picture 11 shows.
 inline constexpr int kDemoHallShowEvent = 3;
 inline constexpr int kDemoHallRoundVariable = 30;
@@ -137,10 +145,9 @@ inline constexpr int kDemoHallTextPicture = 11;
 //      at once. Z (or Enter, Space) shows the rest and closes it; Up/Down and Z pick an answer.
 //   2. Left five times: the hero comes next to the field's door (2, 35) and enters the hall,
 //      arriving on (6, 25).
-//   3. Right once (7, 25) or more up to (18, 25): X talks to the sign (12, 25); type a name,
-//      Enter; Z closes the message that greets it.
-//   4. Right on to (25, 25) or further up to (36, 25): X at the save point (30, 25) saves slot 1;
-//      Z closes "セーブしました。".
+//   3. Right six times to (12, 25): the sign (12, 25) asks for a name; Z closes the question,
+//      type a name, Enter; Z closes the message that greets it.
+//   4. Right on to (30, 25): the save point (30, 25) saves slot 1; Z closes "セーブしました。".
 //   5. F12 goes back to the title: a new cycle starts and loads slot 1, so the hero stands in
 //      the hall where it was saved. Closing the window and starting again does the same.
 //   6. In the hall, Left back to (3, 25) opens the door back to the field, arriving on (5, 35).

@@ -74,5 +74,3 @@ bool StartTransitionCommand(EventInterpreter& interpreter);
 bool PrepareScreenTransition(GameSystem& game);
 bool StartScreenTransition(GameSystem& game);
 
-// A command whose handler is not built yet: logs its code once a session and goes on.
-bool PendingCommand(EventInterpreter& interpreter);

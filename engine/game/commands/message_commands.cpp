@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::int32_t kShowChoicesCode = 102;
 constexpr std::int32_t kLiteralBit = 0x10;
+// What the choice window hands over when its cursor is on no line (-1): the cursor + 2.
+constexpr std::int32_t kNoLineAnswer = -1 + 2;
 
 // A message or choices still on their way to a window: the command waits for them.
 bool WindowTextPending(const WindowWords& words)
@@ -29,6 +31,21 @@ void ShowMessageText(EventInterpreter& interpreter, std::string text)
     words.pendingMessage = std::move(text);
     // An empty text opens the window all the same, so the wait ends on the advance.
     words.messagePending = 1;
+}
+
+// A choice command without texts gives the window nothing to open on, so nothing would ever
+// answer its interpreter: the command ends at once with the answer of a window closed on no line.
+// True when the command was settled so.
+bool AnswerChoicesWithoutTexts(EventInterpreter& interpreter, const EventCommand& command)
+{
+    if (!command.strings.empty()) {
+        return false;
+    }
+    const auto indent = static_cast<std::size_t>(command.indent);
+    if (indent < interpreter.branchResults.size()) {
+        interpreter.branchResults[indent] = kNoLineAnswer;
+    }
+    return true;
 }
 
 // The choice part shared by the message command with an attached choice and the choice command.
@@ -84,9 +101,12 @@ bool ShowMessageCommand(EventInterpreter& interpreter)
     if (interpreter.line >= 0 && next < interpreter.commands.size() &&
         !interpreter.commands[next].args.empty() && interpreter.commands[next].args[0] == kShowChoicesCode) {
         interpreter.line += 1;
-        words.messageHasChoice = 1;
-        words.choiceClosed = 0;
-        ShowChoices(interpreter, interpreter.commands[next]);
+        // Without texts the message closes on its own advance, as a message without choices does.
+        if (!AnswerChoicesWithoutTexts(interpreter, interpreter.commands[next])) {
+            words.messageHasChoice = 1;
+            words.choiceClosed = 0;
+            ShowChoices(interpreter, interpreter.commands[next]);
+        }
     }
     return true;
 }
@@ -99,7 +119,9 @@ bool ShowChoicesCommand(EventInterpreter& interpreter)
     }
     words.messageHasChoice = 0;
     words.choiceClosed = 0;
-    ShowChoices(interpreter, CurrentCommand(interpreter));
+    if (!AnswerChoicesWithoutTexts(interpreter, CurrentCommand(interpreter))) {
+        ShowChoices(interpreter, CurrentCommand(interpreter));
+    }
     return true;
 }
 

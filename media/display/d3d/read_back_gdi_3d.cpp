@@ -7,6 +7,7 @@
 #include "media/display/d3d/device_state_3d.h"
 #include "media/display/d3d/read_back_source_3d.h"
 #include "media/display/d3d/screen_read_back_3d.h"
+#include "media/display/d3d/texture_surfaces.h"
 #include "media/image/pixel_converter.h"
 #include "media/window/main_window.h"
 #include "platform/clock/clock.h"
@@ -181,7 +182,6 @@ int G_D3D_GetDrawScreenGraphFunction3(int x1, int y1, int x2, int y2, GraphicRec
     }
     const gdi::DevicePixels from = context.Device();
     const WorkTextureMessages messages{SJIS_TEXT("Error  G_D3D_GetDrawScreenGraphFunction3 　作業用テクスチャサーフェスの作成に失敗しました  CreateSurface  ReturnValue:%d").c_str(), SJIS_TEXT("Error  G_D3D_GetDrawScreenGraphFunction3 　作業用テクスチャサーフェスのＤＣ取得に失敗しました  GetDC  ReturnValue:%d").c_str(), SJIS_TEXT("Error  G_D3D_GetDrawScreenGraphFunction3 　作業用テクスチャサーフェスへのイメージ転送に失敗しました  BitBlt  ErrorCode:%x").c_str(), SJIS_TEXT("Error  G_D3D_GetDrawScreenGraphFunction3 　作業用テクスチャサーフェスのＤＣ解放に失敗しました  ReleaseDC  ReturnValue:%d").c_str()};
-    const DrawState& draw = DrawStateFor3D();
     return ForEachReadBackPiece(
         *graphic, x1, y1, source,
         [&](const ReadBackPiece& part) {
@@ -210,7 +210,7 @@ int G_D3D_GetDrawScreenGraphFunction3(int x1, int y1, int x2, int y2, GraphicRec
             const Rect area{part.textureX, part.textureY, part.textureX + part.width, part.textureY + part.height};
             ConvertImageFormat(to.pixels, static_cast<std::int32_t>(to.pitch), &textureFormat, in.pixels,
                                static_cast<std::int32_t>(in.pitch), &workFormat, nullptr, 0, nullptr, part.textureX,
-                               part.textureY, &area, 0, draw.transparentColourOption, part.data->transparentColour,
+                               part.textureY, &area, 0, TextureKeyToAlpha(*part.data), part.data->transparentColour,
                                0, 0, 0, 0);
             work.Surface()->Unlock();
             part.texture->Unlock();

@@ -10,6 +10,7 @@
 #include "media/display/d3d/device_state_3d.h"
 #include "media/display/d3d/read_back_source_3d.h"
 #include "media/display/d3d/texture_pieces.h"
+#include "media/display/d3d/texture_surfaces.h"
 #include "media/image/pixel_converter.h"
 #include "platform/text/sjis_text.h"
 
@@ -121,7 +122,6 @@ int G_D3D_GetDrawScreenGraphFunction5(int x1, int y1, int x2, int y2, GraphicRec
         return -1;
     }
     const PixelFormat workFormat = SurfacePixelFormat(*work);
-    const DrawState& draw = DrawStateFor3D();
     const int outcome = ForEachReadBackPiece(
         *graphic, x1, y1, source,
         [&](const ReadBackPiece& part) {
@@ -141,7 +141,7 @@ int G_D3D_GetDrawScreenGraphFunction5(int x1, int y1, int x2, int y2, GraphicRec
             const Rect from{part.x, part.y, part.x + w, part.y + h};
             ConvertImageFormat(texturePixels.pixels, static_cast<std::int32_t>(texturePixels.pitch), &textureFormat,
                                workPixels.pixels, static_cast<std::int32_t>(workPixels.pitch), &workFormat, nullptr,
-                               0, nullptr, 0, 0, &from, 0, draw.transparentColourOption,
+                               0, nullptr, 0, 0, &from, 0, TextureKeyToAlpha(*part.data),
                                part.data->transparentColour, 0, 0, 0, 0);
             part.texture->Unlock();
             ReapplyReadBackColourKey(part.surfaceData);

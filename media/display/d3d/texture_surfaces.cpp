@@ -3,6 +3,7 @@
 
 #include "media/display/core/display_state.h"
 #include "media/display/d3d/direct3d_start.h"
+#include "media/display/d3d/direct3d_state.h"
 #include "media/image/pixel_format.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/ddraw/ddraw_surface.h"
@@ -112,4 +113,9 @@ int ApplyTextureColourKey(SurfaceData* data)
                                                    static_cast<std::uint8_t>(key), 255)) == dd::DD_OK
                ? 0
                : -1;
+}
+
+int TextureKeyToAlpha(const SurfaceData& data)
+{
+    return DrawStateFor3D().transparentColourOption != 0 || data.flags.alphaTest != 0 ? 1 : 0;
 }

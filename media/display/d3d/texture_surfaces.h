@@ -29,3 +29,9 @@ int RestoreLostTextureSurface(SurfaceData* data);
 int FillTextureSurface(SurfaceData* data, int red, int green, int blue, int alpha);
 // The texture's colour key from the data's transparent colour: 0 or -1.
 int ApplyTextureColourKey(SurfaceData* data);
+// 1 when a transfer into the data's texture turns its transparent colour into alpha 0 and every
+// other pixel of a source without alpha into full alpha: when the draw state's transparent-colour
+// option asks for it, and always for alpha-test data, whose transparency is its alpha alone (a
+// format with alpha takes no colour key). Left clear there, a keyed picture would load with no
+// pixel drawn.
+int TextureKeyToAlpha(const SurfaceData& data);

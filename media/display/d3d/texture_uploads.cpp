@@ -140,8 +140,7 @@ int UploadToSurface3DData(const GraphImage* image, const GraphImage* alpha, cons
         atY = t.destY;
     }
 
-    const DrawState& draw = DrawStateFor3D();
-    const int keyToAlpha = draw.transparentColourOption != 0 ? 1 : 0;
+    const int keyToAlpha = TextureKeyToAlpha(*data);
     const Rect from{static_cast<std::int32_t>(t.sourceX), static_cast<std::int32_t>(t.sourceY),
                     static_cast<std::int32_t>(t.sourceX + t.width), static_cast<std::int32_t>(t.sourceY + t.height)};
     ConvertImageFormat(locked.pixels, static_cast<std::int32_t>(locked.pitch), &format, image->pixels, image->pitch,

@@ -20,6 +20,59 @@ constexpr int kCopies = 8;
 constexpr int kMostPasses = 5;
 constexpr std::uint32_t kPollGiveUp = 100;  // ms: a raster that stalls ends every poll loop
 constexpr int kNtFamily = 0x104;
+// How far each poll of the raster moves the measurement's clock: less than one line of a
+// 60 Hz raster (about 33 us), so the polls see the lines a fast real poll would.
+constexpr std::uint64_t kPollStep = 5;
+
+// The raster is the stand-in's model of a monitor's, a function of its time source. Measured
+// against the real clock, every mode change would wait out about eight frames polling a core
+// and learn nothing the model does not already say. So the measurement reads the raster on a
+// clock of its own: it starts at the library clock's reading and each poll moves it on by one
+// step, and the measurement's own clock readings and give-ups use it too. The raster shows the
+// same lines at the same times as in a real-time run, so the frame time and the rate come out
+// as they would, at once. A raster without a time source stays in its blank, as before.
+std::uint64_t measureMicroseconds = 0;
+
+std::uint64_t MeasureMicroseconds()
+{
+    return measureMicroseconds;
+}
+
+std::uint32_t MeasureMilliseconds()
+{
+    return static_cast<std::uint32_t>(measureMicroseconds / 1000);
+}
+
+void MeasurePollPause()
+{
+    measureMicroseconds += kPollStep;
+}
+
+// Puts the raster on the measurement's clock for the life of a scope.
+class RasterOnMeasureClock {
+public:
+    explicit RasterOnMeasureClock(dd::CapabilityProfile& profile)
+        : profile_(profile), now_(profile.nowMicroseconds), pause_(profile.pollPause)
+    {
+        measureMicroseconds = platform::NowMicroseconds();
+        if (profile_.nowMicroseconds != nullptr) {
+            profile_.nowMicroseconds = MeasureMicroseconds;
+        }
+        profile_.pollPause = MeasurePollPause;
+    }
+    ~RasterOnMeasureClock()
+    {
+        profile_.nowMicroseconds = now_;
+        profile_.pollPause = pause_;
+    }
+    RasterOnMeasureClock(const RasterOnMeasureClock&) = delete;
+    RasterOnMeasureClock& operator=(const RasterOnMeasureClock&) = delete;
+
+private:
+    dd::CapabilityProfile& profile_;
+    std::uint64_t (*now_)();
+    void (*pause_)();
+};
 
 // The device-context copy: row by row between the two surfaces' pixel views.
 void CopyThroughViews(dd::Surface* target, dd::Surface* source, int width, int height)
@@ -58,12 +111,12 @@ std::uint32_t ScanLine(dd::DirectDraw* ddraw)
 
 bool TimedOut(std::uint32_t since)
 {
-    return platform::NowMilliseconds() - since >= kPollGiveUp;
+    return MeasureMilliseconds() - since >= kPollGiveUp;
 }
 
 void WaitWhileInBlank(dd::DirectDraw* ddraw)
 {
-    const std::uint32_t since = platform::NowMilliseconds();
+    const std::uint32_t since = MeasureMilliseconds();
     while (InBlank(ddraw) && !TimedOut(since)) {
     }
 }
@@ -71,7 +124,7 @@ void WaitWhileInBlank(dd::DirectDraw* ddraw)
 // Until the raster starts again at the top or a blank begins.
 void WaitForWrapOrBlank(dd::DirectDraw* ddraw)
 {
-    const std::uint32_t since = platform::NowMilliseconds();
+    const std::uint32_t since = MeasureMilliseconds();
     const std::uint32_t start = ScanLine(ddraw);
     while (!TimedOut(since)) {
         if (InBlank(ddraw) || ScanLine(ddraw) < start) {
@@ -138,6 +191,7 @@ void MeasureFrameTime()
         state.verticalBlankLimit = -1;
         return;
     }
+    const RasterOnMeasureClock measureClock(ddraw->Profile());
     const int samplesPerPass = state.refreshRate != -1 ? 4 : 20;
     dd::DisplayModeDesc shown;
     ddraw->GetDisplayMode(&shown);
@@ -154,12 +208,12 @@ void MeasureFrameTime()
     for (int pass = 1; pass <= kMostPasses && state.frameTime == -1; ++pass) {
         samples += samplesPerPass;
         for (int i = 0; i < samplesPerPass; ++i) {
-            const std::uint32_t startMs = platform::NowMilliseconds();
-            const std::uint64_t startUs = platform::NowMicroseconds();
+            const std::uint32_t startMs = MeasureMilliseconds();
+            const std::uint64_t startUs = MeasureMicroseconds();
             WaitWhileInBlank(ddraw);
             WaitForWrapOrBlank(ddraw);
-            durations[static_cast<std::size_t>(i)] = static_cast<int>(platform::NowMilliseconds() - startMs);
-            microsecondSum += platform::NowMicroseconds() - startUs;
+            durations[static_cast<std::size_t>(i)] = static_cast<int>(MeasureMilliseconds() - startMs);
+            microsecondSum += MeasureMicroseconds() - startUs;
         }
         if (pass == kMostPasses) {
             break;

@@ -215,11 +215,16 @@ MEMIMG* DepthImageForDraw()
 
 MEMIMG* SoftDrawTargetImage()
 {
+    // Every draw of the software road asks here for the image it writes, so this is where a
+    // target's planes built at its load stop being trusted.
     const DrawState* state = LinkedDrawState();
-    if (state != nullptr && state->maskApplies != 0 && CoreLink().maskImage != nullptr) {
-        return CoreLink().maskImage();
+    MEMIMG* target = state != nullptr && state->maskApplies != 0 && CoreLink().maskImage != nullptr
+                         ? CoreLink().maskImage()
+                         : g_selection.targetImage;
+    if (target != nullptr) {
+        MarkMemImgPixelsChanged(target);
     }
-    return g_selection.targetImage;
+    return target;
 }
 
 int ClearDrawTargetDD()
@@ -273,6 +278,7 @@ int ClearDrawTargetDD()
         }
         if (MemImgHasPixels(&data->image)) {
             const Rect area{0, 0, data->width, data->height};
+            MarkMemImgPixelsChanged(&data->image);
             FillSoftRect(&data->image, &area, BackgroundIn(data->image.format), SoftDrawInputsFromState(*state));
         }
         return 0;
@@ -375,6 +381,7 @@ int CaptureDrawTargetDD(int x1, int y1, int x2, int y2, GraphicRecord* graphic, 
         MEMIMG& image = data->image;
         const Rect whole{0, 0, w, h};
         if (intoX + w <= image.width && intoY + h <= image.height) {
+            MarkMemImgPixelsChanged(&image);
             ConvertImageFormat(MemImgPixelAddress(image, 0, 0), image.pitch, image.format, locked.pixels,
                                static_cast<std::int32_t>(locked.pitch), &screen, nullptr, 0, nullptr, intoX, intoY,
                                &whole, 0, 0, 0, 0, 0, 0, 0);
@@ -416,9 +423,11 @@ int BeginMaskedDrawForTarget(Rect area)
 
 int EndMaskedDrawForTarget(Rect area)
 {
-    const MEMIMG* target = g_selection.targetImage;
+    MEMIMG* target = g_selection.targetImage;
     if (CoreLink().endMaskedDraw != nullptr) {
         if (target != nullptr && MemImgHasPixels(target)) {
+            // The masked draw's result is written back into the target's pixels.
+            MarkMemImgPixelsChanged(target);
             const GraphImage described = Describe(*target);
             CoreLink().endMaskedDraw(area, &described);
         } else {

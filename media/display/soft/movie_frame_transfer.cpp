@@ -70,6 +70,7 @@ int MovieFrameToSurface(const MovieFrameView& view, GraphicRecord* graphic)
         if (data->image.pixels == nullptr || data->image.format == nullptr) {
             return -1;
         }
+        MarkMemImgPixelsChanged(&data->image);
         to.pixels = data->image.pixels;
         to.pitch = data->image.pitch;
         to.format = *data->image.format;

@@ -242,6 +242,7 @@ int LockSoftDrawTargets(const PieceSource* source, int allowDirectCopy, const Re
     const Rect& clipped = pass.clippedRect;
     MEMIMG* softwareTarget = mask ? maskImage : selection.targetImage;
     if (softwareTarget != nullptr && MemImgHasPixels(softwareTarget)) {
+        MarkMemImgPixelsChanged(softwareTarget);
         pass.targetImage = softwareTarget;
     } else {
         if (target == nullptr) {

@@ -30,6 +30,11 @@ void ChooseTransparentIndex(SurfaceData& data, std::uint32_t key)
             break;
         }
     }
+    // The load built the transparent runs against the index it found; another index makes
+    // other pixels transparent.
+    if (data.image.transparentColour != index) {
+        MarkMemImgPixelsChanged(&data.image);
+    }
     data.image.transparentColour = index;
 }
 

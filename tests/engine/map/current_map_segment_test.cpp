@@ -168,7 +168,7 @@ TEST_F(MapSegmentTest, ImpossibleCountsAndUnknownMapsAreRefusedBeforeAnythingIsS
         }
     }
     // A map number below -1, or one the system database has no row for: nothing is entered.
-    for (std::int32_t number : {-2, -5, 2, 0x7FFFFFFF}) {
+    for (std::int32_t number : {-2, -5, 3, 0x7FFFFFFF}) {
         std::vector<std::uint8_t> bad = saved;
         PutI32(bad, 0, number);
         CurrentMap loaded(Links());

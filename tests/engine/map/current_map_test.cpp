@@ -69,14 +69,15 @@ TEST_F(DemoMapTest, EnteringTheFieldReadsItsFilesAndMakesItsEventsAndRunners)
     EXPECT_EQ(map.loopX, 0);
     EXPECT_EQ(map.loopY, 0);
 
-    ASSERT_EQ(map.events.size(), 4u);
+    ASSERT_EQ(map.events.size(), 5u);
     const struct {
         std::int32_t id, x, y;
     } events[] = {{toolkit::kDemoWalkerEvent, 20, 35},
                   {toolkit::kDemoGreeterEvent, toolkit::kDemoStartX, toolkit::kDemoStartY},
                   {toolkit::kDemoLampEvent, 30, 35},
-                  {toolkit::kDemoGreetingEvent, toolkit::kDemoStartX, toolkit::kDemoStartY}};
-    for (std::size_t i = 0; i < 4; ++i) {
+                  {toolkit::kDemoGreetingEvent, toolkit::kDemoStartX, toolkit::kDemoStartY},
+                  {toolkit::kDemoFieldDoorEvent, toolkit::kDemoFieldDoorX, toolkit::kDemoFieldDoorY}};
+    for (std::size_t i = 0; i < 5; ++i) {
         const MapEvent& event = map.events[i];
         EXPECT_EQ(event.id, events[i].id);
         EXPECT_EQ(event.mapNumber, 1);

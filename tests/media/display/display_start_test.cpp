@@ -3,6 +3,7 @@
 #include "media/display/d3d/direct3d_start.h"
 #include "media/display/modes/directdraw_start.h"
 #include "media/display/modes/display_settings.h"
+#include "media/display/modes/frame_timing.h"
 #include "media/display/modes/output_surfaces.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "tests/media/display/display_fixture.h"
@@ -82,6 +83,25 @@ TEST_F(DisplayTest, ARasterThatStallsEndsTheMeasurementWithinItsBounds)
     const DisplayState& state = TheDisplayState();
     EXPECT_GE(state.frameTime, 100) << "each sample waited out its 100 ms bound";
     EXPECT_LE(state.frameTime, 110);
+}
+
+TEST_F(DisplayTest, TheFrameMeasurementTakesNoTimeOnTheLibraryClock)
+{
+    StartDirectDrawWithoutDirect3D();
+    const std::uint64_t before = clock_.NowMicroseconds();
+    const std::uint64_t sleeps = clock_.SleepCount();
+    MeasureFrameTime();
+    EXPECT_EQ(clock_.NowMicroseconds(), before) << "the raster is read on the measurement's own clock";
+    EXPECT_EQ(clock_.SleepCount(), sleeps);
+    const DisplayState& state = TheDisplayState();
+    EXPECT_TRUE(state.frameTime == 16 || state.frameTime == 17) << state.frameTime;
+    EXPECT_EQ(state.refreshRate, 60);
+    EXPECT_EQ(state.verticalBlankLimit, VerticalBlankLimitFor(state.frameTime));
+    // The library clock is back under the raster: the wait for the blank sleeps on it, to the
+    // next blank within one 60 Hz frame.
+    state.directDraw->WaitForVerticalBlank(0);
+    EXPECT_GT(clock_.NowMicroseconds(), before);
+    EXPECT_LE(clock_.NowMicroseconds(), before + 1000000 / 60 + 1);
 }
 
 TEST_F(DisplayTest, ARefusedZBufferFailsTheFirstModeSetUp)

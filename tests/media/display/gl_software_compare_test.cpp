@@ -3,7 +3,8 @@
 // channels within 3 (one field step on 16 bits, two when adding or subtracting) inside each
 // shape eroded by one pixel, blend-graphic draws within 24 (three field steps), integer
 // point-filtered draws on the same pixels, stretched and rotated flat quadrant images compared
-// two pixels from their edges and quadrant borders.
+// two pixels from their edges and quadrant borders. Graphics loaded from files by the library's
+// loader (a keyed picture, one with alpha, a window's nine-piece frame and bar) are compared so too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "media/graphics/draw_front_ends.h"
+#include "media/graphics/graphics_from_images.h"
 #include "tests/media/display/two_road_scene.h"
+#include "tools/lib/image_file_writer.h"
 
 namespace {
 
@@ -313,13 +316,106 @@ std::vector<Case> Cases()
     return cases;
 }
 
-void CompareEveryCase(int depth)
+// A picture file's pixels from a pattern of 0xAARRGGBB colours.
+toolkit::ToolImage ToolPicture(int width, int height, const std::function<std::uint32_t(int, int)>& argb)
+{
+    toolkit::ToolImage image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.pixels.push_back(argb(x, y));
+    }
+    return image;
+}
+
+// A graphic loaded from a file's bytes as the game loads its pictures and window graphics.
+GraphicHandle Loaded(const std::vector<std::uint8_t>& bytes)
+{
+    return CreateGraphicFromMemoryImageImpl(bytes.data(), static_cast<std::int64_t>(bytes.size()), nullptr, 0, 1, 0);
+}
+
+GraphicHandle LoadedKeyed()
+{
+    return Loaded(toolkit::WriteBmp(ToolPicture(16, 12, [](int x, int y) { return 0xFF000000u | Keyed(x, y); }),
+                                    toolkit::BmpOptions{}));
+}
+
+GraphicHandle LoadedAlpha()
+{
+    toolkit::TgaOptions options;
+    options.depth = 32;
+    return Loaded(toolkit::WriteTga(ToolPicture(16, 16, Alpha), options));
+}
+
+// A window's frame as the choice window has it: one image of 3 x 3 pieces of 8 pixels (a light
+// border around a dark inside) cut into the whole image and its cells, and a bar of two rows;
+// drawn as the window draws them, the frame at `alpha` (mode 0 at 255), the bar over it.
+int DrawWindowFrame(int alpha)
+{
+    constexpr int kPiece = 8;
+    const GraphicHandle frame = Loaded(toolkit::WriteBmp(ToolPicture(3 * kPiece, 3 * kPiece,
+                                                                     [](int x, int y) {
+                                                                         const bool rim = x < 2 || y < 2 || x >= 22 ||
+                                                                                          y >= 22;
+                                                                         return rim ? 0xFFD8E0F0u : 0xFF182860u;
+                                                                     }),
+                                                         toolkit::BmpOptions{}));
+    const GraphicHandle bar = Loaded(toolkit::WriteBmp(
+        ToolPicture(32, 16, [](int, int y) { return y < 8 ? 0xFF4060C0u : 0xFF5070D0u; }), toolkit::BmpOptions{}));
+    if (frame == -1 || bar == -1) return -1;
+    GraphicHandle pieces[10] = {frame};
+    for (int i = 0; i < 9; ++i) {
+        pieces[i + 1] = DeriveGraphicImpl(kPiece * (i % 3), kPiece * (i / 3), kPiece, kPiece, frame);
+    }
+    const GraphicHandle barRow = DeriveGraphicImpl(0, 8, 32, 8, bar);
+    const int left = 10, top = 6, right = 80, bottom = 54, p = kPiece;
+    SetBlendModeImpl(alpha < 255 ? 1 : 0, alpha);
+    int result = 0;
+    result |= RenderGraphicImpl(left, top, pieces[1], 1);
+    result |= RenderGraphicImpl(right - p, top, pieces[3], 1);
+    result |= RenderGraphicImpl(left, bottom - p, pieces[7], 1);
+    result |= RenderGraphicImpl(right - p, bottom - p, pieces[9], 1);
+    result |= RenderGraphicStretchedImpl(left + p, top, right - p, top + p, pieces[2], 1);
+    result |= RenderGraphicStretchedImpl(left, top + p, left + p, bottom - p, pieces[4], 1);
+    result |= RenderGraphicStretchedImpl(left + p, top + p, right - p, bottom - p, pieces[5], 1);
+    result |= RenderGraphicStretchedImpl(right - p, top + p, right, bottom - p, pieces[6], 1);
+    result |= RenderGraphicStretchedImpl(left + p, bottom - p, right - p, bottom, pieces[8], 1);
+    SetBlendModeImpl(1, 255);
+    result |= RenderGraphicStretchedImpl(left + 9, top + 20, left + 50, top + 33, barRow, 1);
+    return result;
+}
+
+// Graphics loaded from files by the library's own loader, as the game's pictures and windows are.
+std::vector<Case> LoadedCases()
+{
+    return {
+        {"loaded keyed picture", kExact, [](const Graphics&) { return RenderGraphicImpl(10, 7, LoadedKeyed(), 1); }},
+        {"loaded keyed picture, mode 1 at 128", kInterior,
+         [](const Graphics&) {
+             const GraphicHandle picture = LoadedKeyed();
+             SetBlendModeImpl(1, 128);
+             return RenderGraphicImpl(30, 20, picture, 1);
+         }},
+        {"loaded alpha picture", kInterior,
+         [](const Graphics&) { return RenderGraphicImpl(20, 10, LoadedAlpha(), 1); }},
+        {"loaded alpha picture, mode 1 at 160", kInterior,
+         [](const Graphics&) {
+             const GraphicHandle picture = LoadedAlpha();
+             SetBlendModeImpl(1, 160);
+             return RenderGraphicImpl(40, 30, picture, 1);
+         }},
+        {"window frame and bar", kFlat, [](const Graphics&) { return DrawWindowFrame(255); }},
+        {"window frame fading in, and bar", kFlat, [](const Graphics&) { return DrawWindowFrame(132); }},
+    };
+}
+
+void CompareCases(int depth, const std::vector<Case>& cases)
 {
     platform::gl3d::OffscreenGLContext context;
     if (!context.Ok()) {
         GTEST_SKIP() << "no GL 3.3 context: " << context.Why();
     }
-    for (const Case& c : Cases()) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string skip;
         const Picture gl = DrawOn(RoadKind::kGL, depth, c.draw, &context, &skip);
@@ -334,12 +430,20 @@ void CompareEveryCase(int depth)
 
 TEST(GLSoftwareCompare, TheSameCallsGiveTheSamePicturesOn32BitScreens)
 {
-    CompareEveryCase(32);
+    CompareCases(32, Cases());
 }
 
 TEST(GLSoftwareCompare, TheSameCallsGiveTheSamePicturesOn16BitScreens)
 {
-    CompareEveryCase(16);
+    CompareCases(16, Cases());
+}
+
+TEST(GLSoftwareCompare, LoadedPicturesAndAWindowFrameGiveTheSamePictures)
+{
+    for (const int depth : {32, 16}) {
+        SCOPED_TRACE(depth);
+        CompareCases(depth, LoadedCases());
+    }
 }
 
 }  // namespace

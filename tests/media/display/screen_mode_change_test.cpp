@@ -163,13 +163,17 @@ TEST_F(ScreenModeChange, AnOutputThatNeverSwitchesTheMonitorsModeWaitsForNothing
     });
     const std::uint64_t before = platform::NowMicroseconds();
     StartDirectDrawWithoutDirect3D();
+    // The frame measurement takes no time on the library clock, so the change is noted at the
+    // moment it began: cleared first, the note shows it was made.
+    TheDisplayState().lastModeChange = 0;
     ASSERT_EQ(ChangeScreenMode(-1, -1, -1, 1, -1), 0);
     ASSERT_EQ(ChangeScreenMode(-1, -1, -1, 1, -1), 0);
     clock_.OnSleep(nullptr);
     for (std::uint32_t sleep : sleeps) {
         EXPECT_LT(sleep, 60u) << "no spacing sleep";
     }
-    EXPECT_GT(TheDisplayState().lastModeChange, before / 1000) << "the change is still noted";
+    EXPECT_GE(TheDisplayState().lastModeChange, before / 1000) << "the change is still noted";
+    EXPECT_NE(TheDisplayState().lastModeChange, 0u) << "the change is still noted";
     // What time passes is the frame measurement's own (a few frames), never a 2 s spacing.
     EXPECT_LT(platform::NowMicroseconds() - before, 2000000u);
 }

@@ -101,8 +101,8 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     }
     Display* x = run.X();
     ASSERT_TRUE(WriteDemoGame(run.Game()));
-    // Software drawing: the frame the window shows is the frame the game drew. (On the 3D road
-    // under Xvfb and Mesa, X reads back a window that is nearly all black.)
+    // Software drawing: the frame the window shows is the frame the game drew, in the exact
+    // colours the test looks for.
     std::ofstream(run.Game() / "Kelvarin.ini", std::ios::binary)
         << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
     const std::string failure = run.Launch();

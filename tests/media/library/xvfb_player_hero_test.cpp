@@ -29,14 +29,11 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
+// The program reads the keys and the pointer once a frame, and under the sanitizers on a loaded
+// machine a frame can take 100 ms or more: each key press, each step of the drag and each gap is
+// held long enough for several frames. A drag whose press and move fall into one frame pulls
+// nothing, since the press is read where the pointer already is.
 void Pause()
-{
-    std::this_thread::sleep_for(milliseconds(100));
-}
-
-// The program reads the keys once a frame, and under the sanitizers on a loaded machine a frame
-// can take 100 ms or more: each key press and each gap is held long enough for several frames.
-void KeyPause()
 {
     std::this_thread::sleep_for(milliseconds(300));
 }
@@ -68,9 +65,9 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
     Pause();
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(Xdotool(display, "keydown x"), 0);
-        KeyPause();
+        Pause();
         ASSERT_EQ(Xdotool(display, "keyup x"), 0);
-        KeyPause();
+        Pause();
     }
     ASSERT_FALSE(run.Program().WaitFor(milliseconds(1000)).has_value()) << "the program ended by itself: "
                                                                           << run.ErrorText();

@@ -1,7 +1,8 @@
 // The built program on the demo game in a real window (Xvfb, SDL's x11 video) for five seconds
 // with the map report on: when the window manager's close request ends it, its report says it
-// played the start map with its three events, that the parallel common events counted (variable
-// 4 counts the updates that began with variable 2 at 1, within one of what variable 0 gives),
+// played the start map with its four events (the walker, the greeter, the lamp and the door),
+// that the parallel common events counted (variable 4 counts the updates that began with
+// variable 2 at 1, within one of what variable 0 gives),
 // that the greeter ran once and erased itself, and that the walker keeps to its cells.
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
     const std::string report = run.ErrorText();
-    EXPECT_TRUE(std::regex_search(report, std::regex("map report: map 1, scroll -?[0-9]+ -?[0-9]+, 3 events\n")))
+    EXPECT_TRUE(std::regex_search(report, std::regex("map report: map 1, scroll -?[0-9]+ -?[0-9]+, 4 events\n")))
         << report;
     std::smatch variables;
     ASSERT_TRUE(std::regex_search(report, variables,

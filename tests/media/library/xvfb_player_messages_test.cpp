@@ -138,8 +138,8 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     Display* x = run.X();
     const std::string display = run.DisplayName();
     ASSERT_TRUE(WriteDemoGame(run.Game()));
-    // Software drawing: on Mesa's GL the 3D road shows the windows' text but not yet their
-    // graphics (the frame's pieces and the bar), which this test reads.
+    // Software drawing: the test reads exact colours, which the 3D road's filtering and blending
+    // may move by a step.
     {
         std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
         settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";

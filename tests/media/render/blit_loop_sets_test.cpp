@@ -108,8 +108,8 @@ TEST_F(BlitLoopSetsTest, PlainDrawsMatchInEveryMode)
     }
 }
 
-// The copies that draw a frame under a dark tone (a bright colour) and the rule transition (a
-// plane) run wide steps of their own: each set against the model, on every width to 40 and on
+// The copies and blends that draw a frame under a dark tone (a bright colour) and the rule
+// transition (a plane) run wide steps of their own: each set against the model, on every width to 40 and on
 // rows as wide as the target (which join into one run), keyed and not.
 TEST_F(BlitLoopSetsTest, BrightAndPlaneCopiesMatchTheModelInBothSets)
 {
@@ -117,8 +117,11 @@ TEST_F(BlitLoopSetsTest, BrightAndPlaneCopiesMatchTheModelInBothSets)
     for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2})
     for (int width = 1; width <= 41; ++width)
     for (int mode : {0, 1})
+    for (int param : {255, 100, 128})
     for (int transparent : {0, 1})
     for (bool withPlane : {false, true}) {
+        // Below 255 the alpha blend blends the darkened colour (255 is the copy).
+        if (mode == 0 && param != 255) continue;
         ASSERT_TRUE(ChooseBlitLoopSet(set));
         const bool wholeRows = width == 41;
         MEMIMG source, target, expected, plane;
@@ -131,14 +134,15 @@ TEST_F(BlitLoopSetsTest, BrightAndPlaneCopiesMatchTheModelInBothSets)
                 plane.pixels[k] = 0;
         CloneTarget(target, &expected);
         const std::uint32_t bright = withPlane ? 0xFFFFFF : rng() & 0xFFFFFF;
-        const SoftDrawInputs in = Inputs(mode, 255, bright, Rect{0, 0, 48, 5});
+        const SoftDrawInputs in = Inputs(mode, param, bright, Rect{0, 0, 48, 5});
         BuildMaskFactorTable(nullptr, 100, 64);
         const MEMIMG* planeImage = withPlane ? &plane : nullptr;
         const int at = wholeRows ? 0 : 2;
         BlitSoftImage(&target, &source, at, at / 2, transparent, planeImage, in);
         blit_reference::Blit(expected, source, at, at / 2, transparent, planeImage, in);
         ASSERT_EQ(FirstDifference(target, expected), "")
-            << "set " << static_cast<int>(set) << " width " << source.width << " mode " << mode << " t " << transparent
+            << "set " << static_cast<int>(set) << " width " << source.width << " mode " << mode << " P " << param
+            << " t " << transparent
             << " plane " << withPlane;
     }
 }

@@ -150,6 +150,45 @@ TEST_F(MessageCommandsTest, AMessageAndItsChoiceOpenTogetherAndTheChoiceIsNotRun
     EXPECT_EQ(choice.open, 0);
 }
 
+TEST_F(MessageCommandsTest, ChoicesWithoutTextsOpenNoWindowAndAnswerNoLine)
+{
+    // The answer of a window closed with its cursor on no line: -1 + 2. A message before such
+    // choices closes on its own advance.
+    struct Script {
+        const char* name;
+        std::vector<EventCommand> script;
+        std::function<void()> play;
+    };
+    const Script cases[] = {
+        {"alone", {Choices(2, 1, 4, {}), Case(1), Set(1, 5, 1), Add(2)}, [&] { Frame(); }},
+        {"after a message", {Message("Hi"), Choices(2, 1, 4, {}), Case(1), Set(1, 5, 1), Add(2)},
+         [&] {
+             Frames(40);
+             EXPECT_EQ(message.open, 1);
+             EXPECT_EQ(GetGameSystem().messageHasChoice, 0);
+             Frame(Decide());
+             Frames(2);
+             EXPECT_EQ(message.open, 0);
+         }},
+    };
+    for (const Script& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVar(1, 0);
+        SetVar(2, 0);
+        Load(c.script);
+        c.play();
+        EXPECT_EQ(choice.open, 0);
+        EXPECT_EQ(it.waitMessage, 0);
+        EXPECT_EQ(it.branchResults[0], -100) << "the case of answer 1 was taken";
+        EXPECT_EQ(Var(1), 5);
+        EXPECT_EQ(Var(2), 1) << "the script went on past the choice";
+        const GameSystem& game = GetGameSystem();
+        EXPECT_TRUE(game.choiceText.empty());
+        EXPECT_EQ(game.choiceWaiter, nullptr);
+        EXPECT_EQ(game.windowActive, 0);
+    }
+}
+
 TEST_F(MessageCommandsTest, TheAnswersAreTheCursorPlusTwo)
 {
     struct Case {
