@@ -7,21 +7,23 @@
 // once more with the 3D mode forced, the same.
 //
 // The test waits for states, never for times: the program prints its map report every few
-// passes (KELVARIN_REPORT_MAP_EVERY), headed by the passes run, and every key the game sees is
-// counted by the demo into normal variable 10. A press the game did not see within 60 passes of
-// its release is pressed again; a press it saw is followed by a wait for what it must cause (the
-// hero's next cell, another map, a window shown or gone in the screen, the save's file), with
-// generous limits, however slowly the machine runs.
+// passes (KELVARIN_REPORT_MAP_EVERY), headed by the passes run. Each press is followed by a wait
+// for what it must cause (the hero's next cell, another map, a window shown or gone in the
+// screen, the save's file); when the program has run 60 passes past the press without it, the
+// press was lost (a loaded machine can miss a short hold) and is pressed again.
 //
 // Screenshots against the headless frames of the same moments. Whatever the program shows
 // follows from the passes it ran and the keys it saw, never from the clock, so a headless run on
-// the virtual clock shows the same frames at the same passes. A screenshot is compared where
+// the virtual clock shows the same frames at the same passes. (The sky and the fog move once per
+// frame drawn, which a loaded machine skips: the test's demo holds the sky still and leaves the
+// fog out.) A screenshot is compared where
 // its state does not depend on when the keys landed, and then whole: with the greeting's choice
 // open before any key, and after each restart once the load put the hero back (the frames then
 // follow from the save alone; the headless run starts on a copy of the same game folder). The
 // screenshot must equal, pixel for pixel, one of the headless frames of the passes it can show:
-// from three before the report read just before it (the frame loop leaves at most two frames in
-// a row undrawn) to the one read just after it and the report interval beyond. On the 3D road
+// from four before the report read just before it (at most two frames in a row go undrawn, and
+// a frame is shown by the window's next pump) to the one read just after it and the report
+// interval beyond. On the 3D road
 // the channels may differ by 3 inside shapes (pixels whose eight neighbours share their colour
 // in the headless frame), as between the two roads' own side-by-side test; edges are not
 // compared there. The walk's own moments (where the hero stands when a key landed) are checked
@@ -65,12 +67,19 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
+// The demo without the fog, its sky held still: both move once per frame drawn, so on a loaded
+// machine, which leaves frames undrawn, their place depends on the machine's speed.
+constexpr const char* kGameOptions = "--no-overlays --still-sky";
 // The report comes after every this many passes.
 constexpr int kReportEvery = 5;
 // Passes a seen key has to show its effect before the test looks again, and for a key to be seen.
 constexpr std::int64_t kPassesToSee = 60;
 // The longest wait for any one state (a loaded machine running a sanitised build is slow).
 constexpr seconds kStateLimit{180};
+// A screenshot taken after the report of pass P shows a frame drawn in pass P - kPassesBefore or
+// later: the frame loop leaves at most two frames in a row undrawn, and a frame drawn off the
+// window's thread is shown at its next pump.
+constexpr std::int64_t kPassesBefore = 4;
 // Where the pointer rests in the window: away from the choices, as a player's hand would.
 constexpr int kPointerX = 630;
 constexpr int kPointerY = 470;
@@ -98,9 +107,9 @@ struct Shot {
 // The player at the program's window: presses keys, reads the reports and the screen.
 class Player {
 public:
-    Player(ProgramOnX& run, ::Window window) : run_(run), window_(window) {}
+    Player(ProgramOnX& run, ::Window window) : run_(&run), window_(window) {}
 
-    std::optional<LiveMapReport> Newest() const { return NewestLiveReport(ReadFileTail(run_.Errors())); }
+    std::optional<LiveMapReport> Newest() const { return NewestLiveReport(ReadFileTail(run_->Errors())); }
 
     // Waits until a report satisfies `wanted`; none when the program ended or the limit passed.
     std::optional<LiveMapReport> WaitForReport(const std::function<bool(const LiveMapReport&)>& wanted,
@@ -112,7 +121,7 @@ public:
             if (report.has_value() && wanted(*report)) {
                 return report;
             }
-            if (run_.Program().WaitFor(milliseconds(100)).has_value()) {
+            if (run_->Program().WaitFor(milliseconds(100)).has_value()) {
                 return std::nullopt;
             }
         }
@@ -126,49 +135,20 @@ public:
         const auto deadline = Clock::now() + limit;
         while (Clock::now() < deadline) {
             const std::optional<LiveMapReport> before = Newest();
-            std::optional<WindowPicture> picture = TakeWindowPicture(run_.X(), window_);
+            std::optional<WindowPicture> picture = TakeWindowPicture(run_->X(), window_);
             const std::optional<LiveMapReport> after = Newest();
             if (picture.has_value() && before.has_value() && after.has_value() && wanted(*picture)) {
-                return Shot{std::move(*picture), before->pass - 3, after->pass + kReportEvery};
+                return Shot{std::move(*picture), before->pass - kPassesBefore, after->pass + kReportEvery};
             }
-            if (run_.Program().WaitFor(milliseconds(100)).has_value()) {
+            if (run_->Program().WaitFor(milliseconds(100)).has_value()) {
                 return std::nullopt;
             }
         }
         return std::nullopt;
     }
 
-    // Presses `key` (down, held, up) until the game has seen it: the demo's key count grew.
-    // False when xdotool failed, the program ended or no press was seen in five.
-    bool Press(const std::string& key) const
-    {
-        const std::optional<LiveMapReport> start = Newest();
-        if (!start.has_value()) {
-            return false;
-        }
-        const std::int64_t counted = start->map.variables.at(toolkit::kDemoKeyCountVariable);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!PressKey(run_.DisplayName(), key, kHold, milliseconds(0))) {
-                return false;
-            }
-            const std::optional<LiveMapReport> released = Newest();
-            if (!released.has_value()) {
-                return false;
-            }
-            const std::int64_t from = released->pass;
-            const std::optional<LiveMapReport> seen = WaitForReport([&](const LiveMapReport& r) {
-                return r.map.variables.at(toolkit::kDemoKeyCountVariable) > counted || r.pass >= from + kPassesToSee;
-            });
-            if (!seen.has_value()) {
-                return false;
-            }
-            if (seen->map.variables.at(toolkit::kDemoKeyCountVariable) > counted) {
-                return true;
-            }
-            std::printf("%s was not seen; pressed again\n", key.c_str());
-        }
-        return false;
-    }
+    // Presses `key` once (down, held, up); false when xdotool failed.
+    bool Press(const std::string& key) const { return PressKey(run_->DisplayName(), key, kHold, milliseconds(0)); }
 
     // Presses `key` until `done` holds for a screenshot; a press seen that left the screen as it
     // was after kPassesToSee passes is pressed again (a message typing out takes one press more).
@@ -221,7 +201,7 @@ public:
     }
 
 private:
-    ProgramOnX& run_;
+    ProgramOnX* run_;
     ::Window window_;
 };
 
@@ -359,13 +339,14 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
         GTEST_SKIP() << "Xvfb or xdotool is not available here";
     }
     const std::string display = run.DisplayName();
-    ASSERT_TRUE(WriteDemoGame(run.Game()));
+    ASSERT_TRUE(WriteDemoGame(run.Game(), kGameOptions));
     const fs::path work = run.Game().parent_path();
     const fs::path noKeys = work / "no-keys.txt";
     std::ofstream(noKeys) << "# no keys\n";
     // The same game written again, for the headless run of the start.
-    HeadlessFrames start{work / "headless-start", work / "headless-start-frames", work / "headless-start-errors.txt"};
-    ASSERT_TRUE(WriteDemoGame(start.game));
+    HeadlessFrames start{work / "headless-start", work / "headless-start-frames", work / "headless-start-errors.txt", 0, 0,
+                         std::nullopt};
+    ASSERT_TRUE(WriteDemoGame(start.game, kGameOptions));
     const std::vector<std::pair<std::string, std::string>> report{
         {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}};
     // An error box (a file the demo lacks, say) holds the game until a player answers it.
@@ -489,13 +470,16 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
     EXPECT_LE(saved->map.heroX, toolkit::kDemoSavePointX);
     closeAndExpectZero();
     ASSERT_FALSE(HasFatalFailure());
-    const std::optional<MapReport> left = ParseMapReport(run.ErrorText().substr(run.ErrorText().rfind("map report: map ")));
-    ASSERT_TRUE(left.has_value()) << run.ErrorText();
+    const std::string firstRun = run.ErrorText();
+    const std::size_t endReport = firstRun.rfind("map report: map ");
+    ASSERT_NE(endReport, std::string::npos) << firstRun;
+    const std::optional<MapReport> left = ParseMapReport(firstRun.substr(endReport));
+    ASSERT_TRUE(left.has_value()) << firstRun;
     EXPECT_EQ(left->heroX, saved->map.heroX);
 
     // The game as the first run left it, for the headless runs of the restart.
     HeadlessFrames restarted{work / "headless-restart", work / "headless-restart-frames",
-                             work / "headless-restart-errors.txt"};
+                             work / "headless-restart-errors.txt", 0, 0, std::nullopt};
     fs::copy(run.Game(), restarted.game, fs::copy_options::recursive);
 
     // Started again, on the road it chooses and with the 3D mode forced: the load puts the hero
@@ -526,7 +510,7 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
         HeadlessFrames headless{work / (std::string("headless-") + restart.moment),
                                 work / (std::string("headless-") + restart.moment + "-frames"),
                                 work / (std::string("headless-") + restart.moment + "-errors.txt"), shot->firstPass,
-                                shot->lastPass};
+                                shot->lastPass, std::nullopt};
         fs::copy(restarted.game, headless.game, fs::copy_options::recursive);
         StartHeadless(headless, work / ("runtime-" + std::string(restart.moment)), noKeys);
         ExpectShownByTheHeadlessRun(*shot, headless, on3d, restart.moment);
