@@ -411,13 +411,20 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
     // Right to the sign, which holds the hero with its question: Return closes it, the name is
     // typed into the key-input line (it shows in the line's colour), Return takes it and the sign
     // greets the name in its colour; Return closes that.
+    // A Right that moved nothing short of the sign was lost (the hall's fade-in, a short hold on a
+    // loaded machine): pressed again.
     for (int presses = 0;; ++presses) {
-        ASSERT_LT(presses, 20) << "the sign did not stop the hero: " << run.ErrorText();
+        ASSERT_LT(presses, 30) << "the sign did not stop the hero: " << run.ErrorText();
         const std::optional<LiveMapReport> stepped = player->Step("Right");
-        if (!stepped.has_value()) {
+        if (stepped.has_value()) {
+            ASSERT_LE(stepped->map.heroX, toolkit::kDemoSignX) << "the hero walked past the sign";
+            continue;
+        }
+        const std::optional<LiveMapReport> now = player->Newest();
+        ASSERT_TRUE(now.has_value()) << run.ErrorText();
+        if (now->map.heroX >= toolkit::kDemoSignX - 1) {
             break;
         }
-        ASSERT_LE(stepped->map.heroX, toolkit::kDemoSignX) << "the hero walked past the sign";
     }
     const auto lineShows = [](int atLeast) {
         return [atLeast](const WindowPicture& p) {
