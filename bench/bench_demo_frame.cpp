@@ -110,7 +110,7 @@ void BM_DemoBusiestFrame(benchmark::State& state)
     options.withoutGreeting = true;
     options.startMap = toolkit::kDemoHallMap;
     options.startX = toolkit::kDemoSignX;
-    options.startY = toolkit::kDemoSignY;
+    options.startY = toolkit::kDemoHallWalkRow;
     bench_support::DemoSession demo("bench_demo_frame_demo", options);
     if (!demo.Ok()) {
         state.SkipWithError(demo.Error().c_str());

@@ -108,11 +108,16 @@ bool Odd(std::int32_t v)
     return true;
 }
 
+// The map's links read the session's stores while the world's members are made, so the
+// session starts before any of them.
+struct SessionStart {
+    SessionStart() { StartGameSession(); }
+};
+
 class World {
 public:
     explicit World(int eventCount)
     {
-        StartGameSession();
         std::mt19937 random(104);
         map_.mapData.header.width = kSide;
         map_.mapData.header.height = kSide;
@@ -182,6 +187,7 @@ public:
     }
 
 private:
+    SessionStart session_;
     ScriptWords words_;
     MapWords mapWords_;
     CollisionMemory collision_;

@@ -11,6 +11,7 @@
 #include "media/window/char_code_buffer.h"
 #include "media/window/input_devices.h"
 #include "media/window/input_script.h"
+#include "media/window/key_input.h"
 #include "media/window/network_lifecycle.h"
 #include "media/window/waiting.h"
 #include "platform/clock/clock.h"
@@ -183,6 +184,9 @@ int PumpOnce()
     // on without a window system too.
     RunNetworkPump();
     StepAllHttpDownloads();
+    // Typed characters reach the active key-input line at the end of the pass, as the window's
+    // own pump hands them over; without it a scripted name never reached the line.
+    ProcessKeyInput();
     return IsDestroyed() ? -1 : 0;
 }
 

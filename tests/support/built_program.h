@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tests/support/child_process.h"
@@ -35,10 +36,16 @@ inline bool WriteDemoGame(const std::filesystem::path& game, const std::string& 
            0;
 }
 
+// The file's bytes, read in blocks (a character at a time, the frames of a play-through took
+// minutes under a sanitizer); empty when it cannot be read.
 inline std::string ReadWholeText(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    if (file) {
+        text << file.rdbuf();
+    }
+    return text.str();
 }
 
 // The program started in `game` with its standard error into `errors` and its one-copy lock in

@@ -25,12 +25,23 @@ struct DemoPlayMoments {
     static constexpr int kLampOn = 170;       // the frame counter's second round: the lamp's other page
     static constexpr int kGreetingDone = 150; // the greeting is over, the hero free on its start cell
     static constexpr int kInHall = 330;       // through the field's door, in the hall
-    static constexpr int kEnd = 1100;         // the script's last line is done: after the save point and F12
+    static constexpr int kSignQuestion = 390; // over the sign: its question is up
+    static constexpr int kPictureNear = 440;  // the hall's moving picture at its start, whole
+    static constexpr int kNameGreeting = 450; // the sign greets the typed name
+    static constexpr int kPictureFar = 520;   // the moving picture at its far end, faded to 64
+    static constexpr int kBeforeSave = 560;   // walking on towards the save point
+    static constexpr int kSaved = 569;        // over the save point: the pass that saves slot 1
+    static constexpr int kSaveFlash = 570;    // the save's white flash
+    static constexpr int kSavedMessage = 590; // the flash gone, "セーブしました。" up
+    static constexpr int kTitleKey = 670;     // F12: back to the title, whose new cycle loads slot 1
+    static constexpr int kEnd = 720;          // the load done and the hall shown again
 };
 
-// The script: Z through the greeting and its first answer, the arrows to the field's door, two
-// cells into the hall and X at the sign, a typed name, on to the save point and X there, then F12.
-inline std::string DemoPlayScript()
+// The script: Z through the greeting and its first answer, the arrows to the field's door, Right
+// held into the hall until the sign asks, Z, `name` typed and Enter, Z twice for the greeting,
+// Right held until the save point saves, Z twice for its message, then F12. `name` is printable
+// ASCII; names of one length give runs of the same moments.
+inline std::string DemoPlayScript(const std::string& name = "Aoi")
 {
     std::string script;
     const auto press = [&script](int frame, const std::string& key, int hold) {
@@ -44,21 +55,17 @@ inline std::string DemoPlayScript()
     for (int i = 0; i < toTheDoor; ++i) {
         press(250 + 15 * i, "left", 3);
     }
-    press(450, "right", 3);
-    press(465, "right", 3);
-    press(490, "x", 2);
-    press(540, "z", 2);
-    script += "frame 580 text Aoi\\n\n";
+    // Held: the hero walks until the sign's question holds it.
+    press(340, "right", 40);
+    press(400, "z", 2);
+    script += "frame 430 text " + name + "\\n\n";
+    press(460, "z", 2);
+    press(480, "z", 2);
+    // Held again, past the sign to the save point, whose message holds the hero.
+    press(500, "right", 100);
+    press(620, "z", 2);
     press(640, "z", 2);
-    press(660, "z", 2);
-    const int toTheSavePoint = toolkit::kDemoSavePointX - 4 - (toolkit::kDemoHallArrivalX + 2);
-    for (int i = 0; i < toTheSavePoint; ++i) {
-        press(700 + 6 * i, "right", 2);
-    }
-    press(830, "x", 2);
-    press(900, "z", 2);
-    press(920, "z", 2);
-    press(960, "f12", 3);
+    press(DemoPlayMoments::kTitleKey, "f12", 3);
     return script;
 }
 

@@ -97,7 +97,17 @@ inline std::optional<DumpedFrame> ReadDumpedFrame(const std::filesystem::path& p
     if (!file) {
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read in one block: a byte at a time took seconds a frame under a sanitizer.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size <= 0 || size > (std::streamoff{1} << 30)) {
+        return std::nullopt;
+    }
+    file.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        return std::nullopt;
+    }
     return ParseDumpedFrame(bytes);
 }
 

@@ -37,8 +37,9 @@ public:
     ProgramOnX(const ProgramOnX&) = delete;
     ProgramOnX& operator=(const ProgramOnX&) = delete;
 
-    // Null when the server could not start here.
+    // Null when the server could not start here; Server() says why (ASSERT_X_SERVER_RUNS).
     ::Display* X() const { return x_; }
+    const XServer& Server() const { return *server_; }
     std::string DisplayName() const { return server_.has_value() && server_->Display() ? *server_->Display() : ""; }
     std::filesystem::path Game() const { return folder_.Path() / "demo"; }
     std::filesystem::path Errors() const { return folder_.Path() / "errors.txt"; }

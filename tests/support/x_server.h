@@ -1,5 +1,6 @@
 // What the tests that run on a real X server share: an Xvfb of their own (started again when
-// it dies while starting), environment variables set for a scope, the main window as X sees
+// it dies while starting; a test fails with its words when it never starts, and skips only where
+// it is not installed), environment variables set for a scope, the main window as X sees
 // it, and the window manager's close request.
 #pragma once
 
@@ -12,8 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -21,25 +27,40 @@
 
 #include "platform/window/native_window.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace testing_support {
 
-// An X server of `width` x `height` in 24-bit colour for the object's life; no display when
-// Xvfb or one of `tools` (full paths) is missing or the server does not answer.
+// Whether the tests run in CI (CI=true), which installs every program the tests use: there a
+// missing one is a failure, not a reason to skip.
+inline bool InContinuousIntegration()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
+}
+
+// An X server of `width` x `height` in 24-bit colour for the object's life, on a display number
+// the server picks itself among the free ones (-displayfd), so servers started side by side, by
+// this run or another on the machine, never ask for the same one. No display when Xvfb or one
+// of `tools` (full paths) is missing (Missing() names it) or the server does not answer
+// (Failure() gives its own words).
 class XServer {
 public:
     XServer(int width, int height, std::initializer_list<const char*> tools)
     {
         if (::access("/usr/bin/Xvfb", X_OK) != 0) {
+            missing_ = "Xvfb (/usr/bin/Xvfb) is not installed";
             return;
         }
         for (const char* tool : tools) {
             if (::access(tool, X_OK) != 0) {
+                missing_ = std::string(tool) + " is not installed";
                 return;
             }
         }
         int fds[2];
         if (::pipe(fds) != 0) {
+            failure_ = std::string("no pipe for Xvfb's display number: ") + std::strerror(errno);
             return;
         }
         ChildLaunch launch;
@@ -47,24 +68,78 @@ public:
         launch.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
                             "-nolisten", "tcp"};
         launch.keepDescriptor = fds[1];
+        launch.errors = (folder_.Path() / "xvfb.txt").string();
         const bool started = server_.Start(launch);
         ::close(fds[1]);
         // On two loaded cores the server's start has taken more than 10 s; given up on, it dies
         // with "Cannot write display number" and the next attempt starts from nothing.
-        pollfd wait{fds[0], POLLIN, 0};
         char number[16] = {};
-        if (started && ::poll(&wait, 1, 60000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        ssize_t got = -1;
+        int ready = 0;
+        const auto deadline = std::chrono::steady_clock::now() + kLongestChildWait;
+        while (started) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait{fds[0], POLLIN, 0};
+            ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready == 1) {
+                got = ::read(fds[0], number, sizeof number - 1);
+            }
+            break;
         }
         ::close(fds[0]);
+        if (got > 0 && number[0] >= '0' && number[0] <= '9') {
+            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+            return;
+        }
+        if (!started) {
+            failure_ = "Xvfb could not be started (fork failed)";
+        } else if (ready == 0) {
+            failure_ = "Xvfb gave no display number within " + std::to_string(kLongestChildWait.count()) + " s";
+        } else {
+            failure_ = "Xvfb ended without a display number";
+        }
+        const std::optional<int> status = server_.Stop();
+        if (status.has_value() && WIFEXITED(*status)) {
+            failure_ += " (exit status " + std::to_string(WEXITSTATUS(*status)) + ")";
+        } else if (status.has_value() && WIFSIGNALED(*status)) {
+            failure_ += " (signal " + std::to_string(WTERMSIG(*status)) + ")";
+        }
+        failure_ += "; it said:\n" + LastLines(folder_.Path() / "xvfb.txt");
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     const std::optional<std::string>& Display() const { return display_; }
+    // What is not installed here, empty when Xvfb and the tools are.
+    const std::string& Missing() const { return missing_; }
+    // Why the server gave no display, empty when it did (or something is missing).
+    const std::string& Failure() const { return failure_; }
+    void AddFailure(const std::string& why) { failure_ += (failure_.empty() ? "" : "; ") + why; }
+    void SetFailure(const std::string& why) { failure_ = why; }
 
 private:
-    ChildProcess server_;  // ended and reaped with the object
+    // The end of what Xvfb wrote on its standard error (its keymap compiler's warnings come first).
+    static std::string LastLines(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        std::string text;
+        for (std::size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i) {
+            text += "  " + lines[i] + "\n";
+        }
+        return text.empty() ? "  (nothing)\n" : text;
+    }
+
+    TempFolder folder_;    // Xvfb's standard error
+    ChildProcess server_;  // ended and reaped with the object, before the folder goes
     std::optional<std::string> display_;
+    std::string missing_;
+    std::string failure_;
 };
 
 // The tests look at other programs' windows, which can go between a query and the next request
@@ -81,8 +156,8 @@ inline int PassOverVanishedWindows(::Display* display, XErrorEvent* error)
 }
 
 // Starts a server in `server` and opens a connection to it. A server that dies while it starts
-// (it loses a race for a display number with another one, say) is started again; null when none
-// answers in three tries, which means Xvfb cannot run here.
+// is started again; null when none answers in three tries or Xvfb or a tool is missing, with
+// `server` saying why (the words of every try's server).
 inline ::Display* StartXServer(std::optional<XServer>& server, int width, int height,
                                std::initializer_list<const char*> tools)
 {
@@ -90,15 +165,44 @@ inline ::Display* StartXServer(std::optional<XServer>& server, int width, int he
     if (previousXErrorHandler == nullptr) {
         previousXErrorHandler = XSetErrorHandler(PassOverVanishedWindows);
     }
-    for (int attempt = 0; attempt < 3 && x == nullptr; ++attempt) {
+    std::string failures;
+    for (int attempt = 1; attempt <= 3 && x == nullptr; ++attempt) {
         server.reset();
         server.emplace(width, height, tools);
+        if (!server->Missing().empty()) {
+            return nullptr;
+        }
         if (server->Display().has_value()) {
             x = XOpenDisplay(server->Display()->c_str());
+            if (x == nullptr) {
+                server->AddFailure("Xvfb gave display " + *server->Display() + ", which did not take a connection");
+            }
         }
+        if (x == nullptr) {
+            failures += "try " + std::to_string(attempt) + ": " + server->Failure() + "\n";
+        }
+    }
+    if (x == nullptr) {
+        server->SetFailure(failures);
     }
     return x;
 }
+
+// For a test that needs the X server of `server` (an XServer; ProgramOnX::Server()), whose
+// connection is `x`: where none runs, skips the test when Xvfb or a tool it needs is not
+// installed here (outside CI, which installs them) and fails it otherwise, with the server's words.
+#define ASSERT_X_SERVER_RUNS(x, server)                                                           \
+    do {                                                                                          \
+        if ((x) == nullptr) {                                                                     \
+            if (!(server).Missing().empty()) {                                                    \
+                if (!::testing_support::InContinuousIntegration()) {                              \
+                    GTEST_SKIP() << (server).Missing();                                           \
+                }                                                                                 \
+                FAIL() << (server).Missing() << ", which CI installs (scripts/install-deps.sh --tests)"; \
+            }                                                                                     \
+            FAIL() << "the X server did not start:\n" << (server).Failure();                      \
+        }                                                                                         \
+    } while (false)
 
 // Sets an environment variable for a scope.
 class ScopedVariable {

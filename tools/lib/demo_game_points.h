@@ -1,5 +1,5 @@
-// The hall's sign and save point, both touch events: they start when the hero comes next to
-// them or onto them. The sign asks for the player's name on the key-input line and greets it in
+// The hall's sign and save point, both touch events set into the floor under the hero's row:
+// each starts as the hero walks over it. The sign asks for the player's name on the key-input line and greets it in
 // the next message; the save point saves slot 1, flashes the screen white, rings the bell and
 // says so.
 #pragma once

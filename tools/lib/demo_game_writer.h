@@ -115,17 +115,18 @@ inline constexpr int kDemoHallDoorX = 2;
 inline constexpr int kDemoHallDoorY = kDemoHallWalkRow;
 inline constexpr int kDemoFieldArrivalX = 5;
 inline constexpr int kDemoFieldArrivalY = kDemoStartY;
-// The sign and the save point in the hall, touch events like the doors: they start when the hero
-// comes next to them (from the right one cell off, from the left on its cell). The sign asks
+// The sign and the save point in the hall, touch events like the doors, set into the floor under
+// the hero's row so that they never bar the way: each starts as the hero walks over it (coming
+// from the left as it reaches the event's column, from the right a cell before). The sign asks
 // for a name on the key-input line into string variable kDemoSignNameVariable and greets it in
 // the next message; the save point saves slot kDemoSaveSlot, flashes the screen, plays the
 // bell, counts the saves in normal variable kDemoSaveCountVariable and says "セーブしました。".
 inline constexpr int kDemoSignEvent = 1;
 inline constexpr int kDemoSignX = 12;
-inline constexpr int kDemoSignY = kDemoHallWalkRow;
+inline constexpr int kDemoSignY = kDemoHallWalkRow + 1;
 inline constexpr int kDemoSavePointEvent = 2;
 inline constexpr int kDemoSavePointX = 30;
-inline constexpr int kDemoSavePointY = kDemoHallWalkRow;
+inline constexpr int kDemoSavePointY = kDemoHallWalkRow + 1;
 inline constexpr int kDemoSignNameVariable = 3000004;
 inline constexpr int kDemoSaveCountVariable = 31;
 // 1 only inside the save the save point writes: a load puts the hero back beside the save point,
@@ -149,9 +150,10 @@ inline constexpr int kDemoHallTextPicture = 11;
 //      at once. Z (or Enter, Space) shows the rest and closes it; Up/Down and Z pick an answer.
 //   2. Left five times: the hero comes next to the field's door (2, 35) and enters the hall,
 //      arriving on (6, 25).
-//   3. Right six times to (12, 25): the sign (12, 25) asks for a name; Z closes the question,
-//      type a name, Enter; Z closes the message that greets it.
-//   4. Right on to (30, 25): the save point (30, 25) saves slot 1; Z closes "セーブしました。".
+//   3. Right (held or pressed) towards (12, 25): over the sign (12, 26) it asks for a name; Z
+//      closes the question, type a name, Enter; Z closes the message that greets it.
+//   4. Right on towards (30, 25): over the save point (30, 26) it saves slot 1; Z closes
+//      "セーブしました。".
 //   5. F12 goes back to the title: a new cycle starts and loads slot 1, so the hero stands in
 //      the hall where it was saved. Closing the window and starting again does the same.
 //   6. In the hall, Left back to (3, 25) opens the door back to the field, arriving on (5, 35).

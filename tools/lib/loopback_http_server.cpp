@@ -19,12 +19,17 @@ namespace {
 
 // No wait of the server lasts longer than this; a test that stalls fails instead of hanging.
 constexpr int kLongestWaitMilliseconds = 20000;
+// The wait for the next connection is longer: the client can be a sanitized program that a
+// loaded machine takes minutes to start (given up on sooner, the server accepted nothing and
+// the program's request went unanswered). The stop still ends it at once.
+constexpr int kLongestConnectionWaitMilliseconds = 180000;
 
-// Waits for `events` on the socket or for the wake pipe: true when the socket is ready.
-bool WaitFor(int socket, short events, int wake)
+// Waits for `events` on the socket or for the wake pipe, at most `limit` milliseconds: true when
+// the socket is ready.
+bool WaitFor(int socket, short events, int wake, int limit = kLongestWaitMilliseconds)
 {
     pollfd entries[2] = {{socket, events, 0}, {wake, POLLIN, 0}};
-    const int ready = ::poll(entries, 2, kLongestWaitMilliseconds);
+    const int ready = ::poll(entries, 2, limit);
     return ready > 0 && (entries[0].revents & (events | POLLHUP | POLLERR)) != 0 && (entries[1].revents & POLLIN) == 0;
 }
 
@@ -136,7 +141,7 @@ bool Server::ReadRequest(int socket, std::string* request)
 void Server::Run()
 {
     for (const Reply& reply : replies_) {
-        if (stopping_ || !WaitFor(listening_, POLLIN, wake_[0])) {
+        if (stopping_ || !WaitFor(listening_, POLLIN, wake_[0], kLongestConnectionWaitMilliseconds)) {
             return;
         }
         const int socket = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);

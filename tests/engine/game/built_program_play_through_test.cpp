@@ -1,10 +1,15 @@
 // The demo played through by the built program, headless, as a player plays it: an input script
-// answers the greeting, walks to the door and on (tests/support/demo_play_through.h). At named
-// moments the presented frames (written by the program's frame dump) show what a player would
-// see: the greeting's text and its choice window, the answer's text, the still picture where it
-// was put, the lamp's two pages, the hero's figure where the map report puts it. The same script
-// run twice gives the same frames byte for byte, and a run ended early gives the same frames as
-// the whole run up to its end. A failed check names the frame and the file it was written to.
+// answers the greeting, walks through the field's door into the hall, reads the sign and types a
+// name, saves at the save point and presses F12, whose new cycle loads the save
+// (tests/support/demo_play_through.h). At named moments the presented frames (written by the
+// program's frame dump) show what a player would see: the greeting's text and its choice window,
+// the answer's text, the still picture where it was put, the lamp's two pages, the hero's figure
+// where the map report puts it, the typed name in the sign's greeting, the hall's moving picture
+// where it must be and how faded, the hall's tone, the save's flash and its message. After F12
+// the map report gives the map, the hero's cell and the variables of the pass that saved, the
+// frame count going on from the saved one. The same script run twice gives
+// the same frames byte for byte, and a run ended early gives the same frames as the whole run up
+// to its end. A failed check names the frame and the file it was written to.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -22,6 +27,7 @@
 #include "tests/support/demo_play_through.h"
 #include "tests/support/dumped_frame.h"
 #include "tests/support/temp_folder.h"
+#include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_images.h"
 #include "tools/lib/demo_game_pictures.h"
 #include "tools/lib/demo_game_windows.h"
@@ -37,6 +43,7 @@ struct PlayRun {
     fs::path game, frames, errors;
 };
 
+// Every tenth pass up to `last` (the named moments the checks read are among them).
 std::string DumpList(int last)
 {
     std::string list;
@@ -44,6 +51,43 @@ std::string DumpList(int last)
         list += (list.empty() ? "" : ",") + std::to_string(frame);
     }
     return list;
+}
+
+// Each channel of `a` within `tolerance` of `b`'s.
+bool NearColour(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Pixels inside a box within `tolerance` of `colour` in each channel (text is smoothed into what
+// is under it, so few of its pixels have the text's colour exactly).
+int CountNearColour(const DumpedFrame& frame, std::uint32_t colour, int tolerance, int left, int top, int right,
+                    int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            count += NearColour(frame.Rgb(x, y), colour, tolerance) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// `over` drawn at `opacity` (0-255) over `under`.
+std::uint32_t Blend(std::uint32_t over, std::uint32_t under, int opacity)
+{
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const int o = static_cast<int>((over >> shift) & 0xFF);
+        const int u = static_cast<int>((under >> shift) & 0xFF);
+        out |= static_cast<std::uint32_t>((o * opacity + u * (255 - opacity) + 127) / 255) << shift;
+    }
+    return out;
 }
 
 fs::path FramePath(const PlayRun& run, int frame)
@@ -117,7 +161,10 @@ protected:
             GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
         }
         std::ofstream(folder_.Path() / "play.txt", std::ios::binary) << DemoPlayScript();
+        std::ofstream(folder_.Path() / "other-name.txt", std::ios::binary) << DemoPlayScript(kOtherName);
     }
+
+    static constexpr const char* kOtherName = "Ren";
 
     // Writes a demo game for one run. The pixel checks compare colours the writers give, so the
     // fog over the map (checked by its own tests) is left out.
@@ -131,10 +178,10 @@ protected:
         return run;
     }
 
-    ChildLaunch Launch(const PlayRun& run, int passes)
+    ChildLaunch Launch(const PlayRun& run, int passes, const char* script = "play.txt")
     {
         return HeadlessPlayLaunch(run.game, folder_.Path() / "runtime" / run.game.filename(), run.errors,
-                                  folder_.Path() / "play.txt", passes, run.frames, DumpList(passes));
+                                  folder_.Path() / script, passes, run.frames, DumpList(passes));
     }
 
     static void ExpectEnded(ChildProcess& child, const PlayRun& run)
@@ -145,34 +192,47 @@ protected:
         EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadWholeText(run.errors);
     }
 
+    // The checks from the sign on (below the test).
+    void ExpectTheHallPlayedThrough(const PlayRun& first, const PlayRun& saving);
+
     TempFolder folder_;
 };
 
 TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
 {
-    // Two runs through the field's door into the hall and one ended when the greeting is over,
-    // side by side. (What the script plays in the hall, on to the save point and F12, is not
-    // checked yet.)
+    // Two runs to the end, one ended when the greeting is over and one that types another name
+    // and ends on the pass that saves, side by side.
     const PlayRun first = MakeRun("first");
     const PlayRun second = MakeRun("second");
     const PlayRun early = MakeRun("early");
-    ChildProcess firstChild(Launch(first, Moments::kInHall));
-    ChildProcess secondChild(Launch(second, Moments::kInHall));
+    const PlayRun saving = MakeRun("saving");
+    const PlayRun door = MakeRun("door");
+    ChildProcess firstChild(Launch(first, Moments::kEnd));
+    ChildProcess secondChild(Launch(second, Moments::kEnd));
     ChildProcess earlyChild(Launch(early, Moments::kGreetingDone));
+    ChildProcess savingChild(Launch(saving, Moments::kSaved, "other-name.txt"));
+    ChildProcess doorChild(Launch(door, Moments::kInHall));
     ExpectEnded(firstChild, first);
     ExpectEnded(secondChild, second);
     ExpectEnded(earlyChild, early);
+    ExpectEnded(savingChild, saving);
+    ExpectEnded(doorChild, door);
     if (HasFatalFailure()) {
         return;
     }
 
     // The same script gives the same frames, and the run ended early the same frames up to its end.
-    for (int frame = 10; frame <= Moments::kInHall; frame += 10) {
+    for (int frame = 10; frame <= Moments::kEnd; frame += 10) {
         const std::string a = ReadWholeText(FramePath(first, frame));
         ASSERT_FALSE(a.empty()) << "frame " << frame << " was not written: " << FramePath(first, frame);
         EXPECT_EQ(a, ReadWholeText(FramePath(second, frame)))
             << "frame " << frame << " differs between two runs: " << FramePath(first, frame) << " and "
             << FramePath(second, frame);
+        if (frame <= Moments::kInHall) {
+            EXPECT_EQ(a, ReadWholeText(FramePath(door, frame)))
+                << "frame " << frame << " differs in the run ended in the hall: " << FramePath(first, frame) << " and "
+                << FramePath(door, frame);
+        }
         if (frame <= Moments::kGreetingDone) {
             EXPECT_EQ(a, ReadWholeText(FramePath(early, frame)))
                 << "frame " << frame << " differs in the run ended early: " << FramePath(first, frame) << " and "
@@ -228,10 +288,10 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
         << "frame " << Moments::kLampOn << ": the lamp's dark chip stayed; " << FramePath(first, Moments::kLampOn);
 
     // The door took the hero to the hall's arrival cell.
-    const std::optional<MapReport> hall = ParseMapReport(ReadWholeText(first.errors));
-    ASSERT_TRUE(hall.has_value()) << ReadWholeText(first.errors);
+    const std::optional<MapReport> hall = ParseMapReport(ReadWholeText(door.errors));
+    ASSERT_TRUE(hall.has_value()) << ReadWholeText(door.errors);
     EXPECT_EQ(hall->map, toolkit::kDemoHallMap) << "frame " << Moments::kInHall << ": not in the hall; "
-                                                << FramePath(first, Moments::kInHall);
+                                                << FramePath(door, Moments::kInHall);
     EXPECT_EQ(hall->heroX, toolkit::kDemoHallArrivalX);
     EXPECT_EQ(hall->heroY, toolkit::kDemoHallArrivalY);
 
@@ -271,6 +331,116 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
     EXPECT_LE(std::abs(bottom + 1 - footY), toolkit::kDemoTile / 2)
         << "frame " << Moments::kGreetingDone << ": the hero's figure ends at y " << bottom
         << ", the report's foot line is " << footY << "; " << FramePath(early, Moments::kGreetingDone);
+
+    ExpectTheHallPlayedThrough(first, saving);
+}
+
+// The hall, from the sign to the load after F12, in the run played to the end (`first`) and the
+// one that typed another name and ended on the pass that saved (`saving`).
+void BuiltProgramPlayThrough::ExpectTheHallPlayedThrough(const PlayRun& first, const PlayRun& saving)
+{
+    constexpr int kLineTop = 140, kLineBottom = 200;
+    constexpr int kTextTolerance = 24;
+
+    // The sign's greeting shows the typed name in its colour on its first line, and another name
+    // changes that line.
+    const DumpedFrame question = Frame(first, Moments::kSignQuestion);
+    const DumpedFrame greeting = Frame(first, Moments::kNameGreeting);
+    const DumpedFrame otherGreeting = Frame(saving, Moments::kNameGreeting);
+    EXPECT_GT(CountDark(question, 0, kLineTop, 640, kLineBottom), 100)
+        << "frame " << Moments::kSignQuestion << ": no question on the first line; "
+        << FramePath(first, Moments::kSignQuestion);
+    EXPECT_EQ(CountNearColour(question, toolkit::kDemoTypedColourRgb, kTextTolerance, 0, kLineTop, 640, kLineBottom), 0)
+        << "frame " << Moments::kSignQuestion << ": the name's colour before a name; "
+        << FramePath(first, Moments::kSignQuestion);
+    EXPECT_GT(CountNearColour(greeting, toolkit::kDemoTypedColourRgb, kTextTolerance, 0, kLineTop, 640, kLineBottom), 20)
+        << "frame " << Moments::kNameGreeting << ": no name in colour " << toolkit::kDemoTypedColour << "; "
+        << FramePath(first, Moments::kNameGreeting);
+    EXPECT_GT(CountNearColour(otherGreeting, toolkit::kDemoTypedColourRgb, kTextTolerance, 0, kLineTop, 640, kLineBottom),
+              20)
+        << "frame " << Moments::kNameGreeting << ": no name in colour " << toolkit::kDemoTypedColour << "; "
+        << FramePath(saving, Moments::kNameGreeting);
+    EXPECT_GT(CountDifferingPixels(greeting, otherGreeting, 0, kLineTop, 640, kLineBottom), 20)
+        << "frame " << Moments::kNameGreeting << ": the names \"Aoi\" and \"" << kOtherName
+        << "\" show the same line; " << FramePath(first, Moments::kNameGreeting) << " and "
+        << FramePath(saving, Moments::kNameGreeting);
+    EXPECT_EQ(CountDifferingPixels(greeting, otherGreeting, 0, kLineBottom, 640, 480), 0)
+        << "frame " << Moments::kNameGreeting << ": the names changed more than the message; "
+        << FramePath(first, Moments::kNameGreeting) << " and " << FramePath(saving, Moments::kNameGreeting);
+
+    // The moving picture (anchored at its centre): whole at its start and not at its far end,
+    // then at its far end drawn at opacity 64 over what shows there without it, and gone from
+    // its start.
+    const DumpedFrame near = Frame(first, Moments::kPictureNear);
+    const DumpedFrame far = Frame(first, Moments::kPictureFar);
+    const int y = toolkit::kDemoHallMovingY;
+    const int nearX = toolkit::kDemoHallMovingX, farX = toolkit::kDemoHallMovingFarX;
+    EXPECT_EQ(near.Rgb(nearX, y), toolkit::kDemoKeyedColour)
+        << "frame " << Moments::kPictureNear << ": picture " << toolkit::kDemoHallMovingPicture << " not whole at ("
+        << nearX << ", " << y << "); " << FramePath(first, Moments::kPictureNear);
+    EXPECT_NE(far.Rgb(nearX, y), toolkit::kDemoKeyedColour)
+        << "frame " << Moments::kPictureFar << ": picture " << toolkit::kDemoHallMovingPicture << " stayed at ("
+        << nearX << ", " << y << "); " << FramePath(first, Moments::kPictureFar);
+    const std::uint32_t faded = Blend(toolkit::kDemoKeyedColour, near.Rgb(farX, y), toolkit::kDemoHallFadedOpacity);
+    EXPECT_TRUE(NearColour(far.Rgb(farX, y), faded, 3))
+        << "frame " << Moments::kPictureFar << ": at (" << farX << ", " << y << ") " << std::hex << far.Rgb(farX, y)
+        << ", expected about " << faded << " (opacity " << std::dec << toolkit::kDemoHallFadedOpacity << "); "
+        << FramePath(first, Moments::kPictureFar);
+
+    // The hall's tone on a ground pixel: red and green lowered by 30 and 20 of 100, blue raised
+    // by 20 (an added box), against the chip's own colour.
+    const int groundX = 8, groundY = (toolkit::kDemoHallWalkRow + 1) * toolkit::kDemoTile + 4;
+    const std::uint32_t plain = toolkit::DemoChipColour(toolkit::kFieldWallChip, groundX % toolkit::kDemoTile,
+                                                        groundY % toolkit::kDemoTile);
+    std::uint32_t toned = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 16 - 8 * channel;
+        const int level = toolkit::kDemoHallTone[channel] * 255 / 100;
+        const int value = static_cast<int>((plain >> shift) & 0xFF);
+        const int out = level < 0 ? value * (255 + level) / 255 : std::min(255, value + level);
+        toned |= static_cast<std::uint32_t>(out) << shift;
+    }
+    const DumpedFrame beforeSave = Frame(first, Moments::kBeforeSave);
+    EXPECT_TRUE(NearColour(beforeSave.Rgb(groundX, groundY), toned, 2))
+        << "frame " << Moments::kBeforeSave << ": the ground at (" << groundX << ", " << groundY << ") is " << std::hex
+        << beforeSave.Rgb(groundX, groundY) << ", untoned " << plain << ", expected about " << toned << std::dec
+        << "; " << FramePath(first, Moments::kBeforeSave);
+
+    // The save: a white flash over the whole screen, then the tone again and the message.
+    const DumpedFrame flash = Frame(first, Moments::kSaveFlash);
+    const DumpedFrame message = Frame(first, Moments::kSavedMessage);
+    EXPECT_EQ(flash.Rgb(groundX, groundY), 0xFFFFFFu)
+        << "frame " << Moments::kSaveFlash << ": no flash; " << FramePath(first, Moments::kSaveFlash);
+    EXPECT_EQ(message.Rgb(groundX, groundY), beforeSave.Rgb(groundX, groundY))
+        << "frame " << Moments::kSavedMessage << ": the flash stayed; " << FramePath(first, Moments::kSavedMessage);
+    EXPECT_GT(CountDark(message, 0, kLineTop, 640, kLineBottom) - CountDark(beforeSave, 0, kLineTop, 640, kLineBottom),
+              100)
+        << "frame " << Moments::kSavedMessage << ": no message on the first line; "
+        << FramePath(first, Moments::kSavedMessage);
+
+    // After F12 the new cycle loaded the save: the hall, the hero's cell and the variables of the
+    // pass that saved, the frame count going on from the saved one (so less than a run without
+    // the load would have counted).
+    const std::optional<MapReport> saved = ParseMapReport(ReadWholeText(saving.errors));
+    const std::optional<MapReport> loaded = ParseMapReport(ReadWholeText(first.errors));
+    ASSERT_TRUE(saved.has_value()) << ReadWholeText(saving.errors);
+    ASSERT_TRUE(loaded.has_value()) << ReadWholeText(first.errors);
+    EXPECT_EQ(saved->map, toolkit::kDemoHallMap);
+    EXPECT_EQ(loaded->map, saved->map) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
+    EXPECT_EQ(loaded->heroX, saved->heroX) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
+    EXPECT_EQ(loaded->heroY, saved->heroY) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
+    for (const auto& [n, value] : saved->variables) {
+        if (n == toolkit::kDemoFrameCounterVariable || n == 2 || n == 4) {
+            continue;  // counted by the frames
+        }
+        EXPECT_EQ(loaded->variables.at(n), value) << "variable " << n << " at frame " << Moments::kEnd;
+    }
+    const std::int64_t counted = loaded->variables.at(toolkit::kDemoFrameCounterVariable) -
+                                 saved->variables.at(toolkit::kDemoFrameCounterVariable);
+    EXPECT_GE(counted, 1) << "frame " << Moments::kEnd << ": the frame count did not go on";
+    EXPECT_LE(counted, Moments::kEnd - Moments::kTitleKey)
+        << "frame " << Moments::kEnd << ": the frame count did not go back to the saved one";
+    EXPECT_EQ(loaded->variables.at(2), loaded->variables.at(toolkit::kDemoFrameCounterVariable) / 120 % 2);
 }
 
 }  // namespace

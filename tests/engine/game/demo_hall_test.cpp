@@ -1,12 +1,15 @@
 // The demo's hall run in-process, headless, the game begun on the cell of interest and the keys
-// a player presses queued on the headless window (five events a pass): the field's door takes
-// the hero to the hall, whose files all load (its tune plays, its show tints the screen and shows
-// its pictures), and the hall's door takes it back without them; the sign opens its question
-// when the hero stands next to it and not a cell further; the save point saves slot 1, and both a
-// new run and F12 load it with the hero where it was saved.
+// a player presses given as input-script lines, so that each lands on the pass it names: the
+// field's door takes the hero to the hall, whose files all load (its tune plays, its show tints
+// the screen and shows its pictures), and the hall's door takes it back without them; the sign
+// opens its question when the hero stands over it and not a cell further; the save point saves
+// slot 1, and both a new run and F12 load it with the hero where it was saved, F12 through a new
+// cycle that runs as a new run does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/data/interpreter/main_interpreter.h"
@@ -17,8 +20,8 @@
 #include "engine/game/pictures/picture_list.h"
 #include "engine/map/current_map.h"
 #include "engine/map/hero.h"
-#include "media/window/headless_window.h"
 #include "tests/engine/support/demo_game_run_test.h"
+#include "tests/support/x_server.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
 #include "tools/lib/demo_game_writer.h"
@@ -52,33 +55,29 @@ protected:
     // A new script for the next run: the first passes start the game.
     void Begin()
     {
-        queued_ = 0;
+        // The pointer rests in a corner, away from the hero.
+        script_ = "frame 1 mouse move 600 460\n";
+        passes_ = 0;
         Idle(30);
     }
     // `passes` passes with no new input.
-    void Idle(int passes)
-    {
-        for (int i = 0; i < 5 * passes; ++i) {
-            QueueHeadlessInput({HeadlessInputEvent::Kind::MouseMove, 0, 600, 460});
-        }
-        queued_ += passes;
-    }
-    // `key` down for one pass, then `passes` passes.
+    void Idle(int passes) { passes_ += passes; }
+    // `key` held for the next pass alone (so the pass sees it pressed), then `passes` passes.
     void Press(int key, int passes)
     {
-        for (const HeadlessInputEvent::Kind kind : {HeadlessInputEvent::Kind::KeyDown, HeadlessInputEvent::Kind::KeyUp}) {
-            QueueHeadlessInput({kind, key});
-            for (int i = 0; i < 4; ++i) {
-                QueueHeadlessInput({HeadlessInputEvent::Kind::MouseMove, 0, 600, 460});
-            }
-            queued_ += 1;
-        }
+        const std::int64_t pass = passes_ + 1;
+        script_ += "frame " + std::to_string(pass) + " key down " + std::to_string(key) + "\n";
+        script_ += "frame " + std::to_string(pass + 1) + " key up " + std::to_string(key) + "\n";
+        passes_ += 1;
         Idle(passes);
     }
-    // Runs every queued pass and a few more.
+    // Runs the script's passes and a few more.
     void Play()
     {
-        ASSERT_EQ(RunGame({.endAfterPasses = queued_ + 5}), 0);
+        const std::filesystem::path path = folder_.Path() / "keys.txt";
+        std::ofstream(path, std::ios::binary) << script_;
+        const ScopedVariable script("KELVARIN_INPUT_SCRIPT", path.string());
+        ASSERT_EQ(RunGame({.endAfterPasses = passes_ + kAfterScript}), 0);
         ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown.front().second << ": " << boxes_.shown.front().first;
     }
     static void ExpectHeroAt(int map, int x, int y)
@@ -88,7 +87,9 @@ protected:
         EXPECT_EQ(GetHero().cellY, y);
     }
 
-    std::int64_t queued_ = 0;
+    static constexpr int kAfterScript = 5;
+    std::string script_;
+    std::int64_t passes_ = 0;
 };
 
 TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
@@ -129,13 +130,13 @@ TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
 TEST_F(DemoHallTest, TheSignAsksForTheNameNextToItAndNotACellFurther)
 {
     // A cell to its left is not yet there; on its cell is.
-    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoSignY);
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoHallWalkRow);
     Idle(20);
     Play();
-    ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoSignY);
+    ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoSignX - 1, toolkit::kDemoHallWalkRow);
     EXPECT_EQ(GetGameSystem().messageWindowOpen, 0);
 
-    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoSignY);
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoHallWalkRow);
     Idle(20);
     Play();
     EXPECT_EQ(GetGameSystem().messageWindowOpen, 1) << "the sign's question";
@@ -165,13 +166,21 @@ TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
     EXPECT_EQ(Normal(toolkit::kDemoSaveCountVariable), 1);
     EXPECT_EQ(std::filesystem::last_write_time(slot), saved);
 
-    // F12 back to the title: the new cycle loads the save too.
+    // F12 back to the title: the new cycle loads the save too, and from the F12 on the run goes
+    // as a new run of as many passes: the frame count is that new run's.
+    const std::int32_t newRunCount = Normal(toolkit::kDemoFrameCounterVariable);
+    const std::int64_t newRunPasses = passes_ + kAfterScript;
     Begin();
-    Press(kF12, 40);
+    const std::int64_t titlePass = passes_ + 1;
+    Press(kF12, static_cast<int>(newRunPasses - kAfterScript));
     Play();
     ExpectHeroAt(toolkit::kDemoHallMap, saveCell, toolkit::kDemoHallWalkRow);
     EXPECT_EQ(Normal(toolkit::kDemoSaveCountVariable), 1);
     EXPECT_EQ(std::filesystem::last_write_time(slot), saved);
+    // Within a pass: a new run's first passes also start the program. A cycle that went on
+    // through the F12 would have counted titlePass more.
+    EXPECT_NEAR(Normal(toolkit::kDemoFrameCounterVariable), newRunCount, 1)
+        << "F12 on pass " << titlePass << " did not start a new cycle there";
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // 3D mode, the game draws a known picture as a texture graphic and presents it (from the GPU,
 // with no read-back), and a screenshot of the X screen (xwd, read through ImageMagick) shows
 // the window with the game's caption and the picture's pixels exactly, in window mode and
-// letterboxed in full screen. Skipped where Xvfb cannot start.
+// letterboxed in full screen. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -151,13 +152,44 @@ void Settle()
     }
 }
 
+// Pumps until the window's client area is `width` x `height` on the screen, for at most a minute
+// of real time (a loaded machine takes its time over a resize); its place in `left` and `top`.
+bool ClientBecomes(Display* x, ::Window window, int width, int height, int* left, int* top)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        int shownWidth = 0, shownHeight = 0;
+        ClientOnScreen(x, window, left, top, &shownWidth, &shownHeight);
+        if ((shownWidth == width && shownHeight == height) || std::chrono::steady_clock::now() >= deadline) {
+            return shownWidth == width && shownHeight == height;
+        }
+        ProcessMessage();
+        SDL_Delay(20);
+    }
+}
+
+// Screenshots until `wrong` counts no wrong pixel in one, for at most a minute of real time,
+// presenting the frame again before each (the X server shows it a moment after the present):
+// the last one taken, none when xwd or ImageMagick failed.
+template <typename Wrong>
+std::optional<Screenshot> ScreenshotWhenRight(const std::string& display, const std::filesystem::path& folder, Wrong wrong)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        std::optional<Screenshot> shot = TakeScreenshot(display, folder);
+        if (!shot.has_value() || wrong(*shot) == 0 || std::chrono::steady_clock::now() >= deadline) {
+            return shot;
+        }
+        DrawAndPresentFrame();
+        Settle();
+    }
+}
+
 TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
 {
     std::optional<XServer> server;
     Display* x = StartXServer(server, kScreenWidth, kScreenHeight, {"/usr/bin/xwd", "/usr/bin/convert"});
-    if (x == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");
@@ -199,42 +231,51 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
     ClientOnScreen(x, window, &left, &top, &width, &height);
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 480);
-    std::optional<Screenshot> shot = TakeScreenshot(displayName, folder.Path());
+    const auto wrongInWindow = [&](const Screenshot& shown) {
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int xx = 0; xx < 640; ++xx) {
+                wrong += shown.At(left + xx, top + y) != FramePixel(xx, y) ? 1 : 0;
+            }
+        }
+        return wrong;
+    };
+    std::optional<Screenshot> shot = ScreenshotWhenRight(displayName, folder.Path(), wrongInWindow);
     ASSERT_TRUE(shot.has_value()) << "xwd or ImageMagick failed";
     ASSERT_EQ(shot->width, kScreenWidth);
-    int wrong = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int xx = 0; xx < 640; ++xx) {
-            wrong += shot->At(left + xx, top + y) != FramePixel(xx, y) ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "window mode, client area at " << left << "," << top;
+    EXPECT_EQ(wrongInWindow(*shot), 0) << "window mode, client area at " << left << "," << top;
 
     // Full screen: the desktop's own mode, the frame twice its size between black bars.
     ASSERT_EQ(ChangeWindowMode(0), 0);
     Settle();
+    ASSERT_TRUE(ClientBecomes(x, window, kScreenWidth, kScreenHeight, &left, &top))
+        << "the window did not become the screen's size";
     DrawAndPresentFrame();
     Settle();
     ClientOnScreen(x, window, &left, &top, &width, &height);
     ASSERT_EQ(width, kScreenWidth);
     ASSERT_EQ(height, kScreenHeight);
-    shot = TakeScreenshot(displayName, folder.Path());
-    ASSERT_TRUE(shot.has_value());
-    wrong = 0;
-    int wrongBars = 0;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int xx = 0; xx < kScreenWidth; ++xx) {
-            const bool bar = y < 32 || y >= 32 + 960;
-            const std::uint32_t shown = shot->At(left + xx, top + y);
-            if (bar) {
-                wrongBars += shown != 0 ? 1 : 0;
-            } else {
-                wrong += shown != FramePixel(xx / 2, (y - 32) / 2) ? 1 : 0;
+    const auto wrongInFullScreen = [&](const Screenshot& shown, bool bars) {
+        int wrong = 0;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int xx = 0; xx < kScreenWidth; ++xx) {
+                const bool bar = y < 32 || y >= 32 + 960;
+                const std::uint32_t pixel = shown.At(left + xx, top + y);
+                if (bar && bars) {
+                    wrong += pixel != 0 ? 1 : 0;
+                } else if (!bar && !bars) {
+                    wrong += pixel != FramePixel(xx / 2, (y - 32) / 2) ? 1 : 0;
+                }
             }
         }
-    }
-    EXPECT_EQ(wrong, 0) << "full screen picture";
-    EXPECT_EQ(wrongBars, 0) << "full screen bars";
+        return wrong;
+    };
+    shot = ScreenshotWhenRight(displayName, folder.Path(), [&](const Screenshot& shown) {
+        return wrongInFullScreen(shown, false) + wrongInFullScreen(shown, true);
+    });
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(wrongInFullScreen(*shot, false), 0) << "full screen picture";
+    EXPECT_EQ(wrongInFullScreen(*shot, true), 0) << "full screen bars";
 
     XCloseDisplay(x);
 }

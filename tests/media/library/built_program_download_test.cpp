@@ -56,6 +56,8 @@ TEST(BuiltProgram, TheDemoDownloadsItsNewsIntoTheGamesFolder)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(program.Running()) << "the program ended early: " << ReadWholeText(folder.Path() / "errors.txt");
+    EXPECT_TRUE(fs::exists(arrived)) << "nothing arrived within three minutes: "
+                                     << ReadWholeText(folder.Path() / "errors.txt");
     const std::optional<int> status = program.Stop(std::chrono::seconds(60));
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;

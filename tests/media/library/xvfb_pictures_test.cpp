@@ -1,7 +1,7 @@
 // The built program on a fresh demo game, on a real X server as a player starts it (in software
-// drawing): the demo's pictures show. Two screenshots half a second apart find the still and the tinted picture in
-// place in their colours (the tint's added red pass included) and the moving and the turning
-// picture changed. Skipped where Xvfb cannot start or the program and the demo writer are not
+// drawing): the demo's pictures show. Screenshots from half a second on find the still and the
+// tinted picture in place in their colours (the tint's added red pass included) and the moving and
+// the turning picture changed. Skipped where Xvfb is not installed or the program and the demo writer are not
 // built beside the test program.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -96,9 +97,7 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run;
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     Display* x = run.X();
     ASSERT_TRUE(WriteDemoGame(run.Game()));
     // Software drawing: the frame the window shows is the frame the game drew, in the exact
@@ -134,33 +133,45 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << run.ErrorText();
     ASSERT_TRUE(shown) << "the still picture did not appear; its middle was " << lastSeen;
 
-    const Shot first(x, window);
-    std::this_thread::sleep_for(milliseconds(500));
-    const Shot second(x, window);
-    ASSERT_TRUE(first.Taken() && second.Taken());
-    for (const Shot* shot : {&first, &second}) {
-        const Rgb still = shot->At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf);
-        EXPECT_TRUE(Near(still, kKeyedRed, kKeyedGreen, kKeyedBlue)) << Text(still);
-        // Colour 200/100/100: the picture, then its red part added once more.
-        const Rgb tinted = shot->At(toolkit::kDemoTintedPicture.x + kHalf, toolkit::kDemoTintedPicture.y + kHalf);
-        EXPECT_TRUE(Near(tinted, 2 * kKeyedRed, kKeyedGreen, kKeyedBlue)) << Text(tinted);
-    }
-    // The moving picture's row and the turning picture's square. A to-and-fro move can stand at
-    // the same place at two moments half a second apart; a third shot a little later settles it.
+    // The moving picture's row and the turning picture's square.
     const int movingLeft = toolkit::kDemoMovingPicture.x;
     const int movingWidth = toolkit::kDemoMovingPictureFarX + toolkit::kDemoPictureSize - movingLeft;
     const auto movingRow = [&](const Shot& s) { return s.Area(movingLeft, toolkit::kDemoMovingPicture.y, movingWidth, toolkit::kDemoPictureSize); };
     const int turnLeft = toolkit::kDemoTurningPicture.x - toolkit::kDemoPictureSize;
     const int turnTop = toolkit::kDemoTurningPicture.y - toolkit::kDemoPictureSize;
     const auto turning = [&](const Shot& s) { return s.Area(turnLeft, turnTop, 2 * toolkit::kDemoPictureSize, 2 * toolkit::kDemoPictureSize); };
-    bool moved = movingRow(first) != movingRow(second);
-    if (!moved) {
-        std::this_thread::sleep_for(milliseconds(150));
-        const Shot third(x, window);
-        moved = third.Taken() && movingRow(first) != movingRow(third);
+    // A first shot, then one every 150 ms from half a second on until the moving and the turning
+    // picture have each changed since the first (a loaded machine draws few frames a second; a
+    // to-and-fro move can stand at the same place at two moments), for at most a minute.
+    const Shot first(x, window);
+    ASSERT_TRUE(first.Taken());
+    std::unique_ptr<Shot> last;
+    bool moved = false;
+    bool turned = false;
+    const auto changeDeadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    early = program.WaitFor(milliseconds(500));
+    while (!early.has_value()) {
+        auto shot = std::make_unique<Shot>(x, window);
+        ASSERT_TRUE(shot->Taken());
+        moved = moved || movingRow(first) != movingRow(*shot);
+        turned = turned || turning(first) != turning(*shot);
+        last = std::move(shot);
+        if ((moved && turned) || std::chrono::steady_clock::now() >= changeDeadline) {
+            break;
+        }
+        early = program.WaitFor(milliseconds(150));
+    }
+    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << run.ErrorText();
+    ASSERT_NE(last, nullptr);
+    for (const Shot* shot : {&first, static_cast<const Shot*>(last.get())}) {
+        const Rgb still = shot->At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf);
+        EXPECT_TRUE(Near(still, kKeyedRed, kKeyedGreen, kKeyedBlue)) << Text(still);
+        // Colour 200/100/100: the picture, then its red part added once more.
+        const Rgb tinted = shot->At(toolkit::kDemoTintedPicture.x + kHalf, toolkit::kDemoTintedPicture.y + kHalf);
+        EXPECT_TRUE(Near(tinted, 2 * kKeyedRed, kKeyedGreen, kKeyedBlue)) << Text(tinted);
     }
     EXPECT_TRUE(moved) << "the moving picture stood still";
-    EXPECT_NE(turning(first), turning(second)) << "the turning picture stood still";
+    EXPECT_TRUE(turned) << "the turning picture stood still";
 
     const std::optional<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";

@@ -256,9 +256,7 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run;
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     // The software road: what a machine without a GPU takes anyway, and fast enough under the
     // sanitizers for the pond to change within half a second.
     const std::string failure = run.Start("--no-overlays --no-greeting", {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_RENDER", "software"}});

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/support/program_on_x.h"
+#include "tests/support/window_drawings.h"
 
 namespace {
 
@@ -31,11 +32,13 @@ int Xdotool(const std::string& display, const std::string& arguments)
 
 // The program reads the keys and the pointer once a frame, and under the sanitizers on a loaded
 // machine a frame can take 100 ms or more: each key press, each step of the drag and each gap is
-// held long enough for several frames. A drag whose press and move fall into one frame pulls
+// held for 300 ms and for three frames the program drew (a frame drawn after the one in progress
+// comes from a pass that read the step). A drag whose press and move fall into one frame pulls
 // nothing, since the press is read where the pointer already is.
-void Pause()
+bool Pause(WindowDrawings& drawings, ChildProcess& program)
 {
     std::this_thread::sleep_for(milliseconds(300));
+    return drawings.WaitForMore(3, program, std::chrono::minutes(1));
 }
 
 TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
@@ -44,33 +47,38 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run({"/usr/bin/xdotool"});
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb or xdotool is not available here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     const std::string display = run.DisplayName();
+    // Everything drawn on the screen counts: the program's window is all there is.
+    WindowDrawings drawings(run.X(), DefaultRootWindow(run.X()));
+    ASSERT_TRUE(drawings.Counting()) << "the X server has no DAMAGE extension";
     const std::string failure = run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP", "1"}});
     ASSERT_TRUE(failure.empty()) << failure;
+    // The field comes in: two seconds and ten frames drawn.
     ASSERT_FALSE(run.Program().WaitFor(milliseconds(2000)).has_value()) << "the program ended by itself: "
                                                                           << run.ErrorText();
+    ASSERT_TRUE(drawings.WaitForMore(10, run.Program(), std::chrono::minutes(1))) << run.ErrorText();
 
     // The drag: down in the window, 160 left and 80 down, up (held for several frames).
     const std::string window = std::to_string(run.Windows().front());
     ASSERT_EQ(Xdotool(display, "mousemove --window " + window + " 400 200"), 0);
-    Pause();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     ASSERT_EQ(Xdotool(display, "mousedown 1"), 0);
-    Pause();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     ASSERT_EQ(Xdotool(display, "mousemove_relative -- -160 80"), 0);
-    Pause();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     ASSERT_EQ(Xdotool(display, "mouseup 1"), 0);
-    Pause();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(Xdotool(display, "keydown x"), 0);
-        Pause();
+        ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
         ASSERT_EQ(Xdotool(display, "keyup x"), 0);
-        Pause();
+        ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     }
+    // The last key's frames played on for a second and ten frames more.
     ASSERT_FALSE(run.Program().WaitFor(milliseconds(1000)).has_value()) << "the program ended by itself: "
                                                                           << run.ErrorText();
+    ASSERT_TRUE(drawings.WaitForMore(10, run.Program(), std::chrono::minutes(1))) << run.ErrorText();
     const std::optional<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;

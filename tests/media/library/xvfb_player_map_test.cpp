@@ -1,9 +1,10 @@
-// The built program on the demo game in a real window (Xvfb, SDL's x11 video) for five seconds
-// with the map report on: when the window manager's close request ends it, its report says it
-// played the start map with its four events (the walker, the greeter, the lamp and the door),
-// that the parallel common events counted (variable 4 counts the updates that began with
-// variable 2 at 1, within one of what variable 0 gives),
-// that the greeter ran once and erased itself, and that the walker keeps to its cells.
+// The built program on the demo game in a real window (Xvfb, SDL's x11 video) with the map
+// report on, until the screen has shown 90 of its frames (each follows at least one map update):
+// when the window manager's close request ends it, its report says it played the start map with
+// its four events (the walker, the greeter, the lamp and the door), that the parallel common
+// events counted (variable 4 counts the updates that began with variable 2 at 1, within one of
+// what variable 0 gives), that the greeter ran once and erased itself, and that the walker keeps
+// to its cells.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "tests/support/program_on_x.h"
+#include "tests/support/window_drawings.h"
 
 namespace {
 
@@ -46,14 +48,20 @@ TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run;
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
+    // Everything drawn on the screen counts: the program's window is all there is, and SDL may
+    // make it anew.
+    WindowDrawings drawings(run.X(), DefaultRootWindow(run.X()));
+    ASSERT_TRUE(drawings.Counting()) << "the X server has no DAMAGE extension";
     const std::string failure = run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP", "1"}});
     ASSERT_TRUE(failure.empty()) << failure;
-    // Five seconds of play.
-    ASSERT_FALSE(run.Program().WaitFor(milliseconds(5000)).has_value()) << "the program ended by itself: "
-                                                                          << run.ErrorText();
+    // Play until the screen has shown 90 frames: a loaded machine draws fewer a second, and each
+    // drawn frame follows at least one map update, so the count below is well past 60.
+    const long shown = drawings.Seen();
+    ASSERT_TRUE(drawings.WaitUntilSeen(shown + 90, run.Program(), std::chrono::minutes(3)))
+        << drawings.Seen() - shown << " frames shown; " << run.ErrorText();
+    ASSERT_FALSE(run.Program().WaitFor(milliseconds(0)).has_value()) << "the program ended by itself: "
+                                                                       << run.ErrorText();
     const std::optional<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;

@@ -2,7 +2,8 @@
 // xdotool: the greeting's message shows its glyphs (the name in its colour) and its two-line
 // choice opens centred at x 320 with the bar on the first line; Down and Return answer it and
 // the choice closes; the program ends with status 0 at the close. The screen
-// is read with xwd and ImageMagick, the game drawing in software; skipped where Xvfb, xdotool, xwd or ImageMagick is missing.
+// is read with xwd and ImageMagick, the game drawing in software; skipped where Xvfb, xdotool, xwd
+// or ImageMagick is not installed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/program_on_x.h"
+#include "tests/support/window_drawings.h"
 #include "tools/lib/demo_game_windows.h"
 
 namespace {
@@ -68,14 +70,17 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
-// A key held for 400 ms: the game reads its input once a pass, and a sanitized build on a busy
-// machine takes its time over one.
-void Press(const std::string& display, const std::string& key)
+// A key held for 400 ms and for three frames the game drew, then let go as long: the game reads
+// its input once a pass, and a sanitized build on a busy machine takes its time over one (a
+// frame drawn after the one in progress comes from a pass that read the key).
+void Press(const std::string& display, const std::string& key, WindowDrawings& drawings, ChildProcess& program)
 {
     ASSERT_EQ(Xdotool(display, "keydown " + key), 0);
     std::this_thread::sleep_for(milliseconds(400));
+    ASSERT_TRUE(drawings.WaitForMore(3, program, std::chrono::minutes(1))) << "no frames drawn with " << key << " down";
     ASSERT_EQ(Xdotool(display, "keyup " + key), 0);
     std::this_thread::sleep_for(milliseconds(400));
+    ASSERT_TRUE(drawings.WaitForMore(3, program, std::chrono::minutes(1))) << "no frames drawn with " << key << " up";
 }
 
 std::optional<Frame> Shot(Display* x, ::Window window, const std::string& display, const fs::path& folder)
@@ -132,9 +137,7 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run({"/usr/bin/xdotool", "/usr/bin/xwd", "/usr/bin/convert"});
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb, xdotool, xwd or ImageMagick is not available here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     Display* x = run.X();
     const std::string display = run.DisplayName();
     ASSERT_TRUE(WriteDemoGame(run.Game()));
@@ -144,6 +147,9 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
         std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
         settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
     }
+    // Everything drawn on the screen counts: the program's window is all there is.
+    WindowDrawings drawings(x, DefaultRootWindow(x));
+    ASSERT_TRUE(drawings.Counting()) << "the X server has no DAMAGE extension";
     const std::string failure = run.Launch();
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();
@@ -182,8 +188,10 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     EXPECT_LT(barTop, (frameTop + frameBottom) / 2) << "the bar is on the first line";
 
     // The second line answered: the choice closes (its key-input line opens).
-    Press(display, "Down");
-    Press(display, "Return");
+    Press(display, "Down", drawings, program);
+    ASSERT_FALSE(HasFatalFailure());
+    Press(display, "Return", drawings, program);
+    ASSERT_FALSE(HasFatalFailure());
     shot = WaitForFrame(x, window, display, shots, program, [](const Frame& f) {
         return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) == 0;
     });

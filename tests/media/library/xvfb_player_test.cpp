@@ -2,7 +2,7 @@
 // Mesa's GL: Xvfb's GL is a software rasteriser, so on the demo game it takes the software road
 // of a machine without a graphics card, and the 3D mode when KELVARIN_RENDER=3d asks for it (it
 // names the display road and why on the standard error when KELVARIN_REPORT_DISPLAY=1); each
-// ends with status 0 when the window manager's close request reaches its window. Skipped where Xvfb cannot start or the program
+// ends with status 0 when the window manager's close request reaches its window. Skipped where Xvfb is not installed or the program
 // and the demo writer are not built beside the test program.
 #include <gtest/gtest.h>
 
@@ -26,9 +26,7 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsWhenTheWindowIsClosed)
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run;
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     ASSERT_TRUE(WriteDemoGame(run.Game()));
     struct Case {
         const char* render;  // KELVARIN_RENDER, null: unset

@@ -10,10 +10,13 @@
 
 #include "media/window/char_code_buffer.h"
 #include "media/window/headless_window.h"
+#include "media/window/input_devices.h"
+#include "media/window/key_input.h"
 #include "media/window/waiting.h"
 #include "media/window/window_api.h"
 #include "media/window/window_driver.h"
 #include "platform/clock/clock.h"
+#include "tests/media/window/window_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
 
@@ -235,6 +238,38 @@ TEST_F(InputScriptWindow, AScriptThatCannotBeUsedStopsTheWindowFromOpening)
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("input script " + path + ": "), std::string::npos) << said;
     }
+}
+
+// A name typed by the script reaches the active key-input line by its pass, as the window's own
+// pump hands typed characters over: the headless pump once kept them in the ring, and the line
+// never finished.
+TEST_F(InputScriptWindow, TypedTextReachesTheActiveKeyInputLine)
+{
+    window_testing::InstallRecordingServices();
+    InitCharCodeBuffer();
+    folder_.Write("name.txt", "frame 2 text Aoi\\n\n");
+    const ScopedVariable script("KELVARIN_INPUT_SCRIPT", (folder_.Path() / "name.txt").string());
+    const WindowDriver& window = HeadlessWindowDriver();
+    ASSERT_EQ(window.create(), 0);
+    const KeyInputHandle line = CreateKeyInputHandleImpl(8, 0, 0, 0);
+    ASSERT_GE(line, 0);
+    ASSERT_EQ(ActivateKeyInputHandleImpl(line), 0);
+    const auto text = [line] {
+        char buffer[32];
+        EXPECT_EQ(CopyKeyInputHandleTextImpl(buffer, sizeof buffer, line), 0);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(GetKeyInputHandleStateImpl(line), 0);
+    while (HeadlessWindowPassCount() < 2) {
+        ASSERT_EQ(window.pumpOnce(), 0);
+    }
+    // Frame 2 typed four characters, the last Enter.
+    EXPECT_EQ(text(), "Aoi");
+    EXPECT_EQ(GetKeyInputHandleStateImpl(line), 1);
+    DeleteAllKeyInputHandles();
+    InitCharCodeBuffer();
+    InstallWindowServices({});
 }
 
 }  // namespace

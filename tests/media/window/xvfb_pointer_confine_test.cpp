@@ -1,11 +1,12 @@
 // The pointer held inside the window on a real X server (Xvfb) with SDL's x11 video: while the
 // game confines it, a pointer pushed far past the window stops at the window's edge; once it is
-// let go, it goes on to the screen's corner. Skipped where Xvfb cannot start.
+// let go, it goes on to the screen's corner. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -29,11 +30,13 @@ int Xdotool(const std::string& display, const std::string& arguments)
     return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
 }
 
-// Pumps until `done` holds, for at most about five seconds of real time.
+// Pumps until `done` holds, for at most a minute of real time (a loaded machine can take
+// seconds over one event).
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) {
             return true;
         }
@@ -71,9 +74,7 @@ TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
 {
     std::optional<XServer> server;
     Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
-    if (x == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");

@@ -1,6 +1,6 @@
 // The window as a player meets it, on a real X server (Xvfb) with SDL's x11 video: the caption
 // in Japanese, keys and text typed by xdotool reaching a key-input line, and the window
-// manager's close request ending the library in order. Skipped where Xvfb cannot start.
+// manager's close request ending the library in order. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -77,11 +78,13 @@ bool BindSpareKey(Display* display, KeySym keysym)
     return true;
 }
 
-// Pumps until `done` holds, for at most about five seconds of real time.
+// Pumps until `done` holds, for at most a minute of real time (a loaded machine can take
+// seconds over one event).
 template <typename Done>
 bool PumpUntil(Done done)
 {
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) {
             return true;
         }
@@ -97,9 +100,7 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
 {
     std::optional<XServer> server;
     Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
-    if (x == nullptr) {
-        GTEST_SKIP() << "Xvfb could not start here";
-    }
+    ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
     ScopedVariable display("DISPLAY", displayName);
     ScopedVariable driver("SDL_VIDEODRIVER", "x11");

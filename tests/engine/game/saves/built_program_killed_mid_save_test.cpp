@@ -219,7 +219,7 @@ KillResult RunAndKill(const fs::path& game, const fs::path& work, const KillPlan
     while (Clock::now() < killAt) {
     }
     ::kill(-result.pid, SIGKILL);
-    if (!program.WaitFor(std::chrono::seconds(30)).has_value()) {
+    if (!program.WaitFor(kLongestChildWait).has_value()) {
         result.failure = "the killed program was not reaped";
         return result;
     }

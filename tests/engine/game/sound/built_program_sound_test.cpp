@@ -118,7 +118,11 @@ std::optional<std::vector<std::uint8_t>> RunDemo(const fs::path& folder, int seA
     launch.set.push_back({"KELVARIN_VIDEO", "headless"});
     launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", "300"});
     ChildProcess program(launch);
-    const std::optional<int> status = program.WaitFor(kLongestChildWait);
+    // 300 frames are five seconds; a sanitized start on a loaded machine can take two minutes.
+    std::optional<int> status;
+    for (int minute = 0; minute < 4 && !status.has_value(); ++minute) {
+        status = program.WaitFor(kLongestChildWait);
+    }
     if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
         ADD_FAILURE() << "the program did not end well: " << ReadWholeText(errors);
         return std::nullopt;
