@@ -422,7 +422,7 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
         }
         const std::optional<LiveMapReport> now = player->Newest();
         ASSERT_TRUE(now.has_value()) << run.ErrorText();
-        if (now->map.heroX >= toolkit::kDemoSignX - 1) {
+        if (now->map.heroX >= toolkit::kDemoSignX) {
             break;
         }
     }
