@@ -84,10 +84,15 @@ constexpr std::int64_t kPassesBefore = 4;
 constexpr int kPointerX = 630;
 constexpr int kPointerY = 470;
 constexpr milliseconds kHold{200};
+// A step's hold, a little over the tenth of a second a frame needs to see it: short enough that a
+// Left still held as the field's door takes the hero into the hall does not walk it on into the
+// hall's own door, four cells from where it arrives.
+constexpr milliseconds kStepHold{110};
 // The name typed at the sign: none of its letters is a game key.
 constexpr const char* kName = "ren";
-// The key-input line's cursor: a bar two pixels wide of the font's height (20).
-constexpr int kCursorPixels = 2 * 20;
+// The key-input line's cursor: a bar two pixels wide of its font's height (16), in the line's
+// colour (a headless frame of the open line shows it so).
+constexpr int kCursorPixels = 2 * 16;
 
 // The greeting typed out with its choice open: the choice's frame and its bar.
 bool ChoiceOpen(const WindowPicture& picture)
@@ -96,6 +101,8 @@ bool ChoiceOpen(const WindowPicture& picture)
            picture.Count(toolkit::kDemoBarRgb, 0, 0, kWindowWidth, kWindowHeight) +
                    picture.Count(0x5070D0, 0, 0, kWindowWidth, kWindowHeight) > 50;
 }
+
+fs::path WriteShot(const WindowPicture& picture, const fs::path& path);
 
 // A screenshot and the passes it may show.
 struct Shot {
@@ -148,7 +155,10 @@ public:
     }
 
     // Presses `key` once (down, held, up); false when xdotool failed.
-    bool Press(const std::string& key) const { return PressKey(run_->DisplayName(), key, kHold, milliseconds(0)); }
+    bool Press(const std::string& key, milliseconds hold = kHold) const
+    {
+        return PressKey(run_->DisplayName(), key, hold, milliseconds(0));
+    }
 
     // Presses `key` until `done` holds for a screenshot; a press seen that left the screen as it
     // was after kPassesToSee passes is pressed again (a message typing out takes one press more).
@@ -172,6 +182,9 @@ public:
             if (shot.has_value() && done(shot->picture)) {
                 return shot;
             }
+            if (shot.has_value()) {
+                lastShown_ = shot->picture;
+            }
             if (!shot.has_value()) {
                 return std::nullopt;
             }
@@ -185,7 +198,7 @@ public:
     std::optional<LiveMapReport> Step(const std::string& key) const
     {
         const std::optional<LiveMapReport> still = WaitForReport([](const LiveMapReport& r) { return r.HeroStill(); });
-        if (!still.has_value() || !Press(key)) {
+        if (!still.has_value() || !Press(key, kStepHold)) {
             return std::nullopt;
         }
         const std::optional<LiveMapReport> seen = Newest();
@@ -200,7 +213,11 @@ public:
         return moved;
     }
 
+    // The screen the last PressUntilShot that failed left, to look at.
+    const std::optional<WindowPicture>& LastShown() const { return lastShown_; }
+
 private:
+    mutable std::optional<WindowPicture> lastShown_;
     ProgramOnX* run_;
     ::Window window_;
 };
@@ -404,27 +421,37 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
     }
     at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.HeroStill(); });
     ASSERT_TRUE(at.has_value()) << "not in the hall: " << run.ErrorText();
-    EXPECT_EQ(at->map.heroX, toolkit::kDemoHallArrivalX);
-    EXPECT_EQ(at->map.heroY, toolkit::kDemoHallArrivalY);
+    // The first report in the hall: the door put the hero on its arrival cell, and the Left still
+    // held then may have walked it on into the next one.
+    const std::string log = run.ErrorText();
+    const std::size_t hallReport = log.find("map report: map " + std::to_string(toolkit::kDemoHallMap) + ",");
+    ASSERT_NE(hallReport, std::string::npos) << log;
+    const std::optional<MapReport> arrived = ParseMapReport(log.substr(hallReport));
+    ASSERT_TRUE(arrived.has_value()) << log;
+    EXPECT_GE(arrived->heroX, toolkit::kDemoHallArrivalX - 1);
+    EXPECT_LE(arrived->heroX, toolkit::kDemoHallArrivalX);
+    EXPECT_EQ(arrived->heroY, toolkit::kDemoHallArrivalY);
     ASSERT_TRUE(noBox()) << run.ErrorText();
 
     // Right to the sign, which holds the hero with its question: Return closes it, the name is
     // typed into the key-input line (it shows in the line's colour), Return takes it and the sign
     // greets the name in its colour; Return closes that.
-    // A Right that moved nothing short of the sign was lost (the hall's fade-in, a short hold on a
-    // loaded machine): pressed again.
-    for (int presses = 0;; ++presses) {
+    // The sign starts as the hero's front reaches its column, so it holds the hero on the cell
+    // before it. A Right that moved nothing was lost (the hall's fade-in, a short hold on a loaded
+    // machine) unless the sign holds the hero: there, a second Right that moves nothing either
+    // tells the two apart.
+    int stillThere = 0;
+    for (int presses = 0; stillThere < 2; ++presses) {
         ASSERT_LT(presses, 30) << "the sign did not stop the hero: " << run.ErrorText();
         const std::optional<LiveMapReport> stepped = player->Step("Right");
         if (stepped.has_value()) {
             ASSERT_LE(stepped->map.heroX, toolkit::kDemoSignX) << "the hero walked past the sign";
+            stillThere = 0;
             continue;
         }
         const std::optional<LiveMapReport> now = player->Newest();
         ASSERT_TRUE(now.has_value()) << run.ErrorText();
-        if (now->map.heroX >= toolkit::kDemoSignX) {
-            break;
-        }
+        stillThere = now->map.heroX >= toolkit::kDemoSignX - 1 ? stillThere + 1 : 0;
     }
     const auto lineShows = [](int atLeast) {
         return [atLeast](const WindowPicture& p) {
@@ -433,7 +460,11 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
     };
     // The question closes and the key-input line opens: its cursor, a bar in the line's colour.
     const std::optional<Shot> lineOpen = player->PressUntilShot("Return", lineShows(kCursorPixels));
-    ASSERT_TRUE(lineOpen.has_value()) << "the key-input line did not open: " << run.ErrorText();
+    ASSERT_TRUE(lineOpen.has_value()) << "the key-input line did not open; screen "
+                                      << (player->LastShown().has_value()
+                                              ? WriteShot(*player->LastShown(), work / "shown-no-line.bmp").string()
+                                              : std::string("none"))
+                                      << ": " << run.ErrorText();
     int shownInLine = lineOpen->picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);
     for (const char* letter = kName; *letter != '\0'; ++letter) {
         const std::optional<Shot> typed =
