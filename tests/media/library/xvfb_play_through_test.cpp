@@ -472,8 +472,23 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
         ASSERT_TRUE(typed.has_value()) << "'" << *letter << "' did not show in the key-input line: " << run.ErrorText();
         shownInLine = typed->picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);
     }
+    // The greeting's first line (the band the headless play-through reads): text is smoothed into
+    // what is under it, so few of its pixels have the name's colour exactly.
     const auto greets = [](const WindowPicture& p) {
-        return p.Count(toolkit::kDemoTypedColourRgb, 0, 0, kWindowWidth, kWindowHeight) > 10;
+        constexpr int kTolerance = 24;
+        int near = 0;
+        for (int y = 140; y < 200; ++y) {
+            for (int x = 0; x < kWindowWidth; ++x) {
+                bool close = true;
+                for (int shift : {0, 8, 16}) {
+                    const int d = static_cast<int>((p.At(x, y) >> shift) & 0xFF) -
+                                  static_cast<int>((toolkit::kDemoTypedColourRgb >> shift) & 0xFF);
+                    close = close && d <= kTolerance && d >= -kTolerance;
+                }
+                near += close ? 1 : 0;
+            }
+        }
+        return near > 20;
     };
     ASSERT_TRUE(player->PressUntilShot("Return", greets).has_value()) << "the sign did not greet the name: "
                                                                        << run.ErrorText();
