@@ -1,14 +1,14 @@
 // The engine's per-frame input read, GetJoypadInputBits(0x1001) and GetKeyboardStateAll, with a
 // virtual pad on SDL's dummy video (or the video driver SDL_VIDEODRIVER names), next to a bare
 // SDL_JoystickUpdate with the same axis and button reads, and next to an SDL program's read of
-// the same devices (SDL_PumpEvents, SDL_GetKeyboardState and the same pad read: "pumped"). The
-// library's keyboard refresh pumps the window once per tick as the SDL program must, and under
-// X11 that pump is the display connection's reads. The clock moves on 1 ms per turn so
-// that every read refreshes (the keyboard refresh's pump pass included); its sleeps also wait
-// for real, so that the window's pump thread runs every 17 ms as it does in the game instead of
-// taking the lock (and the one core the benchmark is pinned to) without a pause. Both are timed
-// in turns in the same loop; "ratio" is the library's time over the bare read's, "ratio_pumped"
-// over the SDL program's.
+// the same devices (SDL_PumpEvents, SDL_GetKeyboardState and the same pad read: "pumped"). Each
+// turn is one frame's input as the main loop does it: the frame's pump pass (ProcessMessage),
+// then the read, which takes the keys that pass left. Under X11 a pump pass is the display
+// connection's reads. The clock moves on 1 ms per turn so that every read refreshes; its sleeps
+// also wait for real, so that the window's pump thread runs every 17 ms as it does in the game
+// instead of taking the lock (and the one core the benchmark is pinned to) without a pause. All
+// are timed in turns in the same loop; "ratio" is the library's read over the bare read's,
+// "ratio_pumped" the frame's pass and read together over the SDL program's pump and read.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -70,11 +70,14 @@ void PadAndKeyboardReadAgainstBareJoystickUpdate(benchmark::State& state)
     SDL_JoystickSetVirtualAxis(pad, 0, 20000);
     SDL_JoystickSetVirtualButton(pad, 3, 1);
     std::array<std::uint8_t, 256> keys{};
+    double passSeconds = 0;
     double librarySeconds = 0;
     double bareSeconds = 0;
     double pumpedSeconds = 0;
     for (auto _ : state) {
         virtualClock.AdvanceMilliseconds(1);
+        const auto passStart = Clock::now();
+        benchmark::DoNotOptimize(ProcessMessage());
         const auto start = Clock::now();
         benchmark::DoNotOptimize(GetJoypadInputBits(0x1001));
         GetKeyboardStateAll(keys.data());
@@ -106,16 +109,18 @@ void PadAndKeyboardReadAgainstBareJoystickUpdate(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum2);
         const auto pumped = Clock::now();
+        passSeconds += std::chrono::duration<double>(start - passStart).count();
         librarySeconds += std::chrono::duration<double>(middle - start).count();
         bareSeconds += std::chrono::duration<double>(end - middle).count();
         pumpedSeconds += std::chrono::duration<double>(pumped - end).count();
     }
     const double turns = static_cast<double>(state.iterations());
+    state.counters["pass_ns"] = benchmark::Counter(passSeconds * 1e9 / turns);
     state.counters["library_ns"] = benchmark::Counter(librarySeconds * 1e9 / turns);
     state.counters["bare_ns"] = benchmark::Counter(bareSeconds * 1e9 / turns);
     state.counters["ratio"] = benchmark::Counter(librarySeconds / bareSeconds);
     state.counters["pumped_ns"] = benchmark::Counter(pumpedSeconds * 1e9 / turns);
-    state.counters["ratio_pumped"] = benchmark::Counter(librarySeconds / pumpedSeconds);
+    state.counters["ratio_pumped"] = benchmark::Counter((passSeconds + librarySeconds) / pumpedSeconds);
     {
         ApiLockGuard lock;
         TermInput();

@@ -2,6 +2,7 @@
 #include "media/core/system_info.h"
 
 #include "media/core/log.h"
+#include "media/core/start_directory.h"
 #include "platform/clock/clock.h"
 #include "platform/cpu/cpu_info.h"
 #include "platform/system/os_info.h"
@@ -43,7 +44,10 @@ int ReportSystemInfoFor(const platform::OsInfo& os, const platform::CpuInfo& cpu
 
     values.timeStampCounter = cpu.hasCpuid && cpu.timeStampCounter;
     values.cpuBrand = cpu.brand;
-    if (values.timeStampCounter) {
+    // The speed is measured only for the log's line: nothing else reads it (the microsecond
+    // clock is the monotonic clock, not the counter), and a start without a log is spared its
+    // 100 ms.
+    if (values.timeStampCounter && !IsLogFileDisabled() && !GetStartDirectory().empty()) {
         // Counts the time-stamp counter over at least 100 ms of the clock in force. Sleeps of
         // 0 ms move a test's virtual clock on, so the wait also ends there.
         const std::uint64_t startCount = platform::ReadTimeStampCounter();

@@ -14,7 +14,7 @@ struct SystemInfo {
     int osCode = 0;
     bool timeStampCounter = false;
     bool mmx = false;
-    std::uint64_t cpuHz = 0;
+    std::uint64_t cpuHz = 0;  // both 0 when not measured (the log is off)
     std::uint32_t cpuMHz = 0;
     std::string cpuBrand;
 };

@@ -42,7 +42,13 @@ int InitScreenLog()
 {
     g_screenLog.enabled = false;
     g_screenLog.lines = {};
-    MakeScreenLogFont();
+    // The font is made when the log is first drawn: the log is rarely shown, and every start and
+    // screen-mode change would otherwise pay for a face and its cache surface.
+    if (g_screenLog.font != -1 && g_screenLog.fontLost == 0) {
+        DeleteFontHandleImpl(g_screenLog.font);
+    }
+    g_screenLog.font = -1;
+    g_screenLog.fontLost = 0;
     g_screenLog.running = true;
     return 0;
 }

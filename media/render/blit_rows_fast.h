@@ -35,6 +35,16 @@ constexpr bool IsBlockCopy()
            (C.layout == 1 || C.source == BlitSource::kDirect);
 }
 
+// Add or subtract scaled by the parameter (any parameter, or under a bright colour): a direct
+// source's rows in the general walk, and the opaque runs of the whole-image walk, where a
+// per-pixel alpha source's pixels are opaque and so drawn alike.
+template <BlitConfig C>
+constexpr bool IsScaledAddSubtract()
+{
+    return C.layout == 1 && C.source != BlitSource::kPalette && !C.plane && (C.mode == 2 || C.mode == 3) &&
+           C.form == BlitForm::kPlain;
+}
+
 template <BlitConfig C>
 constexpr bool HasFastRow()
 {
@@ -48,6 +58,8 @@ constexpr bool HasFastRow()
     if (C.walk == BlitWalk::kGeneral && C.layout == 1 && C.source == BlitSource::kDirect && C.bright && !C.plane &&
         (C.mode == 0 || (C.mode == 1 && C.form == BlitForm::kPlain)))
         return true;
+    // A per-pixel alpha source weighs each pixel by its alpha there: not this form.
+    if (C.walk == BlitWalk::kGeneral && C.source == BlitSource::kDirect && IsScaledAddSubtract<C>()) return true;
     if (C.walk != BlitWalk::kGeneral || C.layout != 1 || C.plane || C.bright) return false;
     if (C.source == BlitSource::kAlpha) return C.mode == 0 && C.transparent;
     if (C.source != BlitSource::kDirect) return false;
@@ -99,14 +111,51 @@ inline __m128i BrightFactors(std::uint32_t bright)
     return _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
 }
 
-// Each channel floor(s * b / 255) (ProductTable[b][s]): the product stays below 65536, where
-// floor(p / 255) equals (p * 0x8081) >> 23 exactly. The fourth byte is the target's.
-inline __m128i Bright4(__m128i s, __m128i d, __m128i factors)
+// The parameter as factors for two pixels: P for blue, green and red, 0 for the fourth byte.
+inline __m128i ParamFactors(std::uint32_t param)
+{
+    const auto p = static_cast<short>(param);
+    return _mm_setr_epi16(p, p, p, 0, p, p, p, 0);
+}
+
+// Each byte v floor(v * f / 255) (ProductTable[f][v]) with f its lane's factor: the product
+// stays below 65536, where floor(p / 255) equals (p * 0x8081) >> 23 exactly.
+inline __m128i Scale4(__m128i v, __m128i factors)
 {
     const __m128i zero = _mm_setzero_si128(), divide = _mm_set1_epi16(static_cast<short>(0x8081));
-    const __m128i lo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), factors), divide), 7);
-    const __m128i hi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), factors), divide), 7);
-    return KeepFourthByte(_mm_packus_epi16(lo, hi), d);
+    const __m128i lo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factors), divide), 7);
+    const __m128i hi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factors), divide), 7);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Each channel floor(s * b / 255). The fourth byte is the target's.
+inline __m128i Bright4(__m128i s, __m128i d, __m128i factors)
+{
+    return KeepFourthByte(Scale4(s, factors), d);
+}
+
+// Add or subtract of the source scaled by the parameter: each channel ProductTable[P] of the
+// source channel (after the bright colour's ProductTable[b] when there is one), the fourth
+// byte 0, then the packed add, which ors both inputs' lowest green and red bits back in, or
+// the packed subtract, as PackedAdd and PackedSubtract do it.
+// At parameter 255 (byParam false) that step leaves every channel as it is.
+template <BlitConfig C>
+inline __m128i ScaledAddSubtract4(__m128i s, __m128i d, __m128i bright, __m128i param, bool byParam)
+{
+    __m128i t = s;
+    if constexpr (C.bright) t = Scale4(t, bright);
+    if (byParam) t = Scale4(t, param);
+    const __m128i carries = _mm_set1_epi32(0x1010100), mask = _mm_set1_epi32(0xFEFEFF);
+    if constexpr (C.mode == 2) {
+        const __m128i t1 = _mm_add_epi32(_mm_and_si128(d, mask), _mm_and_si128(t, mask));
+        const __m128i c = _mm_and_si128(t1, carries);
+        const __m128i low = _mm_and_si128(_mm_or_si128(d, t), _mm_set1_epi32(0x10100));
+        return _mm_or_si128(_mm_or_si128(t1, _mm_sub_epi32(c, _mm_srli_epi32(c, 8))), low);
+    } else {
+        const __m128i r = _mm_sub_epi32(_mm_or_si128(d, carries), _mm_and_si128(t, mask));
+        const __m128i c = _mm_and_si128(r, carries);
+        return _mm_and_si128(r, _mm_sub_epi32(c, _mm_srli_epi32(c, 8)));
+    }
 }
 
 // Four pixels' plane factors (0..255, one byte each, first pixel lowest) as BlendTowards takes
@@ -231,14 +280,38 @@ inline __m256i Select(__m256i skip, __m256i d, __m256i drawn)
     return _mm256_blendv_epi8(drawn, d, skip);
 }
 
-inline __m256i Bright8(__m256i s, __m256i d, __m256i factors)
+inline __m256i Scale8(__m256i v, __m256i factors)
 {
     const __m256i zero = _mm256_setzero_si256(), divide = _mm256_set1_epi16(static_cast<short>(0x8081));
     const __m256i lo = _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factors), divide), 7);
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), factors), divide), 7);
     const __m256i hi = _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factors), divide), 7);
-    return KeepFourthByte(_mm256_packus_epi16(lo, hi), d);
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), factors), divide), 7);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+inline __m256i Bright8(__m256i s, __m256i d, __m256i factors)
+{
+    return KeepFourthByte(Scale8(s, factors), d);
+}
+
+template <BlitConfig C>
+inline __m256i ScaledAddSubtract8(__m256i s, __m256i d, __m256i bright, __m256i param, bool byParam)
+{
+    __m256i t = s;
+    if constexpr (C.bright) t = Scale8(t, bright);
+    if (byParam) t = Scale8(t, param);
+    const __m256i carries = _mm256_set1_epi32(0x1010100), mask = _mm256_set1_epi32(0xFEFEFF);
+    if constexpr (C.mode == 2) {
+        const __m256i t1 = _mm256_add_epi32(_mm256_and_si256(d, mask), _mm256_and_si256(t, mask));
+        const __m256i c = _mm256_and_si256(t1, carries);
+        const __m256i low = _mm256_and_si256(_mm256_or_si256(d, t), _mm256_set1_epi32(0x10100));
+        return _mm256_or_si256(_mm256_or_si256(t1, _mm256_sub_epi32(c, _mm256_srli_epi32(c, 8))), low);
+    } else {
+        const __m256i r = _mm256_sub_epi32(_mm256_or_si256(d, carries), _mm256_and_si256(t, mask));
+        const __m256i c = _mm256_and_si256(r, carries);
+        return _mm256_and_si256(r, _mm256_sub_epi32(c, _mm256_srli_epi32(c, 8)));
+    }
 }
 
 // Eight pixels' plane factors as the weights of BlendTowards: each 128-bit half as the
@@ -417,8 +490,16 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
         return i;
     }
     else {
+        if constexpr (IsScaledAddSubtract<C>()) {
+            // One pixel at a time reads a pixel the one before it has just written when the
+            // target is less than four pixels ahead of its source (an image drawn onto itself).
+            const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
+            if (to > from && to < from + 16) return 0;
+        }
         const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
         [[maybe_unused]] const __m128i bright = fast::BrightFactors(x.bright);
+        [[maybe_unused]] const __m128i param = fast::ParamFactors(x.param);
+        [[maybe_unused]] const bool byParam = x.param != 255;
         auto four = [&](std::int64_t at) {
             auto* dp = reinterpret_cast<__m128i*>(d + at * 4);
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at * 4));
@@ -426,6 +507,9 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             __m128i out;
             if constexpr (C.source == BlitSource::kAlpha) {
                 out = fast::Alpha4(sv, dv);
+            } else if constexpr (IsScaledAddSubtract<C>()) {
+                out = fast::ScaledAddSubtract4<C>(sv, dv, bright, param, byParam);
+                if constexpr (C.transparent) out = fast::Select(_mm_cmpeq_epi32(sv, keys), dv, out);
             } else if constexpr (C.bright) {
                 out = fast::Bright4(sv, dv, bright);
                 if constexpr (C.mode == 1) out = fast::Direct4<C>(out, dv, x);
@@ -440,6 +524,7 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
 #if defined(BLIT_LOOP_SET_AVX2)
         const __m256i keys8 = _mm256_set1_epi32(static_cast<int>(key));
         [[maybe_unused]] const __m256i bright8 = _mm256_broadcastsi128_si256(bright);
+        [[maybe_unused]] const __m256i param8 = _mm256_broadcastsi128_si256(param);
         auto eight = [&](std::int64_t at) {
             auto* dp = reinterpret_cast<__m256i*>(d + at * 4);
             const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at * 4));
@@ -447,6 +532,10 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
             __m256i out;
             if constexpr (C.source == BlitSource::kAlpha) {
                 out = fast8::Alpha8(sv, dv);
+            } else if constexpr (IsScaledAddSubtract<C>()) {
+                out = fast8::ScaledAddSubtract8<C>(sv, dv, bright8, param8, byParam);
+                if constexpr (C.transparent)
+                    out = fast8::Select(_mm256_cmpeq_epi32(sv, keys8), dv, out);
             } else if constexpr (C.bright) {
                 out = fast8::Bright8(sv, dv, bright8);
                 if constexpr (C.mode == 1) out = fast8::Direct8<C>(out, dv, x);
@@ -554,9 +643,11 @@ template <BlitConfig C, bool Weighted>
 constexpr bool HasFastOpaqueRun()
 {
 #if defined(__SSE2__)
-    return !Weighted && C.walk == BlitWalk::kWholeImage && C.layout == 1 && !C.plane && !C.bright &&
-           (C.source == BlitSource::kDirect || C.source == BlitSource::kAlpha) &&
-           C.form == BlitForm::kPlain && (C.mode == 1 || C.mode == 4);
+    return !Weighted && C.walk == BlitWalk::kWholeImage &&
+           ((C.layout == 1 && !C.plane && !C.bright &&
+             (C.source == BlitSource::kDirect || C.source == BlitSource::kAlpha) &&
+             C.form == BlitForm::kPlain && (C.mode == 1 || C.mode == 4)) ||
+            IsScaledAddSubtract<C>());
 #else
     return false;
 #endif
@@ -572,28 +663,42 @@ inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::i
     // written: one at a time then.
     const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
     if (to > from && to < from + static_cast<std::uintptr_t>(count) * 4) return 0;
+    [[maybe_unused]] const __m128i bright = fast::BrightFactors(x.bright);
+    [[maybe_unused]] const __m128i param = fast::ParamFactors(x.param);
+    [[maybe_unused]] const bool byParam = x.param != 255;
 #if defined(BLIT_LOOP_SET_AVX2)
-    fast8::Run(d, s, count, [&x](__m256i sv, __m256i dv) { return fast8::Direct8<C>(sv, dv, x); });
+    if constexpr (IsScaledAddSubtract<C>()) {
+        const __m256i bright8 = _mm256_broadcastsi128_si256(bright), param8 = _mm256_broadcastsi128_si256(param);
+        fast8::Run(d, s, count, [&](__m256i sv, __m256i dv) {
+            return fast8::ScaledAddSubtract8<C>(sv, dv, bright8, param8, byParam);
+        });
+    } else {
+        fast8::Run(d, s, count, [&x](__m256i sv, __m256i dv) { return fast8::Direct8<C>(sv, dv, x); });
+    }
     return count;
 #endif
+    const auto form = [&](__m128i sv, __m128i dv) {
+        if constexpr (IsScaledAddSubtract<C>()) return fast::ScaledAddSubtract4<C>(sv, dv, bright, param, byParam);
+        else return fast::Direct4<C>(sv, dv, x);
+    };
     std::int64_t i = 0;
     for (; i + 4 <= count; i += 4) {
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
-        _mm_storeu_si128(dp, fast::Direct4<C>(sv, _mm_loadu_si128(dp), x));
+        _mm_storeu_si128(dp, form(sv, _mm_loadu_si128(dp)));
     }
     // The last one to three pixels through the same form, loading and storing only them.
     if (count - i >= 2) {
         auto* dp = reinterpret_cast<__m128i*>(d + i * 4);
         const __m128i sv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i * 4));
-        _mm_storel_epi64(dp, fast::Direct4<C>(sv, _mm_loadl_epi64(dp), x));
+        _mm_storel_epi64(dp, form(sv, _mm_loadl_epi64(dp)));
         i += 2;
     }
     if (i < count) {
         std::int32_t sw, dw;
         std::memcpy(&sw, s + i * 4, 4);
         std::memcpy(&dw, d + i * 4, 4);
-        const __m128i out = fast::Direct4<C>(_mm_cvtsi32_si128(sw), _mm_cvtsi32_si128(dw), x);
+        const __m128i out = form(_mm_cvtsi32_si128(sw), _mm_cvtsi32_si128(dw));
         dw = _mm_cvtsi128_si32(out);
         std::memcpy(d + i * 4, &dw, 4);
         ++i;

@@ -155,6 +155,9 @@ private:
 
     static int Interrupt(void* self);
     bool OpenAudio();
+    // A resampler from `layout`, `format` and `rate` into the output of Info(); false (and none
+    // kept) when it cannot be made.
+    bool MakeResampler(const AVChannelLayout& layout, int format, int rate);
     std::int64_t MovieTimeLocked() const;
     std::int64_t TimeOf(const AVFrame* frame);
     Decoded DecodeNext(AVFrame* into);
@@ -179,7 +182,8 @@ private:
     SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;
     // What the resampler was made for: a frame of another layout, format or rate (a stream that
-    // changes them mid-way) would be read as this one, past its planes.
+    // changes them part-way) would be read as this one, past its planes, so such a frame gets a
+    // resampler of its own, into the same output.
     AVChannelLayout resamplerLayout_{};
     int resamplerFormat_ = -1;
     int resamplerRate_ = 0;
@@ -378,19 +382,38 @@ bool FfmpegMovieStream::OpenAudio()
     }
     info_.audioRate = std::clamp(audio_->sample_rate, 8000, 48000);
     info_.audioChannels = std::min(audio_->ch_layout.nb_channels, 2);
-    AVChannelLayout out{};
-    av_channel_layout_default(&out, info_.audioChannels);
-    const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, info_.audioRate, &audio_->ch_layout,
-                                         audio_->sample_fmt, audio_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&out);
-    if (made < 0 || swr_init(resampler_) < 0 || av_channel_layout_copy(&resamplerLayout_, &audio_->ch_layout) < 0) {
-        swr_free(&resampler_);
+    if (!MakeResampler(audio_->ch_layout, audio_->sample_fmt, audio_->sample_rate)) {
         avcodec_free_context(&audio_);
         audioIndex_ = -1;
         return false;
     }
-    resamplerFormat_ = audio_->sample_fmt;
-    resamplerRate_ = audio_->sample_rate;
+    return true;
+}
+
+bool FfmpegMovieStream::MakeResampler(const AVChannelLayout& layout, int format, int rate)
+{
+    swr_free(&resampler_);
+    av_channel_layout_uninit(&resamplerLayout_);
+    resamplerFormat_ = -1;
+    resamplerRate_ = 0;
+    if (rate <= 0 || layout.nb_channels <= 0) {
+        return false;
+    }
+    // The output stays what Info() promised whatever the input turns into.
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, info_.audioChannels);
+    // This FFmpeg's declaration takes the input layout without const; it only reads it.
+    const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, info_.audioRate,
+                                         const_cast<AVChannelLayout*>(&layout), static_cast<AVSampleFormat>(format), rate,
+                                         0, nullptr);
+    av_channel_layout_uninit(&out);
+    if (made < 0 || swr_init(resampler_) < 0 || av_channel_layout_copy(&resamplerLayout_, &layout) < 0) {
+        swr_free(&resampler_);
+        av_channel_layout_uninit(&resamplerLayout_);
+        return false;
+    }
+    resamplerFormat_ = format;
+    resamplerRate_ = rate;
     return true;
 }
 
@@ -630,8 +653,11 @@ void FfmpegMovieStream::DecodeAudio(const AVPacket* packet)
     const std::size_t frameBytes = static_cast<std::size_t>(info_.audioChannels) * 2;
     const std::size_t limit = static_cast<std::size_t>(info_.audioRate) * frameBytes * kAudioSecondsAhead;
     while (avcodec_receive_frame(audio_, audioFrame_) == 0) {
-        if (audioFrame_->format != resamplerFormat_ || audioFrame_->sample_rate != resamplerRate_ ||
-            av_channel_layout_compare(&audioFrame_->ch_layout, &resamplerLayout_) != 0) {
+        const bool fits = resampler_ != nullptr && audioFrame_->format == resamplerFormat_ &&
+                          audioFrame_->sample_rate == resamplerRate_ &&
+                          av_channel_layout_compare(&audioFrame_->ch_layout, &resamplerLayout_) == 0;
+        // A frame no resampler can be made for is passed over.
+        if (!fits && !MakeResampler(audioFrame_->ch_layout, audioFrame_->format, audioFrame_->sample_rate)) {
             av_frame_unref(audioFrame_);
             continue;
         }

@@ -1,5 +1,6 @@
 // Movie files for the tests, made at test time by the ffmpeg command: the test pattern at a
-// given size and rate with a tone, its frames as FFmpeg itself decodes them, and broken ones.
+// given size and rate with a tone, one whose sound changes its layout or rate part-way, its
+// frames as FFmpeg itself decodes them, and broken ones.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,45 @@ inline bool MakeTestMovie(const std::filesystem::path& file, const std::string& 
     }
     arguments += " -c:v mpeg4 -q:v 2 -shortest '" + file.string() + "'";
     return RunFfmpeg(arguments);
+}
+
+// How a movie's sound is made: its sample rate and channel count.
+struct MovieSound {
+    int rate = 22050;
+    int channels = 1;
+};
+
+// A movie whose sound changes part-way: `seconds` of the test pattern (64x48, 10 frames a second)
+// with a 440 Hz tone as `before`, then as many seconds with the tone as `after`. MPEG-2 video and
+// MP2 sound in an MPEG transport stream: two streams written one after the other, the second's
+// clock going on from the first's, so one movie carries sound frames of both kinds. True when
+// made.
+inline bool MakeMovieWhoseSoundChanges(const std::filesystem::path& file, MovieSound before, MovieSound after,
+                                       int seconds = 1)
+{
+    const std::string duration = std::to_string(seconds);
+    const auto piece = [&](const MovieSound& sound, int offset, const std::filesystem::path& to) {
+        return RunFfmpeg("-f lavfi -i testsrc=size=64x48:rate=10:duration=" + duration +
+                         " -f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(sound.rate) +
+                         ":duration=" + duration + " -ac " + std::to_string(sound.channels) +
+                         " -c:v mpeg2video -q:v 2 -c:a mp2 -output_ts_offset " + std::to_string(offset) + " -f mpegts '" +
+                         to.string() + "'");
+    };
+    const std::filesystem::path first = file.string() + ".1.ts";
+    const std::filesystem::path second = file.string() + ".2.ts";
+    bool made = piece(before, 0, first) && piece(after, seconds, second);
+    if (made) {
+        std::ofstream out(file, std::ios::binary);
+        for (const std::filesystem::path& part : {first, second}) {
+            std::ifstream in(part, std::ios::binary);
+            out << in.rdbuf();
+        }
+        made = static_cast<bool>(out.flush());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(first, ignored);
+    std::filesystem::remove(second, ignored);
+    return made;
 }
 
 // Every frame of a movie as FFmpeg decodes it, in `pixelFormat` (e.g. "bgr0"): the bytes of all

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/cpu/cpu_info.h"
 #include "platform/system/os_info.h"
 #include "tests/media/core/log_fixture.h"
@@ -72,6 +74,31 @@ TEST_F(SystemReport, LinesFollowWhatTheProcessorOffers)
         EXPECT_EQ(SystemInfoValues().osCode, kOsCodeLinux);
         EXPECT_NE(SystemInfoValues().osCode, kOsCodeVista) << "no temporary primary surface on Linux";
     }
+}
+
+// The speed is measured for the log's line alone: a start whose log is off spends none of the
+// clock on it and leaves the speed unknown, while the counter is still reported usable.
+TEST_F(SystemReport, TheSpeedIsMeasuredOnlyForAWrittenLog)
+{
+    const platform::OsInfo os{"Linux 6.1.0-test", 7, "x86_64"};
+    const platform::CpuInfo cpu{true, "GenuineTest2", "Test Processor 9000", true, true};
+    struct Case {
+        const char* label;
+        bool logOff;
+        bool measured;
+    };
+    const Case cases[] = {{"log written", false, true}, {"log off", true, false}};
+    for (const Case& c : cases) {
+        SetLogFileDisabled(c.logOff);
+        const std::uint32_t before = platform::NowMilliseconds();
+        ASSERT_EQ(ReportSystemInfoFor(os, cpu), 0) << c.label;
+        const std::uint32_t spent = platform::NowMilliseconds() - before;
+        EXPECT_EQ(spent >= 100, c.measured) << c.label << ": " << spent << " ms";
+        EXPECT_EQ(SystemInfoValues().cpuHz != 0, c.measured) << c.label;
+        EXPECT_TRUE(SystemInfoValues().timeStampCounter) << c.label;
+        EXPECT_TRUE(SystemInfoValues().mmx) << c.label;
+    }
+    SetLogFileDisabled(false);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The on-screen log drawn over the screen: its lines at 16-pixel steps in white over the whole
 // screen whatever the caller's draw area, blend and bright colour, which come back afterwards;
-// a font lost since the last draw is made again first.
+// the font is made by the first draw, and a font lost since the last draw is made again first.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,6 +44,7 @@ TEST_F(ScreenLogTest, ItsLinesGoOverTheWholeScreenInPlainWhiteAndTheSettingsCome
     ASSERT_TRUE(started_);
     ASSERT_EQ(InitScreenLog(), 0);
     EXPECT_FALSE(IsScreenLogEnabled());
+    EXPECT_EQ(GetScreenLogFont(), -1) << "the font waits for the first draw";
     SetScreenLogLine(2, "ab");
     SetScreenLogLine(80, "ignored");
     SetScreenLogLine(-1, "ignored");
@@ -55,6 +56,7 @@ TEST_F(ScreenLogTest, ItsLinesGoOverTheWholeScreenInPlainWhiteAndTheSettingsCome
     SetBrightColourImpl(10, 20, 30);
 
     ASSERT_EQ(DrawScreenLogOverScreen(), 0);
+    EXPECT_EQ(IsFontHandleValid(GetScreenLogFont()), 1) << "made by the first draw";
     std::uint32_t colour = 0;
     EXPECT_EQ(LitPixels(0, 32, &colour), 0) << "lines 0 and 1 are empty";
     EXPECT_GT(LitPixels(32, 48, &colour), 0) << "line 2 lies at 32 pixels, outside the caller's draw area";
@@ -73,6 +75,7 @@ TEST_F(ScreenLogTest, ALostFontIsMadeAgainBeforeTheLinesAreDrawn)
 {
     ASSERT_TRUE(started_);
     ASSERT_EQ(InitScreenLog(), 0);
+    ASSERT_EQ(DrawScreenLog(), 0);
     ASSERT_NE(GetScreenLogFont(), -1);
     ASSERT_EQ(DeleteFontHandleImpl(GetScreenLogFont()), 0);
     EXPECT_EQ(IsFontHandleValid(GetScreenLogFont()), 0);

@@ -202,6 +202,51 @@ TEST_F(BlitReferenceTest, SixteenBitHalvingAndMixRowsMatchModelInEverySet)
     ChooseBlitLoopSet(chosen);
 }
 
+// Add and subtract scaled by the parameter, and under a bright colour, go four pixels at a time
+// (eight in the AVX2 set) through the general walk's rows and the whole-image walk's opaque
+// runs. Every width to 42 meets every tail; a table of parameters and bright colours, keyed and
+// not, whole (the run-length walk under flag 1) and cut on either side, direct and per-pixel
+// alpha sources, each set the processor runs, against the model.
+TEST_F(BlitReferenceTest, ScaledAddAndSubtractRowsMatchModelInEverySet)
+{
+    struct Case {
+        int param;
+        std::uint32_t bright;  // 0: a random one
+    };
+    const Case cases[] = {
+        {128, 0xFFFFFF}, {255, 0xFFFFFF}, {1, 0xFFFFFF}, {77, 0xFFFFFF},
+        {255, 0xC8967D}, {128, 0xC8967D}, {200, 0},      {255, 0x000000},
+    };
+    // Whole inside the area; cut on the left and top; cut by the area's right edge (half the
+    // row) and bottom.
+    const int places[3][2] = {{1, 1}, {-3, -1}, {0, 2}};
+    const BlitLoopSet chosen = ActiveBlitLoopSet();
+    std::mt19937 rng(37);
+    for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2}) {
+        if (!ChooseBlitLoopSet(set)) continue;
+        for (int width = 1; width <= 42; ++width)
+        for (int kind = 1; kind < kKinds; ++kind)
+        for (int mode : {2, 3})
+        for (const Case& c : cases)
+        for (int transparent : {0, 1, 2})
+        for (int place = 0; place < 3; ++place) {
+            const std::uint32_t bright = c.bright != 0 ? c.bright : rng() & 0xFFFFFF;
+            MEMIMG source, target, expected;
+            blit_reference::MakeSource(&source, rng, 1, false, kind == 2, width, 3, true);
+            blit_reference::MakeTarget(&target, rng, 1, 48, 5);
+            CloneTarget(target, &expected);
+            const int x = place == 2 ? 48 - (width + 1) / 2 : places[place][0];
+            const SoftDrawInputs in = Inputs(mode, c.param, bright, Rect{0, 0, 48, 4});
+            BlitSoftImage(&target, &source, x, places[place][1], transparent, nullptr, in);
+            blit_reference::Blit(expected, source, x, places[place][1], transparent, nullptr, in);
+            Expect(Describe("add/subtract rows", 1, kind, mode, c.param, false, bright, transparent, 1,
+                            width + 100 * place + 1000 * static_cast<int>(set)),
+                   target, expected);
+        }
+    }
+    ChooseBlitLoopSet(chosen);
+}
+
 // A keyed sprite's opaque runs of every length up to the plane's 64 (and a stretch the plane
 // splits in two), in both layouts and each set the processor runs, against the model.
 TEST_F(BlitReferenceTest, RunCopiesOfEveryLengthMatchModelInEverySet)

@@ -1,10 +1,12 @@
 // The movie stream refuses what is not a plain local movie: text, playlists and concatenation
 // lists that would open further files, and names that do not exist; a movie's clock runs only
 // while it runs and moves with a seek; frames converted ahead of the clock never outlive a seek;
-// the sample written into the caller's memory holds the bytes the locked sample shows.
+// the sample written into the caller's memory holds the bytes the locked sample shows; sound
+// that changes its layout or rate part-way plays on both sides of the change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -187,6 +189,69 @@ TEST(MovieStream, AWrittenSampleHoldsTheLockedSamplesRowsAndLeavesTheRestAlone)
         stream->UnlockSample();
         if (c.frame >= 0) {
             EXPECT_EQ(SampleFrame(*stream, frames), c.frame) << c.what;
+        }
+    }
+}
+
+// A stream whose sound frames change their layout or rate part-way (a fuzzed movie crashed the
+// resampler so): the sound on both sides of the change plays, in the one output the movie's
+// information promised, and the movie plays on to its end. The container's own figures may come
+// from either side of the change.
+TEST(MovieStream, SoundThatChangesPartWayPlaysOnBothSidesAndTheMovieEnds)
+{
+    using testing_support::MovieSound;
+    struct Case {
+        const char* what;
+        MovieSound before, after;
+    };
+    const Case cases[] = {
+        {"mono to stereo", {22050, 1}, {22050, 2}},
+        {"a new rate and layout", {44100, 2}, {22050, 1}},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempFolder folder;
+        ASSERT_TRUE(testing_support::MakeMovieWhoseSoundChanges(folder.Path() / "m.ts", c.before, c.after)) << c.what;
+        platform::VirtualClock clock(5000000);
+        platform::ScopedClock installed(clock);
+        OpenFailure failure = OpenFailure::None;
+        auto stream = MovieStream::Open(WindowsName(folder.Path() / "m.ts"), &failure);
+        ASSERT_NE(stream, nullptr) << c.what;
+        ASSERT_TRUE(stream->Info().hasAudio) << c.what;
+        const int rate = stream->Info().audioRate;
+        const int channels = stream->Info().audioChannels;
+        EXPECT_TRUE(rate == c.before.rate || rate == c.after.rate) << c.what << ": " << rate;
+        EXPECT_TRUE(channels == c.before.channels || channels == c.after.channels) << c.what << ": " << channels;
+        std::vector<std::uint8_t> sound;
+        const auto readSound = [&] {
+            std::uint8_t chunk[4096];
+            for (std::size_t got; (got = stream->ReadAudio(chunk, sizeof chunk)) > 0;) {
+                sound.insert(sound.end(), chunk, chunk + got);
+            }
+        };
+        stream->Run();
+        std::int32_t result = platform::movie::kUpdateDone;
+        // Two seconds of movie in tenths; the bound only stops a stream that never ends.
+        for (int step = 0; step < 200 && result == platform::movie::kUpdateDone; ++step) {
+            clock.AdvanceMilliseconds(100);
+            result = stream->Update(nullptr);
+            readSound();
+        }
+        EXPECT_EQ(result, platform::movie::kUpdateEndOfStream) << c.what;
+        EXPECT_GE(stream->FramesShown(), 15u) << c.what << ": the pictures after the change are shown too";
+        EXPECT_TRUE(stream->AudioEnded()) << c.what;
+        readSound();
+        // Both seconds, each heard: the tone, not silence.
+        const std::size_t second = static_cast<std::size_t>(2 * rate * channels);
+        EXPECT_GT(sound.size(), second * 17 / 10) << c.what;
+        EXPECT_LT(sound.size(), second * 23 / 10) << c.what;
+        for (std::size_t half = 0; half < 2; ++half) {
+            int loudest = 0;
+            const std::size_t from = std::min(sound.size(), half * second + second / 4) & ~std::size_t{1};
+            const std::size_t to = std::min(sound.size(), from + second / 2);
+            for (std::size_t i = from; i + 1 < to; i += 2) {
+                loudest = std::max(loudest, std::abs(static_cast<std::int16_t>(sound[i] | sound[i + 1] << 8)));
+            }
+            EXPECT_GT(loudest, 2000) << c.what << ": second " << half;
         }
     }
 }
