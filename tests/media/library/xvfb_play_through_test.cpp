@@ -348,7 +348,8 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
 
 // Disabled until the restart holds: after the load the hero stood on its cell but half a cell
 // above the ground with its fall speed growing and its place unchanged, and the wait for it to
-// stand still timed out. Run it with --gtest_also_run_disabled_tests.
+// stand still timed out. Its suite stays listed with the end-to-end ones; run it with
+// --gtest_also_run_disabled_tests.
 TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
 {
     if (!ProgramIsBuilt()) {
