@@ -2,8 +2,10 @@
 // closing the window would; KELVARIN_END_AFTER_FRAMES=N ends it so after N passes and runs it
 // unattended (error boxes do not wait for an answer), for tests. KELVARIN_REPORT_MAP=1 prints
 // the current map's report on the standard error at the end, so a test can tell what the game
-// did. KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a
+// did; KELVARIN_REPORT_MAP_EVERY=N prints it after every N passes as well, headed by the pass
+// count, so a test driving the program from outside can wait for what it caused. KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a
 // scripted run is quick and gives the same frames every time.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -30,6 +32,14 @@ long long ParsePassCount(const std::string& text)
     return value;
 }
 
+// The map report while the game runs, headed by the passes run so far.
+void PrintPassReport(std::int64_t pass)
+{
+    std::fprintf(stderr, "map report: pass %lld\n", static_cast<long long>(pass));
+    std::fputs(LiveMapReport().c_str(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int main()
@@ -43,6 +53,10 @@ int main()
     if (const std::optional<std::string> passes = system_services::ReadEnvironment("KELVARIN_END_AFTER_FRAMES")) {
         options.endAfterPasses = ParsePassCount(*passes);
         options.unattended = true;
+    }
+    if (const std::optional<std::string> every = system_services::ReadEnvironment("KELVARIN_REPORT_MAP_EVERY")) {
+        options.reportEveryPasses = ParsePassCount(*every);
+        options.passReport = PrintPassReport;
     }
     const int status = RunGame(options);
     if (system_services::ReadEnvironment("KELVARIN_REPORT_MAP") == std::optional<std::string>("1")) {

@@ -56,6 +56,7 @@ int RunGame(const RunOptions& options)
     StartGameSession();
     EndAfterPasses(options.endAfterPasses);
     SetErrorBoxUnattended(options.unattended);
+    ReportEveryPasses(options.reportEveryPasses, options.passReport);
     // Settings that precede the library's start.
     SetWindowIconResource(101);
     SetTextureGraphics(1);

@@ -11,6 +11,8 @@
 struct RunOptions {
     std::int64_t endAfterPasses = 0;  // end as if the window closed after this many passes (0: never)
     bool unattended = false;          // nobody answers error boxes: they are drawn and not waited on
+    std::int64_t reportEveryPasses = 0;           // call passReport after every this many passes (0: never)
+    void (*passReport)(std::int64_t pass) = nullptr;  // given the passes run so far
 };
 
 // Starts a new game session and runs the game in the current folder.

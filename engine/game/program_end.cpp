@@ -21,7 +21,18 @@ std::int64_t PassesRun()
     return Session().programEnd.passesRun;
 }
 
+void ReportEveryPasses(std::int64_t passes, void (*report)(std::int64_t pass))
+{
+    ProgramEnd& end = Session().programEnd;
+    end.reportEvery = passes > 0 && report != nullptr ? passes : 0;
+    end.report = end.reportEvery > 0 ? report : nullptr;
+}
+
 void CountPass()
 {
-    Session().programEnd.passesRun += 1;
+    ProgramEnd& end = Session().programEnd;
+    end.passesRun += 1;
+    if (end.report != nullptr && end.passesRun % end.reportEvery == 0) {
+        end.report(end.passesRun);
+    }
 }

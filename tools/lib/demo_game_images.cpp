@@ -121,7 +121,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures()
     };
 }
 
-void AddDemoBackdrops(GameDatabase& db)
+void AddDemoBackdrops(GameDatabase& db, bool stillSky)
 {
     if (db.types.size() < 14) db.types.resize(14);
     if (db.layouts.size() < 14) db.layouts.resize(14);
@@ -131,7 +131,7 @@ void AddDemoBackdrops(GameDatabase& db)
     // Item 0 the file, 1 and 2 the scroll speeds, 3 to 5 the plain colour under effects.
     DatabaseTypeData& backdrops = db.types[13];
     backdrops.descriptors = {2000, 1000, 1001, 1002, 1003, 1004};
-    backdrops.records = {DatabaseRecord{{4, 0, 90, 140, 230}, {kDemoSky}},
+    backdrops.records = {DatabaseRecord{{stillSky ? 0 : 4, 0, 90, 140, 230}, {kDemoSky}},
                          DatabaseRecord{{6, 3, 200, 200, 220}, {kDemoFog}}};
 }
 

@@ -43,7 +43,7 @@ std::uint32_t DemoWalkerColour(int cell);
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures();
 
 // System type 9 (the shadow, data 1) and type 13 (data 0 the sky, data 1 the fog) added to `db`.
-void AddDemoBackdrops(GameDatabase& db);
+void AddDemoBackdrops(GameDatabase& db, bool stillSky = false);
 
 // What the frame-counter common event sets each frame: the sky (system variable 66 = 0) and,
 // unless left out, the fog (61 = 1) at a light parameter (65 = 48).

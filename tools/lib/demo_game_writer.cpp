@@ -85,7 +85,7 @@ GameDatabase SystemDatabase(const DemoGameOptions& options)
     }
     // Type 12: the text colours (red, green, blue).
     db.types[12] = NumberType({{255, 255, 255}, {255, 200, 120}, {120, 200, 255}});
-    AddDemoBackdrops(db);
+    AddDemoBackdrops(db, options.stillSky);
     // Types 10 and 12: the windows' graphics and all fourteen text colours.
     AddDemoWindowTypes(db);
     return db;

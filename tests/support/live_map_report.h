@@ -1,0 +1,66 @@
+// The map report a running program prints every few passes (KELVARIN_REPORT_MAP_EVERY=N), read
+// back by a test that drives the program from outside and waits for what a key press caused: the
+// newest whole report on the program's standard error, headed by the passes run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "tests/support/demo_play_through.h"
+
+namespace testing_support {
+
+struct LiveMapReport {
+    std::int64_t pass = 0;  // the passes run when it was made
+    MapReport map;
+    std::int64_t velocityX = 0, velocityY = 0;  // the hero's
+    // Not walking: the hero standing on the ground keeps a small downward velocity from the
+    // gravity it stands against, so only the sideways one tells.
+    bool HeroStill() const { return velocityX == 0; }
+};
+
+// The newest whole report in `errors` (one whose last line, variables 7 to 10, was written).
+inline std::optional<LiveMapReport> NewestLiveReport(const std::string& errors)
+{
+    static const std::string kHead = "map report: pass ";
+    std::size_t at = errors.rfind(kHead);
+    while (at != std::string::npos) {
+        const std::string report = errors.substr(at);
+        std::optional<MapReport> map = ParseMapReport(report);
+        std::smatch m;
+        if (map.has_value() && report.find('\n', report.find("map report: variables 7-10:")) != std::string::npos &&
+            std::regex_search(report, m, std::regex("map report: hero: cell .*, velocity (-?[0-9]+) (-?[0-9]+)"))) {
+            LiveMapReport live;
+            live.pass = std::stoll(report.substr(kHead.size(), 20));
+            live.map = *map;
+            live.velocityX = std::stoll(m[1]);
+            live.velocityY = std::stoll(m[2]);
+            return live;
+        }
+        at = at == 0 ? std::string::npos : errors.rfind(kHead, at - 1);
+    }
+    return std::nullopt;
+}
+
+// The last `bytes` of a file (all of a shorter one): enough for the newest reports without
+// reading a long run's whole log on every look.
+inline std::string ReadFileTail(const std::filesystem::path& path, std::size_t bytes = 64 * 1024)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        return {};
+    }
+    const std::streamoff size = file.tellg();
+    const std::streamoff from = size > static_cast<std::streamoff>(bytes) ? size - static_cast<std::streamoff>(bytes) : 0;
+    file.seekg(from);
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+}  // namespace testing_support

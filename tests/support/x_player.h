@@ -1,0 +1,125 @@
+// What a player does on a test's X server, and what the player sees: keys pressed through
+// xdotool (down, held, up) and the program's 640 x 480 window read as X shows it. Used with
+// ProgramOnX (tests/support/program_on_x.h).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
+
+namespace testing_support {
+
+inline constexpr int kWindowWidth = 640;
+inline constexpr int kWindowHeight = 480;
+
+// xdotool on `display`; its exit status.
+inline int Xdotool(const std::string& display, const std::string& arguments)
+{
+    return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
+}
+
+// A key as a player presses it: down, held for `hold` (at least a tenth of a second, so a frame
+// sees it), up, then `after` before anything else. False when xdotool failed.
+inline bool PressKey(const std::string& display, const std::string& key,
+                     std::chrono::milliseconds hold = std::chrono::milliseconds(150),
+                     std::chrono::milliseconds after = std::chrono::milliseconds(150))
+{
+    if (Xdotool(display, "keydown " + key) != 0) {
+        return false;
+    }
+    std::this_thread::sleep_for(hold);
+    const bool up = Xdotool(display, "keyup " + key) == 0;
+    std::this_thread::sleep_for(after);
+    return up;
+}
+
+// A picture of the window's client area, 0xRRGGBB row by row.
+struct WindowPicture {
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * kWindowWidth + x]; }
+    bool operator==(const WindowPicture&) const = default;
+    // Pixels of exactly `rgb` inside the box [x0, x1) x [y0, y1).
+    int Count(std::uint32_t rgb, int x0, int y0, int x1, int y1) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += At(x, y) == rgb ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    int DistinctColoursUpTo(int limit) const
+    {
+        std::vector<std::uint32_t> seen;
+        for (std::uint32_t pixel : pixels) {
+            bool known = false;
+            for (std::uint32_t colour : seen) {
+                known = known || colour == pixel;
+            }
+            if (!known) {
+                seen.push_back(pixel);
+                if (static_cast<int>(seen.size()) >= limit) {
+                    break;
+                }
+            }
+        }
+        return static_cast<int>(seen.size());
+    }
+};
+
+// The window's client area as the X screen shows it now; none when X cannot read it (the window
+// went, or it is smaller). The server is held while it reads, so no frame the program puts
+// meanwhile shows in part.
+inline std::optional<WindowPicture> TakeWindowPicture(::Display* x, ::Window window)
+{
+    XGrabServer(x);
+    XSync(x, False);
+    XImage* image = XGetImage(x, window, 0, 0, kWindowWidth, kWindowHeight, AllPlanes, ZPixmap);
+    XUngrabServer(x);
+    XSync(x, False);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    WindowPicture picture;
+    picture.pixels.resize(static_cast<std::size_t>(kWindowWidth) * kWindowHeight);
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int xx = 0; xx < kWindowWidth; ++xx) {
+            picture.pixels[static_cast<std::size_t>(y) * kWindowWidth + xx] =
+                static_cast<std::uint32_t>(XGetPixel(image, xx, y)) & 0xFFFFFF;
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+// Pictures of the window every quarter second until `seen` holds for one (at most `bound`): that
+// one, or none when the program ended or the bound passed.
+template <typename Seen>
+std::optional<WindowPicture> WaitForWindowPicture(::Display* x, ::Window window, ChildProcess& program, Seen&& seen,
+                                                  std::chrono::seconds bound = std::chrono::seconds(120))
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (program.WaitFor(std::chrono::milliseconds(250)).has_value()) {
+            return std::nullopt;
+        }
+        std::optional<WindowPicture> picture = TakeWindowPicture(x, window);
+        if (picture.has_value() && seen(*picture)) {
+            return picture;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace testing_support
