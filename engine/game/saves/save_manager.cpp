@@ -7,6 +7,7 @@
 
 #include "engine/base/system_services.h"
 #include "engine/game/saves/save_file.h"
+#include "engine/map/hero.h"
 #include "media/media.h"
 
 namespace {
@@ -147,7 +148,10 @@ bool SaveManager::Apply(const Target& target)
     GameStateParts parts = live_.LiveParts();
     ResetMainValuesInPlace(parts.interpreter);
     parts.variables.Clear();
-    parts.hero = Hero{};
+    // The hero is made as a new game makes it (the player, under the project's settings, with
+    // followers that ignore the map): its save holds only what a hero's making does not set,
+    // and a bare character would neither fall nor stand as the player.
+    ConstructHero(parts.hero, parts.map.links.settings, parts.interpreter.shadowValue);
     parts.database = GameDatabase{};
     RestoreGameState(parts, buffer_, StateReading::kApply);
     live_.EndApply(target.slot);

@@ -429,6 +429,11 @@ void BuiltProgramPlayThrough::ExpectTheHallPlayedThrough(const PlayRun& first, c
     EXPECT_EQ(loaded->map, saved->map) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
     EXPECT_EQ(loaded->heroX, saved->heroX) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
     EXPECT_EQ(loaded->heroY, saved->heroY) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
+    // The save keeps the cell alone: the loaded hero starts on the cell's top and falls back onto
+    // the ground it stood on when the game was saved.
+    EXPECT_LE(std::abs(loaded->preciseY - saved->preciseY), 64)
+        << "frame " << Moments::kEnd << ": the loaded hero is at y " << loaded->preciseY << ", saved on the ground at "
+        << saved->preciseY << "; " << FramePath(first, Moments::kEnd);
     for (const auto& [n, value] : saved->variables) {
         if (n == toolkit::kDemoFrameCounterVariable || n == 2 || n == 4) {
             continue;  // counted by the frames

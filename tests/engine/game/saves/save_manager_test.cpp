@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/data/data_file.h"
 #include "engine/data/random_next.h"
+#include "engine/map/character_placement.h"
+#include "engine/map/hero.h"
+#include "engine/map/hero_control.h"
 #include "tests/engine/game/saves/save_fixture.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/save_file_writer.h"
@@ -224,6 +228,58 @@ TEST_F(SaveManagerTest, AppliedLoadInstallsTheSavedGame)
     EXPECT_TRUE(Saves().IsLoaded(2, kNumberedSaveBase));
     EXPECT_EQ(Saves().ReadSaveSlotNumber(2, 2000000, ""), 7);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// A load gives back the hero a new game makes, on its saved cell: the player, under the project's
+// settings, its followers passing through the map, the shadow the loaded game sets. The save
+// keeps the cell alone: loaded on the cell's top, the hero falls under the free motion and comes
+// to rest on the ground it stood on when saved (the hall's walking row).
+TEST_F(SaveManagerTest, AppliedLoadGivesBackThePlayersHeroWhichFallsToTheGroundItStoodOn)
+{
+    GameCycle& cycle = CurrentGameCycle();
+    CurrentMap& map = cycle.currentMap;
+    Hero& hero = cycle.hero;
+    EnterMap(map, toolkit::kDemoHallMap);
+    cycle.mainInterpreter.shadowValue = 2;
+    ConstructHero(hero, map.links.settings, cycle.mainInterpreter.shadowValue);
+    PlaceHero(map, hero, toolkit::kDemoHallArrivalX, toolkit::kDemoHallWalkRow);
+    HeroControlInput input;
+    HeroControlMemory memory;
+    const auto settle = [&] {
+        for (int frame = 0; frame < 120; ++frame) {
+            UpdateHeroControl(map, hero, input, memory);
+        }
+    };
+    settle();
+    ASSERT_EQ(map.links.mapWords.landed, 1);
+    const Hero made = hero;
+    ASSERT_TRUE(Saves().SaveGameToSlot(1, true, kNumberedSaveBase));
+    ASSERT_TRUE(Saves().LoadGameFromSlot(1, true, false, kNumberedSaveBase));
+
+    EXPECT_EQ(hero.isPlayer, 1);
+    EXPECT_EQ(hero.slideOnDiagonal, made.slideOnDiagonal);
+    EXPECT_EQ(hero.tall, made.tall);
+    EXPECT_EQ(hero.stepLength, made.stepLength);
+    EXPECT_EQ(hero.eightDirGraphics, made.eightDirGraphics);
+    EXPECT_EQ(hero.patternBase, made.patternBase);
+    EXPECT_EQ(hero.pageOptions, (std::vector<std::uint8_t>{2}));
+    ASSERT_EQ(hero.followers.size(), made.followers.size());
+    for (const MapCharacter& follower : hero.followers) {
+        EXPECT_EQ(follower.ignoresMap, 1);
+        EXPECT_EQ(follower.passThrough, 1);
+    }
+    const std::int32_t top = CellToPrecise(map, made.cellY);
+    EXPECT_EQ(hero.cellX, made.cellX);
+    EXPECT_EQ(hero.cellY, made.cellY);
+    EXPECT_EQ(hero.preciseY, top);
+    EXPECT_EQ(hero.velocityY, 0);
+
+    settle();
+    EXPECT_EQ(map.links.mapWords.landed, 1);
+    EXPECT_EQ(hero.cellY, made.cellY);
+    EXPECT_LE(std::abs(hero.preciseY - made.preciseY), 64)
+        << "the loaded hero rests at y " << hero.preciseY << ", saved on the ground at " << made.preciseY;
+    EXPECT_LE(std::abs(hero.velocityY), 1);
 }
 
 // What a failed load must leave: the live game as it was.
