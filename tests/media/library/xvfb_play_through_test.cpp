@@ -346,10 +346,10 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
                   << run.frames / ("frame-" + std::to_string(nearest) + ".bmp");
 }
 
-// Disabled until the restart holds: after the load the hero stood on its cell but half a cell
-// above the ground with its fall speed growing and its place unchanged, and the wait for it to
-// stand still timed out. Its suite stays listed with the end-to-end ones; run it with
-// --gtest_also_run_disabled_tests.
+// Disabled until the restart's check takes the cell the save kept: it takes the cell of the hero
+// standing still after the save's message, and the hero can walk on one cell from the save
+// point before it stops (saved on cell 29, the wait is for cell 30, which the load never gives).
+// Its suite stays listed with the end-to-end ones; run it with --gtest_also_run_disabled_tests.
 TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
 {
     if (!ProgramIsBuilt()) {
