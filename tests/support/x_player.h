@@ -59,6 +59,23 @@ struct WindowPicture {
         }
         return count;
     }
+    // Pixels within `tolerance` of `rgb` in every channel (the edges of smoothed glyphs blend into
+    // what is under them) inside the box [x0, x1) x [y0, y1).
+    int CountNear(std::uint32_t rgb, int tolerance, int x0, int y0, int x1, int y1) const
+    {
+        const auto near = [tolerance](std::uint32_t a, std::uint32_t b, int shift) {
+            const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+            return d <= tolerance && d >= -tolerance;
+        };
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t pixel = At(x, y);
+                count += near(pixel, rgb, 16) && near(pixel, rgb, 8) && near(pixel, rgb, 0) ? 1 : 0;
+            }
+        }
+        return count;
+    }
     int DistinctColoursUpTo(int limit) const
     {
         std::vector<std::uint32_t> seen;

@@ -194,20 +194,30 @@ public:
 
     // Steps the hero one cell with `key` (Left or Right) from where it stands still: the cell
     // changes or the map does. Returns the report of the hero standing still afterwards; none
-    // when it did not move (an event holds it) within kPassesToSee passes of the press seen.
-    std::optional<LiveMapReport> Step(const std::string& key) const
+    // when it did not move (an event holds it) within kPassesToSee passes of the press seen, or
+    // when `over` held for a report before that (a state the step may bring about, which the
+    // caller waits for itself).
+    std::optional<LiveMapReport> Step(const std::string& key,
+                                      const std::function<bool(const LiveMapReport&)>& over = nullptr) const
     {
-        const std::optional<LiveMapReport> still = WaitForReport([](const LiveMapReport& r) { return r.HeroStill(); });
-        if (!still.has_value() || !Press(key, kStepHold)) {
+        bool ended = false;
+        const auto ends = [&](const LiveMapReport& r) {
+            ended = ended || (over != nullptr && over(r));
+            return ended;
+        };
+        const std::optional<LiveMapReport> still =
+            WaitForReport([&](const LiveMapReport& r) { return ends(r) || r.HeroStill(); });
+        if (!still.has_value() || ended || !Press(key, kStepHold)) {
             return std::nullopt;
         }
         const std::optional<LiveMapReport> seen = Newest();
         const std::int64_t from = seen.has_value() ? seen->pass : 0;
         const std::optional<LiveMapReport> moved = WaitForReport([&](const LiveMapReport& r) {
             const bool away = r.map.map != still->map.map || r.map.heroX != still->map.heroX;
-            return (away && r.HeroStill()) || (!away && r.pass >= from + kPassesToSee);
+            return ends(r) || (away && r.HeroStill()) || (!away && r.pass >= from + kPassesToSee);
         });
-        if (!moved.has_value() || (moved->map.map == still->map.map && moved->map.heroX == still->map.heroX)) {
+        if (!moved.has_value() || ended ||
+            (moved->map.map == still->map.map && moved->map.heroX == still->map.heroX)) {
             return std::nullopt;
         }
         return moved;
@@ -479,52 +489,54 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     // The greeting's first line (the band the headless play-through reads): text is smoothed into
     // what is under it, so few of its pixels have the name's colour exactly.
     const auto greets = [](const WindowPicture& p) {
-        constexpr int kTolerance = 24;
-        int near = 0;
-        for (int y = 140; y < 200; ++y) {
-            for (int x = 0; x < kWindowWidth; ++x) {
-                bool close = true;
-                for (int shift : {0, 8, 16}) {
-                    const int d = static_cast<int>((p.At(x, y) >> shift) & 0xFF) -
-                                  static_cast<int>((toolkit::kDemoTypedColourRgb >> shift) & 0xFF);
-                    close = close && d <= kTolerance && d >= -kTolerance;
-                }
-                near += close ? 1 : 0;
-            }
-        }
-        return near > 20;
+        return p.CountNear(toolkit::kDemoTypedColourRgb, 24, 0, 140, kWindowWidth, 200) > 20;
     };
     ASSERT_TRUE(player->PressUntilShot("Return", greets).has_value()) << "the sign did not greet the name: "
                                                                        << run.ErrorText();
     const auto greetingGone = [&greets](const WindowPicture& p) { return !greets(p); };
     ASSERT_TRUE(player->PressUntilShot("Return", greetingGone).has_value()) << run.ErrorText();
 
-    // On to the save point, which saves slot 1 when the hero reaches it and says so; Return
-    // closes the message.
+    // On to the save point, which saves slot 1 when the hero reaches it and holds the hero while
+    // it saves and says so. The cell saved is the hero's in the reports around the save: the
+    // newest read while its file was not there yet and the first made after the file was seen
+    // (the hero is held, so they agree unless it was still stepping in as the report was made).
     const fs::path slot = run.Game() / "Save" / "SaveData01.sav";
     ASSERT_FALSE(fs::exists(slot));
+    std::optional<LiveMapReport> beforeSave;
+    const auto savedYet = [&](const LiveMapReport& r) {
+        if (fs::exists(slot)) {
+            return true;
+        }
+        beforeSave = r;
+        return false;
+    };
     for (int presses = 0; !fs::exists(slot); ++presses) {
         ASSERT_LT(presses, 40) << "the save point did not save: " << run.ErrorText();
-        const std::optional<LiveMapReport> stepped = player->Step("Right");
-        if (!stepped.has_value()) {
+        if (player->Step("Right", savedYet).has_value() || fs::exists(slot)) {
+            continue;
+        }
+        const std::optional<LiveMapReport> now = player->Newest();
+        ASSERT_TRUE(now.has_value()) << run.ErrorText();
+        if (now->map.heroX >= toolkit::kDemoSavePointX - 1) {
             // Held by the save point's event: its save is on the way.
-            const auto deadline = Clock::now() + kStateLimit;
-            while (!fs::exists(slot) && Clock::now() < deadline && !run.Program().WaitFor(milliseconds(100))) {
-            }
+            ASSERT_TRUE(player->WaitForReport(savedYet).has_value())
+                << "the save point held the hero but did not save: " << run.ErrorText();
         }
     }
+    const std::optional<LiveMapReport> seenSaved = player->Newest();
+    ASSERT_TRUE(beforeSave.has_value() && seenSaved.has_value()) << run.ErrorText();
+    const std::optional<LiveMapReport> afterSave =
+        player->WaitForReport([&](const LiveMapReport& r) { return r.pass > seenSaved->pass; });
+    ASSERT_TRUE(afterSave.has_value()) << run.ErrorText();
     ASSERT_TRUE(noBox()) << run.ErrorText();
-    // The message after the save: the hero stays held until it closes.
-    const std::optional<LiveMapReport> held = player->Newest();
-    ASSERT_TRUE(held.has_value());
-    ASSERT_TRUE(player->Press("Return")) << run.ErrorText();
-    const std::optional<LiveMapReport> saved =
-        player->WaitForReport([&](const LiveMapReport& r) { return r.pass >= held->pass + kPassesToSee && r.HeroStill(); });
-    ASSERT_TRUE(saved.has_value()) << run.ErrorText();
-    EXPECT_EQ(saved->map.map, toolkit::kDemoHallMap);
-    EXPECT_EQ(saved->map.heroY, toolkit::kDemoHallWalkRow);
-    EXPECT_GE(saved->map.heroX, toolkit::kDemoSavePointX - 1);
-    EXPECT_LE(saved->map.heroX, toolkit::kDemoSavePointX);
+    EXPECT_EQ(beforeSave->map.map, toolkit::kDemoHallMap);
+    EXPECT_EQ(afterSave->map.map, toolkit::kDemoHallMap);
+    EXPECT_EQ(afterSave->map.heroY, toolkit::kDemoHallWalkRow);
+    EXPECT_GE(afterSave->map.heroX, toolkit::kDemoSavePointX - 1);
+    EXPECT_LE(afterSave->map.heroX, toolkit::kDemoSavePointX);
+    const int savedFrom = std::min(beforeSave->map.heroX, afterSave->map.heroX);
+    const int savedTo = std::max(beforeSave->map.heroX, afterSave->map.heroX);
+    // Closed with the save's message up: the hero stays where the save point holds it.
     closeAndExpectZero();
     ASSERT_FALSE(HasFatalFailure());
     const std::string firstRun = run.ErrorText();
@@ -532,7 +544,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     ASSERT_NE(endReport, std::string::npos) << firstRun;
     const std::optional<MapReport> left = ParseMapReport(firstRun.substr(endReport));
     ASSERT_TRUE(left.has_value()) << firstRun;
-    EXPECT_EQ(left->heroX, saved->map.heroX);
+    EXPECT_EQ(left->heroX, afterSave->map.heroX) << "the save point's message did not hold the hero";
 
     // The game as the first run left it, for the headless runs of the restart.
     HeadlessFrames restarted{work / "headless-restart", work / "headless-restart-frames",
@@ -555,13 +567,21 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         ASSERT_TRUE(player.has_value());
         const bool on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
         EXPECT_EQ(on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
+        // The loaded hero starts at its cell's top and drops back onto the ground: it has landed
+        // once two reports in a row find it standing at one place in the saved map.
+        std::optional<LiveMapReport> previous;
         const std::optional<LiveMapReport> loaded = player->WaitForReport([&](const LiveMapReport& r) {
-            return r.map.map == saved->map.map && r.map.heroX == saved->map.heroX && r.map.heroY == saved->map.heroY &&
-                   r.HeroStill();
+            const bool landed = previous.has_value() && previous->pass < r.pass && r.map.map == afterSave->map.map &&
+                                previous->map.map == r.map.map && previous->map.preciseX == r.map.preciseX &&
+                                previous->map.preciseY == r.map.preciseY && r.HeroStill();
+            previous = r;
+            return landed;
         });
-        ASSERT_TRUE(loaded.has_value()) << "the load did not put the hero back on cell " << saved->map.heroX << " "
-                                        << saved->map.heroY << " of map " << saved->map.map << ": "
+        ASSERT_TRUE(loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
                                         << run.ErrorText();
+        EXPECT_EQ(loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
+        EXPECT_GE(loaded->map.heroX, savedFrom) << run.ErrorText();
+        EXPECT_LE(loaded->map.heroX, savedTo) << run.ErrorText();
         const std::optional<Shot> shot = player->WaitForShot([](const WindowPicture&) { return true; });
         ASSERT_TRUE(shot.has_value()) << run.ErrorText();
         closeAndExpectZero();
@@ -573,6 +593,12 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         fs::copy(restarted.game, headless.game, fs::copy_options::recursive);
         StartHeadless(headless, work / ("runtime-" + std::string(restart.moment)), noKeys);
         ExpectShownByTheHeadlessRun(*shot, headless, on3d, restart.moment);
+        // The same saved game loaded headless puts the hero on the same cell.
+        const std::optional<MapReport> headlessLoaded = ParseMapReport(ReadWholeText(headless.errors));
+        ASSERT_TRUE(headlessLoaded.has_value()) << ReadWholeText(headless.errors);
+        EXPECT_EQ(headlessLoaded->map, loaded->map.map);
+        EXPECT_EQ(headlessLoaded->heroX, loaded->map.heroX);
+        EXPECT_EQ(headlessLoaded->heroY, loaded->map.heroY);
     }
 
     ExpectShownByTheHeadlessRun(*choice, start, road == "3d", "start");
