@@ -2,9 +2,11 @@
 // program chooses there, the null sound device), with xdotool's key presses (down, held a fifth
 // of a second, up): the greeting's choice answered and its message closed, the hero walked
 // through the field's door into the hall, past the sign (its name typed in) on to the save
-// point, which saves slot 1; the window is closed with the window manager's close request.
-// Started again, the program loads slot 1 and the hero stands in the hall where it was saved;
-// once more with the 3D mode forced, the same.
+// point, which saves slot 1; the window is closed with the window manager's close request, the
+// save's message still up. Started again, the program loads slot 1
+// and the hero, dropped from its cell's top, lands in the hall on the cell it was saved on: the
+// cell of the reports around the moment the save's file appeared, and the cell the same saved
+// game loaded headless gives; once more with the 3D mode forced, the same.
 //
 // The test waits for states, never for times: the program prints its map report every few
 // passes (KELVARIN_REPORT_MAP_EVERY), headed by the passes run. Each press is followed by a wait
@@ -72,6 +74,8 @@ using std::chrono::seconds;
 constexpr const char* kGameOptions = "--no-overlays --still-sky";
 // The report comes after every this many passes.
 constexpr int kReportEvery = 5;
+// A map cell in the units of the report's precise places (64 a pixel, 16-pixel cells).
+constexpr std::int64_t kCellUnits = 64 * 16;
 // Passes a seen key has to show its effect before the test looks again, and for a key to be seen.
 constexpr std::int64_t kPassesToSee = 60;
 // The longest wait for any one state (a loaded machine running a sanitised build is slow).
@@ -356,9 +360,13 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
                   << run.frames / ("frame-" + std::to_string(nearest) + ".bmp");
 }
 
-// Disabled until the restart's check takes the cell the save kept: it takes the cell of the hero
-// standing still after the save's message, and the hero can walk on one cell from the save
-// point before it stops (saved on cell 29, the wait is for cell 30, which the load never gives).
+// Disabled until the restart with the 3D mode forced shows what the headless run shows: its
+// screenshot, taken as the loaded hall fades in under the hall's tone, has the red and green of
+// the headless frame of the same fade step but less blue (180 against 192 on the sky, 166 against
+// 192 in the middle), beyond the 3D road's tolerance, so the two roads put the tone and the fade
+// together differently. The start's and the software restart's screenshots matched in the runs so
+// far, the restart's cell matched the headless load's; one software restart taken later (passes
+// 61 to 70) matched none of its frames and is not explained yet.
 // Its suite stays listed with the end-to-end ones; run it with --gtest_also_run_disabled_tests.
 TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
 {
@@ -512,16 +520,9 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     };
     for (int presses = 0; !fs::exists(slot); ++presses) {
         ASSERT_LT(presses, 40) << "the save point did not save: " << run.ErrorText();
-        if (player->Step("Right", savedYet).has_value() || fs::exists(slot)) {
-            continue;
-        }
-        const std::optional<LiveMapReport> now = player->Newest();
-        ASSERT_TRUE(now.has_value()) << run.ErrorText();
-        if (now->map.heroX >= toolkit::kDemoSavePointX - 1) {
-            // Held by the save point's event: its save is on the way.
-            ASSERT_TRUE(player->WaitForReport(savedYet).has_value())
-                << "the save point held the hero but did not save: " << run.ErrorText();
-        }
+        // A step ends once the save's file is there; a press the hero missed (it was still
+        // walking the last step) moves nothing within kPassesToSee passes and is pressed again.
+        player->Step("Right", savedYet);
     }
     const std::optional<LiveMapReport> seenSaved = player->Newest();
     ASSERT_TRUE(beforeSave.has_value() && seenSaved.has_value()) << run.ErrorText();
@@ -547,9 +548,8 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     EXPECT_EQ(left->heroX, afterSave->map.heroX) << "the save point's message did not hold the hero";
 
     // The game as the first run left it, for the headless runs of the restart.
-    HeadlessFrames restarted{work / "headless-restart", work / "headless-restart-frames",
-                             work / "headless-restart-errors.txt", 0, 0, std::nullopt};
-    fs::copy(run.Game(), restarted.game, fs::copy_options::recursive);
+    const fs::path savedGame = work / "saved-game";
+    fs::copy(run.Game(), savedGame, fs::copy_options::recursive);
 
     // Started again, on the road it chooses and with the 3D mode forced: the load puts the hero
     // where it was saved, and the screen shows what the headless run of the same game shows.
@@ -567,15 +567,11 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         ASSERT_TRUE(player.has_value());
         const bool on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
         EXPECT_EQ(on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
-        // The loaded hero starts at its cell's top and drops back onto the ground: it has landed
-        // once two reports in a row find it standing at one place in the saved map.
-        std::optional<LiveMapReport> previous;
+        // The loaded hero starts still at its cell's top and drops back onto the ground, where it
+        // stands with no speed but the unit of gravity it stands against.
         const std::optional<LiveMapReport> loaded = player->WaitForReport([&](const LiveMapReport& r) {
-            const bool landed = previous.has_value() && previous->pass < r.pass && r.map.map == afterSave->map.map &&
-                                previous->map.map == r.map.map && previous->map.preciseX == r.map.preciseX &&
-                                previous->map.preciseY == r.map.preciseY && r.HeroStill();
-            previous = r;
-            return landed;
+            return r.map.map == afterSave->map.map && r.HeroStill() && r.velocityY >= 0 && r.velocityY <= 1 &&
+                   r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
         });
         ASSERT_TRUE(loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
                                         << run.ErrorText();
@@ -590,7 +586,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
                                 work / (std::string("headless-") + restart.moment + "-frames"),
                                 work / (std::string("headless-") + restart.moment + "-errors.txt"), shot->firstPass,
                                 shot->lastPass, std::nullopt};
-        fs::copy(restarted.game, headless.game, fs::copy_options::recursive);
+        fs::copy(savedGame, headless.game, fs::copy_options::recursive);
         StartHeadless(headless, work / ("runtime-" + std::string(restart.moment)), noKeys);
         ExpectShownByTheHeadlessRun(*shot, headless, on3d, restart.moment);
         // The same saved game loaded headless puts the hero on the same cell.
