@@ -6,6 +6,7 @@
 #include "engine/data/random_next.h"
 #include "engine/map/current_map.h"
 #include "engine/map/hero.h"
+#include "engine/map/map_arithmetic.h"
 #include "engine/map/map_character.h"
 
 namespace {
@@ -32,11 +33,6 @@ void FaceDiagonal(MapCharacter& character, std::int32_t diagonal, std::int32_t s
     } else {
         Face(character, vertical);
     }
-}
-
-std::int64_t Abs64(std::int64_t v)
-{
-    return v < 0 ? -v : v;
 }
 
 }  // namespace

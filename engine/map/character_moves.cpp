@@ -35,11 +35,6 @@ std::int32_t QueryCell(std::int64_t v, bool loop, std::int64_t length)
     return Saturate32(v);
 }
 
-std::int64_t Abs64(std::int64_t v)
-{
-    return v < 0 ? -v : v;
-}
-
 bool IsCharacter(const MapCharacter* a, const MapCharacter& b)
 {
     return a == &b;
