@@ -161,16 +161,11 @@ void FaceRandom(const CurrentMap& map, MapCharacter& character)
 
 void FaceHero(const CurrentMap& map, MapCharacter& character)
 {
-    const Hero* hero = map.links.hero;
-    if (hero == nullptr) {
+    const std::optional<HeroOffset> offset = OffsetFromHero(map, character);
+    if (!offset.has_value() || (offset->x == 0 && offset->y == 0)) {
         return;
     }
-    // Cells may come from scripts: the differences are taken in 64 bits.
-    const std::int64_t hx = static_cast<std::int64_t>(character.cellX) - hero->cellX;
-    const std::int64_t hy = static_cast<std::int64_t>(character.cellY) - hero->cellY;
-    if (hx == 0 && hy == 0) {
-        return;
-    }
+    const auto [hx, hy] = *offset;
     const std::int64_t ax = Abs64(hx);
     const std::int64_t ay = Abs64(hy);
     if (ax >= 1 && ay >= 1 && 3 * ax >= ay && ax <= 3 * ay) {
@@ -189,12 +184,11 @@ void FaceHero(const CurrentMap& map, MapCharacter& character)
 
 void FaceAwayFromHero(const CurrentMap& map, MapCharacter& character)
 {
-    const Hero* hero = map.links.hero;
-    if (hero == nullptr) {
+    const std::optional<HeroOffset> offset = OffsetFromHero(map, character);
+    if (!offset.has_value()) {
         return;
     }
-    const std::int64_t hx = static_cast<std::int64_t>(character.cellX) - hero->cellX;
-    const std::int64_t hy = static_cast<std::int64_t>(character.cellY) - hero->cellY;
+    const auto [hx, hy] = *offset;
     if (Abs64(hx) <= Abs64(hy)) {
         hy <= 0 ? FaceUp(character) : FaceDown(character);
     } else {
