@@ -36,25 +36,6 @@ inline const char* RoadName(RoadKind kind)
     return kind == RoadKind::kSoftware ? "software" : "GL";
 }
 
-// The texture pieces' surface data, made and counted by the graphics core.
-inline SurfaceDataOps CoreSurfaceDataOps()
-{
-    SurfaceDataOps ops;
-    ops.createTextureSurfaceData = [](int width, int height, std::uint32_t transparent, const CreationFlags& request) {
-        CreationFlags flags = request;
-        flags.texture = 1;
-        return CreateSurfaceData(1, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), transparent,
-                                 flags);
-    };
-    ops.addRef = AddSurfaceDataRef;
-    ops.releaseRef = ReleaseSurfaceDataRef;
-    ops.deleteSurfaceData = DeleteSurfaceData;
-    ops.releaseObjects = ReleaseSurfaceDataObjects;
-    ops.createObjects = CreateSurfaceDataObjects;
-    ops.applyColourKey = ApplySurfaceColourKey;
-    return ops;
-}
-
 // A colour 0xAARRGGBB packed into a stand-in surface's format.
 inline std::uint32_t PackForSurface(const platform::ddraw::SurfaceFormat& format, std::uint32_t argb)
 {
@@ -107,7 +88,6 @@ public:
         }
         screen_setup::StartCore(HeadlessDisplayOutput(), kind == RoadKind::kSoftware ? "software" : "direct3d");
         if (kind == RoadKind::kGL) {
-            InstallSurfaceDataOps(CoreSurfaceDataOps());
             if (InitDirect3D() != 0) {
                 why_ = "the Direct3D start failed";
             }
