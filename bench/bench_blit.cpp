@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/interleaved.h"
+#include "bench/pixman_images.h"
 #include "media/image/memimg.h"
 #include "media/image/pixel_access.h"
 #include "media/render/blend_tables.h"
@@ -136,7 +137,7 @@ struct Scene {
     SoftDrawInputs inputs;
     std::vector<unsigned char> copyFrom, copyTo;
     std::function<void()> ours, pixman, pixmanBlt, memcpyLimit, keyWalk;
-    std::vector<pixman_image_t*> owned;
+    bench::PixmanImages images;
 
     explicit Scene(const Case& chosen) : c(chosen)
     {
@@ -195,10 +196,6 @@ struct Scene {
             benchmark::ClobberMemory();
         };
     }
-    ~Scene()
-    {
-        for (pixman_image_t* image : owned) pixman_image_unref(image);
-    }
 
     static std::uint32_t Expand565(std::uint32_t v)
     {
@@ -210,18 +207,6 @@ struct Scene {
     {
         if (image->layout == 1) StorePixel32(image->pixels + y * image->pitch + x * 4, v);
         else StorePixel16(image->pixels + y * image->pitch + x * 2, v & 0xFFFF);
-    }
-
-    pixman_image_t* Keep(pixman_image_t* image)
-    {
-        owned.push_back(image);
-        return image;
-    }
-
-    pixman_image_t* View(MEMIMG& image, pixman_format_code_t format)
-    {
-        return Keep(pixman_image_create_bits(format, image.width, image.height,
-                                             reinterpret_cast<std::uint32_t*>(image.pixels), image.pitch));
     }
 
     // The grid of sprite positions: tiles of the screen, shifted by half a sprite when clipped.
@@ -236,17 +221,17 @@ struct Scene {
 
     void Choose()
     {
-        pixman_image_t* dst = View(target, c.layout == 1 ? PIXMAN_a8r8g8b8 : PIXMAN_r5g6b5);
+        pixman_image_t* dst = images.View(target, c.layout == 1 ? PIXMAN_a8r8g8b8 : PIXMAN_r5g6b5);
         const bool alpha = c.alphaSource || IsAlphaKind(c.kind);
         pixman_image_t* src = c.layout == 1 && !alpha && c.shape != Shape::kSprites &&
                                       c.shape != Shape::kScaledSprites
-                                  ? View(source, PIXMAN_x8r8g8b8)
-                              : c.layout == 0 && c.shape == Shape::kScreen ? View(source, PIXMAN_r5g6b5)
-                                                                           : View(pixmanSource, PIXMAN_a8r8g8b8);
+                                  ? images.View(source, PIXMAN_x8r8g8b8)
+                              : c.layout == 0 && c.shape == Shape::kScreen ? images.View(source, PIXMAN_r5g6b5)
+                                                                           : images.View(pixmanSource, PIXMAN_a8r8g8b8);
         pixman_image_t* mask = nullptr;
         if (c.mode == 1) {
             const pixman_color_t opacity{0, 0, 0, static_cast<std::uint16_t>(c.param * 257)};
-            mask = Keep(pixman_image_create_solid_fill(&opacity));
+            mask = images.Keep(pixman_image_create_solid_fill(&opacity));
         }
         const int transparent = c.shape == Shape::kScreen && !alpha ? 0 : 1;
         switch (c.shape) {
@@ -259,7 +244,7 @@ struct Scene {
             if (c.mode == 4) {
                 // Multiply as pixman's component-alpha IN_REVERSE: white through the source.
                 const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-                pixman_image_t* solid = Keep(pixman_image_create_solid_fill(&white));
+                pixman_image_t* solid = images.Keep(pixman_image_create_solid_fill(&white));
                 pixman_image_set_component_alpha(src, 1);
                 pixman = [dst, solid, src] {
                     pixman_image_composite32(PIXMAN_OP_IN_REVERSE, solid, src, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);

@@ -10,21 +10,9 @@
 #include "bench/game_like_corpus.h"
 #include "bench/interleaved.h"
 #include "engine/data/data_file_codec.h"
+#include "tests/engine/data/scramble_reference.h"
 
 namespace {
-
-// The generator walk as plainly as it can be written: the figure the codec is held against.
-void SerialUnscramble(std::vector<std::uint8_t>& bytes, std::size_t start, const std::uint8_t seeds[3])
-{
-    const std::size_t strides[3] = {1, 2, 5};
-    for (int pass = 0; pass < 3; ++pass) {
-        std::uint32_t state = seeds[pass];
-        for (std::size_t i = start; i < bytes.size(); i += strides[pass]) {
-            state = state * 214013u + 2531011u;
-            bytes[i] ^= static_cast<std::uint8_t>((((state >> 16) & 0x7FFF) & 0xFF000) >> 12);
-        }
-    }
-}
 
 void Unscramble(benchmark::State& state)
 {
@@ -41,7 +29,7 @@ void Unscramble(benchmark::State& state)
             DataFileCodec(ours, static_cast<std::int64_t>(start), static_cast<std::int64_t>(ours.size()), 3, seeds,
                           kCodecScramble, nullptr);
         },
-        [&] { SerialUnscramble(serial, start, seeds); },
+        [&] { testing_support::ReferenceScramble(serial, start, seeds); },
         [&] { std::memcpy(copy.data(), file.data(), file.size()); benchmark::ClobberMemory(); },
     };
     std::vector<double> seconds;
@@ -51,7 +39,7 @@ void Unscramble(benchmark::State& state)
     serial = file;
     DataFileCodec(ours, static_cast<std::int64_t>(start), static_cast<std::int64_t>(ours.size()), 3, seeds,
                   kCodecScramble, nullptr);
-    SerialUnscramble(serial, start, seeds);
+    testing_support::ReferenceScramble(serial, start, seeds);
     if (ours != serial) {
         state.SkipWithError("the codec differs from the serial walk");
         return;

@@ -16,13 +16,9 @@
 #include <string>
 
 #include "bench/demo_session.h"
-#include "engine/game/game_cycles.h"
-#include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/game/main_loop.h"
 #include "engine/game/pictures/picture_list.h"
-#include "engine/game/program_end.h"
 #include "engine/map/current_map.h"
 #include "media/display/core/display_state.h"
 #include "media/media.h"
@@ -77,21 +73,6 @@ namespace {
 
 constexpr int kFramesToSettle = 240;
 
-// The library's clock; the wait returns at once.
-class NoWaitTime final : public PacingTime {
-public:
-    std::uint32_t Now() override { return GetSystemMilliseconds(); }
-    void Wait(std::int32_t) override {}
-};
-
-void Passes(GameScene& scene, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        EndAfterPasses(1);
-        RunMainLoop(scene);
-    }
-}
-
 int PicturesShown()
 {
     int shown = 0;
@@ -111,21 +92,15 @@ void BM_DemoBusiestFrame(benchmark::State& state)
     options.startMap = toolkit::kDemoHallMap;
     options.startX = toolkit::kDemoSignX;
     options.startY = toolkit::kDemoHallWalkRow;
-    bench_support::DemoSession demo("bench_demo_frame_demo", options);
+    bench_support::NoWaitDemo demo("bench_demo_frame_demo", options);
     if (!demo.Ok()) {
         state.SkipWithError(demo.Error().c_str());
         return;
     }
-    GameScene scene;
-    NoWaitTime noWait;
-    scene.clock = &noWait;
-    SetFirstCycle(true);
-    BeginGameCycle(scene);
-    Passes(scene, kFramesToSettle);
+    demo.Passes(kFramesToSettle);
     GameSystem& game = GetGameSystem();
     if (game.mapNumber != toolkit::kDemoHallMap || game.messageWindowOpen == 0 ||
         PicturesShown() != toolkit::kDemoHallPictureCount) {
-        EndAfterPasses(0);
         const std::string why = "the hall with the sign's question did not come up: map " +
                                 std::to_string(game.mapNumber) + ", message window " +
                                 std::to_string(game.messageWindowOpen) + ", pictures " +
@@ -151,12 +126,11 @@ void BM_DemoBusiestFrame(benchmark::State& state)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     };
-    auto runPasses = [&scene, &threadSeconds](int passes) {
+    auto runPasses = [&demo, &threadSeconds](int passes) {
         const std::uint64_t before = allocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
         const double processorStart = threadSeconds();
-        EndAfterPasses(passes);
-        RunMainLoop(scene);
+        demo.Run(passes);
         return Run{std::chrono::duration<double>(Clock::now() - start).count(), threadSeconds() - processorStart,
                    allocations.load(std::memory_order_relaxed) - before};
     };
@@ -173,7 +147,6 @@ void BM_DemoBusiestFrame(benchmark::State& state)
         frames += kFrames;
         allocated += static_cast<std::int64_t>(block.allocated) - static_cast<std::int64_t>(entry.allocated);
     }
-    EndAfterPasses(0);
     state.SetLabel(software ? "software drawing" : "not software drawing");
     state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(frames);
     state.counters["worst_60_ms"] = worst * 1e3;

@@ -16,20 +16,16 @@
 #include <vector>
 
 #include "bench/interleaved.h"
-#include "media/core/log.h"
-#include "media/display/core/display_state.h"
 #include "media/display/drivers/headless_output.h"
-#include "media/display/modes/draw_road_choice.h"
 #include "media/display/soft/draw_paths_dd.h"
-#include "media/display/soft/draw_target_dd.h"
 #include "media/display/soft/soft_draw_pass.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/image/pixel_format.h"
-#include "media/render/blend_tables.h"
 #include "media/render/blit_kernel.h"
 #include "platform/ddraw/ddraw_object.h"
+#include "tests/media/display/screen_setup.h"
 
 namespace {
 
@@ -63,41 +59,15 @@ struct Scene {
 
     explicit Scene(const Road& road)
     {
-        SetLogFileDisabled(true);
-        ResetDisplayState();
-        ResetDrawTargetSelection();
-        DisplayState& display = TheDisplayState();
-        display.mode.width = kWidth;
-        display.mode.height = kHeight;
-        display.mode.colourDepth = 32;
-        display.mode.requestedDepth = 32;
-        display.mode.formatKind = kScreenXrgb8888;
-        BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        screen_setup::BeginScreen(kWidth, kHeight, 32);
         if (road.software) {
-            display.noDirectDraw = 1;
-            display.softwareRender = 1;
-            CreateScreenMemImg(&display.primaryImage, kWidth, kHeight, kLayoutXrgb8888);
-            CreateScreenMemImg(&display.backImage, kWidth, kHeight, kLayoutXrgb8888);
+            screen_setup::MakeSoftwareScreens();
         } else {
             platform::ddraw::CapabilityProfile profile;
-            profile.desktopWidth = kWidth;
-            profile.desktopHeight = kHeight;
             profile.systemMemoryOnly = road.systemMemory;
-            directDraw = platform::ddraw::DirectDraw::Create(profile);
-            directDraw->SetDisplayMode(kWidth, kHeight, 32, 0, 0);
-            display.directDraw = directDraw.get();
-            display.primarySurface = Make(platform::ddraw::kCapsPrimary);
-            display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain);
-            display.workSurface1 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
-            display.workSurface2 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
-            display.workSurface1->SetColourKey(0);
-            display.workSurface2->SetColourKey(0);
+            directDraw = screen_setup::MakeStandInScreens(profile);
         }
-        BuildBlendLookupTables();
-        InstallDisplayOutput(&HeadlessDisplayOutput());
-        HeadlessDisplayOutput().start(ScreenMode{kWidth, kHeight, 32});
-        PinDrawRoad(DrawRoadNamed(road.software ? "software" : "directdraw"));
-        InstallGraphicsCore();
+        screen_setup::StartCore(HeadlessDisplayOutput(), road.software ? "software" : "directdraw");
         InitGraphicsManager();
         SetDrawTargetImpl(-2);
         SetTransparentColourImpl(0, 0, 0);
@@ -130,27 +100,9 @@ struct Scene {
     ~Scene()
     {
         TermGraphicsManager();
-        PinDrawRoad(nullptr);
-        InstallDisplayOutput(nullptr);
-        ResetDrawTargetSelection();
-        DisplayState& display = TheDisplayState();
-        ReleaseMemImg(&display.primaryImage);
-        ReleaseMemImg(&display.backImage);
         ReleaseMemImg(&peerTarget);
         ReleaseMemImg(&peerSprite);
-        ResetDisplayState();
-        SetLogFileDisabled(false);
-    }
-
-    platform::ddraw::Surface* Make(std::uint32_t caps)
-    {
-        platform::ddraw::SurfaceDesc desc;
-        desc.caps = caps;
-        desc.width = kWidth;
-        desc.height = kHeight;
-        platform::ddraw::Surface* surface = nullptr;
-        directDraw->CreateSurface(desc, &surface);
-        return surface;
+        screen_setup::EndScreen();
     }
 
     static int X(int i) { return (i * 37) % (kWidth - kSprite); }

@@ -12,22 +12,11 @@
 
 #include "bench/demo_session.h"
 #include "bench/interleaved.h"
-#include "engine/game/game_cycles.h"
-#include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
-#include "engine/game/main_loop.h"
-#include "engine/game/program_end.h"
 #include "engine/game/scene_windows.h"
 #include "media/media.h"
 
 namespace {
-
-// The library's clock; the wait returns at once.
-class NoWaitTime final : public PacingTime {
-public:
-    std::uint32_t Now() override { return GetSystemMilliseconds(); }
-    void Wait(std::int32_t) override {}
-};
 
 bool ChoiceFullyShown()
 {
@@ -36,88 +25,69 @@ bool ChoiceFullyShown()
            choice.text.shownCount >= static_cast<double>(choice.text.sourceText.size());
 }
 
-// Runs passes until the greeting's choice is open and fully shown (at most 3000): false when it
-// never is.
-bool RunToTheOpenChoice(GameScene& scene)
+// Runs passes until the greeting's choice is open and fully shown (at most 3000): false, with
+// the benchmark skipped, when the demo did not start or the choice never opened.
+bool RunToTheOpenChoice(benchmark::State& state, bench_support::NoWaitDemo& demo)
 {
-    for (int i = 0; i < 3000 && !ChoiceFullyShown(); ++i) {
-        EndAfterPasses(1);
-        RunMainLoop(scene);
+    if (!demo.Ok()) {
+        state.SkipWithError(demo.Error().c_str());
+        return false;
     }
-    return ChoiceFullyShown();
+    for (int i = 0; i < 3000 && !ChoiceFullyShown(); ++i) {
+        demo.Run();
+    }
+    if (!ChoiceFullyShown()) {
+        state.SkipWithError("the greeting's choice did not open");
+        return false;
+    }
+    return true;
+}
+
+// The message and choice windows' coded texts, as the frame draws them.
+void DrawWindowTexts(GameCycle& cycle, TextFontCache& fonts, const CodedTextSettings& settings)
+{
+    DrawCodedText(cycle.messageWindow.text, fonts, settings, true, 1.0, 1.0);
+    DrawCodedText(cycle.choiceWindow.text, fonts, settings, true, 1.0, 1.0);
 }
 
 void BM_FrameLoopPass(benchmark::State& state)
 {
-    bench_support::DemoSession demo("bench_frame_loop_demo");
+    bench_support::NoWaitDemo demo("bench_frame_loop_demo");
     if (!demo.Ok()) {
         state.SkipWithError(demo.Error().c_str());
         return;
     }
-    GameScene scene;
-    NoWaitTime noWait;
-    scene.clock = &noWait;
-    SetFirstCycle(true);
-    BeginGameCycle(scene);
     for (auto _ : state) {
-        EndAfterPasses(1);
-        RunMainLoop(scene);
+        demo.Run();
     }
-    EndAfterPasses(0);
 }
 BENCHMARK(BM_FrameLoopPass);
 
 void BM_FrameLoopPassWithWindows(benchmark::State& state)
 {
-    bench_support::DemoSession demo("bench_frame_loop_windows_demo", true);
-    if (!demo.Ok()) {
-        state.SkipWithError(demo.Error().c_str());
-        return;
-    }
-    GameScene scene;
-    NoWaitTime noWait;
-    scene.clock = &noWait;
-    SetFirstCycle(true);
-    BeginGameCycle(scene);
-    if (!RunToTheOpenChoice(scene)) {
-        EndAfterPasses(0);
-        state.SkipWithError("the greeting's choice did not open");
+    bench_support::NoWaitDemo demo("bench_frame_loop_windows_demo", true);
+    if (!RunToTheOpenChoice(state, demo)) {
         return;
     }
     for (auto _ : state) {
-        EndAfterPasses(1);
-        RunMainLoop(scene);
+        demo.Run();
     }
-    EndAfterPasses(0);
 }
 BENCHMARK(BM_FrameLoopPassWithWindows);
 
 // The two windows' texts alone, as the frame draws them.
 void BM_WindowTextsAlone(benchmark::State& state)
 {
-    bench_support::DemoSession demo("bench_frame_loop_texts_demo", true);
-    if (!demo.Ok()) {
-        state.SkipWithError(demo.Error().c_str());
-        return;
-    }
-    GameScene scene;
-    NoWaitTime noWait;
-    scene.clock = &noWait;
-    SetFirstCycle(true);
-    BeginGameCycle(scene);
-    if (!RunToTheOpenChoice(scene)) {
-        EndAfterPasses(0);
-        state.SkipWithError("the greeting's choice did not open");
+    bench_support::NoWaitDemo demo("bench_frame_loop_texts_demo", true);
+    if (!RunToTheOpenChoice(state, demo)) {
         return;
     }
     GameCycle& cycle = CurrentGameCycle();
     TextFontCache& fonts = GetTextFontCache();
     const CodedTextSettings settings = LiveCodedTextSettings();
     for (auto _ : state) {
-        DrawCodedText(cycle.messageWindow.text, fonts, settings, true, 1.0, 1.0);
-        DrawCodedText(cycle.choiceWindow.text, fonts, settings, true, 1.0, 1.0);
+        DrawWindowTexts(cycle, fonts, settings);
     }
-    EndAfterPasses(0);
 }
 BENCHMARK(BM_WindowTextsAlone);
 
@@ -127,19 +97,8 @@ BENCHMARK(BM_WindowTextsAlone);
 // that over the 40 us they may take.
 void BM_MessageWindowsPerFrame(benchmark::State& state)
 {
-    bench_support::DemoSession demo("bench_frame_loop_windows_share_demo", true);
-    if (!demo.Ok()) {
-        state.SkipWithError(demo.Error().c_str());
-        return;
-    }
-    GameScene scene;
-    NoWaitTime noWait;
-    scene.clock = &noWait;
-    SetFirstCycle(true);
-    BeginGameCycle(scene);
-    if (!RunToTheOpenChoice(scene)) {
-        EndAfterPasses(0);
-        state.SkipWithError("the greeting's choice did not open");
+    bench_support::NoWaitDemo demo("bench_frame_loop_windows_share_demo", true);
+    if (!RunToTheOpenChoice(state, demo)) {
         return;
     }
     GameCycle& cycle = CurrentGameCycle();
@@ -153,14 +112,10 @@ void BM_MessageWindowsPerFrame(benchmark::State& state)
             DrawMessageWindow();
             DrawChoiceWindow();
         },
-        [&] {
-            DrawCodedText(cycle.messageWindow.text, fonts, settings, true, 1.0, 1.0);
-            DrawCodedText(cycle.choiceWindow.text, fonts, settings, true, 1.0, 1.0);
-        },
+        [&] { DrawWindowTexts(cycle, fonts, settings); },
     };
     std::vector<double> seconds;
     for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
-    EndAfterPasses(0);
     if (!ChoiceFullyShown()) {
         state.SkipWithError("the choice closed while it was timed");
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/data/interpreter/main_interpreter.h"
+#include "engine/game/game_input.h"
 #include "engine/game/input_state.h"
 #include "engine/game/input_update.h"
 #include "engine/map/character_placement.h"
@@ -66,14 +67,7 @@ void HeroControlFrame(benchmark::State& state)
         live.mouseX = pointer;
         live.mouseY = 240 + pointer % 5;
         UpdateInputStateFrom(input, keys, live, nullptr, timing);
-        HeroControlInput control;
-        control.decideHeld = input.decideHeld != 0;
-        control.mouseLeft = input.mouseLeft != 0;
-        control.mouseDX = input.mouseDX;
-        control.mouseDY = input.mouseDY;
-        control.dir8 = input.dir8;
-        control.confirmPressed = input.mouseRightPressed != 0;
-        UpdateHeroControl(map, hero, control, memory);
+        UpdateHeroControl(map, hero, HeroControlInputOf(input), memory);
         // Keep the hero in the field and the gauge from running dry, as a long drag would.
         if (hero.cellX < 5 || hero.cellX > 55 || hero.cellY < 3 || hero.cellY > 36) {
             PlaceHero(map, hero, 30, 20);

@@ -16,6 +16,7 @@
 #include "media/core/data_streams.h"
 #include "media/image/graph_image_ops.h"
 #include "media/image/image_decoder.h"
+#include "tests/media/image/jpeg_test_writer.h"
 
 namespace {
 
@@ -63,30 +64,7 @@ std::vector<std::uint8_t> PngFile()
 
 std::vector<std::uint8_t> JpegFile()
 {
-    const std::vector<std::uint8_t> rgb = Picture(3);
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(&rgb[static_cast<std::size_t>(cinfo.next_scanline) * kWidth * 3]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
-    std::free(buffer);
-    return file;
+    return imagetest::EncodeJpeg(Picture(3), kWidth, kHeight, JCS_RGB, 90);
 }
 
 void DecodeOurs(const std::vector<std::uint8_t>& file)

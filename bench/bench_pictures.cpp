@@ -242,9 +242,10 @@ struct PixmanFrame {
     }
 };
 
-void PictureFrame(benchmark::State& state)
+// Our frame, its draw calls replayed on the kernels alone, and pixman's composition of the
+// same calls, interleaved: the counters both benchmarks report, and the three times (seconds).
+std::vector<double> TimeAgainstPixman(benchmark::State& state, Frame& frame)
 {
-    Frame frame;
     PixmanFrame pixman(frame.calls);
     const std::vector<std::function<void()>> candidates = {
         [&] { frame.Ours(); },
@@ -257,8 +258,15 @@ void PictureFrame(benchmark::State& state)
     state.counters["replayed_ms"] = seconds[1] * 1e3;
     state.counters["pixman_ms"] = seconds[2] * 1e3;
     state.counters["vs_peer"] = seconds[2] / seconds[0];
-    state.counters["engine_share"] = (seconds[0] - seconds[1]) / seconds[0];
     state.counters["draw_calls"] = static_cast<double>(frame.calls.size());
+    return seconds;
+}
+
+void PictureFrame(benchmark::State& state)
+{
+    Frame frame;
+    const std::vector<double> seconds = TimeAgainstPixman(state, frame);
+    state.counters["engine_share"] = (seconds[0] - seconds[1]) / seconds[0];
 }
 
 void PictureKind(benchmark::State& state)
@@ -267,20 +275,8 @@ void PictureKind(benchmark::State& state)
     const int kind = static_cast<int>(state.range(0));
     state.SetLabel(kNames[kind]);
     Frame frame(kind);
-    PixmanFrame pixman(frame.calls);
-    const std::vector<std::function<void()>> candidates = {
-        [&] { frame.Ours(); },
-        [&] { frame.Replayed(); },
-        [&] { pixman.Compose(); },
-    };
-    std::vector<double> seconds;
-    for (auto _ : state) seconds = bench::BestSecondsPerCall(candidates);
-    state.counters["frame_ms"] = seconds[0] * 1e3;
-    state.counters["replayed_ms"] = seconds[1] * 1e3;
-    state.counters["pixman_ms"] = seconds[2] * 1e3;
-    state.counters["vs_peer"] = seconds[2] / seconds[0];
+    const std::vector<double> seconds = TimeAgainstPixman(state, frame);
     state.counters["kernel_vs_peer"] = seconds[2] / seconds[1];
-    state.counters["draw_calls"] = static_cast<double>(frame.calls.size());
 }
 
 }  // namespace

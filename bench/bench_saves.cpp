@@ -18,6 +18,7 @@
 #include "engine/game/saves/game_state_record.h"
 #include "engine/game/saves/save_file.h"
 #include "platform/paths/windows_paths.h"
+#include "tests/engine/data/scramble_reference.h"
 
 namespace {
 
@@ -45,19 +46,6 @@ void FillFullState()
         for (DatabaseRecord& record : type.records) {
             record.numbers.assign(10, 12345);
             record.strings.assign(10, "t");
-        }
-    }
-}
-
-// The plain serial walk of the three streams over the body: the generator the codec replaces.
-void SerialUnscramble(std::vector<std::uint8_t>& bytes, std::size_t start, const std::uint8_t seeds[3])
-{
-    const std::size_t strides[3] = {1, 2, 5};
-    for (int pass = 0; pass < 3; ++pass) {
-        std::uint32_t state = seeds[pass];
-        for (std::size_t i = start; i < bytes.size(); i += strides[pass]) {
-            state = state * 214013u + 2531011u;
-            bytes[i] ^= static_cast<std::uint8_t>((((state >> 16) & 0x7FFF) & 0xFF000) >> 12);
         }
     }
 }
@@ -109,7 +97,7 @@ void BM_SaveAndLoadFullState(benchmark::State& state)
         [&] {
             DataFileCodec(ours, 20, static_cast<std::int64_t>(ours.size()), 3, seeds, kCodecScramble, nullptr);
         },
-        [&] { SerialUnscramble(serial, 20, seeds); },
+        [&] { testing_support::ReferenceScramble(serial, 20, seeds); },
         [&] {
             std::memcpy(copy.data(), file.data(), file.size());
             benchmark::ClobberMemory();

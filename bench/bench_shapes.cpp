@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/interleaved.h"
+#include "bench/pixman_images.h"
 #include "media/image/memimg.h"
 #include "media/render/blend_tables.h"
 #include "media/render/rotated_blit.h"
@@ -101,7 +102,7 @@ struct Scene {
     std::vector<Line> lines;
     double pixels = 0;
     std::function<void()> ours, peer, bilinear;
-    std::vector<pixman_image_t*> owned;
+    bench::PixmanImages images;
 
     explicit Scene(const Case& c)
     {
@@ -111,9 +112,7 @@ struct Scene {
         std::memset(target.pixels, 0x40, std::size_t(target.pitch) * kHeight);
         inputs.drawArea = Rect{0, 0, kWidth, kHeight};
         const pixman_format_code_t format = c.layout == 1 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
-        pixman_image_t* dst = Keep(pixman_image_create_bits(format, kWidth, kHeight,
-                                                            reinterpret_cast<std::uint32_t*>(target.pixels),
-                                                            target.pitch));
+        pixman_image_t* dst = images.View(target, format);
         switch (c.kind) {
         case Kind::kFill: {
             pixels = double{kWidth} * kHeight;
@@ -133,7 +132,7 @@ struct Scene {
                 const pixman_color_t solid{std::uint16_t(0xC0C0 * std::uint32_t(a) / 0xFFFF),
                                            std::uint16_t(0x8080 * std::uint32_t(a) / 0xFFFF),
                                            std::uint16_t(0x4040 * std::uint32_t(a) / 0xFFFF), a};
-                pixman_image_t* src = Keep(pixman_image_create_solid_fill(&solid));
+                pixman_image_t* src = images.Keep(pixman_image_create_solid_fill(&solid));
                 const pixman_op_t op = c.mode == 1 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
                 peer = [dst, src, op] { pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight); };
             }
@@ -194,7 +193,7 @@ struct Scene {
                                      inputs);
             };
             argbPixels = std::move(argb);
-            pixman_image_t* src = Keep(pixman_image_create_bits(c.source == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8,
+            pixman_image_t* src = images.Keep(pixman_image_create_bits(c.source == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8,
                                                                 kSprite, kSprite, argbPixels.data(), kSprite * 4));
             // Target to source: turn back by the angle about the centre, divide by the scale.
             const double co = std::cos(kAngle), si = std::sin(kAngle);
@@ -223,15 +222,6 @@ struct Scene {
             break;
         }
         }
-    }
-    ~Scene()
-    {
-        for (pixman_image_t* image : owned) pixman_image_unref(image);
-    }
-    pixman_image_t* Keep(pixman_image_t* image)
-    {
-        owned.push_back(image);
-        return image;
     }
     std::vector<std::uint32_t> argbPixels;
 };

@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/pixman_images.h"
 #include "media/image/memimg.h"
 #include "media/render/blend_tables.h"
 #include "media/render/circle_kernel.h"
@@ -43,12 +44,6 @@ struct Circle {
     int x, y, r;
 };
 
-pixman_image_t* PixmanView(const MEMIMG& image, pixman_format_code_t format)
-{
-    return pixman_image_create_bits(format, image.width, image.height,
-                                    reinterpret_cast<std::uint32_t*>(image.pixels), image.pitch);
-}
-
 pixman_point_fixed_t Point(int x, int y)
 {
     // Pixel centres of our kernel sit at whole coordinates plus one half.
@@ -67,7 +62,7 @@ struct Scene {
     double pixels = 0;   // pixels drawn by one round
     std::function<void()> ours, pixman;
     std::function<void()> pixmanUnion;   // flat: all triangles in one call, their union composited once
-    std::vector<pixman_image_t*> owned;
+    bench::PixmanImages images;
 
     explicit Scene(int id)
     {
@@ -136,22 +131,13 @@ struct Scene {
         }
         Choose(id);
     }
-    ~Scene()
-    {
-        for (pixman_image_t* image : owned) pixman_image_unref(image);
-    }
-    pixman_image_t* Keep(pixman_image_t* image)
-    {
-        owned.push_back(image);
-        return image;
-    }
 
     void Choose(int id)
     {
-        pixman_image_t* dst = Keep(PixmanView(target, PIXMAN_x8r8g8b8));
+        pixman_image_t* dst = images.View(target, PIXMAN_x8r8g8b8);
         const pixman_color_t red{0xFFFF, 0, 0, 0xFFFF};
-        pixman_image_t* solid = Keep(pixman_image_create_solid_fill(&red));
-        pixman_image_t* tex = Keep(PixmanView(texture, PIXMAN_x8r8g8b8));
+        pixman_image_t* solid = images.Keep(pixman_image_create_solid_fill(&red));
+        pixman_image_t* tex = images.View(texture, PIXMAN_x8r8g8b8);
         pixman_image_set_filter(tex, PIXMAN_FILTER_NEAREST, nullptr, 0);
         auto flatPixman = [this, dst, solid] {
             // One call per triangle, as our kernel draws them: one call for all would composite

@@ -2,7 +2,10 @@
 #include "bench/demo_session.h"
 
 #include "engine/game/database_start.h"
+#include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
+#include "engine/game/main_loop.h"
+#include "engine/game/program_end.h"
 #include "engine/game/settings_file.h"
 #include "media/library/driver_choice.h"
 #include "media/media.h"
@@ -62,6 +65,45 @@ DemoSession::~DemoSession()
     std::filesystem::current_path(before_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
+}
+
+NoWaitDemo::NoWaitDemo(const char* folderName, bool withGreeting)
+    : NoWaitDemo(folderName, GreetingOptions(withGreeting))
+{
+}
+
+NoWaitDemo::NoWaitDemo(const char* folderName, const toolkit::DemoGameOptions& options)
+    : session_(folderName, options)
+{
+    if (!session_.Ok()) {
+        return;
+    }
+    scene_.clock = &clock_;
+    SetFirstCycle(true);
+    BeginGameCycle(scene_);
+}
+
+NoWaitDemo::~NoWaitDemo()
+{
+    EndAfterPasses(0);
+}
+
+void NoWaitDemo::Run(std::int64_t passes)
+{
+    EndAfterPasses(passes);
+    RunMainLoop(scene_);
+}
+
+void NoWaitDemo::Passes(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Run(1);
+    }
+}
+
+std::uint32_t NoWaitDemo::NoWaitTime::Now()
+{
+    return GetSystemMilliseconds();
 }
 
 }  // namespace bench_support

@@ -94,14 +94,7 @@ int CheckRoundTrip(const std::uint8_t* data, std::size_t size, Parse parse, Writ
     return 0;
 }
 
-// Data-file options with seeds 0, 0, 0: the body is stored unscrambled, so the fuzzer sees its
-// structure.
-inline toolkit::DataFileSeeds PlainSeeds()
-{
-    toolkit::DataFileSeeds plain;
-    plain.seeds = {0, 0, 0};
-    return plain;
-}
+using toolkit::PlainSeeds;
 
 // The main of a seed program: writes `files` as seed0, seed1, ... into the folder given as the
 // first argument. Returns the program's exit status.

@@ -64,6 +64,19 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end)
     });
 }
 
+FileWriteOutcome OutcomeOf(platform::ReplaceOutcome outcome)
+{
+    switch (outcome) {
+    case platform::ReplaceOutcome::kReplaced:
+        return FileWriteOutcome::kWritten;
+    case platform::ReplaceOutcome::kDeviceFull:
+        return FileWriteOutcome::kDeviceFull;
+    case platform::ReplaceOutcome::kFailed:
+        break;
+    }
+    return FileWriteOutcome::kFailed;
+}
+
 }  // namespace
 
 void ShowMessageBox(std::string_view textSjis, std::string_view captionSjis)
@@ -110,15 +123,7 @@ bool WriteFileReplacing(std::string_view windowsPath, std::span<const std::uint8
 
 FileWriteOutcome WriteFileReplacingOutcome(std::string_view windowsPath, std::span<const std::uint8_t> bytes)
 {
-    switch (platform::ReplaceFileContentsReporting(windowsPath, bytes)) {
-    case platform::ReplaceOutcome::kReplaced:
-        return FileWriteOutcome::kWritten;
-    case platform::ReplaceOutcome::kDeviceFull:
-        return FileWriteOutcome::kDeviceFull;
-    case platform::ReplaceOutcome::kFailed:
-        break;
-    }
-    return FileWriteOutcome::kFailed;
+    return OutcomeOf(platform::ReplaceFileContentsReporting(windowsPath, bytes));
 }
 
 bool MakeFolder(std::string_view windowsPath)
@@ -144,15 +149,7 @@ bool DeleteFile(std::string_view windowsPath)
 
 FileWriteOutcome CopyFileReplacing(std::string_view sourcePath, std::string_view targetPath)
 {
-    switch (platform::ReplaceFileWithCopy(sourcePath, targetPath)) {
-    case platform::ReplaceOutcome::kReplaced:
-        return FileWriteOutcome::kWritten;
-    case platform::ReplaceOutcome::kDeviceFull:
-        return FileWriteOutcome::kDeviceFull;
-    case platform::ReplaceOutcome::kFailed:
-        break;
-    }
-    return FileWriteOutcome::kFailed;
+    return OutcomeOf(platform::ReplaceFileWithCopy(sourcePath, targetPath));
 }
 
 std::optional<std::string> MakeUniqueFolder(std::string_view parentPath, std::string_view prefix)

@@ -60,14 +60,17 @@ void RunHeroControl()
 {
     GameSystem& game = GetGameSystem();
     game.transitionHolds = game.transitionActive != 0 && game.transitionStarted != 0 ? 1 : 0;
-    const InputState& input = GetInputState();
+    UpdateHeroControl(GetCurrentMap(), GetHero(), HeroControlInputOf(GetInputState()), Session().heroControl);
+}
+
+HeroControlInput HeroControlInputOf(const InputState& input)
+{
     HeroControlInput control;
     control.decideHeld = input.decideHeld != 0;
     control.mouseLeft = input.mouseLeft != 0;
     control.mouseDX = input.mouseDX;
     control.mouseDY = input.mouseDY;
     control.dir8 = input.dir8;
-    // The right button's press (X included) confirms the event the hero is locked on to.
     control.confirmPressed = input.mouseRightPressed != 0;
-    UpdateHeroControl(GetCurrentMap(), GetHero(), control, Session().heroControl);
+    return control;
 }

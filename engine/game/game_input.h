@@ -4,5 +4,12 @@
 // input, run by the frame.
 #pragma once
 
+class InputState;
+struct HeroControlInput;
+
 void UpdateGameInput();
 void RunHeroControl();
+// What the hero control reads of the frame's input: the decide input and the left button held,
+// the pointer's movement, the eight-direction code, and the right button's press (X included),
+// which confirms the event the hero is locked on to.
+HeroControlInput HeroControlInputOf(const InputState& input);

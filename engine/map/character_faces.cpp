@@ -6,6 +6,7 @@
 #include "engine/data/random_next.h"
 #include "engine/map/current_map.h"
 #include "engine/map/hero.h"
+#include "engine/map/map_arithmetic.h"
 #include "engine/map/map_character.h"
 
 namespace {
@@ -32,11 +33,6 @@ void FaceDiagonal(MapCharacter& character, std::int32_t diagonal, std::int32_t s
     } else {
         Face(character, vertical);
     }
-}
-
-std::int64_t Abs64(std::int64_t v)
-{
-    return v < 0 ? -v : v;
 }
 
 }  // namespace
@@ -165,16 +161,11 @@ void FaceRandom(const CurrentMap& map, MapCharacter& character)
 
 void FaceHero(const CurrentMap& map, MapCharacter& character)
 {
-    const Hero* hero = map.links.hero;
-    if (hero == nullptr) {
+    const std::optional<HeroOffset> offset = OffsetFromHero(map, character);
+    if (!offset.has_value() || (offset->x == 0 && offset->y == 0)) {
         return;
     }
-    // Cells may come from scripts: the differences are taken in 64 bits.
-    const std::int64_t hx = static_cast<std::int64_t>(character.cellX) - hero->cellX;
-    const std::int64_t hy = static_cast<std::int64_t>(character.cellY) - hero->cellY;
-    if (hx == 0 && hy == 0) {
-        return;
-    }
+    const auto [hx, hy] = *offset;
     const std::int64_t ax = Abs64(hx);
     const std::int64_t ay = Abs64(hy);
     if (ax >= 1 && ay >= 1 && 3 * ax >= ay && ax <= 3 * ay) {
@@ -193,12 +184,11 @@ void FaceHero(const CurrentMap& map, MapCharacter& character)
 
 void FaceAwayFromHero(const CurrentMap& map, MapCharacter& character)
 {
-    const Hero* hero = map.links.hero;
-    if (hero == nullptr) {
+    const std::optional<HeroOffset> offset = OffsetFromHero(map, character);
+    if (!offset.has_value()) {
         return;
     }
-    const std::int64_t hx = static_cast<std::int64_t>(character.cellX) - hero->cellX;
-    const std::int64_t hy = static_cast<std::int64_t>(character.cellY) - hero->cellY;
+    const auto [hx, hy] = *offset;
     if (Abs64(hx) <= Abs64(hy)) {
         hy <= 0 ? FaceUp(character) : FaceDown(character);
     } else {

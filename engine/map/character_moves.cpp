@@ -35,11 +35,6 @@ std::int32_t QueryCell(std::int64_t v, bool loop, std::int64_t length)
     return Saturate32(v);
 }
 
-std::int64_t Abs64(std::int64_t v)
-{
-    return v < 0 ? -v : v;
-}
-
 bool IsCharacter(const MapCharacter* a, const MapCharacter& b)
 {
     return a == &b;
@@ -288,15 +283,11 @@ void StepRandom(CurrentMap& map, MapCharacter& character)
 
 void StepTowardHero(CurrentMap& map, MapCharacter& character)
 {
-    const Hero* hero = map.links.hero;
-    if (hero == nullptr) {
+    const std::optional<HeroOffset> offset = OffsetFromHero(map, character);
+    if (!offset.has_value() || (offset->x == 0 && offset->y == 0)) {
         return;
     }
-    const std::int64_t hx = static_cast<std::int64_t>(character.cellX) - hero->cellX;
-    const std::int64_t hy = static_cast<std::int64_t>(character.cellY) - hero->cellY;
-    if (hx == 0 && hy == 0) {
-        return;
-    }
+    const auto [hx, hy] = *offset;
     if (map.links.settings.moveDirections != 8) {
         StepFourWays(map, character, hx, hy, true);
         return;
@@ -315,16 +306,11 @@ void StepTowardHero(CurrentMap& map, MapCharacter& character)
 
 void StepAwayFromHero(CurrentMap& map, MapCharacter& character)
 {
-    const Hero* hero = map.links.hero;
-    if (hero == nullptr) {
+    const std::optional<HeroOffset> offset = OffsetFromHero(map, character);
+    if (!offset.has_value() || (offset->x == 0 && offset->y == 0)) {
         return;
     }
-    const std::int64_t hx = static_cast<std::int64_t>(character.cellX) - hero->cellX;
-    const std::int64_t hy = static_cast<std::int64_t>(character.cellY) - hero->cellY;
-    if (hx == 0 && hy == 0) {
-        return;
-    }
-    StepFourWays(map, character, hx, hy, false);
+    StepFourWays(map, character, offset->x, offset->y, false);
 }
 
 void StepForward(CurrentMap& map, MapCharacter& character)
@@ -387,11 +373,8 @@ void MoveRandomly(CurrentMap& map, MapCharacter& character)
 
 void MoveTowardHeroLoosely(CurrentMap& map, MapCharacter& character)
 {
-    const Hero* hero = map.links.hero;
-    if (hero != nullptr) {
-        const std::int64_t hx = static_cast<std::int64_t>(character.cellX) - hero->cellX;
-        const std::int64_t hy = static_cast<std::int64_t>(character.cellY) - hero->cellY;
-        if (Abs64(hx) + Abs64(hy) < 20) {
+    if (const std::optional<HeroOffset> offset = OffsetFromHero(map, character); offset.has_value()) {
+        if (Abs64(offset->x) + Abs64(offset->y) < 20) {
             const std::uint32_t r = RandomNext(kRandomStep) % 6u;
             if (r < 4) {
                 StepTowardHero(map, character);

@@ -159,6 +159,16 @@ void ResetFollowers(Hero& hero)
     hero.trailList.assign(kHeroTrailLength, 0);
 }
 
+std::optional<HeroOffset> OffsetFromHero(const CurrentMap& map, const MapCharacter& character)
+{
+    const Hero* hero = map.links.hero;
+    if (hero == nullptr) {
+        return std::nullopt;
+    }
+    return HeroOffset{static_cast<std::int64_t>(character.cellX) - hero->cellX,
+                      static_cast<std::int64_t>(character.cellY) - hero->cellY};
+}
+
 bool CanHeroMoveFrom(const CurrentMap& map, const MapCharacter& character, std::int64_t x, std::int64_t y,
                      std::int32_t d, bool dragging)
 {

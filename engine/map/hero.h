@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/map/map_character.h"
@@ -48,6 +49,15 @@ void ScrollToHero(CurrentMap& map, Hero& hero, std::int32_t x, std::int32_t y);
 // The party's reset: every follower on the hero's cell and position, and a trail of 100 empty
 // steps.
 void ResetFollowers(Hero& hero);
+
+// Where a character stands seen from the hero: its cell less the hero's, in 64 bits (cells may
+// come from scripts).
+struct HeroOffset {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+// The offset of `character` from the map's hero; none when the map has no hero.
+std::optional<HeroOffset> OffsetFromHero(const CurrentMap& map, const MapCharacter& character);
 
 // Whether the hero (or a follower) may step from (x, y) in numpad direction d: a follower
 // always; never outside the map; always while the left mouse button is held (`dragging`);

@@ -38,11 +38,6 @@ constexpr std::int64_t kSparkCycle = 30;
 constexpr std::int32_t kEventChargePerFrame = 500;
 constexpr std::int64_t kAfterimages = 20;
 
-std::int64_t Abs64(std::int64_t v)
-{
-    return v < 0 ? -v : v;
-}
-
 void AddSaturated(std::int32_t& value, std::int64_t add)
 {
     value = Saturate32(static_cast<std::int64_t>(value) + add);

@@ -1,5 +1,5 @@
 // Small integer helpers of the map's arithmetic on values from files and scripts: Euclidean
-// wrap-around, saturation and wrapping into the 32-bit range.
+// wrap-around, the absolute value, saturation and wrapping into the 32-bit range.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,12 @@ inline std::int64_t WrapCell(std::int64_t v, std::int64_t n)
     }
     const std::int64_t r = v % n;
     return r < 0 ? r + n : r;
+}
+
+// |v|, for values far inside the 64-bit range (differences of 32-bit cells and pulls).
+inline std::int64_t Abs64(std::int64_t v)
+{
+    return v < 0 ? -v : v;
 }
 
 // v held in the 32-bit range.

@@ -16,11 +16,6 @@ constexpr std::int32_t kMarkFirst = 2000000, kMarkEnd = 3000000;
 constexpr std::int32_t kLifetime = 30;
 constexpr std::int64_t kReachedDistance = 32;
 
-std::int64_t Abs64(std::int64_t v)
-{
-    return v < 0 ? -v : v;
-}
-
 std::int64_t SystemValue(const CurrentMap& map, std::int32_t n)
 {
     return map.links.variables.GetVariable(9000000 + n);

@@ -64,6 +64,18 @@ BufferMixer::Voice* BufferMixer::Find(int id)
     return voices_[static_cast<std::size_t>(id)].get();
 }
 
+int BufferMixer::Place(std::unique_ptr<Voice> voice)
+{
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i] == nullptr) {
+            voices_[i] = std::move(voice);
+            return static_cast<int>(i);
+        }
+    }
+    voices_.push_back(std::move(voice));
+    return static_cast<int>(voices_.size() - 1);
+}
+
 int BufferMixer::Create(const WaveFormat& format, std::uint32_t bytes)
 {
     if (!IsPlayablePcm(format) || bytes < format.blockAlign) {
@@ -80,14 +92,7 @@ int BufferMixer::Create(const WaveFormat& format, std::uint32_t bytes)
     voice->frames = bytes / format.blockAlign;
     voice->frequency = format.samplesPerSec;
     std::lock_guard<std::mutex> hold(guard_);
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        if (voices_[i] == nullptr) {
-            voices_[i] = std::move(voice);
-            return static_cast<int>(i);
-        }
-    }
-    voices_.push_back(std::move(voice));
-    return static_cast<int>(voices_.size() - 1);
+    return Place(std::move(voice));
 }
 
 int BufferMixer::Duplicate(int id)
@@ -102,14 +107,7 @@ int BufferMixer::Duplicate(int id)
     voice->format = source->format;
     voice->frames = source->frames;
     voice->frequency = source->format.samplesPerSec;
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        if (voices_[i] == nullptr) {
-            voices_[i] = std::move(voice);
-            return static_cast<int>(i);
-        }
-    }
-    voices_.push_back(std::move(voice));
-    return static_cast<int>(voices_.size() - 1);
+    return Place(std::move(voice));
 }
 
 int BufferMixer::Release(int id)

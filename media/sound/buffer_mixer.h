@@ -78,6 +78,8 @@ public:
 private:
     struct Voice;
     Voice* Find(int id);
+    // Puts `voice` into the first free slot (the lock held); its id.
+    int Place(std::unique_ptr<Voice> voice);
 
     std::mutex guard_;
     std::vector<std::unique_ptr<Voice>> voices_;

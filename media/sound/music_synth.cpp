@@ -1,7 +1,5 @@
-// FluidSynth behind the music.
+// FluidSynth behind the music, loaded when the synthesizer first starts.
 #include "media/sound/music_synth.h"
-
-#include "media/sound/fluidsynth_headers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +7,17 @@
 #include <mutex>
 #include <string>
 
+#include "media/core/log.h"
 #include "media/sound/buffer_mixer.h"
+#include "platform/midi/fluidsynth_functions.h"
+#include "platform/text/sjis_text.h"
 
 namespace {
 
 struct Synth {
+    // Set once FluidSynth is loaded; every object below comes from it.
+    const platform::midi::FluidSynthFunctions* fluid = nullptr;
+    bool missingLogged = false;  // the log has said FluidSynth cannot be loaded (never under the mixer's lock)
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::string soundFont;
@@ -163,7 +167,7 @@ void RenderMusic(void* /*context*/, std::int32_t* sum, int frameCount)
     }
     synth.left.resize(static_cast<std::size_t>(frameCount));
     synth.right.resize(static_cast<std::size_t>(frameCount));
-    fluid_synth_write_float(synth.synth, frameCount, synth.left.data(), 0, 1, synth.right.data(), 0, 1);
+    synth.fluid->fluid_synth_write_float(synth.synth, frameCount, synth.left.data(), 0, 1, synth.right.data(), 0, 1);
     const double scale = 32767.0 * synth.gain;
     for (int f = 0; f < frameCount; ++f) {
         sum[2 * f] += static_cast<std::int32_t>(std::lrint(synth.left[static_cast<std::size_t>(f)] * scale));
@@ -171,14 +175,14 @@ void RenderMusic(void* /*context*/, std::int32_t* sum, int frameCount)
     }
     // The end is the last event, not the player's own finish some seconds later; the notes'
     // release still sounds after it.
-    const bool done = fluid_player_get_status(synth.player) == FLUID_PLAYER_DONE;
-    const int total = fluid_player_get_total_ticks(synth.player);
-    const bool atEnd = total > 0 && fluid_player_get_current_tick(synth.player) >= total;
+    const bool done = synth.fluid->fluid_player_get_status(synth.player) == FLUID_PLAYER_DONE;
+    const int total = synth.fluid->fluid_player_get_total_ticks(synth.player);
+    const bool atEnd = total > 0 && synth.fluid->fluid_player_get_current_tick(synth.player) >= total;
     if (synth.looping && !done) {
         // Looping is ours: back to the start after the last event, never a retry of a file
         // the synthesizer could not take.
         if (atEnd) {
-            fluid_player_seek(synth.player, 0);
+            synth.fluid->fluid_player_seek(synth.player, 0);
         }
         return;
     }
@@ -195,12 +199,12 @@ void RenderMusic(void* /*context*/, std::int32_t* sum, int frameCount)
 void DropPlayer(Synth& synth)
 {
     if (synth.player != nullptr) {
-        fluid_player_stop(synth.player);
-        delete_fluid_player(synth.player);
+        synth.fluid->fluid_player_stop(synth.player);
+        synth.fluid->delete_fluid_player(synth.player);
         synth.player = nullptr;
     }
     if (synth.synth != nullptr) {
-        fluid_synth_system_reset(synth.synth);
+        synth.fluid->fluid_synth_system_reset(synth.synth);
     }
     synth.ended = false;
     synth.finished = false;
@@ -216,34 +220,48 @@ bool IsStandardMidiFile(const std::uint8_t* bytes, std::size_t size)
 bool StartMusicSynth(const char* soundFontPath)
 {
     Synth& synth = TheSynth();
+    // Loaded outside the mixer's lock: the sound goes on playing meanwhile.
+    std::string missing;
+    const platform::midi::FluidSynthFunctions* fluid = platform::midi::LoadFluidSynth(&missing);
+    if (fluid == nullptr) {
+        // MIDI stays silent, as without the soundfont; the log says why once.
+        if (!synth.missingLogged) {
+            synth.missingLogged = true;
+            // The loader's words come in the machine's UTF-8.
+            OutputLogText(SJIS_TEXT("MIDI の演奏に使うライブラリを読み込めませんでした: ") +
+                          platform::Utf8ToSjis(missing).value_or(missing) + "\n");
+        }
+        return false;
+    }
     std::lock_guard<std::mutex> hold(TheBufferMixer().Guard());
+    synth.fluid = fluid;
     const std::string path = soundFontPath != nullptr ? soundFontPath : kDefaultSoundFont;
     if (synth.synth != nullptr && synth.soundFont == path) {
         return true;
     }
     DropPlayer(synth);
     if (synth.synth != nullptr) {
-        delete_fluid_synth(synth.synth);
+        synth.fluid->delete_fluid_synth(synth.synth);
         synth.synth = nullptr;
     }
     if (synth.settings == nullptr) {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
-            fluid_set_log_function(level, nullptr, nullptr);
+            synth.fluid->fluid_set_log_function(level, nullptr, nullptr);
         }
-        synth.settings = new_fluid_settings();
+        synth.settings = synth.fluid->new_fluid_settings();
         if (synth.settings == nullptr) {
             return false;
         }
-        fluid_settings_setnum(synth.settings, "synth.sample-rate", kMixOutputRate);
-        fluid_settings_setstr(synth.settings, "player.timing-source", "sample");
-        fluid_settings_setint(synth.settings, "synth.threadsafe-api", 0);
+        synth.fluid->fluid_settings_setnum(synth.settings, "synth.sample-rate", kMixOutputRate);
+        synth.fluid->fluid_settings_setstr(synth.settings, "player.timing-source", "sample");
+        synth.fluid->fluid_settings_setint(synth.settings, "synth.threadsafe-api", 0);
     }
-    synth.synth = new_fluid_synth(synth.settings);
+    synth.synth = synth.fluid->new_fluid_synth(synth.settings);
     if (synth.synth == nullptr) {
         return false;
     }
-    if (fluid_synth_sfload(synth.synth, path.c_str(), 1) == FLUID_FAILED) {
-        delete_fluid_synth(synth.synth);
+    if (synth.fluid->fluid_synth_sfload(synth.synth, path.c_str(), 1) == FLUID_FAILED) {
+        synth.fluid->delete_fluid_synth(synth.synth);
         synth.synth = nullptr;
         synth.soundFont.clear();
         return false;
@@ -263,20 +281,20 @@ bool PlayMusicSynth(const std::vector<std::uint8_t>& midi, bool loop, void (*onE
     }
     // A piece of no length played for ever would loop without end inside one render.
     loop = loop && ticks > 0;
-    synth.player = new_fluid_player(synth.synth);
+    synth.player = synth.fluid->new_fluid_player(synth.synth);
     if (synth.player == nullptr) {
         return false;
     }
-    if (fluid_player_add_mem(synth.player, midi.data(), midi.size()) != FLUID_OK) {
+    if (synth.fluid->fluid_player_add_mem(synth.player, midi.data(), midi.size()) != FLUID_OK) {
         DropPlayer(synth);
         return false;
     }
-    fluid_player_set_loop(synth.player, 1);
+    synth.fluid->fluid_player_set_loop(synth.player, 1);
     synth.looping = loop;
     synth.onEnd = onEnd;
     synth.token = token;
     synth.ended = false;
-    if (fluid_player_play(synth.player) != FLUID_OK) {
+    if (synth.fluid->fluid_player_play(synth.player) != FLUID_OK) {
         DropPlayer(synth);
         return false;
     }

@@ -20,17 +20,8 @@
 #include <utility>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include "platform/clock/clock.h"
+#include "platform/movie/ffmpeg_functions.h"
 #include "platform/paths/windows_paths.h"
 
 namespace platform::movie {
@@ -124,6 +115,7 @@ AVPixelFormat PixelFormatOf(const FrameLayout& layout)
 
 class FfmpegMovieStream final : public MovieStream {
 public:
+    explicit FfmpegMovieStream(const FfmpegFunctions& functions) : ff_(functions) {}
     ~FfmpegMovieStream() override;
     bool OpenFile(const std::string& path, OpenFailure* failure);
     void StartThread() { thread_ = std::thread([this] { ThreadMain(); }); }
@@ -172,6 +164,7 @@ private:
     void Complete(std::int32_t result);
     void ThreadMain();
 
+    const FfmpegFunctions& ff_;
     MovieInfo info_;
     // Decoder-thread state (and the opening thread's before the thread starts).
     AVFormatContext* format_ = nullptr;
@@ -252,16 +245,16 @@ FfmpegMovieStream::~FfmpegMovieStream()
     if (thread_.joinable()) {
         thread_.join();
     }
-    sws_freeContext(scaler_);
-    swr_free(&resampler_);
-    av_channel_layout_uninit(&resamplerLayout_);
-    av_frame_free(&lookahead_);
-    av_frame_free(&candidate_);
-    av_frame_free(&audioFrame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&video_);
-    avcodec_free_context(&audio_);
-    avformat_close_input(&format_);
+    ff_.sws_freeContext(scaler_);
+    ff_.swr_free(&resampler_);
+    ff_.av_channel_layout_uninit(&resamplerLayout_);
+    ff_.av_frame_free(&lookahead_);
+    ff_.av_frame_free(&candidate_);
+    ff_.av_frame_free(&audioFrame_);
+    ff_.av_packet_free(&packet_);
+    ff_.avcodec_free_context(&video_);
+    ff_.avcodec_free_context(&audio_);
+    ff_.avformat_close_input(&format_);
 }
 
 int FfmpegMovieStream::Interrupt(void* self)
@@ -274,7 +267,7 @@ int FfmpegMovieStream::Interrupt(void* self)
 bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
 {
     *failure = OpenFailure::CannotOpen;
-    format_ = avformat_alloc_context();
+    format_ = ff_.avformat_alloc_context();
     if (format_ == nullptr) {
         return false;
     }
@@ -282,23 +275,23 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
     format_->interrupt_callback.opaque = this;
     readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kMovieContainers, 0);
-    av_dict_set(&options, "probesize", kProbeBytes, 0);
-    av_dict_set(&options, "analyzeduration", kAnalyseMicroseconds, 0);
-    av_dict_set(&options, "max_streams", "64", 0);
-    const int opened = avformat_open_input(&format_, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    ff_.av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ff_.av_dict_set(&options, "format_whitelist", kMovieContainers, 0);
+    ff_.av_dict_set(&options, "probesize", kProbeBytes, 0);
+    ff_.av_dict_set(&options, "analyzeduration", kAnalyseMicroseconds, 0);
+    ff_.av_dict_set(&options, "max_streams", "64", 0);
+    const int opened = ff_.avformat_open_input(&format_, path.c_str(), nullptr, &options);
+    ff_.av_dict_free(&options);
     if (opened < 0) {
         format_ = nullptr;  // freed by the failed open
         return false;
     }
     readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
-    if (avformat_find_stream_info(format_, nullptr) < 0) {
+    if (ff_.avformat_find_stream_info(format_, nullptr) < 0) {
         return false;
     }
     const AVCodec* codec = nullptr;
-    videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    videoIndex_ = ff_.av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (videoIndex_ == AVERROR_STREAM_NOT_FOUND) {
         *failure = OpenFailure::NoVideoStream;
         return false;
@@ -322,28 +315,28 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
     info_.width = parameters->width;
     info_.height = parameters->height;
     *failure = OpenFailure::CannotDecode;
-    video_ = avcodec_alloc_context3(codec);
-    if (video_ == nullptr || avcodec_parameters_to_context(video_, parameters) < 0) {
+    video_ = ff_.avcodec_alloc_context3(codec);
+    if (video_ == nullptr || ff_.avcodec_parameters_to_context(video_, parameters) < 0) {
         return false;
     }
     video_->thread_count = 1;
     // The decoder's own frames are held to the same bound, whatever later headers claim.
     video_->max_pixels = std::int64_t{kMaxFrameSide} * kMaxFrameSide;
-    if (avcodec_open2(video_, codec, nullptr) < 0) {
+    if (ff_.avcodec_open2(video_, codec, nullptr) < 0) {
         return false;
     }
     AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate
                                                                                           : stream->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
-        info_.timePerFrame = av_rescale(10000000, rate.den, rate.num);
+        info_.timePerFrame = ff_.av_rescale(10000000, rate.den, rate.num);
     }
     if (format_->duration > 0) {
-        info_.duration = av_rescale(format_->duration, 10000000, AV_TIME_BASE);
+        info_.duration = ff_.av_rescale(format_->duration, 10000000, AV_TIME_BASE);
     }
-    packet_ = av_packet_alloc();
-    lookahead_ = av_frame_alloc();
-    candidate_ = av_frame_alloc();
-    audioFrame_ = av_frame_alloc();
+    packet_ = ff_.av_packet_alloc();
+    lookahead_ = ff_.av_frame_alloc();
+    candidate_ = ff_.av_frame_alloc();
+    audioFrame_ = ff_.av_frame_alloc();
     if (packet_ == nullptr || lookahead_ == nullptr || candidate_ == nullptr || audioFrame_ == nullptr) {
         return false;
     }
@@ -367,23 +360,24 @@ bool FfmpegMovieStream::OpenFile(const std::string& path, OpenFailure* failure)
 bool FfmpegMovieStream::OpenAudio()
 {
     const AVCodec* codec = nullptr;
-    audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &codec, 0);
+    audioIndex_ = ff_.av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &codec, 0);
     if (audioIndex_ < 0 || codec == nullptr) {
         audioIndex_ = -1;
         return false;
     }
     const AVCodecParameters* parameters = format_->streams[audioIndex_]->codecpar;
-    audio_ = avcodec_alloc_context3(codec);
-    if (audio_ == nullptr || avcodec_parameters_to_context(audio_, parameters) < 0 ||
-        avcodec_open2(audio_, codec, nullptr) < 0 || audio_->sample_rate <= 0 || audio_->ch_layout.nb_channels <= 0) {
-        avcodec_free_context(&audio_);
+    audio_ = ff_.avcodec_alloc_context3(codec);
+    if (audio_ == nullptr || ff_.avcodec_parameters_to_context(audio_, parameters) < 0 ||
+        ff_.avcodec_open2(audio_, codec, nullptr) < 0 || audio_->sample_rate <= 0 ||
+        audio_->ch_layout.nb_channels <= 0) {
+        ff_.avcodec_free_context(&audio_);
         audioIndex_ = -1;
         return false;
     }
     info_.audioRate = std::clamp(audio_->sample_rate, 8000, 48000);
     info_.audioChannels = std::min(audio_->ch_layout.nb_channels, 2);
     if (!MakeResampler(audio_->ch_layout, audio_->sample_fmt, audio_->sample_rate)) {
-        avcodec_free_context(&audio_);
+        ff_.avcodec_free_context(&audio_);
         audioIndex_ = -1;
         return false;
     }
@@ -392,8 +386,8 @@ bool FfmpegMovieStream::OpenAudio()
 
 bool FfmpegMovieStream::MakeResampler(const AVChannelLayout& layout, int format, int rate)
 {
-    swr_free(&resampler_);
-    av_channel_layout_uninit(&resamplerLayout_);
+    ff_.swr_free(&resampler_);
+    ff_.av_channel_layout_uninit(&resamplerLayout_);
     resamplerFormat_ = -1;
     resamplerRate_ = 0;
     if (rate <= 0 || layout.nb_channels <= 0) {
@@ -401,15 +395,15 @@ bool FfmpegMovieStream::MakeResampler(const AVChannelLayout& layout, int format,
     }
     // The output stays what Info() promised whatever the input turns into.
     AVChannelLayout out{};
-    av_channel_layout_default(&out, info_.audioChannels);
+    ff_.av_channel_layout_default(&out, info_.audioChannels);
     // This FFmpeg's declaration takes the input layout without const; it only reads it.
-    const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, info_.audioRate,
-                                         const_cast<AVChannelLayout*>(&layout), static_cast<AVSampleFormat>(format), rate,
-                                         0, nullptr);
-    av_channel_layout_uninit(&out);
-    if (made < 0 || swr_init(resampler_) < 0 || av_channel_layout_copy(&resamplerLayout_, &layout) < 0) {
-        swr_free(&resampler_);
-        av_channel_layout_uninit(&resamplerLayout_);
+    const int made = ff_.swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, info_.audioRate,
+                                             const_cast<AVChannelLayout*>(&layout), static_cast<AVSampleFormat>(format),
+                                             rate, 0, nullptr);
+    ff_.av_channel_layout_uninit(&out);
+    if (made < 0 || ff_.swr_init(resampler_) < 0 || ff_.av_channel_layout_copy(&resamplerLayout_, &layout) < 0) {
+        ff_.swr_free(&resampler_);
+        ff_.av_channel_layout_uninit(&resamplerLayout_);
         return false;
     }
     resamplerFormat_ = format;
@@ -591,7 +585,7 @@ std::int64_t FfmpegMovieStream::TimeOf(const AVFrame* frame)
         originPts_ = pts;
     }
     const AVRational base = format_->streams[videoIndex_]->time_base;
-    return av_rescale_q(pts - originPts_, base, AVRational{1, 10000000});
+    return ff_.av_rescale_q(pts - originPts_, base, AVRational{1, 10000000});
 }
 
 FfmpegMovieStream::Decoded FfmpegMovieStream::DecodeNext(AVFrame* into)
@@ -601,7 +595,7 @@ FfmpegMovieStream::Decoded FfmpegMovieStream::DecodeNext(AVFrame* into)
         if (stopping_.load()) {
             return Decoded::Failed;
         }
-        const int received = avcodec_receive_frame(video_, into);
+        const int received = ff_.avcodec_receive_frame(video_, into);
         if (received == 0) {
             ++framesDecoded_;
             return Decoded::Frame;
@@ -619,20 +613,20 @@ FfmpegMovieStream::Decoded FfmpegMovieStream::DecodeNext(AVFrame* into)
             return Decoded::End;
         }
         readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
-        const int read = av_read_frame(format_, packet_);
+        const int read = ff_.av_read_frame(format_, packet_);
         if (read < 0) {
             // The end of the file (or a read that failed): drain what the decoder still holds.
             demuxEnded_ = true;
-            avcodec_send_packet(video_, nullptr);
+            ff_.avcodec_send_packet(video_, nullptr);
             if (audio_ != nullptr) {
                 DecodeAudio(nullptr);
             }
             continue;
         }
         if (packet_->stream_index == videoIndex_) {
-            const int sent = avcodec_send_packet(video_, packet_);
+            const int sent = ff_.avcodec_send_packet(video_, packet_);
             if (sent < 0 && sent != AVERROR(EAGAIN) && ++badPackets > kMaxBadPacketsInARow) {
-                av_packet_unref(packet_);
+                ff_.av_packet_unref(packet_);
                 return Decoded::Failed;
             }
             if (sent == 0) {
@@ -641,36 +635,37 @@ FfmpegMovieStream::Decoded FfmpegMovieStream::DecodeNext(AVFrame* into)
         } else if (packet_->stream_index == audioIndex_) {
             DecodeAudio(packet_);
         }
-        av_packet_unref(packet_);
+        ff_.av_packet_unref(packet_);
     }
 }
 
 void FfmpegMovieStream::DecodeAudio(const AVPacket* packet)
 {
-    if (avcodec_send_packet(audio_, packet) < 0) {
+    if (ff_.avcodec_send_packet(audio_, packet) < 0) {
         return;
     }
     const std::size_t frameBytes = static_cast<std::size_t>(info_.audioChannels) * 2;
     const std::size_t limit = static_cast<std::size_t>(info_.audioRate) * frameBytes * kAudioSecondsAhead;
-    while (avcodec_receive_frame(audio_, audioFrame_) == 0) {
+    while (ff_.avcodec_receive_frame(audio_, audioFrame_) == 0) {
         const bool fits = resampler_ != nullptr && audioFrame_->format == resamplerFormat_ &&
                           audioFrame_->sample_rate == resamplerRate_ &&
-                          av_channel_layout_compare(&audioFrame_->ch_layout, &resamplerLayout_) == 0;
+                          ff_.av_channel_layout_compare(&audioFrame_->ch_layout, &resamplerLayout_) == 0;
         // A frame no resampler can be made for is passed over.
         if (!fits && !MakeResampler(audioFrame_->ch_layout, audioFrame_->format, audioFrame_->sample_rate)) {
-            av_frame_unref(audioFrame_);
+            ff_.av_frame_unref(audioFrame_);
             continue;
         }
-        const int capacity = swr_get_out_samples(resampler_, audioFrame_->nb_samples);
+        const int capacity = ff_.swr_get_out_samples(resampler_, audioFrame_->nb_samples);
         if (capacity <= 0) {
-            av_frame_unref(audioFrame_);
+            ff_.av_frame_unref(audioFrame_);
             continue;
         }
         audioScratch_.resize(static_cast<std::size_t>(capacity) * frameBytes);
         std::uint8_t* out = audioScratch_.data();
-        const int made = swr_convert(resampler_, &out, capacity, const_cast<const std::uint8_t**>(audioFrame_->extended_data),
-                                     audioFrame_->nb_samples);
-        av_frame_unref(audioFrame_);
+        const int made = ff_.swr_convert(resampler_, &out, capacity,
+                                         const_cast<const std::uint8_t**>(audioFrame_->extended_data),
+                                         audioFrame_->nb_samples);
+        ff_.av_frame_unref(audioFrame_);
         if (made <= 0) {
             continue;
         }
@@ -689,15 +684,15 @@ void FfmpegMovieStream::DecodeAudio(const AVPacket* packet)
 bool FfmpegMovieStream::Convert(const AVFrame* frame, AVPixelFormat layout, std::int64_t pitch,
                                 FrameBuffer& pixels)
 {
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   info_.width, info_.height, layout, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    scaler_ = ff_.sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                       info_.width, info_.height, layout, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) {
         return false;
     }
     pixels.Resize(static_cast<std::size_t>(pitch * info_.height));
     std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
-    return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
+    return ff_.sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
 }
 
 void FfmpegMovieStream::DropReadyLocked()
@@ -787,8 +782,8 @@ void FfmpegMovieStream::DecodeAheadLocked(std::unique_lock<std::mutex>& lock)
         spare_.pop_back();
     }
     lock.unlock();
-    av_frame_unref(candidate_);
-    av_frame_move_ref(candidate_, lookahead_);
+    ff_.av_frame_unref(candidate_);
+    ff_.av_frame_move_ref(candidate_, lookahead_);
     const std::int64_t candidateTime = lookaheadTime_;
     const Decoded next = DecodeNext(lookahead_);
     haveLookahead_ = next == Decoded::Frame;
@@ -829,18 +824,18 @@ void FfmpegMovieStream::DecodeAheadLocked(std::unique_lock<std::mutex>& lock)
 
 void FfmpegMovieStream::SeekNow(std::int64_t time)
 {
-    const std::int64_t timestamp = av_rescale(time, AV_TIME_BASE, 10000000);
+    const std::int64_t timestamp = ff_.av_rescale(time, AV_TIME_BASE, 10000000);
     readDeadline_ = RealMicroseconds() + ReadTimeoutMicroseconds();
-    av_seek_frame(format_, -1, timestamp, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(video_);
+    ff_.av_seek_frame(format_, -1, timestamp, AVSEEK_FLAG_BACKWARD);
+    ff_.avcodec_flush_buffers(video_);
     if (audio_ != nullptr) {
-        avcodec_flush_buffers(audio_);
+        ff_.avcodec_flush_buffers(audio_);
         std::lock_guard<std::mutex> lock(audioMutex_);
         audioRing_.clear();
         audioEnded_ = false;
     }
     demuxEnded_ = false;
-    av_frame_unref(lookahead_);
+    ff_.av_frame_unref(lookahead_);
     const Decoded next = DecodeNext(lookahead_);
     haveLookahead_ = next == Decoded::Frame;
     if (haveLookahead_) {
@@ -906,10 +901,15 @@ std::unique_ptr<MovieStream> MovieStream::Open(std::string_view windowsPath, Ope
     if (!native) {
         return nullptr;
     }
+    // FFmpeg is loaded with the first movie; where it cannot be, no movie opens.
+    const FfmpegFunctions* ff = LoadFfmpeg(nullptr);
+    if (ff == nullptr) {
+        return nullptr;
+    }
     // FFmpeg's own messages would fill the terminal for every broken file; ours go to the log.
     static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    auto stream = std::make_unique<FfmpegMovieStream>();
+    std::call_once(quiet, [ff] { ff->av_log_set_level(AV_LOG_QUIET); });
+    auto stream = std::make_unique<FfmpegMovieStream>(*ff);
     if (!stream->OpenFile(*native, failure)) {
         return nullptr;
     }

@@ -22,7 +22,9 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window/native_window.h"
@@ -39,11 +41,21 @@ inline bool InContinuousIntegration()
     return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
 }
 
-// An X server of `width` x `height` in 24-bit colour for the object's life, on a display number
-// the server picks itself among the free ones (-displayfd), so servers started side by side, by
-// this run or another on the machine, never ask for the same one. No display when Xvfb or one
-// of `tools` (full paths) is missing (Missing() names it) or the server does not answer
-// (Failure() gives its own words).
+// The display numbers the tests' servers draw from.
+inline constexpr int kFirstDisplay = 100;
+inline constexpr int kLastDisplay = 29999;
+// How long a server that gave its display number has to take a connection.
+inline constexpr std::chrono::seconds kConnectionWait{10};
+
+// An X server of `width` x `height` in 24-bit colour for the object's life. Its display number
+// is drawn at random from a wide range, not the lowest free one: a number given up by one test's
+// server and taken at once by the next let the first test's program or tool, still closing,
+// connect to the new server, whose reset as that client left ended it ("Cannot write display
+// number"). A number in use makes the server end at once, and the next try draws another. The
+// server never resets (-noreset): a client that comes and goes leaves it as it was. It tells
+// through -displayfd when it takes connections. No display when Xvfb or one of `tools` (full
+// paths) is missing (Missing() names it) or the server does not answer (Failure() gives its own
+// words).
 class XServer {
 public:
     XServer(int width, int height, std::initializer_list<const char*> tools)
@@ -65,8 +77,10 @@ public:
         }
         ChildLaunch launch;
         const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        launch.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
-                            "-nolisten", "tcp"};
+        std::random_device seed;
+        const int drawn = std::uniform_int_distribution<int>(kFirstDisplay, kLastDisplay)(seed);
+        launch.arguments = {"/usr/bin/Xvfb", ":" + std::to_string(drawn), "-displayfd", std::to_string(fds[1]),
+                            "-screen", "0", size, "-nolisten", "tcp", "-noreset"};
         launch.keepDescriptor = fds[1];
         launch.errors = (folder_.Path() / "xvfb.txt").string();
         const bool started = server_.Start(launch);
@@ -117,6 +131,9 @@ public:
     // Why the server gave no display, empty when it did (or something is missing).
     const std::string& Failure() const { return failure_; }
     void AddFailure(const std::string& why) { failure_ += (failure_.empty() ? "" : "; ") + why; }
+    // Whether the server still runs; the end of what it wrote on its standard error.
+    bool Running() { return server_.Running(); }
+    std::string Said() const { return LastLines(folder_.Path() / "xvfb.txt"); }
     void SetFailure(const std::string& why) { failure_ = why; }
 
 private:
@@ -173,9 +190,18 @@ inline ::Display* StartXServer(std::optional<XServer>& server, int width, int he
             return nullptr;
         }
         if (server->Display().has_value()) {
-            x = XOpenDisplay(server->Display()->c_str());
+            // A server answers once it has given its number, but under load a connection has been
+            // refused for a moment (three tries in a row within a second and a half): it gets a
+            // few seconds while the server runs.
+            const auto deadline = std::chrono::steady_clock::now() + kConnectionWait;
+            while ((x = XOpenDisplay(server->Display()->c_str())) == nullptr && server->Running() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
             if (x == nullptr) {
-                server->AddFailure("Xvfb gave display " + *server->Display() + ", which did not take a connection");
+                server->AddFailure("Xvfb gave display " + *server->Display() + ", which took no connection in " +
+                                   std::to_string(kConnectionWait.count()) + " s" +
+                                   (server->Running() ? "" : " and ended") + "; it said:\n" + server->Said());
             }
         }
         if (x == nullptr) {

@@ -16,6 +16,14 @@ struct DataFileSeeds {
     std::uint32_t fillerSeed = 1;
 };
 
+// Seeds 0, 0, 0: the body is stored unscrambled, so a reader (or a fuzzer) meets its structure.
+inline DataFileSeeds PlainSeeds()
+{
+    DataFileSeeds plain;
+    plain.seeds = {0, 0, 0};
+    return plain;
+}
+
 // The whole file: header (10 or 20 bytes) and the body scrambled with the chosen seeds.
 std::vector<std::uint8_t> MakeDataFile(std::span<const std::uint8_t> body, int headerLength,
                                        const DataFileSeeds& seeds = {});

@@ -22,14 +22,7 @@ std::int32_t MixAngle(std::int32_t destination, std::int32_t start, std::int32_t
 void StartFromValuesNow(Picture& p)
 {
     if (p.framesLeft < 1) {
-        p.startX = p.x;
-        p.startY = p.y;
-        p.startCell = p.cell;
-        p.startAlpha = p.alpha;
-        p.startBlend = p.blend;
-        p.startScaleX = p.scaleX;
-        p.startScaleY = p.scaleY;
-        p.startAngle = p.angle;
+        StartValuesAtDestinations(p);
         for (int i = 0; i < 3; ++i) {
             p.startColour[i] = p.colour[i];
         }
@@ -65,12 +58,7 @@ void SetDestinations(Picture& p, const PictureValues& v, bool withAnchor)
 // A picture that had no image before starts at its destination (the position at the values given).
 void StartAtDestination(Picture& p, const PictureValues& v)
 {
-    p.startCell = p.cell;
-    p.startAlpha = p.alpha;
-    p.startBlend = p.blend;
-    p.startScaleX = p.scaleX;
-    p.startScaleY = p.scaleY;
-    p.startAngle = p.angle;
+    StartValuesAtDestinations(p);
     p.startCellWidth = p.cellWidth;
     p.startCellHeight = p.cellHeight;
     p.startAnchor = p.anchor;
@@ -109,6 +97,18 @@ void PictureColourChannels(std::int32_t packed, std::int32_t channels[3])
         // Single precision: 2.55f rounds so that 0 and 200 reach -255 and 255 exactly.
         channels[i] = static_cast<std::int32_t>((static_cast<float>(levels[i]) - 100.0f) * 2.55f);
     }
+}
+
+void StartValuesAtDestinations(Picture& p)
+{
+    p.startX = p.x;
+    p.startY = p.y;
+    p.startCell = p.cell;
+    p.startAlpha = p.alpha;
+    p.startBlend = p.blend;
+    p.startScaleX = p.scaleX;
+    p.startScaleY = p.scaleY;
+    p.startAngle = p.angle;
 }
 
 std::int32_t MixPictureValue(std::int32_t destination, std::int32_t start, std::int32_t framesLeft,

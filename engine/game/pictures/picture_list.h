@@ -96,6 +96,10 @@ void ClearPictureList(PictureList& list, bool clearCache);
 // new graphics.
 void RePictureControl(PictureList& list);
 
+// No change under way for the values that move: the start position, cell, alpha, blend, scales
+// and angle become the destinations (the colour, anchor and cell size keep their starts).
+void StartValuesAtDestinations(Picture& p);
+
 // A change's value now: destination + (start - destination) x framesLeft / framesTotal, the
 // product in 64 bits and the result wrapped to 32; a total below 1 counts as 1.
 std::int32_t MixPictureValue(std::int32_t destination, std::int32_t start, std::int32_t framesLeft,

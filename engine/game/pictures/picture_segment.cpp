@@ -72,14 +72,7 @@ bool WalkPicture(Io& io, P& p)
 // goes on from where the picture stands rather than from the corner of the screen.
 void StartAtStoredValues(Picture& p)
 {
-    p.startX = p.x;
-    p.startY = p.y;
-    p.startCell = p.cell;
-    p.startAlpha = p.alpha;
-    p.startBlend = p.blend;
-    p.startScaleX = p.scaleX;
-    p.startScaleY = p.scaleY;
-    p.startAngle = p.angle;
+    StartValuesAtDestinations(p);
     p.startAnchor = p.anchor;
 }
 

@@ -9,33 +9,31 @@
 
 namespace {
 
+// Moves one coordinate of a corner into [low, high], moving its texture coordinate and its
+// blend texture coordinate with it by `perPixel` and `blendPerPixel` per pixel moved.
+void ClampAxis(float& at, float& texture, float& blend, float low, float high, float perPixel, float blendPerPixel)
+{
+    if (at < low) {
+        const float d = low - at;
+        texture += d * perPixel;
+        blend += d * blendPerPixel;
+        at = low;
+    } else if (at > high) {
+        const float d = at - high;
+        texture -= d * perPixel;
+        blend -= d * blendPerPixel;
+        at = high;
+    }
+}
+
 // Moves a corner inside the clamp rectangle, moving its texture coordinates with it by
-// `perPixelU`/`perPixelV` of the piece texture and the blend texture per pixel moved.
+// `pieceU`/`pieceV` of the piece texture and `blendU`/`blendV` of the blend texture per pixel
+// moved.
 void Clamp(ImageCorner3D& c, float left, float top, float right, float bottom, float pieceU, float pieceV, float blendU,
            float blendV)
 {
-    if (c.x < left) {
-        const float d = left - c.x;
-        c.u += d * pieceU;
-        c.blendU += d * blendU;
-        c.x = left;
-    } else if (c.x > right) {
-        const float d = c.x - right;
-        c.u -= d * pieceU;
-        c.blendU -= d * blendU;
-        c.x = right;
-    }
-    if (c.y < top) {
-        const float d = top - c.y;
-        c.v += d * pieceV;
-        c.blendV += d * blendV;
-        c.y = top;
-    } else if (c.y > bottom) {
-        const float d = c.y - bottom;
-        c.v -= d * pieceV;
-        c.blendV -= d * blendV;
-        c.y = bottom;
-    }
+    ClampAxis(c.x, c.u, c.blendU, left, right, pieceU, blendU);
+    ClampAxis(c.y, c.v, c.blendV, top, bottom, pieceV, blendV);
 }
 
 // The shared body of the point and stretched draws: origin (X, Y), scale (sx, sy), the

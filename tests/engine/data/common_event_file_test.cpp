@@ -16,12 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 const std::pair<std::string, std::string> kRecordBox{"コモンイベントファイルの読み込みに失敗しました",
                                                      "読み込み失敗"};
 
-toolkit::DataFileSeeds PlainSeeds()
-{
-    toolkit::DataFileSeeds seeds;
-    seeds.seeds = {0, 0, 0};
-    return seeds;
-}
+using toolkit::PlainSeeds;
 
 // What the sample reads back as: a record written with no extra bytes keeps its default one.
 CommonEventList SampleAsRead()

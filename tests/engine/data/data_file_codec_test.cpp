@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/game/data_file_failure.h"
+#include "tests/engine/data/scramble_reference.h"
 #include "tests/engine/support/message_recorder.h"
 
 namespace {
@@ -19,19 +20,7 @@ std::uint8_t Sum(const std::vector<std::uint8_t>& bytes, std::size_t start, std:
     return sum;
 }
 
-// The codec written straight from its description, one pass per seed.
-void ReferenceScramble(std::vector<std::uint8_t>& bytes, std::size_t start, const std::uint8_t seeds[3])
-{
-    const std::size_t strides[3] = {1, 2, 5};
-    for (int pass = 0; pass < 3; ++pass) {
-        std::uint32_t state = seeds[pass];
-        for (std::size_t i = start; i < bytes.size(); i += strides[pass]) {
-            state = state * 214013u + 2531011u;
-            std::uint32_t r = (state >> 16) & 0x7FFF;
-            bytes[i] ^= static_cast<std::uint8_t>((r & 0xFF000) >> 12);
-        }
-    }
-}
+using testing_support::ReferenceScramble;
 
 std::vector<std::uint8_t> SampleBody(std::size_t size)
 {

@@ -40,6 +40,20 @@ protected:
         }
     }
     void Update() { UpdateInputStateFrom(input, keys, live, nullptr, timing); }
+    // From a fresh input state, one update with only the keys `codes` down and the pad reading
+    // `padBits`.
+    void UpdateFreshWith(const std::vector<int>& codes, int padBits)
+    {
+        input = InputState{};
+        for (std::uint8_t& k : keys) {
+            k = 0;
+        }
+        for (int code : codes) {
+            keys[code] = 1;
+        }
+        live.padBits = padBits;
+        Update();
+    }
 
     InputState input;
     std::uint8_t keys[256] = {};
@@ -72,16 +86,7 @@ TEST_F(InputUpdate, DirectionCodesFromPadBitsAndKeys)
         {0, {kUpArrow}, 0, 0},                // an arrow counts only through the pad read
     };
     for (const Case& c : cases) {
-        InputState fresh;
-        input = fresh;
-        for (std::uint8_t& k : keys) {
-            k = 0;
-        }
-        for (int code : c.keys) {
-            keys[code] = 1;
-        }
-        live.padBits = c.padBits;
-        Update();
+        UpdateFreshWith(c.keys, c.padBits);
         EXPECT_EQ(input.dir8, c.dir8) << c.padBits << " " << c.keys.size();
         EXPECT_EQ(input.dir4, c.dir4) << c.padBits << " " << c.keys.size();
         EXPECT_EQ(input.down != 0 && input.up != 0, false);
@@ -238,15 +243,7 @@ TEST_F(InputUpdate, TheFourButtonsFromTheirKeys)
         {{kC}, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        input = InputState{};
-        for (std::uint8_t& k : keys) {
-            k = 0;
-        }
-        for (int code : c.keys) {
-            keys[code] = 1;
-        }
-        live.padBits = c.padBits;
-        Update();
+        UpdateFreshWith(c.keys, c.padBits);
         const int code = c.keys.empty() ? c.padBits : c.keys[0];
         EXPECT_EQ(input.decideHeld, c.decide) << code;
         EXPECT_EQ(input.decidePressed, c.decide) << code;

@@ -11,16 +11,9 @@ namespace {
 using testing_support::Add;
 using testing_support::CharacterTest;
 using testing_support::CountAllocations;
+using testing_support::RouteCmd;
 
 class CharacterAllocation : public CharacterTest {};
-
-RouteCommand R(std::uint8_t code, std::vector<std::int32_t> args = {})
-{
-    RouteCommand command;
-    command.code = code;
-    command.args = std::move(args);
-    return command;
-}
 
 TEST_F(CharacterAllocation, ASteadyFrameOfWalkingEventsAllocatesNothing)
 {
@@ -43,7 +36,7 @@ TEST_F(CharacterAllocation, ASteadyFrameOfWalkingEventsAllocatesNothing)
             page.route.setting2 = 3;
             page.route.setting4 = 0x0B;
             page.route.setting5 = 3;
-            page.route.commands = {R(2), R(10), R(47, {3}), R(1), R(9), R(47, {2})};
+            page.route.commands = {RouteCmd(2), RouteCmd(10), RouteCmd(47, {3}), RouteCmd(1), RouteCmd(9), RouteCmd(47, {2})};
         }
         records.push_back(record);
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data/event_script.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
@@ -30,6 +31,15 @@ inline constexpr std::int32_t kWallChip = kWallTile + 8;
 
 // Behaviour bits of a solid page (the default page passes through).
 inline constexpr std::uint8_t kSolidPageBits = 0x03;
+
+// A move-route command: its code and arguments.
+inline RouteCommand RouteCmd(std::uint8_t code, std::vector<std::int32_t> args = {})
+{
+    RouteCommand command;
+    command.code = code;
+    command.args = std::move(args);
+    return command;
+}
 
 // An event record with one page: its sprite ("" none), behaviour bits and trigger.
 inline MapEventRecord EventRecord(std::int32_t id, std::int32_t x, std::int32_t y, std::string graphic = "",

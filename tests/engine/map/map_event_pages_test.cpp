@@ -18,6 +18,7 @@ using testing_support::Add;
 using testing_support::CharacterTest;
 using testing_support::Cmd;
 using testing_support::EventRecord;
+using testing_support::RouteCmd;
 
 // A page condition "normal variable n = value".
 PageConditions VariableEquals(std::int32_t n, std::int32_t value)
@@ -38,14 +39,6 @@ EventPage Page(std::string graphic, std::uint8_t direction = 2, std::uint8_t tri
     page.route.setting4 = testing_support::kSolidPageBits;
     page.commands.clear();
     return page;
-}
-
-RouteCommand R(std::uint8_t code, std::vector<std::int32_t> args = {})
-{
-    RouteCommand command;
-    command.code = code;
-    command.args = std::move(args);
-    return command;
 }
 
 class MapEventPages : public CharacterTest {};
@@ -86,7 +79,7 @@ TEST_F(MapEventPages, APageGivesTheEventItsLookMovementAndTrigger)
     page.route.setting2 = 2;
     page.route.setting3 = 4;
     page.route.setting4 = 0xFF;
-    page.route.commands = {R(2)};
+    page.route.commands = {RouteCmd(2)};
     page.optionBytes = {3, 4};
     page.commands = {Cmd({121, 2000001, 2000001, 1, 0x08})};
     MapEventRecord record(5);
@@ -125,7 +118,7 @@ TEST_F(MapEventPages, TheSamePageKeepsItsRouteAndANewPageKeepsAnEqualDirection)
     walking.route.setting0 = 1;
     walking.route.setting3 = 0;
     walking.route.setting5 = 3;
-    walking.route.commands = {R(2), R(10), R(1)};
+    walking.route.commands = {RouteCmd(2), RouteCmd(10), RouteCmd(1)};
     record.pages = {walking, Page("b.png", 2)};
     record.pages[1].conditions = VariableEquals(1, 1);
     SetEvents({record});
@@ -292,7 +285,7 @@ TEST_F(MapEventPages, TheShadowFigureShowsItsJumpingGraphicWhileItJumps)
     MapEvent& event = Event(0);
     MoveRoute jump;
     jump.setting5 = 0;
-    jump.commands = {R(47, {1}), R(21, {1, 0})};
+    jump.commands = {RouteCmd(47, {1}), RouteCmd(21, {1, 0})};
     StartMoveRoute(map(), event, jump);
     Frames(1);
     EXPECT_EQ(event.chipName, standing);

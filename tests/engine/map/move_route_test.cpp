@@ -16,14 +16,7 @@ namespace {
 
 using testing_support::CharacterTest;
 using testing_support::EventRecord;
-
-RouteCommand R(std::uint8_t code, std::vector<std::int32_t> args = {})
-{
-    RouteCommand command;
-    command.code = code;
-    command.args = std::move(args);
-    return command;
-}
+using testing_support::RouteCmd;
 
 MoveRoute Route(std::vector<RouteCommand> commands, std::uint8_t bits = 0)
 {
@@ -71,7 +64,7 @@ TEST_F(MoveRoutes, MovementCodes)
         PlaceHeroAt(9, 5);
         MapCharacter walker = Character(5, 5);
         walker.direction = 4;
-        StartMoveRoute(map(), walker, Route({R(c.code)}));
+        StartMoveRoute(map(), walker, Route({RouteCmd(c.code)}));
         EXPECT_EQ(walker.direction, c.direction) << int(c.code);
         EXPECT_EQ(walker.cellX, c.x) << int(c.code);
         EXPECT_EQ(walker.cellY, c.y) << int(c.code);
@@ -82,13 +75,13 @@ TEST_F(MoveRoutes, MovementCodes)
 TEST_F(MoveRoutes, TheJumpCodeReadsMissingArgumentsAsZero)
 {
     MapCharacter jumper = Character(5, 5);
-    StartMoveRoute(map(), jumper, Route({R(21, {2})}));
+    StartMoveRoute(map(), jumper, Route({RouteCmd(21, {2})}));
     EXPECT_EQ(jumper.cellX, 7);
     EXPECT_EQ(jumper.cellY, 5);
     EXPECT_EQ(jumper.stepped, 1);
     EXPECT_TRUE(IsJumping(jumper));
     MapCharacter inPlace = Character(5, 5);
-    StartMoveRoute(map(), inPlace, Route({R(21)}));
+    StartMoveRoute(map(), inPlace, Route({RouteCmd(21)}));
     EXPECT_EQ(inPlace.jumpCounter, 2 * (15 - inPlace.moveSpeed));
 }
 
@@ -107,14 +100,14 @@ TEST_F(MoveRoutes, FaceAndTurnCodes)
         PlaceHeroAt(9, 9);
         MapCharacter turner = Character(5, 5);
         turner.direction = 4;
-        StartMoveRoute(map(), turner, Route({R(c.code), R(0)}));
+        StartMoveRoute(map(), turner, Route({RouteCmd(c.code), RouteCmd(0)}));
         EXPECT_EQ(turner.direction, c.direction) << int(c.code);
         EXPECT_EQ(turner.routeIndex, 1) << "a face takes the whole call: " << int(c.code);
         EXPECT_EQ(turner.cellY, 5);
     }
     for (std::uint8_t code : {std::uint8_t{24}, std::uint8_t{25}, std::uint8_t{16}}) {
         MapCharacter turner = Character(5, 5);
-        StartMoveRoute(map(), turner, Route({R(code)}));
+        StartMoveRoute(map(), turner, Route({RouteCmd(code)}));
         EXPECT_EQ(turner.routeIndex, 1) << int(code);
     }
 }
@@ -131,28 +124,28 @@ TEST_F(MoveRoutes, SettingCodes)
         std::function<bool(const MapCharacter&)> holds;
     };
     const Case cases[] = {
-        {R(29, {5}), [](const MapCharacter& c) { return c.moveSpeed == 5; }},
-        {R(29, {0x12345}), [](const MapCharacter& c) { return c.moveSpeed == 0x2345; }},
-        {R(30, {-1}), [](const MapCharacter& c) { return c.moveInterval == -1; }},
-        {R(31, {70000}), [](const MapCharacter& c) { return c.animSpeed == 70000 - 65536; }},
-        {R(32), [](const MapCharacter& c) { return c.stepAnim == 1; }},
-        {R(34), [](const MapCharacter& c) { return c.walkAnim == 1; }},
-        {R(35), [](const MapCharacter& c) { return c.walkAnim == 0; }},
-        {R(36), [](const MapCharacter& c) { return c.directionFixed == 1; }},
-        {R(38), [](const MapCharacter& c) { return c.passThrough == 1; }},
-        {R(40), [](const MapCharacter& c) { return c.onTop == 1; }},
-        {R(44, {2}), [](const MapCharacter& c) { return c.chipName == "CharaChip\\Other.png"; }},
-        {R(44, {9}), [](const MapCharacter& c) { return c.chipName == "<<ERROR>>"; }},
-        {R(45, {128}), [](const MapCharacter& c) { return c.opacity == 128; }},
-        {R(47, {12}), [](const MapCharacter& c) { return c.waitFrames == 12; }},
-        {R(48), [](const MapCharacter& c) { return c.stepLength == 1; }},
-        {R(49), [](const MapCharacter& c) { return c.stepLength == 2; }},
-        {R(50), [](const MapCharacter& c) { return c.pattern == 0; }},
-        {R(51), [](const MapCharacter& c) { return c.routeFlag6 == 1; }},
-        {R(42), [](const MapCharacter& c) { return c.routeIndex == 2; }},
-        {R(43), [](const MapCharacter& c) { return c.routeIndex == 2; }},
-        {R(53, {1, 2}), [](const MapCharacter& c) { return c.routeIndex == 2; }},
-        {R(255), [](const MapCharacter& c) { return c.routeIndex == 2; }},
+        {RouteCmd(29, {5}), [](const MapCharacter& c) { return c.moveSpeed == 5; }},
+        {RouteCmd(29, {0x12345}), [](const MapCharacter& c) { return c.moveSpeed == 0x2345; }},
+        {RouteCmd(30, {-1}), [](const MapCharacter& c) { return c.moveInterval == -1; }},
+        {RouteCmd(31, {70000}), [](const MapCharacter& c) { return c.animSpeed == 70000 - 65536; }},
+        {RouteCmd(32), [](const MapCharacter& c) { return c.stepAnim == 1; }},
+        {RouteCmd(34), [](const MapCharacter& c) { return c.walkAnim == 1; }},
+        {RouteCmd(35), [](const MapCharacter& c) { return c.walkAnim == 0; }},
+        {RouteCmd(36), [](const MapCharacter& c) { return c.directionFixed == 1; }},
+        {RouteCmd(38), [](const MapCharacter& c) { return c.passThrough == 1; }},
+        {RouteCmd(40), [](const MapCharacter& c) { return c.onTop == 1; }},
+        {RouteCmd(44, {2}), [](const MapCharacter& c) { return c.chipName == "CharaChip\\Other.png"; }},
+        {RouteCmd(44, {9}), [](const MapCharacter& c) { return c.chipName == "<<ERROR>>"; }},
+        {RouteCmd(45, {128}), [](const MapCharacter& c) { return c.opacity == 128; }},
+        {RouteCmd(47, {12}), [](const MapCharacter& c) { return c.waitFrames == 12; }},
+        {RouteCmd(48), [](const MapCharacter& c) { return c.stepLength == 1; }},
+        {RouteCmd(49), [](const MapCharacter& c) { return c.stepLength == 2; }},
+        {RouteCmd(50), [](const MapCharacter& c) { return c.pattern == 0; }},
+        {RouteCmd(51), [](const MapCharacter& c) { return c.routeFlag6 == 1; }},
+        {RouteCmd(42), [](const MapCharacter& c) { return c.routeIndex == 2; }},
+        {RouteCmd(43), [](const MapCharacter& c) { return c.routeIndex == 2; }},
+        {RouteCmd(53, {1, 2}), [](const MapCharacter& c) { return c.routeIndex == 2; }},
+        {RouteCmd(255), [](const MapCharacter& c) { return c.routeIndex == 2; }},
     };
     for (const Case& c : cases) {
         MapCharacter character = Character(5, 5);
@@ -160,7 +153,7 @@ TEST_F(MoveRoutes, SettingCodes)
         character.stepAnim = 0;
         character.walkAnim = c.command.code == 35 ? 1 : 0;
         // The setting runs and the step behind it is made in the same call.
-        StartMoveRoute(map(), character, Route({c.command, R(2)}));
+        StartMoveRoute(map(), character, Route({c.command, RouteCmd(2)}));
         EXPECT_TRUE(c.holds(character)) << int(c.command.code);
         if (c.command.code != 47) {
             EXPECT_EQ(character.cellX, character.stepLength == 2 ? 7 : 6) << int(c.command.code);
@@ -169,7 +162,7 @@ TEST_F(MoveRoutes, SettingCodes)
     // The clearing codes.
     MapCharacter flags = Character(5, 5);
     flags.stepAnim = flags.walkAnim = flags.directionFixed = flags.passThrough = flags.onTop = flags.routeFlag6 = 1;
-    StartMoveRoute(map(), flags, Route({R(33), R(35), R(37), R(39), R(41), R(52)}));
+    StartMoveRoute(map(), flags, Route({RouteCmd(33), RouteCmd(35), RouteCmd(37), RouteCmd(39), RouteCmd(41), RouteCmd(52)}));
     EXPECT_EQ(flags.stepAnim + flags.walkAnim + flags.directionFixed + flags.passThrough + flags.onTop + flags.routeFlag6,
               0);
 }
@@ -178,7 +171,7 @@ TEST_F(MoveRoutes, TheSoundCodePlaysAnEffectThroughTheHost)
 {
     testing_support::FakeScriptHost host;
     MapCharacter character = Character(5, 5);
-    StartMoveRoute(map(), character, Route({R(46, {17}), R(46)}));
+    StartMoveRoute(map(), character, Route({RouteCmd(46, {17}), RouteCmd(46)}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"play 2 17 1 0", "play 2 0 1 0"}));
 }
 
@@ -187,18 +180,18 @@ TEST_F(MoveRoutes, TheVariableCodeWritesTheEventsOwnSelfVariables)
     SetEvents({EventRecord(7, 3, 3)});
     for (std::int32_t n = 0; n < 10; ++n) {
         GetGameSystem().pageRefresh = 0;
-        StartMoveRoute(map(), Event(0), Route({R(28, {1100000 + n, 40 + n})}));
+        StartMoveRoute(map(), Event(0), Route({RouteCmd(28, {1100000 + n, 40 + n})}));
         EXPECT_EQ(GetVariableStore().GetVariable(1000000 + 7 * 10 + n), 40 + n) << n;
         EXPECT_EQ(GetGameSystem().pageRefresh, 1);
     }
-    StartMoveRoute(map(), Event(0), Route({R(28, {2000003, 9})}));
+    StartMoveRoute(map(), Event(0), Route({RouteCmd(28, {2000003, 9})}));
     EXPECT_EQ(Var(3), 9);
 }
 
 TEST_F(MoveRoutes, AnEmptyForcedRouteEndsAtOnceUnlessItRepeats)
 {
     MapCharacter walker = Character(5, 5);
-    walker.route = Route({R(2), R(3)});
+    walker.route = Route({RouteCmd(2), RouteCmd(3)});
     walker.routeIndex = 1;
     StartMoveRoute(map(), walker, Route({}));
     EXPECT_EQ(walker.routeForced, 0);
@@ -218,10 +211,10 @@ TEST_F(MoveRoutes, AnEmptyForcedRouteEndsAtOnceUnlessItRepeats)
 TEST_F(MoveRoutes, AForcedRouteGivesBackTheFirstKeptRoute)
 {
     MapCharacter walker = Character(5, 5);
-    walker.route = Route({R(8), R(9), R(10)}, kRepeat);
+    walker.route = Route({RouteCmd(8), RouteCmd(9), RouteCmd(10)}, kRepeat);
     walker.routeIndex = 2;
-    StartMoveRoute(map(), walker, Route({R(2), R(2)}));
-    StartMoveRoute(map(), walker, Route({R(0)}));  // while the first forced one runs
+    StartMoveRoute(map(), walker, Route({RouteCmd(2), RouteCmd(2)}));
+    StartMoveRoute(map(), walker, Route({RouteCmd(0)}));  // while the first forced one runs
     EXPECT_EQ(walker.keptRoute.commands.size(), 3u);
     EXPECT_EQ(walker.keptRouteIndex, 2);
     RunUntilFree(walker);
@@ -237,7 +230,7 @@ TEST_F(MoveRoutes, ABlockedStepIsRetriedUnlessSkipped)
 {
     Wall(6, 5);
     MapCharacter retrier = Character(5, 5);
-    StartMoveRoute(map(), retrier, Route({R(2), R(0)}));
+    StartMoveRoute(map(), retrier, Route({RouteCmd(2), RouteCmd(0)}));
     for (int i = 0; i < 10; ++i) {
         UpdateCharacter(map(), retrier);
     }
@@ -250,7 +243,7 @@ TEST_F(MoveRoutes, ABlockedStepIsRetriedUnlessSkipped)
 
     Wall(6, 5);
     MapCharacter skipper = Character(5, 5);
-    StartMoveRoute(map(), skipper, Route({R(2), R(0)}, kSkip));
+    StartMoveRoute(map(), skipper, Route({RouteCmd(2), RouteCmd(0)}, kSkip));
     EXPECT_EQ(skipper.routeIndex, 1);
     RunUntilFree(skipper);
     EXPECT_EQ(skipper.cellX, 5);
@@ -260,7 +253,7 @@ TEST_F(MoveRoutes, ABlockedStepIsRetriedUnlessSkipped)
 TEST_F(MoveRoutes, WaitsHoldTheRouteForTheirFrames)
 {
     MapCharacter waiter = Character(5, 5);
-    StartMoveRoute(map(), waiter, Route({R(47, {3}), R(2)}));
+    StartMoveRoute(map(), waiter, Route({RouteCmd(47, {3}), RouteCmd(2)}));
     EXPECT_EQ(waiter.cellX, 5);
     int frames = 0;
     while (waiter.cellX == 5 && frames < 20) {
@@ -276,7 +269,7 @@ TEST_F(MoveRoutes, ARepeatingRouteStartsOverAndWalksAsTheOwnMovement)
     walker.moveType = 1;
     walker.moveInterval = 0;
     walker.moveSpeed = 6;  // a cell a frame
-    walker.route = Route({R(2), R(1)}, kRepeat | kSkip);
+    walker.route = Route({RouteCmd(2), RouteCmd(1)}, kRepeat | kSkip);
     std::vector<std::int32_t> xs;
     for (int i = 0; i < 8; ++i) {
         UpdateCharacter(map(), walker);

@@ -16,12 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 const std::pair<std::string, std::string> kFailedBox{"タイルセットデータの読み込みに失敗しました",
                                                      "ファイル読み込みエラー"};
 
-toolkit::DataFileSeeds PlainSeeds()
-{
-    toolkit::DataFileSeeds seeds;
-    seeds.seeds = {0, 0, 0};
-    return seeds;
-}
+using toolkit::PlainSeeds;
 
 TEST(TilesetFile, WrittenFilesLoadBackEqual)
 {

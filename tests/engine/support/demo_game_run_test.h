@@ -14,14 +14,9 @@
 
 #include "engine/base/system_services.h"
 #include "engine/game/settings_file.h"
-#include "media/core/file_access.h"
-#include "media/core/start_directory.h"
-#include "media/display/drivers/headless_output.h"
-#include "media/library/driver_choice.h"
-#include "media/library/library_lifecycle.h"
-#include "media/window/headless_window.h"
 #include "platform/clock/clock.h"
 #include "tests/engine/support/game_state_reset.h"
+#include "tests/engine/support/headless_drivers.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -33,14 +28,6 @@ class DemoGameRunTest : public testing::Test {
 protected:
     DemoGameRunTest() : clock_(5000000), installedClock_(clock_), inFolder_(folder_.Path())
     {
-        SetLibraryServices(nullptr);
-        // The program's defaults are the machine's window, sound and sockets; these cases run
-        // the whole game on the headless drivers.
-        SetDriverSetting(DriverService::Video, "headless");
-        SetDriverSetting(DriverService::Audio, "null");
-        SetDriverSetting(DriverService::Network, "refuse");
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
         ResetGameState();
         EngineSettings() = SettingsValues{};
         std::string error;
@@ -52,14 +39,6 @@ protected:
     ~DemoGameRunTest() override
     {
         system_services::InstallFontResourceRecorder(nullptr);
-        SetLibraryServices(nullptr);
-        SetDriverSetting(DriverService::Video, nullptr);
-        SetDriverSetting(DriverService::Audio, nullptr);
-        SetDriverSetting(DriverService::Network, nullptr);
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
-        ResetFileAccessTable();
-        SetStartDirectory("");
         SetSettingsDirectory("");
         EngineSettings() = SettingsValues{};
         // The game's start switches the log file off; the library's default writes it.
@@ -82,6 +61,9 @@ protected:
     platform::ScopedClock installedClock_;
     CurrentDirectoryScope inFolder_;
     MessageRecorder boxes_;
+    // The program's defaults are the machine's window, sound and sockets; these cases run the
+    // whole game on the headless drivers.
+    HeadlessDrivers drivers_;
     std::vector<std::pair<std::string, bool>> fonts_;
 };
 

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "media/core/file_access.h"
 #include "media/core/log.h"
-#include "media/core/start_directory.h"
 #include "media/display/drivers/headless_output.h"
-#include "media/library/driver_choice.h"
 #include "media/library/library_lifecycle.h"
 #include "media/media.h"
-#include "media/window/headless_window.h"
 #include "platform/clock/clock.h"
+#include "tests/engine/support/headless_drivers.h"
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,12 +26,6 @@ class HeadlessLibrary {
 public:
     HeadlessLibrary() : clock_(5000000), installedClock_(clock_), inFolder_(folder_.Path())
     {
-        SetLibraryServices(nullptr);
-        SetDriverSetting(DriverService::Video, "headless");
-        SetDriverSetting(DriverService::Audio, "null");
-        SetDriverSetting(DriverService::Network, "refuse");
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
         // The game's start turns the log off; these cases read it.
         SetLogFileDisabled(false);
         started = InitLibrary() == 0;
@@ -46,14 +37,6 @@ public:
         if (started) {
             EndLibrary();
         }
-        SetLibraryServices(nullptr);
-        SetDriverSetting(DriverService::Video, nullptr);
-        SetDriverSetting(DriverService::Audio, nullptr);
-        SetDriverSetting(DriverService::Network, nullptr);
-        ResetHeadlessWindow();
-        ResetHeadlessDisplay();
-        ResetFileAccessTable();
-        SetStartDirectory("");
     }
     HeadlessLibrary(const HeadlessLibrary&) = delete;
     HeadlessLibrary& operator=(const HeadlessLibrary&) = delete;
@@ -93,6 +76,7 @@ private:
     platform::VirtualClock clock_;
     platform::ScopedClock installedClock_;
     CurrentDirectoryScope inFolder_;
+    HeadlessDrivers drivers_;
 };
 
 }  // namespace testing_support

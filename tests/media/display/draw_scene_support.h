@@ -12,18 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "media/core/log.h"
 #include "media/display/core/display_state.h"
 #include "media/display/drivers/headless_output.h"
-#include "media/display/modes/draw_road_choice.h"
 #include "media/display/soft/draw_target_dd.h"
-#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/image/pixel_format.h"
-#include "media/render/blend_tables.h"
 #include "platform/ddraw/ddraw_object.h"
+#include "tests/media/display/screen_setup.h"
 
 namespace draw_scene {
 
@@ -65,54 +62,19 @@ class Scene {
 public:
     explicit Scene(const Road& road) : road_(road)
     {
-        SetLogFileDisabled(true);
-        ResetDisplayState();
-        ResetDrawTargetSelection();
-        ResetHeadlessDisplay();
+        screen_setup::BeginScreen(kWidth, kHeight, road.depth, road.rgb555);
         g_scene = SceneGlobals{};
-        DisplayState& display = TheDisplayState();
-        display.mode.width = kWidth;
-        display.mode.height = kHeight;
-        display.mode.colourDepth = road.depth;
-        display.mode.requestedDepth = road.depth;
-        const bool wide = road.depth != 16;
-        display.mode.formatKind = wide ? kScreenXrgb8888 : road.rgb555 ? kScreenRgb555 : kScreenRgb565;
-        if (wide) {
-            BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        } else if (road.rgb555) {
-            BuildPixelFormatFromMasksImpl(&display.screenFormat, 16, 0x7C00, 0x3E0, 0x1F, 0);
-        } else {
-            BuildPixelFormatFromMasksImpl(&display.screenFormat, 16, 0xF800, 0x7E0, 0x1F, 0);
-        }
-        const std::int32_t layout = wide ? kLayoutXrgb8888 : kLayoutRgb565;
         if (road.software) {
-            display.noDirectDraw = 1;
-            display.softwareRender = 1;
-            CreateScreenMemImg(&display.primaryImage, kWidth, kHeight, layout);
-            CreateScreenMemImg(&display.backImage, kWidth, kHeight, layout);
+            screen_setup::MakeSoftwareScreens();
         } else {
             platform::ddraw::CapabilityProfile profile;
-            profile.desktopWidth = kWidth;
-            profile.desktopHeight = kHeight;
             profile.rgb555Screen = road.rgb555;
             profile.systemMemoryOnly = road.systemMemory;
-            directDraw_ = platform::ddraw::DirectDraw::Create(profile);
-            directDraw_->SetDisplayMode(kWidth, kHeight, road.depth, 0, 0);
+            directDraw_ = screen_setup::MakeStandInScreens(profile, platform::ddraw::kCaps3DDevice);
             g_scene.directDraw = directDraw_.get();
-            display.directDraw = directDraw_.get();
-            display.endSceneBefore2D = 1;
-            display.primarySurface = Make(platform::ddraw::kCapsPrimary | platform::ddraw::kCaps3DDevice);
-            display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCaps3DDevice);
-            display.workSurface1 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
-            display.workSurface2 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
-            display.workSurface1->SetColourKey(0);
-            display.workSurface2->SetColourKey(0);
+            TheDisplayState().endSceneBefore2D = 1;
         }
-        BuildBlendLookupTables();
-        InstallDisplayOutput(&SceneOutput());
-        HeadlessDisplayOutput().start(ScreenMode{kWidth, kHeight, road.depth});
-        PinDrawRoad(DrawRoadNamed(road.software ? "software" : "directdraw"));
-        InstallGraphicsCore();
+        screen_setup::StartCore(SceneOutput(), road.software ? "software" : "directdraw");
         InitGraphicsManager();
         SetDrawTargetImpl(-2);
         ResetCounts();
@@ -121,16 +83,8 @@ public:
     ~Scene()
     {
         TermGraphicsManager();
-        PinDrawRoad(nullptr);
-        InstallDisplayOutput(nullptr);
-        ResetDrawTargetSelection();
-        DisplayState& display = TheDisplayState();
-        ReleaseMemImg(&display.primaryImage);
-        ReleaseMemImg(&display.backImage);
-        ResetDisplayState();
+        screen_setup::EndScreen();
         g_scene = SceneGlobals{};
-        ResetHeadlessDisplay();
-        SetLogFileDisabled(false);
     }
 
     Scene(const Scene&) = delete;
@@ -232,17 +186,6 @@ public:
                                             display.workSurface2}) {
             if (s != nullptr) s->ResetCallCounts();
         }
-    }
-
-    platform::ddraw::Surface* Make(std::uint32_t caps)
-    {
-        platform::ddraw::SurfaceDesc desc;
-        desc.caps = caps;
-        desc.width = kWidth;
-        desc.height = kHeight;
-        platform::ddraw::Surface* surface = nullptr;
-        directDraw_->CreateSurface(desc, &surface);
-        return surface;
     }
 
 private:

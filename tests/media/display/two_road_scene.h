@@ -13,23 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "media/core/log.h"
 #include "media/display/core/display_state.h"
 #include "media/display/d3d/device_state_3d.h"
 #include "media/display/d3d/direct3d_start.h"
 #include "media/display/d3d/texture_pieces.h"
 #include "media/display/drivers/headless_output.h"
-#include "media/display/modes/draw_road_choice.h"
-#include "media/display/soft/draw_target_dd.h"
-#include "media/display/soft/software_display.h"
 #include "media/graphics/draw_state.h"
 #include "media/graphics/graphic_tables.h"
 #include "media/graphics/graphics_system.h"
 #include "media/image/pixel_format.h"
-#include "media/render/blend_tables.h"
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gl3d/d3d_object.h"
 #include "platform/gl3d/gl_test_context.h"
+#include "tests/media/display/screen_setup.h"
 
 namespace two_road {
 
@@ -38,25 +34,6 @@ enum class RoadKind { kSoftware, kGL };
 inline const char* RoadName(RoadKind kind)
 {
     return kind == RoadKind::kSoftware ? "software" : "GL";
-}
-
-// The texture pieces' surface data, made and counted by the graphics core.
-inline SurfaceDataOps CoreSurfaceDataOps()
-{
-    SurfaceDataOps ops;
-    ops.createTextureSurfaceData = [](int width, int height, std::uint32_t transparent, const CreationFlags& request) {
-        CreationFlags flags = request;
-        flags.texture = 1;
-        return CreateSurfaceData(1, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), transparent,
-                                 flags);
-    };
-    ops.addRef = AddSurfaceDataRef;
-    ops.releaseRef = ReleaseSurfaceDataRef;
-    ops.deleteSurfaceData = DeleteSurfaceData;
-    ops.releaseObjects = ReleaseSurfaceDataObjects;
-    ops.createObjects = CreateSurfaceDataObjects;
-    ops.applyColourKey = ApplySurfaceColourKey;
-    return ops;
 }
 
 // A colour 0xAARRGGBB packed into a stand-in surface's format.
@@ -95,55 +72,22 @@ public:
             }
             hasContext_ = true;
         }
-        SetLogFileDisabled(true);
-        ResetDisplayState();
-        ResetDrawTargetSelection();
-        ResetHeadlessDisplay();
+        screen_setup::BeginScreen(width, height, depth);
         ResetDirect3DState();
-        DisplayState& display = TheDisplayState();
-        display.mode.width = width;
-        display.mode.height = height;
-        display.mode.colourDepth = depth;
-        display.mode.requestedDepth = depth;
-        if (depth == 16) {
-            display.mode.formatKind = kScreenRgb565;
-            BuildPixelFormatFromMasksImpl(&display.screenFormat, 16, 0xF800, 0x7E0, 0x1F, 0);
-        } else {
-            display.mode.formatKind = kScreenXrgb8888;
-            BuildPixelFormatFromMasksImpl(&display.screenFormat, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        }
         if (kind == RoadKind::kSoftware) {
-            display.noDirectDraw = 1;
-            display.softwareRender = 1;
-            const std::int32_t layout = depth == 16 ? kLayoutRgb565 : kLayoutXrgb8888;
-            CreateScreenMemImg(&display.primaryImage, width, height, layout);
-            CreateScreenMemImg(&display.backImage, width, height, layout);
+            screen_setup::MakeSoftwareScreens();
         } else {
             platform::gl3d::ResetDirect3DProfile();
             platform::gl3d::TheDirect3DProfile().available = true;
             platform::gl3d::TheDirect3DProfile().renderer = platform::gl3d::Renderer::kOpenGL;
-            platform::ddraw::CapabilityProfile profile;
-            profile.desktopWidth = width;
-            profile.desktopHeight = height;
-            directDraw_ = platform::ddraw::DirectDraw::Create(profile);
-            directDraw_->SetDisplayMode(width, height, depth, 0, 0);
-            display.directDraw = directDraw_.get();
+            directDraw_ = screen_setup::MakeStandInScreens(platform::ddraw::CapabilityProfile{},
+                                                           platform::ddraw::kCaps3DDevice);
+            DisplayState& display = TheDisplayState();
             display.endSceneBefore2D = 1;
-            display.primarySurface = Make(platform::ddraw::kCapsPrimary | platform::ddraw::kCaps3DDevice);
-            display.backSurface = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCaps3DDevice);
-            display.workSurface1 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
-            display.workSurface2 = Make(platform::ddraw::kCapsOffscreenPlain | platform::ddraw::kCapsSystemMemory);
-            display.workSurface1->SetColourKey(0);
-            display.workSurface2->SetColourKey(0);
             display.drawTargetSurface = display.backSurface;
         }
-        BuildBlendLookupTables();
-        InstallDisplayOutput(&HeadlessDisplayOutput());
-        HeadlessDisplayOutput().start(ScreenMode{width, height, depth});
-        PinDrawRoad(DrawRoadNamed(kind == RoadKind::kSoftware ? "software" : "direct3d"));
-        InstallGraphicsCore();
+        screen_setup::StartCore(HeadlessDisplayOutput(), kind == RoadKind::kSoftware ? "software" : "direct3d");
         if (kind == RoadKind::kGL) {
-            InstallSurfaceDataOps(CoreSurfaceDataOps());
             if (InitDirect3D() != 0) {
                 why_ = "the Direct3D start failed";
             }
@@ -162,16 +106,8 @@ public:
             TermDirect3D();
             InstallSurfaceDataOps(SurfaceDataOps{});
         }
-        PinDrawRoad(nullptr);
-        InstallDisplayOutput(nullptr);
-        ResetDrawTargetSelection();
-        DisplayState& display = TheDisplayState();
-        ReleaseMemImg(&display.primaryImage);
-        ReleaseMemImg(&display.backImage);
-        ResetDisplayState();
+        screen_setup::EndScreen();
         ResetDirect3DState();
-        ResetHeadlessDisplay();
-        SetLogFileDisabled(false);
         // Everything on the GL context goes before the context.
         directDraw_.reset();
         context_.reset();
@@ -362,17 +298,6 @@ private:
                 surface->SetColourKey(PackForSurface(format, key));
             }
         }
-    }
-
-    platform::ddraw::Surface* Make(std::uint32_t caps)
-    {
-        platform::ddraw::SurfaceDesc desc;
-        desc.caps = caps;
-        desc.width = width_;
-        desc.height = height_;
-        platform::ddraw::Surface* surface = nullptr;
-        directDraw_->CreateSurface(desc, &surface);
-        return surface;
     }
 
     RoadKind kind_;

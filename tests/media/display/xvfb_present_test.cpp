@@ -25,17 +25,14 @@
 #include <vector>
 
 #include "media/core/api_lock.h"
-#include "media/core/start_directory.h"
 #include "media/display/core/draw_road_table.h"
 #include "media/graphics/draw_state.h"
-#include "media/library/library_lifecycle.h"
 #include "media/media.h"
-#include "media/window/main_window.h"
 #include "platform/display/presenter.h"
 #include "platform/gl3d/twin_present.h"
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
-#include "tests/media/core/file_test_support.h"
+#include "tests/media/window/x11_video_scope.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/x_server.h"
 #include "tools/lib/image_file_writer.h"
@@ -191,29 +188,16 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
     Display* x = StartXServer(server, kScreenWidth, kScreenHeight, {"/usr/bin/xwd", "/usr/bin/convert"});
     ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
-    ScopedVariable display("DISPLAY", displayName);
-    ScopedVariable driver("SDL_VIDEODRIVER", "x11");
     // Xvfb's GL is a software rasteriser, which the display would leave for the software road:
     // this test is about the 3D road's present.
     ScopedVariable render("KELVARIN_RENDER", "3d");
-    TempFolder folder;
-    CurrentDirectoryScope inFolder(folder.Path());
-    SetLibraryServices(nullptr);
-    SetDriverSetting(DriverService::Video, "sdl");
-    ResetMainWindowSettings();
+    X11VideoScope video(displayName);
     const std::string caption = SJIS_TEXT("画面の試験 ") + std::to_string(::getpid());
     SetWindowCaption(caption.c_str());
     ASSERT_EQ(InitLibrary(), 0);
     // Ends the library however the test ends, so its pump thread never outlives it.
     struct EndAtExit {
-        ~EndAtExit()
-        {
-            EndLibrary();
-            SetDriverSetting(DriverService::Video, nullptr);
-            SetLibraryServices(nullptr);
-            ResetMainWindowSettings();
-            SetStartDirectory("");
-        }
+        ~EndAtExit() { EndLibrary(); }
     } endAtExit;
     ::Window window = 0;
     {
@@ -240,7 +224,7 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
         }
         return wrong;
     };
-    std::optional<Screenshot> shot = ScreenshotWhenRight(displayName, folder.Path(), wrongInWindow);
+    std::optional<Screenshot> shot = ScreenshotWhenRight(displayName, video.Folder(), wrongInWindow);
     ASSERT_TRUE(shot.has_value()) << "xwd or ImageMagick failed";
     ASSERT_EQ(shot->width, kScreenWidth);
     EXPECT_EQ(wrongInWindow(*shot), 0) << "window mode, client area at " << left << "," << top;
@@ -270,7 +254,7 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
         }
         return wrong;
     };
-    shot = ScreenshotWhenRight(displayName, folder.Path(), [&](const Screenshot& shown) {
+    shot = ScreenshotWhenRight(displayName, video.Folder(), [&](const Screenshot& shown) {
         return wrongInFullScreen(shown, false) + wrongInFullScreen(shown, true);
     });
     ASSERT_TRUE(shot.has_value());

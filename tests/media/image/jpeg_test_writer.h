@@ -1,5 +1,6 @@
 // JPEG fixtures written through libjpeg itself, and libjpeg's own decode of them as the
-// reference the reader's pixels are compared with. Used by the reader tests and benchmarks.
+// reference the reader's pixels are compared with. Used by the reader tests, the fuzz seeds and
+// the decode benchmark.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,10 @@ struct JpegFixture {
     int quality = 90;
 };
 
-// A picture of smooth gradients and a few edges, in the fixture's colour space.
-inline std::vector<std::uint8_t> WriteJpeg(const JpegFixture& s)
+// `samples` (rows of `width` pixels of the colour space's components, top row first) compressed
+// at `quality`, progressive or not.
+inline std::vector<std::uint8_t> EncodeJpeg(const std::vector<std::uint8_t>& samples, int width, int height,
+                                            J_COLOR_SPACE space, int quality, bool progressive = false)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr error{};
@@ -29,29 +32,37 @@ inline std::vector<std::uint8_t> WriteJpeg(const JpegFixture& s)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(s.width);
-    cinfo.image_height = static_cast<JDIMENSION>(s.height);
-    cinfo.input_components = s.space == JCS_GRAYSCALE ? 1 : s.space == JCS_CMYK ? 4 : 3;
-    cinfo.in_color_space = s.space;
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, s.quality, TRUE);
-    if (s.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(s.width) * cinfo.input_components);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * cinfo.input_components;
     while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < s.width; ++x)
-            for (int c = 0; c < cinfo.input_components; ++c)
-                row[static_cast<std::size_t>(x) * cinfo.input_components + c] =
-                    static_cast<JSAMPLE>((x * (3 + c) * 255 / (s.width + 1) + y * (2 + 2 * c)) % 256 ^ (x > s.width / 2 ? 0x40 : 0));
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&cinfo, &pointer, 1);
+        JSAMPROW row = const_cast<JSAMPLE*>(samples.data() + cinfo.next_scanline * rowBytes);
+        jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     std::vector<std::uint8_t> out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+// A picture of smooth gradients and a few edges, in the fixture's colour space.
+inline std::vector<std::uint8_t> WriteJpeg(const JpegFixture& s)
+{
+    const int components = s.space == JCS_GRAYSCALE ? 1 : s.space == JCS_CMYK ? 4 : 3;
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(s.width) * s.height * components);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            for (int c = 0; c < components; ++c)
+                samples[(static_cast<std::size_t>(y) * s.width + x) * components + c] =
+                    static_cast<std::uint8_t>((x * (3 + c) * 255 / (s.width + 1) + y * (2 + 2 * c)) % 256 ^ (x > s.width / 2 ? 0x40 : 0));
+    return EncodeJpeg(samples, s.width, s.height, s.space, s.quality, s.progressive);
 }
 
 // libjpeg's own decode with its default output (RGB, or one grey channel, or CMYK as stored).

@@ -1,6 +1,6 @@
-// A plain model of the pixel rules for the flat-colour and rotated kernels' tests, written from
-// the blending formulas with every choice a runtime switch: one target pixel from a source
-// value, the weights present and the blend mode.
+// A plain model of the pixel rules for the flat-colour, rotated and triangle kernels' tests,
+// written from the blending formulas with every choice a runtime switch: one target pixel from a
+// source value, the weights present and the blend mode.
 #pragma once
 
 #include <cstdint>

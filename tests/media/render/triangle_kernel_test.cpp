@@ -13,6 +13,7 @@
 #include "media/render/triangle_kernel.h"
 #include "tests/media/render/blit_reference.h"
 #include "tests/media/render/blit_test_support.h"
+#include "tests/media/render/shape_reference.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using blit_test::CloneTarget;
 using blit_test::FirstDifference;
 using blit_test::Inputs;
 using i64 = std::int64_t;
+using shape_reference::RulePixel;
 
 class TriangleKernelTest : public ::testing::Test {
 protected:
@@ -32,48 +34,6 @@ protected:
         BuildMaskFactorTable(nullptr, 100, 90);
     }
 };
-
-std::uint32_t Packed(int layout, bool add, std::uint32_t d, std::uint32_t t)
-{
-    if (layout == 1) {
-        if (add) {
-            const std::uint32_t u = (d & 0x00FEFEFF) + (t & 0x00FEFEFF), c = u & 0x01010100;
-            return u | (c - (c >> 8)) | ((d | t) & 0x00010100);
-        }
-        const std::uint32_t u = (d | 0x01010100) - (t & 0xFEFEFEFF), c = u & 0x01010100;
-        return u & (c - (c >> 8));
-    }
-    if (add) {
-        const std::uint32_t u = (d & 0xF7DEF7DF) + (t & 0xF7DEF7DF), c = u & 0x08210820;
-        return (u | (c - (c >> 5)) | ((d | t) & 0x0820)) & 0xFFFF;
-    }
-    const std::uint32_t u = (d | 0x08210820) - (t & 0xF7DEF7DF), c = u & 0x08210820;
-    return (u & (c - (c >> 5))) & 0xFFFF;
-}
-
-// One pixel by the pixel rules, every choice a runtime switch. weights: the mask and alpha
-// weights present; whole: a copy without weights writes the whole value.
-std::uint32_t RulePixel(int layout, int mode, i64 P, std::uint32_t d, std::uint32_t s, i64 W, int k,
-                        bool whole)
-{
-    i64 out[3];
-    if (mode == 0 && k == 0 && whole) return layout == 1 ? s : s & 0xFFFF;
-    for (int c = 0; c < 3; ++c) {
-        const i64 sc = Field(s, layout, c), dc = Field(d, layout, c);
-        if (mode == 0) {
-            out[c] = k == 0 ? sc : dc + ((sc - dc) * W >> (8 * k));
-        } else if (mode == 1) {
-            if (k == 0) out[c] = layout == 1 ? dc + ((sc - dc) * P >> 8) : dc + (sc - dc) * P / 255;
-            else out[c] = dc + ((sc - dc) * W * P >> (8 * (k + 1)));
-        } else if (mode == 2 || mode == 3) {
-            out[c] = k == 0 ? sc * P / 255 : sc * P * W >> (8 * (k + 1));
-        } else {
-            out[c] = sc * dc * W >> (blit_reference::Bits(layout, c) + 8 * k);
-        }
-    }
-    if (mode == 2 || mode == 3) return Packed(layout, mode == 2, d, Join(out, layout, 0));
-    return Join(out, layout, d);
-}
 
 std::uint32_t BrightPixel(int layout, std::uint32_t s, std::uint32_t bright)
 {

@@ -6,47 +6,21 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "media/core/api_lock.h"
-#include "media/core/start_directory.h"
-#include "media/library/library_lifecycle.h"
 #include "media/media.h"
-#include "media/window/main_window.h"
 #include "platform/window/native_window.h"
-#include "tests/media/core/file_test_support.h"
+#include "tests/media/window/x11_video_scope.h"
 #include "tests/support/gl_driver_pin.h"
+#include "tests/support/x_player.h"
 #include "tests/support/x_server.h"
 
 namespace {
 
 using namespace testing_support;
-
-int Xdotool(const std::string& display, const std::string& arguments)
-{
-    return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
-}
-
-// Pumps until `done` holds, for at most a minute of real time (a loaded machine can take
-// seconds over one event).
-template <typename Done>
-bool PumpUntil(Done done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        if (ProcessMessage() != 0) {
-            return done();
-        }
-        SDL_Delay(10);
-    }
-    return done();
-}
 
 struct Point {
     int x = 0;
@@ -76,20 +50,10 @@ TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
     Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
     ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
-    ScopedVariable display("DISPLAY", displayName);
-    ScopedVariable driver("SDL_VIDEODRIVER", "x11");
-    TempFolder folder;
-    CurrentDirectoryScope inFolder(folder.Path());
-    SetLibraryServices(nullptr);
-    SetDriverSetting(DriverService::Video, "sdl");
-    ResetMainWindowSettings();
+    X11VideoScope video(displayName);
     ASSERT_EQ(InitLibrary(), 0);
     testing_support::KeepGlDriversLoaded();
-    ::Window window = 0;
-    {
-        ApiLockGuard lock;
-        window = NativeX11Window();
-    }
+    const ::Window window = LibraryX11Window();
     ASSERT_NE(window, 0u);
     Xdotool(displayName, "windowfocus " + std::to_string(window));
     ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
@@ -126,10 +90,6 @@ TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
 
     ASSERT_EQ(EndLibrary(), 0);
     XCloseDisplay(x);
-    SetDriverSetting(DriverService::Video, nullptr);
-    SetLibraryServices(nullptr);
-    ResetMainWindowSettings();
-    SetStartDirectory("");
 }
 
 }  // namespace

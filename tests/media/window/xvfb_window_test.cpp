@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,16 +19,12 @@
 #include <optional>
 #include <string>
 
-#include "media/core/api_lock.h"
 #include "media/core/log.h"
-#include "media/core/start_directory.h"
-#include "media/library/library_lifecycle.h"
 #include "media/media.h"
-#include "media/window/main_window.h"
 #include "platform/text/sjis_text.h"
-#include "platform/window/native_window.h"
-#include "tests/media/core/file_test_support.h"
+#include "tests/media/window/x11_video_scope.h"
 #include "tests/support/gl_driver_pin.h"
+#include "tests/support/x_player.h"
 #include "tests/support/x_server.h"
 
 // SDL's x11 video asks the session bus about input methods and the screen saver; libdbus keeps
@@ -42,11 +37,6 @@ extern "C" const char* __lsan_default_suppressions()
 namespace {
 
 using namespace testing_support;
-
-int Xdotool(const std::string& display, const std::string& arguments)
-{
-    return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
-}
 
 // Gives a spare key code the keysym of one character for good: xdotool would bind one only
 // for the moment of its key press, and the window could read the key after the binding is gone.
@@ -78,39 +68,15 @@ bool BindSpareKey(Display* display, KeySym keysym)
     return true;
 }
 
-// Pumps until `done` holds, for at most a minute of real time (a loaded machine can take
-// seconds over one event).
-template <typename Done>
-bool PumpUntil(Done done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        if (ProcessMessage() != 0) {
-            return done();
-        }
-        SDL_Delay(10);
-    }
-    return done();
-}
-
 TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
 {
     std::optional<XServer> server;
     Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
     ASSERT_X_SERVER_RUNS(x, *server);
     const std::string displayName = *server->Display();
-    ScopedVariable display("DISPLAY", displayName);
-    ScopedVariable driver("SDL_VIDEODRIVER", "x11");
     // SDL's X11 text input reads the locale: a UTF-8 one gives typed Japanese text.
     ScopedVariable locale("LC_ALL", "C.UTF-8");
-    TempFolder folder;
-    CurrentDirectoryScope inFolder(folder.Path());
-    SetLibraryServices(nullptr);
-    SetDriverSetting(DriverService::Video, "sdl");
-    ResetMainWindowSettings();
+    X11VideoScope video(displayName);
     SetLogFileDisabled(false);
     const std::string caption = SJIS_TEXT("窓の試験 ") + std::to_string(::getpid());
 
@@ -120,11 +86,7 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     ASSERT_EQ(InitLibrary(), 0);
     // The display draws through the driver's GL: it stays loaded, for the leak checker.
     testing_support::KeepGlDriversLoaded();
-    ::Window window = 0;
-    {
-        ApiLockGuard lock;
-        window = NativeX11Window();
-    }
+    const ::Window window = LibraryX11Window();
     ASSERT_NE(window, 0u);
     EXPECT_EQ(NetWmName(x, window), platform::SjisToUtf8ForDisplay(caption));
 
@@ -147,7 +109,7 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     ASSERT_EQ(EndLibrary(), 0);
     XCloseDisplay(x);
 
-    std::ifstream logFile(folder.Path() / "Log.txt", std::ios::binary);
+    std::ifstream logFile(video.Folder() / "Log.txt", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     const std::size_t closing = log.find(SJIS_TEXT("ウインドウを閉じようとしています"));
     const std::size_t destroyed = log.find(SJIS_TEXT("ウインドウが破棄されようとしています"));
@@ -155,11 +117,6 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     EXPECT_NE(closing, std::string::npos);
     EXPECT_LT(closing, destroyed);
     EXPECT_LT(destroyed, com) << "the window closed before the library ended";
-
-    SetDriverSetting(DriverService::Video, nullptr);
-    SetLibraryServices(nullptr);
-    ResetMainWindowSettings();
-    SetStartDirectory("");
 }
 
 }  // namespace

@@ -6,34 +6,13 @@
 #include <vector>
 
 #include "platform/gdi/dib_transfer.h"
+#include "tests/platform/gdi/test_device.h"
 
 namespace {
 
 using namespace platform::gdi;
 
-// A device of packed pixels.
-struct Device {
-    Device(int width, int height, std::uint32_t bits, std::uint32_t red, std::uint32_t green, std::uint32_t blue)
-        : pixels(static_cast<std::size_t>(width) * height * (bits / 8), 0)
-    {
-        view.pixels = pixels.data();
-        view.pitch = static_cast<std::int64_t>(width) * (bits / 8);
-        view.width = width;
-        view.height = height;
-        view.bitCount = bits;
-        view.redMask = red;
-        view.greenMask = green;
-        view.blueMask = blue;
-    }
-    std::uint32_t At(int x, int y) const
-    {
-        std::uint32_t value = 0;
-        std::memcpy(&value, pixels.data() + view.pitch * y + x * (view.bitCount / 8), view.bitCount / 8);
-        return value;
-    }
-    std::vector<std::uint8_t> pixels;
-    DevicePixels view;
-};
+using gdi_test::Device;
 
 Device Device32(int width, int height)
 {

@@ -1,0 +1,30 @@
+# Reads the libraries a program names in its NEEDED entries (the ones the dynamic loader loads
+# before the program starts) and matches them against REFUSED, a regular expression. Run with
+#   cmake -DOBJDUMP=<objdump> -DPROGRAM=<program> -DREFUSED=<regex> -DEXPECT=none|found -P needed_libraries_test.cmake
+# EXPECT=none fails on any entry that matches; EXPECT=found fails unless one does.
+if(NOT OBJDUMP OR NOT EXISTS "${PROGRAM}")
+  message(FATAL_ERROR "needs OBJDUMP (given: '${OBJDUMP}') and the built program (given: '${PROGRAM}')")
+endif()
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" RESULT_VARIABLE result OUTPUT_VARIABLE dump ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed: ${error}")
+endif()
+string(REGEX MATCHALL "NEEDED[ \t]+[^ \t\r\n]+" entries "${dump}")
+set(needed)
+set(matching)
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^NEEDED[ \t]+" "" library "${entry}")
+  list(APPEND needed ${library})
+  if(library MATCHES "${REFUSED}")
+    list(APPEND matching ${library})
+  endif()
+endforeach()
+if(NOT needed)
+  message(FATAL_ERROR "${PROGRAM} shows no NEEDED entry at all: the check cannot read it")
+endif()
+if(EXPECT STREQUAL "none" AND matching)
+  message(FATAL_ERROR "${PROGRAM} links ${matching}, which it should load only when first used "
+                      "(its NEEDED entries: ${needed})")
+elseif(EXPECT STREQUAL "found" AND NOT matching)
+  message(FATAL_ERROR "no NEEDED entry of ${PROGRAM} matches ${REFUSED} (its entries: ${needed})")
+endif()
