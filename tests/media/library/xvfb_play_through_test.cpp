@@ -360,13 +360,14 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
                   << run.frames / ("frame-" + std::to_string(nearest) + ".bmp");
 }
 
-// Disabled until the restart with the 3D mode forced shows what the headless run shows: its
-// screenshot, taken as the loaded hall fades in under the hall's tone, has the red and green of
-// the headless frame of the same fade step but less blue (180 against 192 on the sky, 166 against
-// 192 in the middle), beyond the 3D road's tolerance, so the two roads put the tone and the fade
-// together differently. The start's and the software restart's screenshots matched in the runs so
-// far, the restart's cell matched the headless load's; one software restart taken later (passes
-// 61 to 70) matched none of its frames and is not explained yet.
+// Disabled until its screenshots match steadily. The restart's cell matches the headless load's
+// in every run. With the 3D mode forced, the restart's screenshot, taken as the loaded hall fades
+// in under the hall's tone, has the red and green of the headless frame of the same fade step
+// but less blue (180 against 192 on the sky, 166 in the middle), beyond the 3D road's tolerance:
+// the two roads put the tone and the fade together differently. The start's screenshot, now
+// taken at passes 66 to 80 (the program starts sooner than it did), differs from the nearest
+// headless frame by one step of red on a fifth of the screen. The software restart's matched in
+// most runs; twice it matched none of its frames, unexplained yet.
 // Its suite stays listed with the end-to-end ones; run it with --gtest_also_run_disabled_tests.
 TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
 {
