@@ -190,9 +190,9 @@ inline ::Display* StartXServer(std::optional<XServer>& server, int width, int he
             return nullptr;
         }
         if (server->Display().has_value()) {
-            // A server answers once it has given its number, but under load a connection has been
-            // refused for a moment (three tries in a row within a second and a half): it gets a
-            // few seconds while the server runs.
+            // A server takes connections once it has given its number; should the first be
+            // refused all the same, it gets a few more seconds while it runs, and a failure
+            // quotes what it said.
             const auto deadline = std::chrono::steady_clock::now() + kConnectionWait;
             while ((x = XOpenDisplay(server->Display()->c_str())) == nullptr && server->Running() &&
                    std::chrono::steady_clock::now() < deadline) {
