@@ -22,7 +22,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,21 +40,15 @@ inline bool InContinuousIntegration()
     return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
 }
 
-// The display numbers the tests' servers draw from.
-inline constexpr int kFirstDisplay = 100;
-inline constexpr int kLastDisplay = 29999;
 // How long a server that gave its display number has to take a connection.
 inline constexpr std::chrono::seconds kConnectionWait{10};
 
-// An X server of `width` x `height` in 24-bit colour for the object's life. Its display number
-// is drawn at random from a wide range, not the lowest free one: a number given up by one test's
-// server and taken at once by the next let the first test's program or tool, still closing,
-// connect to the new server, whose reset as that client left ended it ("Cannot write display
-// number"). A number in use makes the server end at once, and the next try draws another. The
-// server never resets (-noreset): a client that comes and goes leaves it as it was. It tells
-// through -displayfd when it takes connections. No display when Xvfb or one of `tools` (full
-// paths) is missing (Missing() names it) or the server does not answer (Failure() gives its own
-// words).
+// An X server of `width` x `height` in 24-bit colour for the object's life, on a display number
+// the server picks itself among the free ones (-displayfd), so servers started side by side, by
+// this run or another on the machine, never ask for the same one. It never resets (-noreset): a
+// client that comes and goes, a test's own or a stray one, leaves it as it was. No display when
+// Xvfb or one of `tools` (full paths) is missing (Missing() names it) or the server does not
+// answer (Failure() gives its own words).
 class XServer {
 public:
     XServer(int width, int height, std::initializer_list<const char*> tools)
@@ -77,40 +70,49 @@ public:
         }
         ChildLaunch launch;
         const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        std::random_device seed;
-        const int drawn = std::uniform_int_distribution<int>(kFirstDisplay, kLastDisplay)(seed);
-        launch.arguments = {"/usr/bin/Xvfb", ":" + std::to_string(drawn), "-displayfd", std::to_string(fds[1]),
-                            "-screen", "0", size, "-nolisten", "tcp", "-noreset"};
+        launch.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
+                            "-nolisten", "tcp", "-noreset"};
         launch.keepDescriptor = fds[1];
         launch.errors = (folder_.Path() / "xvfb.txt").string();
         const bool started = server_.Start(launch);
         ::close(fds[1]);
         // On two loaded cores the server's start has taken more than 10 s; given up on, it dies
-        // with "Cannot write display number" and the next attempt starts from nothing.
+        // with "Cannot write display number" and the next attempt starts from nothing. Xvfb
+        // writes the number and its line feed in two writes: the pipe is read up to the line
+        // feed, since a read end closed between the two makes the second fail, and the server
+        // end, the same way.
         char number[16] = {};
-        ssize_t got = -1;
-        int ready = 0;
+        std::size_t have = 0;
+        bool timedOut = false;
         const auto deadline = std::chrono::steady_clock::now() + kLongestChildWait;
-        while (started) {
+        while (started && std::memchr(number, '\n', have) == nullptr && have < sizeof number - 1) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd wait{fds[0], POLLIN, 0};
-            ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+            const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
             if (ready < 0 && errno == EINTR) {
                 continue;
             }
-            if (ready == 1) {
-                got = ::read(fds[0], number, sizeof number - 1);
+            if (ready == 0) {
+                timedOut = true;
+                break;
             }
-            break;
+            const ssize_t got = ready < 0 ? -1 : ::read(fds[0], number + have, sizeof number - 1 - have);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            have += static_cast<std::size_t>(got);
         }
         ::close(fds[0]);
-        if (got > 0 && number[0] >= '0' && number[0] <= '9') {
+        if (std::memchr(number, '\n', have) != nullptr && number[0] >= '0' && number[0] <= '9') {
             display_ = ":" + std::string(number, std::strcspn(number, "\n"));
             return;
         }
         if (!started) {
             failure_ = "Xvfb could not be started (fork failed)";
-        } else if (ready == 0) {
+        } else if (timedOut) {
             failure_ = "Xvfb gave no display number within " + std::to_string(kLongestChildWait.count()) + " s";
         } else {
             failure_ = "Xvfb ended without a display number";
