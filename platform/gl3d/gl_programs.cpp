@@ -22,7 +22,7 @@ std::deque<CachedProgram>& Cache()
 }
 
 // A stage argument as a GLSL expression. A stage without a texture reads its texture argument
-// as the current colour, so stale stage operations pass untextured colours through.
+// as the current colour (see StageResult for the operations that combine two arguments).
 std::string Argument(std::uint32_t argument, int stage, bool textured)
 {
     switch (argument & 0xF) {
@@ -63,6 +63,24 @@ std::string Operation(std::uint32_t op, const std::string& a1, const std::string
     default:
         return std::string("current.") + swizzle;
     }
+}
+
+// One channel group of a stage's result. A stage without a texture leaves the texture out of
+// its operation, so stale stage operations pass untextured colours through unchanged: an
+// operation that combines the texture with another argument gives that argument alone (a
+// texture modulated by the diffuse colour is the diffuse colour, not its square), one that
+// reads only the texture gives the current colour.
+std::string StageResult(std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2, int stage, bool textured,
+                        const char* swizzle)
+{
+    const bool arg1IsTexture = (arg1 & 0xF) == kTaTexture;
+    const bool arg2IsTexture = (arg2 & 0xF) == kTaTexture;
+    const bool combines = op == kTopModulate || op == kTopModulate2x || op == kTopModulate4x || op == kTopAdd ||
+                          op == kTopSubtract;
+    if (!textured && combines && arg1IsTexture != arg2IsTexture) {
+        return Operation(kTopSelectArg1, Argument(arg1IsTexture ? arg2 : arg1, stage, textured), "", swizzle);
+    }
+    return Operation(op, Argument(arg1, stage, textured), Argument(arg2, stage, textured), swizzle);
 }
 
 const char* Comparison(std::uint32_t func)
@@ -212,13 +230,10 @@ std::string FragmentSource(const ProgramKey& key)
             }
         }
         const std::string rgb =
-            Operation(stage.colourOp, Argument(stage.colourArg1, s, textured), Argument(stage.colourArg2, s, textured),
-                      "rgb");
-        const std::string alpha =
-            stage.alphaOp == kTopDisable
-                ? std::string("current.a")
-                : Operation(stage.alphaOp, Argument(stage.alphaArg1, s, textured),
-                            Argument(stage.alphaArg2, s, textured), "a");
+            StageResult(stage.colourOp, stage.colourArg1, stage.colourArg2, s, textured, "rgb");
+        const std::string alpha = stage.alphaOp == kTopDisable
+                                      ? std::string("current.a")
+                                      : StageResult(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, s, textured, "a");
         source += "    current = vec4(" + rgb + ", " + alpha + ");\n";
     }
     if (key.alphaFunc != 0) {

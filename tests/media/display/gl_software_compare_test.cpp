@@ -64,8 +64,14 @@ std::uint8_t Mask(int x, int y)
     return static_cast<std::uint8_t>(std::min(255, x * 16 + y * 2));
 }
 
+// A screen-sized rule graphic: a diagonal ramp, as a transition's rule goes across the screen.
+std::uint8_t Rule(int x, int y)
+{
+    return static_cast<std::uint8_t>((x * 2 + y) * 255 / (kWidth * 2 + kHeight));
+}
+
 struct Graphics {
-    GraphicHandle keyed, alpha, quadrants, mask;
+    GraphicHandle keyed, alpha, quadrants, mask, rule;
 };
 
 using Draw = std::function<int(const Graphics&)>;
@@ -113,7 +119,8 @@ Picture DrawOn(RoadKind road, int depth, const Draw& draw, platform::gl3d::Offsc
     }
     SetTransparentColourImpl(0xFE, 0, 0xFF);
     const Graphics graphics{scene.Graphic(16, 12, Keyed), scene.Graphic(16, 16, Alpha, true),
-                            scene.Graphic(16, 16, Quadrants), scene.BlendGraphic(16, 12, Mask)};
+                            scene.Graphic(16, 16, Quadrants), scene.BlendGraphic(16, 12, Mask),
+                            scene.BlendGraphic(kWidth, kHeight, Rule)};
     scene.PaintBack(Background);
     Picture picture;
     picture.before = scene.Pixels();
@@ -206,6 +213,35 @@ void Compare(const Picture& soft, const Picture& gl, const Check& check, int dep
     }
 }
 
+// A frame as the game draws it while a transition fades the world in under a dark tone: the
+// screen as it stood is captured as the snapshot, the world (a sky over the whole screen and a
+// keyed sprite) is drawn under the tone's bright colour, the tone's positive channel is added as
+// a box, and the snapshot goes over it all, at `shown` or through the rule graphic.
+int WorldUnderToneWithSnapshot(const Graphics& g, bool plain, int shown)
+{
+    const GraphicHandle snapshot = CreateBlankGraphicImpl(kWidth, kHeight, 0);
+    const GraphicHandle sky = CreateGraphic(kWidth, kHeight, 1, 0, 0);
+    if (snapshot == -1 || sky == -1) return -1;
+    int result = CaptureDrawTargetImpl(0, 0, kWidth, kHeight, snapshot, 1);
+    result |= CaptureDrawTargetImpl(0, 0, kWidth, kHeight, sky, 1);
+    result |= ClearDrawTargetImpl();
+    SetBrightColourImpl(225, 235, 255);
+    SetBlendModeImpl(0, 255);
+    result |= RenderGraphicImpl(0, 0, sky, 0);
+    result |= RenderGraphicImpl(30, 20, g.keyed, 1);
+    SetBlendModeImpl(2, 255);
+    SetBrightColourImpl(255, 255, 255);
+    result |= RenderFilledBoxImpl(0, 0, kWidth, kHeight, Colour(0x00000014));
+    if (plain) {
+        SetBlendModeImpl(1, shown);
+        result |= RenderGraphicImpl(0, 0, snapshot, 0);
+    } else {
+        SetBlendModeImpl(1, 255);
+        result |= RenderGraphicWithBlendGraphicImpl(0, 0, snapshot, 0, g.rule, 255 - shown, 64);
+    }
+    return result;
+}
+
 std::vector<Case> Cases()
 {
     std::vector<Case> cases = {
@@ -286,6 +322,25 @@ std::vector<Case> Cases()
              SetBlendModeImpl(2, 128);
              return RenderGraphicRotatedImpl(48, 32, 2.5, 2.0, g.quadrants, 1, 0);
          }},
+        // A shape after a sprite: the device keeps the sprite's stage operations, which must
+        // leave the missing texture out rather than apply the shape's colour or alpha twice.
+        {"box after a tinted sprite", kInterior,
+         [](const Graphics& g) {
+             SetBrightColourImpl(200, 100, 50);
+             int result = RenderGraphicImpl(12, 30, g.keyed, 1);
+             SetBrightColourImpl(255, 255, 255);
+             return result | RenderFilledBoxImpl(40, 8, 80, 40, Colour(0x00C0A060));
+         }},
+        {"box at mode 1 after an alpha sprite", kInterior,
+         [](const Graphics& g) {
+             SetBlendModeImpl(1, 128);
+             int result = RenderGraphicImpl(4, 10, g.alpha, 1);
+             return result | RenderFilledBoxImpl(40, 8, 80, 40, Colour(0x00C0A060));
+         }},
+        {"world under a dark tone, the snapshot fading over it", kInterior,
+         [](const Graphics& g) { return WorldUnderToneWithSnapshot(g, true, 128); }},
+        {"world under a dark tone, the snapshot through a rule graphic", kBlendGraphic,
+         [](const Graphics& g) { return WorldUnderToneWithSnapshot(g, false, 128); }},
     };
     // Each blend mode at a low, a middle and a full parameter, on a keyed sprite and on a box.
     for (const int mode : {0, 1, 2, 3, 4}) {
