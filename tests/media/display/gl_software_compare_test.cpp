@@ -337,6 +337,12 @@ std::vector<Case> Cases()
              int result = RenderGraphicImpl(4, 10, g.alpha, 1);
              return result | RenderFilledBoxImpl(40, 8, 80, 40, Colour(0x00C0A060));
          }},
+        {"box at mode 1 after a rule-graphic draw", kInterior,
+         [](const Graphics& g) {
+             int result = RenderGraphicWithBlendGraphicImpl(0, 0, g.quadrants, 0, g.rule, 128, 64);
+             SetBlendModeImpl(1, 128);
+             return result | RenderFilledBoxImpl(40, 8, 80, 40, Colour(0x00C0A060));
+         }},
         {"world under a dark tone, the snapshot fading over it", kInterior,
          [](const Graphics& g) { return WorldUnderToneWithSnapshot(g, true, 128); }},
         {"world under a dark tone, the snapshot through a rule graphic", kBlendGraphic,
