@@ -84,6 +84,9 @@ constexpr seconds kStateLimit{180};
 // later: the frame loop leaves at most two frames in a row undrawn, and a frame drawn off the
 // window's thread is shown at its next pump.
 constexpr std::int64_t kPassesBefore = 4;
+// A restart's screenshot is taken from this pass on: the fade-in after the load (its first 20
+// passes or so) is over and the screen shows the loaded hall under its steady tone.
+constexpr std::int64_t kRestartSteadyPass = 30;
 // Where the pointer rests in the window: away from the choices, as a player's hand would.
 constexpr int kPointerX = 630;
 constexpr int kPointerY = 470;
@@ -260,8 +263,10 @@ struct Difference {
 };
 
 // Exact, or (`tolerant`) channels within 3 on pixels whose eight neighbours in the headless
-// frame share their colour.
-Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool tolerant)
+// frame share their colour. Stops counting past `enough` pixels (a frame further off than the
+// nearest so far need not be counted to the end).
+Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool tolerant,
+                   int enough = kWindowWidth * kWindowHeight)
 {
     Difference d;
     if (frame.width != kWindowWidth || frame.height != kWindowHeight) {
@@ -277,7 +282,7 @@ Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool 
         }
         return true;
     };
-    for (int y = 0; y < kWindowHeight; ++y) {
+    for (int y = 0; y < kWindowHeight && d.pixels <= enough; ++y) {
         for (int x = 0; x < kWindowWidth; ++x) {
             const std::uint32_t expected = frame.Rgb(x, y);
             const std::uint32_t shown = picture.At(x, y);
@@ -307,41 +312,65 @@ Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool 
 }
 
 // The headless run of `game` (a copy the test may change) with no keys, writing the frames of
-// `first` to `last`; its frames folder.
+// `passes`; its frames folder.
 struct HeadlessFrames {
     fs::path game, frames, errors;
-    std::int64_t first = 0, last = 0;
+    std::vector<std::int64_t> passes;
     std::optional<ChildProcess> child;
+    std::optional<int> status;
 };
 
 void StartHeadless(HeadlessFrames& run, const fs::path& runtime, const fs::path& script)
 {
+    std::sort(run.passes.begin(), run.passes.end());
+    run.passes.erase(std::unique(run.passes.begin(), run.passes.end()), run.passes.end());
     std::string list;
-    for (std::int64_t pass = std::max<std::int64_t>(1, run.first); pass <= run.last; ++pass) {
+    for (std::int64_t pass : run.passes) {
         list += (list.empty() ? "" : ",") + std::to_string(pass);
     }
-    run.child.emplace(HeadlessPlayLaunch(run.game, runtime, run.errors, script, static_cast<int>(run.last + 10),
-                                         run.frames, list));
+    const std::int64_t last = run.passes.empty() ? 0 : run.passes.back();
+    run.child.emplace(HeadlessPlayLaunch(run.game, runtime, run.errors, script, static_cast<int>(last + 10), run.frames,
+                                         list));
 }
 
-// The screenshot equals one of the run's frames (within the 3D road's tolerance when `tolerant`);
-// otherwise a failure naming the nearest frame, the first pixel that differs and both files.
+// The passes a screenshot may show, from the first pass on (a run's frames start there).
+std::vector<std::int64_t> PassesOf(const Shot& shot)
+{
+    std::vector<std::int64_t> passes;
+    for (std::int64_t pass = std::max<std::int64_t>(1, shot.firstPass); pass <= shot.lastPass; ++pass) {
+        passes.push_back(pass);
+    }
+    return passes;
+}
+
+// The headless run ended well (waited for once).
+void ExpectHeadlessRunEnded(HeadlessFrames& run)
+{
+    ASSERT_TRUE(run.child.has_value());
+    if (!run.status.has_value()) {
+        run.status = WaitForPlay(*run.child);
+    }
+    ASSERT_TRUE(run.status.has_value()) << "the headless run did not end";
+    ASSERT_TRUE(WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0) << "status " << *run.status << ": "
+                                                                          << ReadWholeText(run.errors);
+}
+
+// The screenshot equals one of the run's frames of the passes it may show (within the 3D road's
+// tolerance when `tolerant`); otherwise a failure naming the nearest frame, the first pixel that
+// differs and both files.
 void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tolerant, const std::string& moment)
 {
     SCOPED_TRACE(moment);
-    ASSERT_TRUE(run.child.has_value());
-    const std::optional<int> status = WaitForPlay(*run.child);
-    ASSERT_TRUE(status.has_value()) << "the headless run did not end";
-    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": "
-                                                                  << ReadWholeText(run.errors);
+    ExpectHeadlessRunEnded(run);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     std::int64_t nearest = -1;
     Difference best;
     best.pixels = kWindowWidth * kWindowHeight + 1;
-    for (std::int64_t pass = std::max<std::int64_t>(1, run.first); pass <= run.last; ++pass) {
+    for (std::int64_t pass : PassesOf(shot)) {
         const fs::path path = run.frames / ("frame-" + std::to_string(pass) + ".bmp");
         const std::optional<DumpedFrame> frame = ReadDumpedFrame(path);
         ASSERT_TRUE(frame.has_value()) << "frame " << pass << " was not written: " << path;
-        const Difference d = Compare(shot.picture, *frame, tolerant);
+        const Difference d = Compare(shot.picture, *frame, tolerant, best.pixels);
         if (d.pixels < best.pixels) {
             best = d;
             nearest = pass;
@@ -354,8 +383,8 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
     char first[160];
     std::snprintf(first, sizeof first, "first at (%d, %d): shown %06X, expected %06X", best.x, best.y, best.shown,
                   best.expected);
-    ADD_FAILURE() << moment << ": the screenshot equals none of the headless frames " << run.first << " to "
-                  << run.last << "; nearest frame " << nearest << " differs in " << best.pixels << " pixels, "
+    ADD_FAILURE() << moment << ": the screenshot equals none of the headless frames " << shot.firstPass << " to "
+                  << shot.lastPass << "; nearest frame " << nearest << " differs in " << best.pixels << " pixels, "
                   << first << "; screenshot " << shown << ", frame "
                   << run.frames / ("frame-" + std::to_string(nearest) + ".bmp");
 }
@@ -379,13 +408,19 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         GTEST_SKIP() << "Xvfb or xdotool is not available here";
     }
     const std::string display = run.DisplayName();
+    // Where the run's time goes, printed as it goes.
+    const auto began = Clock::now();
+    const auto mark = [&began](const char* what) {
+        std::printf("%7.1f s  %s\n", std::chrono::duration<double>(Clock::now() - began).count(), what);
+        std::fflush(stdout);
+    };
     ASSERT_TRUE(WriteDemoGame(run.Game(), kGameOptions));
     const fs::path work = run.Game().parent_path();
     const fs::path noKeys = work / "no-keys.txt";
     std::ofstream(noKeys) << "# no keys\n";
     // The same game written again, for the headless run of the start.
-    HeadlessFrames start{work / "headless-start", work / "headless-start-frames", work / "headless-start-errors.txt", 0, 0,
-                         std::nullopt};
+    HeadlessFrames start{work / "headless-start", work / "headless-start-frames", work / "headless-start-errors.txt", {},
+                         std::nullopt, std::nullopt};
     ASSERT_TRUE(WriteDemoGame(start.game, kGameOptions));
     const std::vector<std::pair<std::string, std::string>> report{
         {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}};
@@ -414,13 +449,14 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     // before any key is the first moment compared.
     std::optional<Player> player = launch(report);
     ASSERT_TRUE(player.has_value());
+    mark("started");
     const std::string road = run.ErrorText().find("display road: 3d") != std::string::npos ? "3d" : "software";
     std::printf("display road: %s\n", road.c_str());
     const std::optional<Shot> choice = player->WaitForShot(ChoiceOpen);
     ASSERT_TRUE(choice.has_value()) << "the greeting's choice did not open: " << run.ErrorText();
-    start.first = choice->firstPass;
-    start.last = choice->lastPass;
+    start.passes = PassesOf(*choice);
     StartHeadless(start, work / "runtime-start", noKeys);
+    mark("choice open");
 
     // The first answer, then its message shown whole and closed: the hero is free.
     const auto noChoice = [](const WindowPicture& p) {
@@ -444,6 +480,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     }
     at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.HeroStill(); });
     ASSERT_TRUE(at.has_value()) << "not in the hall: " << run.ErrorText();
+    mark("in the hall");
     // The first report in the hall: the door put the hero on its arrival cell, and the Left still
     // held then may have walked it on into the next one.
     const std::string log = run.ErrorText();
@@ -504,6 +541,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
                                                                        << run.ErrorText();
     const auto greetingGone = [&greets](const WindowPicture& p) { return !greets(p); };
     ASSERT_TRUE(player->PressUntilShot("Return", greetingGone).has_value()) << run.ErrorText();
+    mark("named");
 
     // On to the save point, which saves slot 1 when the hero reaches it and holds the hero while
     // it saves and says so. The cell saved is the hero's in the reports around the save: the
@@ -526,6 +564,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         player->Step("Right", savedYet);
     }
     const std::optional<LiveMapReport> seenSaved = player->Newest();
+    mark("saved");
     ASSERT_TRUE(beforeSave.has_value() && seenSaved.has_value()) << run.ErrorText();
     const std::optional<LiveMapReport> afterSave =
         player->WaitForReport([&](const LiveMapReport& r) { return r.pass > seenSaved->pass; });
@@ -548,17 +587,25 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     ASSERT_TRUE(left.has_value()) << firstRun;
     EXPECT_EQ(left->heroX, afterSave->map.heroX) << "the save point's message did not hold the hero";
 
-    // The game as the first run left it, for the headless runs of the restart.
-    const fs::path savedGame = work / "saved-game";
-    fs::copy(run.Game(), savedGame, fs::copy_options::recursive);
+    // The game as the first run left it, for the headless run of the restarts (both load the
+    // same save, so one run on the virtual clock shows the frames of both).
+    HeadlessFrames restarted{work / "headless-restart", work / "headless-restart-frames",
+                             work / "headless-restart-errors.txt", {}, std::nullopt, std::nullopt};
+    fs::copy(run.Game(), restarted.game, fs::copy_options::recursive);
 
     // Started again, on the road it chooses and with the 3D mode forced: the load puts the hero
-    // where it was saved, and the screen shows what the headless run of the same game shows.
+    // where it was saved, and once the screen is steady it shows what the headless run of the same
+    // game shows.
     struct Restart {
         const char* render;  // KELVARIN_RENDER, null: unset
         const char* moment;
+        bool on3d = false;
+        std::optional<LiveMapReport> loaded;
+        std::optional<Shot> shot;
     };
-    for (const Restart restart : {Restart{nullptr, "restart"}, Restart{"3d", "restart-3d"}}) {
+    std::vector<Restart> restarts{Restart{nullptr, "restart", false, std::nullopt, std::nullopt},
+                                  Restart{"3d", "restart-3d", false, std::nullopt, std::nullopt}};
+    for (Restart& restart : restarts) {
         SCOPED_TRACE(restart.moment);
         std::vector<std::pair<std::string, std::string>> environment = report;
         if (restart.render != nullptr) {
@@ -566,39 +613,47 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         }
         player = launch(environment);
         ASSERT_TRUE(player.has_value());
-        const bool on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
-        EXPECT_EQ(on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
+        mark(restart.moment);
+        restart.on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
+        EXPECT_EQ(restart.on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
         // The loaded hero starts still at its cell's top and drops back onto the ground, where it
         // stands with no speed but the unit of gravity it stands against.
-        const std::optional<LiveMapReport> loaded = player->WaitForReport([&](const LiveMapReport& r) {
+        restart.loaded = player->WaitForReport([&](const LiveMapReport& r) {
             return r.map.map == afterSave->map.map && r.HeroStill() && r.velocityY >= 0 && r.velocityY <= 1 &&
                    r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
         });
-        ASSERT_TRUE(loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
-                                        << run.ErrorText();
-        EXPECT_EQ(loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
-        EXPECT_GE(loaded->map.heroX, savedFrom) << run.ErrorText();
-        EXPECT_LE(loaded->map.heroX, savedTo) << run.ErrorText();
-        const std::optional<Shot> shot = player->WaitForShot([](const WindowPicture&) { return true; });
-        ASSERT_TRUE(shot.has_value()) << run.ErrorText();
+        ASSERT_TRUE(restart.loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
+                                                << run.ErrorText();
+        EXPECT_EQ(restart.loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
+        EXPECT_GE(restart.loaded->map.heroX, savedFrom) << run.ErrorText();
+        EXPECT_LE(restart.loaded->map.heroX, savedTo) << run.ErrorText();
+        // The screen once the load's fade and tone have run their course.
+        ASSERT_TRUE(player->WaitForReport([](const LiveMapReport& r) { return r.pass >= kRestartSteadyPass; })
+                        .has_value())
+            << run.ErrorText();
+        restart.shot = player->WaitForShot([](const WindowPicture&) { return true; });
+        ASSERT_TRUE(restart.shot.has_value()) << run.ErrorText();
         closeAndExpectZero();
         EXPECT_TRUE(noBox()) << run.ErrorText();
-        HeadlessFrames headless{work / (std::string("headless-") + restart.moment),
-                                work / (std::string("headless-") + restart.moment + "-frames"),
-                                work / (std::string("headless-") + restart.moment + "-errors.txt"), shot->firstPass,
-                                shot->lastPass, std::nullopt};
-        fs::copy(savedGame, headless.game, fs::copy_options::recursive);
-        StartHeadless(headless, work / ("runtime-" + std::string(restart.moment)), noKeys);
-        ExpectShownByTheHeadlessRun(*shot, headless, on3d, restart.moment);
-        // The same saved game loaded headless puts the hero on the same cell.
-        const std::optional<MapReport> headlessLoaded = ParseMapReport(ReadWholeText(headless.errors));
-        ASSERT_TRUE(headlessLoaded.has_value()) << ReadWholeText(headless.errors);
-        EXPECT_EQ(headlessLoaded->map, loaded->map.map);
-        EXPECT_EQ(headlessLoaded->heroX, loaded->map.heroX);
-        EXPECT_EQ(headlessLoaded->heroY, loaded->map.heroY);
+        const std::vector<std::int64_t> passes = PassesOf(*restart.shot);
+        restarted.passes.insert(restarted.passes.end(), passes.begin(), passes.end());
     }
+    StartHeadless(restarted, work / "runtime-restart", noKeys);
+    mark("restarts done");
 
     ExpectShownByTheHeadlessRun(*choice, start, road == "3d", "start");
+    for (const Restart& restart : restarts) {
+        ExpectShownByTheHeadlessRun(*restart.shot, restarted, restart.on3d, restart.moment);
+    }
+    // The same saved game loaded headless puts the hero on the same cell.
+    const std::optional<MapReport> headlessLoaded = ParseMapReport(ReadWholeText(restarted.errors));
+    ASSERT_TRUE(headlessLoaded.has_value()) << ReadWholeText(restarted.errors);
+    for (const Restart& restart : restarts) {
+        EXPECT_EQ(headlessLoaded->map, restart.loaded->map.map) << restart.moment;
+        EXPECT_EQ(headlessLoaded->heroX, restart.loaded->map.heroX) << restart.moment;
+        EXPECT_EQ(headlessLoaded->heroY, restart.loaded->map.heroY) << restart.moment;
+    }
+    mark("compared");
 }
 
 }  // namespace
