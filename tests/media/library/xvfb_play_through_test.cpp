@@ -84,6 +84,12 @@ constexpr seconds kStateLimit{180};
 // later: the frame loop leaves at most two frames in a row undrawn, and a frame drawn off the
 // window's thread is shown at its next pump.
 constexpr std::int64_t kPassesBefore = 4;
+// The start's screenshot is taken from this pass on, with the greeting's choice typed out (it
+// opens some 30 passes before). A message's ruby group shows whole as the typing reaches it, but
+// only in a frame drawn: a frame left undrawn there holds the rest of the typing back a pass or
+// two, which the headless run, drawing every frame, never does; once the typing is over the
+// screen no longer shows it.
+constexpr std::int64_t kChoiceTypedPass = DemoPlayMoments::kChoice;
 // A restart's screenshot is taken from this pass on: the fade-in after the load (its first 20
 // passes or so) is over and the screen shows the loaded hall under its steady tone.
 constexpr std::int64_t kRestartSteadyPass = 30;
@@ -379,14 +385,20 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
             return;
         }
     }
-    const fs::path shown = WriteShot(shot.picture, run.frames / ("shown-" + moment + ".bmp"));
+    // Kept beside the test results: the test's own folder goes with it.
+    const fs::path kept = BuildFolder() / "test-results" / "xvfb-play-through";
+    std::error_code error;
+    fs::create_directories(kept, error);
+    const fs::path shown = WriteShot(shot.picture, kept / ("shown-" + moment + ".bmp"));
+    const fs::path expected = kept / (moment + "-frame-" + std::to_string(nearest) + ".bmp");
+    fs::copy_file(run.frames / ("frame-" + std::to_string(nearest) + ".bmp"), expected,
+                  fs::copy_options::overwrite_existing, error);
     char first[160];
     std::snprintf(first, sizeof first, "first at (%d, %d): shown %06X, expected %06X", best.x, best.y, best.shown,
                   best.expected);
     ADD_FAILURE() << moment << ": the screenshot equals none of the headless frames " << shot.firstPass << " to "
                   << shot.lastPass << "; nearest frame " << nearest << " differs in " << best.pixels << " pixels, "
-                  << first << "; screenshot " << shown << ", frame "
-                  << run.frames / ("frame-" + std::to_string(nearest) + ".bmp");
+                  << first << "; screenshot " << shown << ", frame " << expected;
 }
 
 // Disabled until its screenshots match steadily. The restart's cell matches the headless load's
@@ -452,6 +464,9 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     mark("started");
     const std::string road = run.ErrorText().find("display road: 3d") != std::string::npos ? "3d" : "software";
     std::printf("display road: %s\n", road.c_str());
+    // Once the choice is typed out: until then what shows can trail the headless frames.
+    ASSERT_TRUE(player->WaitForReport([](const LiveMapReport& r) { return r.pass >= kChoiceTypedPass; }).has_value())
+        << run.ErrorText();
     const std::optional<Shot> choice = player->WaitForShot(ChoiceOpen);
     ASSERT_TRUE(choice.has_value()) << "the greeting's choice did not open: " << run.ErrorText();
     start.passes = PassesOf(*choice);
