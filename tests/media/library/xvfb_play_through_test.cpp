@@ -1,6 +1,6 @@
 // The demo played through by a player on a real X server (Xvfb, SDL's x11 video, the road the
 // program chooses there, the null sound device), with xdotool's key presses (down, held a fifth
-// of a second, up): the greeting's choice answered and its message closed, the hero walked
+// of a second or a step's tenth, up, in one xdotool run): the greeting's choice answered and its message closed, the hero walked
 // through the field's door into the hall, past the sign (its name typed in) on to the save
 // point, which saves slot 1; the window is closed with the window manager's close request, the
 // save's message still up. Started again, the program loads slot 1
@@ -14,22 +14,26 @@
 // screen, the save's file); when the program has run 60 passes past the press without it, the
 // press was lost (a loaded machine can miss a short hold) and is pressed again.
 //
-// Screenshots against the headless frames of the same moments. Whatever the program shows
-// follows from the passes it ran and the keys it saw, never from the clock, so a headless run on
-// the virtual clock shows the same frames at the same passes. (The sky and the fog move once per
-// frame drawn, which a loaded machine skips: the test's demo holds the sky still and leaves the
-// fog out.) A screenshot is compared where
-// its state does not depend on when the keys landed, and then whole: with the greeting's choice
-// open before any key, and after each restart once the load put the hero back (the frames then
-// follow from the save alone; the headless run starts on a copy of the same game folder). The
+// Screenshots against the headless frames of the same moments. What the program shows follows
+// from the passes it ran and the keys it saw, never from the clock, so a headless run on the
+// virtual clock shows the same frames at the same passes; but a few things move once per frame
+// drawn, which a loaded machine skips: the sky and the fog move by their speeds and by the map's
+// shake (the test's demo leaves the fog out and shows a still sky of one colour), and a
+// message's ruby group shows whole as the typing reaches it only in a frame drawn, so an
+// undrawn frame there holds the typing back a pass or two. A screenshot is compared where its
+// state depends neither on when the keys landed nor on frames drawn, and then whole: with the
+// greeting's choice open and typed out before any key, and after each restart once the load has
+// put the hero back and its fade-in is over (the frames then follow from the save alone; one
+// headless run on a copy of the saved game folder serves both restarts). The
 // screenshot must equal, pixel for pixel, one of the headless frames of the passes it can show:
 // from four before the report read just before it (at most two frames in a row go undrawn, and
 // a frame is shown by the window's next pump) to the one read just after it and the report
 // interval beyond. On the 3D road
 // the channels may differ by 3 inside shapes (pixels whose eight neighbours share their colour
 // in the headless frame), as between the two roads' own side-by-side test; edges are not
-// compared there. The walk's own moments (where the hero stands when a key landed) are checked
-// by their states: the report's cells and the windows in the screen.
+// compared there. A screenshot that matches none is written, with its nearest frame, under the
+// build's test-results/xvfb-play-through. The walk's own moments (where the hero stands when a
+// key landed) are checked by their states: the report's cells and the windows in the screen.
 //
 // Skipped where Xvfb or xdotool is missing or the program and the demo writer are not built.
 #include <gtest/gtest.h>
@@ -401,14 +405,11 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
                   << first << "; screenshot " << shown << ", frame " << expected;
 }
 
-// Disabled until its screenshots match steadily. The restart's cell matches the headless load's
-// in every run. With the 3D mode forced, the restart's screenshot, taken as the loaded hall fades
-// in under the hall's tone, has the red and green of the headless frame of the same fade step
-// but less blue (180 against 192 on the sky, 166 in the middle), beyond the 3D road's tolerance:
-// the two roads put the tone and the fade together differently. The start's screenshot, now
-// taken at passes 66 to 80 (the program starts sooner than it did), differs from the nearest
-// headless frame by one step of red on a fifth of the screen. The software restart's matched in
-// most runs; twice it matched none of its frames, unexplained yet.
+// Disabled until the 3D road shows the hall's tone as the software road does. The walk, the
+// save, the restarts' cells, the start's screenshot and the software restart's hold run after
+// run; with the 3D mode forced, the restart's screenshot (the fade-in over, the hall under its
+// steady tone) has less blue than the headless frame on most of the screen (the sky's corner
+// 4678F0 against 4679FF), beyond the 3D road's tolerance.
 // Its suite stays listed with the end-to-end ones; run it with --gtest_also_run_disabled_tests.
 TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
 {
