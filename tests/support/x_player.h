@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,18 +29,18 @@ inline int Xdotool(const std::string& display, const std::string& arguments)
 }
 
 // A key as a player presses it: down, held for `hold` (at least a tenth of a second, so a frame
-// sees it), up, then `after` before anything else. False when xdotool failed.
+// sees it), up, then `after` before anything else. False when xdotool failed. One xdotool run
+// holds the key, so the hold is the one asked for: the key let go by a second run was held as
+// long as a loaded machine took to start it (a step walked on for cells).
 inline bool PressKey(const std::string& display, const std::string& key,
                      std::chrono::milliseconds hold = std::chrono::milliseconds(150),
                      std::chrono::milliseconds after = std::chrono::milliseconds(150))
 {
-    if (Xdotool(display, "keydown " + key) != 0) {
-        return false;
-    }
-    std::this_thread::sleep_for(hold);
-    const bool up = Xdotool(display, "keyup " + key) == 0;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(hold.count()) / 1000.0);
+    const bool pressed = Xdotool(display, "keydown " + key + " sleep " + seconds + " keyup " + key) == 0;
     std::this_thread::sleep_for(after);
-    return up;
+    return pressed;
 }
 
 // A picture of the window's client area, 0xRRGGBB row by row.

@@ -1,8 +1,8 @@
 // demo_game: writes the demo game into a folder.
 //   demo_game [--archive] [--no-overlays] [--still-sky] [--no-greeting] [--timed-save] [--download URL] <folder>
 // --archive packs the BasicData folder into BasicData.data with the game's key; --no-overlays
-// leaves out the fog and the other overlays over the map; --still-sky holds the sky still (it
-// moves once per frame drawn); --no-greeting leaves out the
+// leaves out the fog and the other overlays over the map; --still-sky holds the sky still and
+// plain (it moves once per frame drawn, by its speeds and the map's shake); --no-greeting leaves out the
 // greeting's windows; --timed-save makes the frame counter save slot 1 every 600 map updates
 // (for tests of saves); --download makes the frame counter download URL once into "News\\"
 // under the game's folder.

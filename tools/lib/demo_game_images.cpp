@@ -61,6 +61,7 @@ std::uint32_t Shadow(int x, int y)
 // The sky and the fog wrap round the screen: each is drawn as one image the screen's size, cut
 // in four at its scroll phase, so a smaller image would leave part of the screen bare.
 std::uint32_t Sky(int x, int y) { return Rgb(90 + y / 4, 140 + y / 5, 230 - x / 16); }
+std::uint32_t StillSky(int, int) { return kDemoStillSkyRgb; }
 std::uint32_t Fog(int x, int y) { return Rgb(200 + (x * 3 + y) % 40, 200 + (x + y * 5) % 40, 220); }
 
 // The hero's effects, 32 x 32 on the key: a ring for the shockwave, a wedge pointing right for
@@ -102,7 +103,7 @@ std::uint32_t DemoWalkerColour(int cell)
     return Rgb(60 + cell * 8, 180 - cell * 5, 30 + (cell % 6) * 30);
 }
 
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures()
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures(bool stillSky)
 {
     return {
         {kDemoChipGraphic, Bmp(kChipColumns * kDemoTile, kChipRows * kDemoTile, ChipSheet)},
@@ -111,7 +112,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures()
         {kDemoHeroSheet, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, HeroSheet)},
         {kDemoHeroSheetB, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, HeroSheetB)},
         {kDemoShadow, Bmp(6 * kDemoSheetCellWidth, 4 * kDemoSheetCellHeight, Shadow)},
-        {kDemoSky, Bmp(640, 480, Sky)},
+        // A still sky is of one colour: whatever its speeds, the map's shake moves the sky's
+        // phase once per frame drawn, and a plain sky looks the same at every phase.
+        {kDemoSky, Bmp(640, 480, stillSky ? StillSky : Sky)},
         {kDemoFog, Bmp(640, 480, Fog)},
         // The effect names end in .png; the program reads an image by its bytes.
         {"CharaChip\\エフェクト・衝撃波.png", Bmp(32, 32, Ring)},

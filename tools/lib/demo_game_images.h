@@ -24,6 +24,8 @@ inline constexpr const char* kDemoHeroSheetB = "CharaChip\\HeroB.bmp";
 inline constexpr const char* kDemoShadow = "CharaChip\\Shadow.bmp";
 inline constexpr const char* kDemoSky = "Picture\\Sky.bmp";
 inline constexpr const char* kDemoFog = "Picture\\Fog.bmp";
+// The colour of a still sky (DemoGameOptions::stillSky), 0x00RRGGBB.
+inline constexpr std::uint32_t kDemoStillSkyRgb = 0x6496E6;
 
 // The chips are 16 x 16, eight in a row of the sheet; the walker's sheet is 6 x 4 cells of
 // 24 x 32, each cell keyed round its figure.
@@ -39,10 +41,12 @@ std::uint32_t DemoPondColour(int x, int y);
 // The figure colour of cell `cell` (0-based, row by row) of the walker's sheet, 0x00RRGGBB.
 std::uint32_t DemoWalkerColour(int cell);
 
-// Each picture as (path under the data folder with "\\", BMP bytes).
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures();
+// Each picture as (path under the data folder with "\\", BMP bytes); with `stillSky` the sky is
+// of one colour, kDemoStillSkyRgb.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures(bool stillSky = false);
 
-// System type 9 (the shadow, data 1) and type 13 (data 0 the sky, data 1 the fog) added to `db`.
+// System type 9 (the shadow, data 1) and type 13 (data 0 the sky, data 1 the fog) added to `db`;
+// with `stillSky` the sky's scroll speeds are 0.
 void AddDemoBackdrops(GameDatabase& db, bool stillSky = false);
 
 // What the frame-counter common event sets each frame: the sky (system variable 66 = 0) and,

@@ -429,7 +429,7 @@ bool WriteDemoGame(const std::filesystem::path& folder, const DemoGameOptions& o
         !WriteFile(data / "MapData" / "Hall.mps", hallFile, error)) {
         return false;
     }
-    for (const auto& [name, bytes] : DemoPictures()) {
+    for (const auto& [name, bytes] : DemoPictures(options.stillSky)) {
         std::string path = name;
         for (char& c : path) {
             if (c == '\\') c = '/';

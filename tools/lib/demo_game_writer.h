@@ -26,9 +26,11 @@ struct DemoGameOptions {
     bool archive = false;
     // Leave out the fog and the other overlays over the map (for checks of the map's pixels).
     bool withoutOverlays = false;
-    // Hold the sky still (its scroll speeds 0). The sky moves once per frame drawn, so where a
-    // loaded machine leaves frames undrawn its place depends on the machine's speed: tests that
-    // compare a real window with the headless frames of the same passes hold it still.
+    // Hold the sky still: its scroll speeds 0 and its picture of one colour. The sky moves once
+    // per frame drawn, by its speeds and by the map's shake (the frame counter shakes the map
+    // every 120 updates), so where a loaded machine leaves frames undrawn its place depends on
+    // the machine's speed: tests that compare a real window with the headless frames of the same
+    // passes hold it still.
     bool stillSky = false;
     // Leave out the pictures and their images (for checks that run the frame counter without
     // the library's fonts, which its text picture needs).

@@ -1,6 +1,6 @@
 // The demo played through by a player on a real X server (Xvfb, SDL's x11 video, the road the
 // program chooses there, the null sound device), with xdotool's key presses (down, held a fifth
-// of a second, up): the greeting's choice answered and its message closed, the hero walked
+// of a second or a step's tenth, up, in one xdotool run): the greeting's choice answered and its message closed, the hero walked
 // through the field's door into the hall, past the sign (its name typed in) on to the save
 // point, which saves slot 1; the window is closed with the window manager's close request, the
 // save's message still up. Started again, the program loads slot 1
@@ -14,22 +14,26 @@
 // screen, the save's file); when the program has run 60 passes past the press without it, the
 // press was lost (a loaded machine can miss a short hold) and is pressed again.
 //
-// Screenshots against the headless frames of the same moments. Whatever the program shows
-// follows from the passes it ran and the keys it saw, never from the clock, so a headless run on
-// the virtual clock shows the same frames at the same passes. (The sky and the fog move once per
-// frame drawn, which a loaded machine skips: the test's demo holds the sky still and leaves the
-// fog out.) A screenshot is compared where
-// its state does not depend on when the keys landed, and then whole: with the greeting's choice
-// open before any key, and after each restart once the load put the hero back (the frames then
-// follow from the save alone; the headless run starts on a copy of the same game folder). The
+// Screenshots against the headless frames of the same moments. What the program shows follows
+// from the passes it ran and the keys it saw, never from the clock, so a headless run on the
+// virtual clock shows the same frames at the same passes; but a few things move once per frame
+// drawn, which a loaded machine skips: the sky and the fog move by their speeds and by the map's
+// shake (the test's demo leaves the fog out and shows a still sky of one colour), and a
+// message's ruby group shows whole as the typing reaches it only in a frame drawn, so an
+// undrawn frame there holds the typing back a pass or two. A screenshot is compared where its
+// state depends neither on when the keys landed nor on frames drawn, and then whole: with the
+// greeting's choice open and typed out before any key, and after each restart once the load has
+// put the hero back and its fade-in is over (the frames then follow from the save alone; one
+// headless run on a copy of the saved game folder serves both restarts). The
 // screenshot must equal, pixel for pixel, one of the headless frames of the passes it can show:
 // from four before the report read just before it (at most two frames in a row go undrawn, and
 // a frame is shown by the window's next pump) to the one read just after it and the report
 // interval beyond. On the 3D road
 // the channels may differ by 3 inside shapes (pixels whose eight neighbours share their colour
 // in the headless frame), as between the two roads' own side-by-side test; edges are not
-// compared there. The walk's own moments (where the hero stands when a key landed) are checked
-// by their states: the report's cells and the windows in the screen.
+// compared there. A screenshot that matches none is written, with its nearest frame, under the
+// build's test-results/xvfb-play-through. The walk's own moments (where the hero stands when a
+// key landed) are checked by their states: the report's cells and the windows in the screen.
 //
 // Skipped where Xvfb or xdotool is missing or the program and the demo writer are not built.
 #include <gtest/gtest.h>
@@ -84,6 +88,15 @@ constexpr seconds kStateLimit{180};
 // later: the frame loop leaves at most two frames in a row undrawn, and a frame drawn off the
 // window's thread is shown at its next pump.
 constexpr std::int64_t kPassesBefore = 4;
+// The start's screenshot is taken from this pass on, with the greeting's choice typed out (it
+// opens some 30 passes before). A message's ruby group shows whole as the typing reaches it, but
+// only in a frame drawn: a frame left undrawn there holds the rest of the typing back a pass or
+// two, which the headless run, drawing every frame, never does; once the typing is over the
+// screen no longer shows it.
+constexpr std::int64_t kChoiceTypedPass = DemoPlayMoments::kChoice;
+// A restart's screenshot is taken from this pass on: the fade-in after the load (its first 20
+// passes or so) is over and the screen shows the loaded hall under its steady tone.
+constexpr std::int64_t kRestartSteadyPass = 30;
 // Where the pointer rests in the window: away from the choices, as a player's hand would.
 constexpr int kPointerX = 630;
 constexpr int kPointerY = 470;
@@ -260,8 +273,10 @@ struct Difference {
 };
 
 // Exact, or (`tolerant`) channels within 3 on pixels whose eight neighbours in the headless
-// frame share their colour.
-Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool tolerant)
+// frame share their colour. Stops counting past `enough` pixels (a frame further off than the
+// nearest so far need not be counted to the end).
+Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool tolerant,
+                   int enough = kWindowWidth * kWindowHeight)
 {
     Difference d;
     if (frame.width != kWindowWidth || frame.height != kWindowHeight) {
@@ -277,7 +292,7 @@ Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool 
         }
         return true;
     };
-    for (int y = 0; y < kWindowHeight; ++y) {
+    for (int y = 0; y < kWindowHeight && d.pixels <= enough; ++y) {
         for (int x = 0; x < kWindowWidth; ++x) {
             const std::uint32_t expected = frame.Rgb(x, y);
             const std::uint32_t shown = picture.At(x, y);
@@ -307,41 +322,65 @@ Difference Compare(const WindowPicture& picture, const DumpedFrame& frame, bool 
 }
 
 // The headless run of `game` (a copy the test may change) with no keys, writing the frames of
-// `first` to `last`; its frames folder.
+// `passes`; its frames folder.
 struct HeadlessFrames {
     fs::path game, frames, errors;
-    std::int64_t first = 0, last = 0;
+    std::vector<std::int64_t> passes;
     std::optional<ChildProcess> child;
+    std::optional<int> status;
 };
 
 void StartHeadless(HeadlessFrames& run, const fs::path& runtime, const fs::path& script)
 {
+    std::sort(run.passes.begin(), run.passes.end());
+    run.passes.erase(std::unique(run.passes.begin(), run.passes.end()), run.passes.end());
     std::string list;
-    for (std::int64_t pass = std::max<std::int64_t>(1, run.first); pass <= run.last; ++pass) {
+    for (std::int64_t pass : run.passes) {
         list += (list.empty() ? "" : ",") + std::to_string(pass);
     }
-    run.child.emplace(HeadlessPlayLaunch(run.game, runtime, run.errors, script, static_cast<int>(run.last + 10),
-                                         run.frames, list));
+    const std::int64_t last = run.passes.empty() ? 0 : run.passes.back();
+    run.child.emplace(HeadlessPlayLaunch(run.game, runtime, run.errors, script, static_cast<int>(last + 10), run.frames,
+                                         list));
 }
 
-// The screenshot equals one of the run's frames (within the 3D road's tolerance when `tolerant`);
-// otherwise a failure naming the nearest frame, the first pixel that differs and both files.
+// The passes a screenshot may show, from the first pass on (a run's frames start there).
+std::vector<std::int64_t> PassesOf(const Shot& shot)
+{
+    std::vector<std::int64_t> passes;
+    for (std::int64_t pass = std::max<std::int64_t>(1, shot.firstPass); pass <= shot.lastPass; ++pass) {
+        passes.push_back(pass);
+    }
+    return passes;
+}
+
+// The headless run ended well (waited for once).
+void ExpectHeadlessRunEnded(HeadlessFrames& run)
+{
+    ASSERT_TRUE(run.child.has_value());
+    if (!run.status.has_value()) {
+        run.status = WaitForPlay(*run.child);
+    }
+    ASSERT_TRUE(run.status.has_value()) << "the headless run did not end";
+    ASSERT_TRUE(WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0) << "status " << *run.status << ": "
+                                                                          << ReadWholeText(run.errors);
+}
+
+// The screenshot equals one of the run's frames of the passes it may show (within the 3D road's
+// tolerance when `tolerant`); otherwise a failure naming the nearest frame, the first pixel that
+// differs and both files.
 void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tolerant, const std::string& moment)
 {
     SCOPED_TRACE(moment);
-    ASSERT_TRUE(run.child.has_value());
-    const std::optional<int> status = WaitForPlay(*run.child);
-    ASSERT_TRUE(status.has_value()) << "the headless run did not end";
-    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": "
-                                                                  << ReadWholeText(run.errors);
+    ExpectHeadlessRunEnded(run);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     std::int64_t nearest = -1;
     Difference best;
     best.pixels = kWindowWidth * kWindowHeight + 1;
-    for (std::int64_t pass = std::max<std::int64_t>(1, run.first); pass <= run.last; ++pass) {
+    for (std::int64_t pass : PassesOf(shot)) {
         const fs::path path = run.frames / ("frame-" + std::to_string(pass) + ".bmp");
         const std::optional<DumpedFrame> frame = ReadDumpedFrame(path);
         ASSERT_TRUE(frame.has_value()) << "frame " << pass << " was not written: " << path;
-        const Difference d = Compare(shot.picture, *frame, tolerant);
+        const Difference d = Compare(shot.picture, *frame, tolerant, best.pixels);
         if (d.pixels < best.pixels) {
             best = d;
             nearest = pass;
@@ -350,24 +389,27 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
             return;
         }
     }
-    const fs::path shown = WriteShot(shot.picture, run.frames / ("shown-" + moment + ".bmp"));
+    // Kept beside the test results: the test's own folder goes with it.
+    const fs::path kept = BuildFolder() / "test-results" / "xvfb-play-through";
+    std::error_code error;
+    fs::create_directories(kept, error);
+    const fs::path shown = WriteShot(shot.picture, kept / ("shown-" + moment + ".bmp"));
+    const fs::path expected = kept / (moment + "-frame-" + std::to_string(nearest) + ".bmp");
+    fs::copy_file(run.frames / ("frame-" + std::to_string(nearest) + ".bmp"), expected,
+                  fs::copy_options::overwrite_existing, error);
     char first[160];
     std::snprintf(first, sizeof first, "first at (%d, %d): shown %06X, expected %06X", best.x, best.y, best.shown,
                   best.expected);
-    ADD_FAILURE() << moment << ": the screenshot equals none of the headless frames " << run.first << " to "
-                  << run.last << "; nearest frame " << nearest << " differs in " << best.pixels << " pixels, "
-                  << first << "; screenshot " << shown << ", frame "
-                  << run.frames / ("frame-" + std::to_string(nearest) + ".bmp");
+    ADD_FAILURE() << moment << ": the screenshot equals none of the headless frames " << shot.firstPass << " to "
+                  << shot.lastPass << "; nearest frame " << nearest << " differs in " << best.pixels << " pixels, "
+                  << first << "; screenshot " << shown << ", frame " << expected;
 }
 
-// Disabled until its screenshots match steadily. The restart's cell matches the headless load's
-// in every run. With the 3D mode forced, the restart's screenshot, taken as the loaded hall fades
-// in under the hall's tone, has the red and green of the headless frame of the same fade step
-// but less blue (180 against 192 on the sky, 166 in the middle), beyond the 3D road's tolerance:
-// the two roads put the tone and the fade together differently. The start's screenshot, now
-// taken at passes 66 to 80 (the program starts sooner than it did), differs from the nearest
-// headless frame by one step of red on a fifth of the screen. The software restart's matched in
-// most runs; twice it matched none of its frames, unexplained yet.
+// Disabled until the 3D road shows the hall's tone as the software road does. The walk, the
+// save, the restarts' cells, the start's screenshot and the software restart's hold run after
+// run; with the 3D mode forced, the restart's screenshot (the fade-in over, the hall under its
+// steady tone) has less blue than the headless frame on most of the screen (the sky's corner
+// 4678F0 against 4679FF), beyond the 3D road's tolerance.
 // Its suite stays listed with the end-to-end ones; run it with --gtest_also_run_disabled_tests.
 TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
 {
@@ -379,13 +421,19 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         GTEST_SKIP() << "Xvfb or xdotool is not available here";
     }
     const std::string display = run.DisplayName();
+    // Where the run's time goes, printed as it goes.
+    const auto began = Clock::now();
+    const auto mark = [&began](const char* what) {
+        std::printf("%7.1f s  %s\n", std::chrono::duration<double>(Clock::now() - began).count(), what);
+        std::fflush(stdout);
+    };
     ASSERT_TRUE(WriteDemoGame(run.Game(), kGameOptions));
     const fs::path work = run.Game().parent_path();
     const fs::path noKeys = work / "no-keys.txt";
     std::ofstream(noKeys) << "# no keys\n";
     // The same game written again, for the headless run of the start.
-    HeadlessFrames start{work / "headless-start", work / "headless-start-frames", work / "headless-start-errors.txt", 0, 0,
-                         std::nullopt};
+    HeadlessFrames start{work / "headless-start", work / "headless-start-frames", work / "headless-start-errors.txt", {},
+                         std::nullopt, std::nullopt};
     ASSERT_TRUE(WriteDemoGame(start.game, kGameOptions));
     const std::vector<std::pair<std::string, std::string>> report{
         {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}};
@@ -414,13 +462,17 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     // before any key is the first moment compared.
     std::optional<Player> player = launch(report);
     ASSERT_TRUE(player.has_value());
+    mark("started");
     const std::string road = run.ErrorText().find("display road: 3d") != std::string::npos ? "3d" : "software";
     std::printf("display road: %s\n", road.c_str());
+    // Once the choice is typed out: until then what shows can trail the headless frames.
+    ASSERT_TRUE(player->WaitForReport([](const LiveMapReport& r) { return r.pass >= kChoiceTypedPass; }).has_value())
+        << run.ErrorText();
     const std::optional<Shot> choice = player->WaitForShot(ChoiceOpen);
     ASSERT_TRUE(choice.has_value()) << "the greeting's choice did not open: " << run.ErrorText();
-    start.first = choice->firstPass;
-    start.last = choice->lastPass;
+    start.passes = PassesOf(*choice);
     StartHeadless(start, work / "runtime-start", noKeys);
+    mark("choice open");
 
     // The first answer, then its message shown whole and closed: the hero is free.
     const auto noChoice = [](const WindowPicture& p) {
@@ -444,6 +496,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     }
     at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.HeroStill(); });
     ASSERT_TRUE(at.has_value()) << "not in the hall: " << run.ErrorText();
+    mark("in the hall");
     // The first report in the hall: the door put the hero on its arrival cell, and the Left still
     // held then may have walked it on into the next one.
     const std::string log = run.ErrorText();
@@ -504,6 +557,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
                                                                        << run.ErrorText();
     const auto greetingGone = [&greets](const WindowPicture& p) { return !greets(p); };
     ASSERT_TRUE(player->PressUntilShot("Return", greetingGone).has_value()) << run.ErrorText();
+    mark("named");
 
     // On to the save point, which saves slot 1 when the hero reaches it and holds the hero while
     // it saves and says so. The cell saved is the hero's in the reports around the save: the
@@ -526,6 +580,7 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         player->Step("Right", savedYet);
     }
     const std::optional<LiveMapReport> seenSaved = player->Newest();
+    mark("saved");
     ASSERT_TRUE(beforeSave.has_value() && seenSaved.has_value()) << run.ErrorText();
     const std::optional<LiveMapReport> afterSave =
         player->WaitForReport([&](const LiveMapReport& r) { return r.pass > seenSaved->pass; });
@@ -548,17 +603,25 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
     ASSERT_TRUE(left.has_value()) << firstRun;
     EXPECT_EQ(left->heroX, afterSave->map.heroX) << "the save point's message did not hold the hero";
 
-    // The game as the first run left it, for the headless runs of the restart.
-    const fs::path savedGame = work / "saved-game";
-    fs::copy(run.Game(), savedGame, fs::copy_options::recursive);
+    // The game as the first run left it, for the headless run of the restarts (both load the
+    // same save, so one run on the virtual clock shows the frames of both).
+    HeadlessFrames restarted{work / "headless-restart", work / "headless-restart-frames",
+                             work / "headless-restart-errors.txt", {}, std::nullopt, std::nullopt};
+    fs::copy(run.Game(), restarted.game, fs::copy_options::recursive);
 
     // Started again, on the road it chooses and with the 3D mode forced: the load puts the hero
-    // where it was saved, and the screen shows what the headless run of the same game shows.
+    // where it was saved, and once the screen is steady it shows what the headless run of the same
+    // game shows.
     struct Restart {
         const char* render;  // KELVARIN_RENDER, null: unset
         const char* moment;
+        bool on3d = false;
+        std::optional<LiveMapReport> loaded;
+        std::optional<Shot> shot;
     };
-    for (const Restart restart : {Restart{nullptr, "restart"}, Restart{"3d", "restart-3d"}}) {
+    std::vector<Restart> restarts{Restart{nullptr, "restart", false, std::nullopt, std::nullopt},
+                                  Restart{"3d", "restart-3d", false, std::nullopt, std::nullopt}};
+    for (Restart& restart : restarts) {
         SCOPED_TRACE(restart.moment);
         std::vector<std::pair<std::string, std::string>> environment = report;
         if (restart.render != nullptr) {
@@ -566,39 +629,47 @@ TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoad
         }
         player = launch(environment);
         ASSERT_TRUE(player.has_value());
-        const bool on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
-        EXPECT_EQ(on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
+        mark(restart.moment);
+        restart.on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
+        EXPECT_EQ(restart.on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
         // The loaded hero starts still at its cell's top and drops back onto the ground, where it
         // stands with no speed but the unit of gravity it stands against.
-        const std::optional<LiveMapReport> loaded = player->WaitForReport([&](const LiveMapReport& r) {
+        restart.loaded = player->WaitForReport([&](const LiveMapReport& r) {
             return r.map.map == afterSave->map.map && r.HeroStill() && r.velocityY >= 0 && r.velocityY <= 1 &&
                    r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
         });
-        ASSERT_TRUE(loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
-                                        << run.ErrorText();
-        EXPECT_EQ(loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
-        EXPECT_GE(loaded->map.heroX, savedFrom) << run.ErrorText();
-        EXPECT_LE(loaded->map.heroX, savedTo) << run.ErrorText();
-        const std::optional<Shot> shot = player->WaitForShot([](const WindowPicture&) { return true; });
-        ASSERT_TRUE(shot.has_value()) << run.ErrorText();
+        ASSERT_TRUE(restart.loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
+                                                << run.ErrorText();
+        EXPECT_EQ(restart.loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
+        EXPECT_GE(restart.loaded->map.heroX, savedFrom) << run.ErrorText();
+        EXPECT_LE(restart.loaded->map.heroX, savedTo) << run.ErrorText();
+        // The screen once the load's fade and tone have run their course.
+        ASSERT_TRUE(player->WaitForReport([](const LiveMapReport& r) { return r.pass >= kRestartSteadyPass; })
+                        .has_value())
+            << run.ErrorText();
+        restart.shot = player->WaitForShot([](const WindowPicture&) { return true; });
+        ASSERT_TRUE(restart.shot.has_value()) << run.ErrorText();
         closeAndExpectZero();
         EXPECT_TRUE(noBox()) << run.ErrorText();
-        HeadlessFrames headless{work / (std::string("headless-") + restart.moment),
-                                work / (std::string("headless-") + restart.moment + "-frames"),
-                                work / (std::string("headless-") + restart.moment + "-errors.txt"), shot->firstPass,
-                                shot->lastPass, std::nullopt};
-        fs::copy(savedGame, headless.game, fs::copy_options::recursive);
-        StartHeadless(headless, work / ("runtime-" + std::string(restart.moment)), noKeys);
-        ExpectShownByTheHeadlessRun(*shot, headless, on3d, restart.moment);
-        // The same saved game loaded headless puts the hero on the same cell.
-        const std::optional<MapReport> headlessLoaded = ParseMapReport(ReadWholeText(headless.errors));
-        ASSERT_TRUE(headlessLoaded.has_value()) << ReadWholeText(headless.errors);
-        EXPECT_EQ(headlessLoaded->map, loaded->map.map);
-        EXPECT_EQ(headlessLoaded->heroX, loaded->map.heroX);
-        EXPECT_EQ(headlessLoaded->heroY, loaded->map.heroY);
+        const std::vector<std::int64_t> passes = PassesOf(*restart.shot);
+        restarted.passes.insert(restarted.passes.end(), passes.begin(), passes.end());
     }
+    StartHeadless(restarted, work / "runtime-restart", noKeys);
+    mark("restarts done");
 
     ExpectShownByTheHeadlessRun(*choice, start, road == "3d", "start");
+    for (const Restart& restart : restarts) {
+        ExpectShownByTheHeadlessRun(*restart.shot, restarted, restart.on3d, restart.moment);
+    }
+    // The same saved game loaded headless puts the hero on the same cell.
+    const std::optional<MapReport> headlessLoaded = ParseMapReport(ReadWholeText(restarted.errors));
+    ASSERT_TRUE(headlessLoaded.has_value()) << ReadWholeText(restarted.errors);
+    for (const Restart& restart : restarts) {
+        EXPECT_EQ(headlessLoaded->map, restart.loaded->map.map) << restart.moment;
+        EXPECT_EQ(headlessLoaded->heroX, restart.loaded->map.heroX) << restart.moment;
+        EXPECT_EQ(headlessLoaded->heroY, restart.loaded->map.heroY) << restart.moment;
+    }
+    mark("compared");
 }
 
 }  // namespace
