@@ -57,7 +57,8 @@ constexpr std::int32_t kScreenLayout = kLayoutXrgb8888;
 // A zeroed plane, or null when the memory is not there.
 MemImgPlane AllocatePlane(std::int64_t bytes)
 {
-    return MemImgPlane(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(std::max<std::int64_t>(bytes, 1)), 1)));
+    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(bytes, 1));
+    return MemImgPlane(static_cast<std::uint8_t*>(std::calloc(size, 1)));
 }
 
 // Returns the record to its zeroed state, freeing what it owned.
