@@ -54,10 +54,11 @@ void FillPixelRun(std::uint8_t* p, std::size_t length, int bytes, std::uint32_t 
 // and nothing below the display layer knows another requested depth.
 constexpr std::int32_t kScreenLayout = kLayoutXrgb8888;
 
-std::unique_ptr<std::uint8_t[]> AllocatePlane(std::int64_t bytes)
+// A zeroed plane, or null when the memory is not there.
+MemImgPlane AllocatePlane(std::int64_t bytes)
 {
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow)
-                                               std::uint8_t[static_cast<std::size_t>(bytes)]());
+    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(bytes, 1));
+    return MemImgPlane(static_cast<std::uint8_t*>(std::calloc(size, 1)));
 }
 
 // Returns the record to its zeroed state, freeing what it owned.
@@ -133,9 +134,9 @@ int SetupMemImg(MEMIMG* image, std::int32_t width, std::int32_t height, std::int
     image->format = GetCachedPixelFormat(static_cast<std::uint32_t>(layout), alphaFlag, paletteFlag);
 
     // Whatever this call allocates is dropped again when a later allocation fails.
-    std::unique_ptr<std::uint8_t[]> pixels;
-    std::unique_ptr<std::uint8_t[]> premultiplied;
-    std::unique_ptr<std::uint8_t[]> runLength;
+    MemImgPlane pixels;
+    MemImgPlane premultiplied;
+    MemImgPlane runLength;
     const std::int64_t planeBytes = usedPitch * height;
     if (image->pixels == nullptr) {
         pixels = AllocatePlane(planeBytes);

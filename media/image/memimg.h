@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "media/image/graph_image.h"
@@ -31,6 +32,14 @@ constexpr std::uint8_t kRunPartial = 0x80;      // alpha 1..254
 constexpr std::uint8_t kRunRowEnd = 0xC0;
 constexpr std::uint8_t kRunKindMask = 0xC0;
 constexpr int kRunMaxLength = 64;
+
+// A plane's bytes as the image owns them. They come from calloc, which hands a large block
+// over as fresh pages the system has already zeroed: a new screen or work image costs nothing
+// until it is drawn on, where zeroing it byte by byte would fault every page in at once.
+struct MemImgPlaneFree {
+    void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+};
+using MemImgPlane = std::unique_ptr<std::uint8_t[], MemImgPlaneFree>;
 
 // The record is set up in place (its palette pointers point into itself), so it is neither
 // copied nor moved. Buffers it owns are freed by ReleaseMemImg, or at the latest when the
@@ -70,9 +79,9 @@ struct MEMIMG {
     std::uint8_t* runLengthPlane = nullptr;      // (width + 5) x height bytes, or null
 
     // What this record owns; a view and a caller-supplied pixel buffer own nothing here.
-    std::unique_ptr<std::uint8_t[]> ownedPixels;
-    std::unique_ptr<std::uint8_t[]> ownedPremultiplied;
-    std::unique_ptr<std::uint8_t[]> ownedRunLength;
+    MemImgPlane ownedPixels;
+    MemImgPlane ownedPremultiplied;
+    MemImgPlane ownedRunLength;
 };
 
 // Bytes per pixel of an image: 4 for layout 0 with alpha, 1 for a palette image, else

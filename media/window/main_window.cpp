@@ -35,6 +35,7 @@ void ClearForNewWindow()
     s.closePosted = false;
     s.creating = false;
     s.painting = false;
+    s.paintHandled = false;
     s.closingState = 0;
     s.modeChanging = false;
     s.displayChangeSeen = false;
@@ -189,9 +190,17 @@ int CreateMainWindow()
     state.closingState = 0;
 
     platform::RaiseNativeWindow();
+    // The messages the window's showing brings (its first paint, its size, its activation) are
+    // handled while it is still being made, so none of them runs the activation steps. Once the
+    // first paint has been handled and nothing is left queued they are all in: the wait ends
+    // there rather than sitting out its 200 ms, which stay as its limit (a window system that
+    // reports no paint, as SDL's dummy video, waits that long).
     const std::uint32_t start = platform::NowMilliseconds();
     while (platform::NowMilliseconds() - start < 200) {
         if (PumpMainWindow() != 0) {
+            break;
+        }
+        if (state.paintHandled && !HasAnyWindowMessage()) {
             break;
         }
         platform::SleepMilliseconds(1);

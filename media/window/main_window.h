@@ -27,6 +27,7 @@ struct WindowSystemState {
     bool closePosted = false;
     bool creating = false;
     bool painting = false;
+    bool paintHandled = false;  // the window's first paint message has been handled
     int closingState = 0;
     bool modeChanging = false;
     bool displayChangeSeen = false;

@@ -64,3 +64,10 @@ bool HasWindowMessage(std::uint32_t message)
     }
     return false;
 }
+
+bool HasAnyWindowMessage()
+{
+    Queue& queue = TheQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    return !queue.messages.empty();
+}

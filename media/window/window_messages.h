@@ -43,3 +43,5 @@ void OpenWindowMessageQueue(bool open);
 bool TakeWindowMessage(WindowMessage* message);
 // Whether a message of this number is queued.
 bool HasWindowMessage(std::uint32_t message);
+// Whether any message is queued.
+bool HasAnyWindowMessage();

@@ -181,6 +181,7 @@ const std::array kHandlers = {
     Handler{WM_PAINT,
             [](std::uint64_t, std::int64_t) -> std::int64_t {
                 WindowSystemState& s = MainWindowState();
+                s.paintHandled = true;
                 if (s.windowMode != 0) {
                     s.painting = true;
                     if (s.libraryStarted && window_services::DrawTarget() == -2) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -153,6 +154,14 @@ void CopyRowKeyed(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
 }
 
 }  // namespace
+
+SurfaceBytes::SurfaceBytes(std::size_t size)
+    : bytes_(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(size, 1), 1))), size_(size)
+{
+    if (bytes_ == nullptr) {
+        throw std::bad_alloc();
+    }
+}
 
 Surface::Surface(const SurfaceDesc& desc, int width, int height, const SurfaceFormat& format)
     : caps_(desc.caps),
@@ -476,7 +485,7 @@ Result Surface::SetColourKey(std::uint32_t key)
 Result Surface::Restore()
 {
     if (lost_) {
-        std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+        std::memset(pixels_.data(), 0, pixels_.size());
         lost_ = false;
         ++changes_;
         newestOnGpu_ = false;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ddraw/ddraw_types.h"
@@ -12,6 +15,30 @@ namespace platform::ddraw {
 class Clipper;
 class Palette;
 class Surface;
+
+// A surface's pixel bytes, zeroed. They come from calloc, which hands a large block over as
+// fresh pages the system has already zeroed: a new surface costs nothing until it is drawn on,
+// where zeroing it byte by byte would fault every page in at once. Throws std::bad_alloc as a
+// vector would.
+class SurfaceBytes {
+public:
+    explicit SurfaceBytes(std::size_t size);
+    std::uint8_t* data() { return bytes_.get(); }
+    const std::uint8_t* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    void swap(SurfaceBytes& other) noexcept
+    {
+        bytes_.swap(other.bytes_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> bytes_;
+    std::size_t size_ = 0;
+};
 
 // The copy of a surface's pixels that a renderer keeps elsewhere (a GL texture). It is told
 // before the pixels here are read or written, so it can first bring back what it drew, and
@@ -132,7 +159,7 @@ private:
     int height_;
     SurfaceFormat format_;
     std::int64_t pitch_;
-    std::vector<std::uint8_t> pixels_;
+    SurfaceBytes pixels_;
     bool locked_ = false;
     bool dcTaken_ = false;
     bool lost_ = false;

@@ -153,6 +153,40 @@ TEST_F(MainWindowTest, TheStartLeavesTextInputOffAndTheScreenSaverOff)
     EXPECT_TRUE(platform::IsScreenSaverEnabled());
 }
 
+// The start handles what the window's showing brings while the window is being made and goes
+// on once the first paint has been handled and nothing is left queued; a window system that
+// reports no paint has the start wait its whole 200 ms.
+TEST_F(MainWindowTest, TheStartGoesOnOnceTheFirstPaintIsHandledAndWaitsAtMost200Milliseconds)
+{
+    for (const bool painted : {true, false}) {
+        SCOPED_TRACE(painted);
+        std::uint32_t shownAt = 0;  // the first sleep after the window exists
+        clock_.OnSleep([&](std::uint32_t) {
+            if (shownAt == 0 && platform::NativeWindowId() != 0) {
+                shownAt = platform::NowMilliseconds();
+                PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480);
+                if (painted) {
+                    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+                }
+                PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+            }
+        });
+        ASSERT_EQ(CreateMainWindow(), 0);
+        const std::uint32_t waited = platform::NowMilliseconds() - shownAt;
+        clock_.OnSleep(nullptr);
+        ASSERT_NE(shownAt, 0u);
+        if (painted) {
+            EXPECT_LE(waited, 5u);
+        } else {
+            EXPECT_GE(waited, 190u);
+            EXPECT_LE(waited, 200u);
+        }
+        EXPECT_FALSE(HasAnyWindowMessage()) << "what the showing brought was handled during the start";
+        EXPECT_EQ(IsMainWindowActiveImpl(), 1);
+        TermMainWindow();
+    }
+}
+
 TEST_F(MainWindowTest, WheelMessagesCountNotchesForwardAndBack)
 {
     ASSERT_EQ(CreateMainWindow(), 0);
