@@ -1,12 +1,12 @@
 // The demo played through by a player on a real X server (Xvfb, SDL's x11 video, the road the
 // program chooses there, the null sound device), with xdotool's key presses (down, held a fifth
-// of a second or a step's tenth, up, in one xdotool run): the greeting's choice answered and its message closed, the hero walked
-// through the field's door into the hall, past the sign (its name typed in) on to the save
-// point, which saves slot 1; the window is closed with the window manager's close request, the
-// save's message still up. Started again, the program loads slot 1
-// and the hero, dropped from its cell's top, lands in the hall on the cell it was saved on: the
-// cell of the reports around the moment the save's file appeared, and the cell the same saved
-// game loaded headless gives; once more with the 3D mode forced, the same.
+// of a second or a step's tenth, up, in one xdotool run): the greeting's choice answered and
+// its message closed, the hero walked through the field's door into the hall, past the sign
+// (its name typed in) on to the save point, which saves slot 1; the window is closed with the
+// window manager's close request, the save's message still up. Started again, the program
+// loads slot 1 and the hero, dropped from its cell's top, lands in the hall on the cell it was
+// saved on: the cell of the reports around the moment the save's file appeared, and the cell the
+// same saved game loaded headless gives; once more with the 3D mode forced, the same.
 //
 // The test waits for states, never for times: the program prints its map report every few
 // passes (KELVARIN_REPORT_MAP_EVERY), headed by the passes run. Each press is followed by a wait
