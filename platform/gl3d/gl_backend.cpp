@@ -282,7 +282,9 @@ void GLBackend::Draw(const DeviceState& state, std::uint32_t type, std::uint32_t
     }
 
     // Blending, depth and culling.
-    sent.Blend(*gl, state.renderStates[kRsAlphaBlendEnable] != 0, BlendFactor(state.renderStates[kRsSrcBlend]),
+    // An added draw's colour comes scaled by its alpha from the program (see FragmentSource).
+    sent.Blend(*gl, state.renderStates[kRsAlphaBlendEnable] != 0,
+               key.addsScaled != 0 ? GL_ONE : BlendFactor(state.renderStates[kRsSrcBlend]),
                BlendFactor(state.renderStates[kRsDestBlend]));
     const bool depth = state.renderStates[kRsZEnable] != 0 && target.ZBuffer() != nullptr;
     sent.DepthTest(*gl, depth, DepthFunc(state.renderStates[kRsZFunc]));

@@ -156,6 +156,10 @@ ProgramKey ProgramKeyFor(const DeviceState& state, const bool keyed[kGLStages])
     key.colourKey = state.renderStates[kRsColorKeyEnable] != 0 ? 1 : 0;
     key.flat = state.renderStates[kRsShadeMode] == kShadeFlat ? 1 : 0;
     key.perspective = state.renderStates[kRsTexturePerspective] != 0 ? 1 : 0;
+    key.addsScaled = state.renderStates[kRsAlphaBlendEnable] != 0 && state.renderStates[kRsSrcBlend] == kBlendSrcAlpha &&
+                             state.renderStates[kRsDestBlend] == kBlendOne
+                         ? 1
+                         : 0;
     return key;
 }
 
@@ -235,13 +239,23 @@ std::string FragmentSource(const ProgramKey& key)
                                       ? std::string("current.a")
                                       : StageResult(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, s, textured, "a");
         source += "    current = vec4(" + rgb + ", " + alpha + ");\n";
+        if (key.addsScaled != 0) {
+            source += "    current.rgb = floor(current.rgb * 255.0 + 0.001) / 255.0;\n";
+        }
     }
     if (key.alphaFunc != 0) {
         // The comparison runs on 8-bit integers, as the reference value is one.
         source += "    int alpha8 = int(floor(current.a * 255.0 + 0.5));\n";
         source += std::string("    if (!(") + Comparison(key.alphaFunc) + ")) discard;\n";
     }
-    source += "    fragment = current;\n}\n";
+    if (key.addsScaled != 0) {
+        // Added draws combine in whole 8-bit steps, each product truncated, as the device's
+        // fixed-point stages and the software road do: rounded instead, every draw added over
+        // the same place (a stack of afterimages) gains up to a step more than there.
+        source += "    fragment = vec4(floor(current.rgb * current.a * 255.0 + 0.001) / 255.0, current.a);\n}\n";
+    } else {
+        source += "    fragment = current;\n}\n";
+    }
     return source;
 }
 

@@ -28,6 +28,7 @@ struct ProgramKey {
     std::uint8_t colourKey = 0;    // colour-keyed texels are discarded
     std::uint8_t flat = 0;         // colours from the first vertex
     std::uint8_t perspective = 0;  // perspective-correct coordinates
+    std::uint8_t addsScaled = 0;   // the blend adds the colour scaled by its alpha (see FragmentSource)
     bool operator==(const ProgramKey&) const = default;
 };
 

@@ -446,10 +446,27 @@ int DrawWindowFrame(int alpha)
     return result;
 }
 
-// Graphics loaded from files by the library's own loader, as the game's pictures and windows are.
-std::vector<Case> LoadedCases()
+// A character sheet as the game loads one: a keyed picture of two figures side by side, each
+// in its own colour inside a keyed margin, cut into its cells; the second cell is returned.
+GraphicHandle LoadedSheetCell()
 {
-    return {
+    const GraphicHandle sheet = Loaded(toolkit::WriteBmp(ToolPicture(48, 32,
+                                                                     [](int x, int y) {
+                                                                         const int cx = x % 24;
+                                                                         if (cx < 4 || cx >= 20 || y < 2) {
+                                                                             return 0xFFFE00FFu;
+                                                                         }
+                                                                         return x < 24 ? 0xFF3C9F1Eu : 0xFF7B9B3Cu;
+                                                                     }),
+                                                         toolkit::BmpOptions{}));
+    if (sheet == -1) return -1;
+    return DeriveGraphicImpl(24, 0, 24, 32, sheet);
+}
+
+// Graphics loaded from files by the library's own loader, as the game's pictures and windows are.
+std::vector<Case> LoadedCases(int depth)
+{
+    std::vector<Case> cases = {
         {"loaded keyed picture", kExact, [](const Graphics&) { return RenderGraphicImpl(10, 7, LoadedKeyed(), 1); }},
         {"loaded keyed picture, mode 1 at 128", kInterior,
          [](const Graphics&) {
@@ -468,6 +485,33 @@ std::vector<Case> LoadedCases()
         {"window frame and bar", kFlat, [](const Graphics&) { return DrawWindowFrame(255); }},
         {"window frame fading in, and bar", kFlat, [](const Graphics&) { return DrawWindowFrame(132); }},
     };
+    // A sheet's cell through a bright colour in each blend mode, as the player's afterimages are
+    // added under their own bright colours.
+    for (const int mode : {1, 2, 3, 4}) {
+        cases.push_back({"loaded sheet cell through a bright colour, mode " + std::to_string(mode) + " at 250",
+                         mode == 2 || mode == 3 ? kPackedAdd : kInterior, [=](const Graphics&) {
+                             const GraphicHandle cell = LoadedSheetCell();
+                             SetBrightColourImpl(140, 145, 245);
+                             SetBlendModeImpl(mode, 250);
+                             return RenderGraphicImpl(30, 12, cell, 1);
+                         }});
+    }
+    // The player's afterimages as the game draws them where the player stood a moment: five
+    // added on one spot, each through its own bright colour and parameter. Each draw's products
+    // are truncated on both roads; rounded on one, the stack came out 8 steps redder there. On
+    // a 16-bit screen the roads keep their fields differently (the software road scales 5- and
+    // 6-bit fields), so a stack drifts further apart than one draw's steps: compared on 32 bits.
+    if (depth == 32) cases.push_back({"loaded sheet cell added five times through bright colours", kPackedAdd, [](const Graphics&) {
+                         const GraphicHandle cell = LoadedSheetCell();
+                         int result = 0;
+                         for (int i = 5; i >= 1; --i) {
+                             SetBrightColourImpl(165 - 25 * i, 165 - 20 * i, 255 - 10 * i);
+                             SetBlendModeImpl(2, 255 - 5 * i);
+                             result |= RenderGraphicImpl(30, 12, cell, 1);
+                         }
+                         return result;
+                     }});
+    return cases;
 }
 
 void CompareCases(int depth, const std::vector<Case>& cases)
@@ -503,7 +547,7 @@ TEST(GLSoftwareCompare, LoadedPicturesAndAWindowFrameGiveTheSamePictures)
 {
     for (const int depth : {32, 16}) {
         SCOPED_TRACE(depth);
-        CompareCases(depth, LoadedCases());
+        CompareCases(depth, LoadedCases(depth));
     }
 }
 
