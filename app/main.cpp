@@ -3,8 +3,9 @@
 // unattended (error boxes do not wait for an answer), for tests. KELVARIN_REPORT_MAP=1 prints
 // the current map's report on the standard error at the end, so a test can tell what the game
 // did; KELVARIN_REPORT_MAP_EVERY=N prints it after every N passes as well, headed by the pass
-// count, so a test driving the program from outside can wait for what it caused. KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a
-// scripted run is quick and gives the same frames every time.
+// count, so a test driving the program from outside can wait for what it caused.
+// KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a scripted
+// run is quick and gives the same frames every time.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

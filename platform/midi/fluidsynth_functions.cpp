@@ -18,11 +18,7 @@ void BindFluidSynth(shared_library::SymbolBinder& symbols, FluidSynthFunctions& 
 const FluidSynthFunctions* LoadFluidSynth(std::string* error)
 {
     static shared_library::LazyFunctionTable<FluidSynthFunctions> table(BindFluidSynth);
-    const FluidSynthFunctions* loaded = table.Get();
-    if (error != nullptr) {
-        *error = table.Error();
-    }
-    return loaded;
+    return table.Get(error);
 }
 
 }  // namespace platform::midi

@@ -18,11 +18,7 @@ void BindFfmpeg(shared_library::SymbolBinder& symbols, FfmpegFunctions& table)
 const FfmpegFunctions* LoadFfmpeg(std::string* error)
 {
     static shared_library::LazyFunctionTable<FfmpegFunctions> table(BindFfmpeg);
-    const FfmpegFunctions* loaded = table.Get();
-    if (error != nullptr) {
-        *error = table.Error();
-    }
-    return loaded;
+    return table.Get(error);
 }
 
 }  // namespace platform::movie

@@ -70,6 +70,16 @@ public:
         return loaded_ ? &table_ : nullptr;
     }
 
+    // Get, with why it gave null (or nothing, after a good load) put in `error` where given.
+    const Table* Get(std::string* error)
+    {
+        const Table* loaded = Get();
+        if (error != nullptr) {
+            *error = error_;
+        }
+        return loaded;
+    }
+
     // Why Get gave null, naming the library and the function; empty after a good load. Read
     // after Get.
     const std::string& Error() const { return error_; }

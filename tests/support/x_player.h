@@ -77,23 +77,6 @@ struct WindowPicture {
         }
         return count;
     }
-    int DistinctColoursUpTo(int limit) const
-    {
-        std::vector<std::uint32_t> seen;
-        for (std::uint32_t pixel : pixels) {
-            bool known = false;
-            for (std::uint32_t colour : seen) {
-                known = known || colour == pixel;
-            }
-            if (!known) {
-                seen.push_back(pixel);
-                if (static_cast<int>(seen.size()) >= limit) {
-                    break;
-                }
-            }
-        }
-        return static_cast<int>(seen.size());
-    }
 };
 
 // The window's client area as the X screen shows it now; none when X cannot read it (the window
