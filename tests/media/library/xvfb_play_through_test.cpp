@@ -405,13 +405,7 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
                   << first << "; screenshot " << shown << ", frame " << expected;
 }
 
-// Disabled until the 3D road draws the loaded hero as the software road does. The walk, the
-// save, the restarts' cells, the start's screenshot and the software restart's hold run after
-// run; with the 3D mode forced, the restart's screenshot (the fade-in over, the hall under its
-// steady tone) matches the headless frame but for the hero's light top, whose red is 177
-// against 169 there (about 140 pixels), beyond the 3D road's tolerance.
-// Its suite stays listed with the end-to-end ones; run it with --gtest_also_run_disabled_tests.
-TEST(XvfbPlayThrough, DISABLED_APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
+TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
