@@ -450,16 +450,17 @@ int DrawWindowFrame(int alpha)
 // in its own colour inside a keyed margin, cut into its cells; the second cell is returned.
 GraphicHandle LoadedSheetCell()
 {
-    const GraphicHandle sheet = Loaded(toolkit::WriteBmp(ToolPicture(48, 32,
-                                                                     [](int x, int y) {
-                                                                         const int cx = x % 24;
-                                                                         if (cx < 4 || cx >= 20 || y < 2) {
-                                                                             return 0xFFFE00FFu;
-                                                                         }
-                                                                         return x < 24 ? 0xFF3C9F1Eu : 0xFF7B9B3Cu;
-                                                                     }),
-                                                         toolkit::BmpOptions{}));
-    if (sheet == -1) return -1;
+    const auto figures = [](int x, int y) {
+        const int cx = x % 24;
+        if (cx < 4 || cx >= 20 || y < 2) {
+            return 0xFFFE00FFu;
+        }
+        return x < 24 ? 0xFF3C9F1Eu : 0xFF7B9B3Cu;
+    };
+    const GraphicHandle sheet = Loaded(toolkit::WriteBmp(ToolPicture(48, 32, figures), toolkit::BmpOptions{}));
+    if (sheet == -1) {
+        return -1;
+    }
     return DeriveGraphicImpl(24, 0, 24, 32, sheet);
 }
 
@@ -501,16 +502,19 @@ std::vector<Case> LoadedCases(int depth)
     // are truncated on both roads; rounded on one, the stack came out 8 steps redder there. On
     // a 16-bit screen the roads keep their fields differently (the software road scales 5- and
     // 6-bit fields), so a stack drifts further apart than one draw's steps: compared on 32 bits.
-    if (depth == 32) cases.push_back({"loaded sheet cell added five times through bright colours", kPackedAdd, [](const Graphics&) {
-                         const GraphicHandle cell = LoadedSheetCell();
-                         int result = 0;
-                         for (int i = 5; i >= 1; --i) {
-                             SetBrightColourImpl(165 - 25 * i, 165 - 20 * i, 255 - 10 * i);
-                             SetBlendModeImpl(2, 255 - 5 * i);
-                             result |= RenderGraphicImpl(30, 12, cell, 1);
-                         }
-                         return result;
-                     }});
+    if (depth == 32) {
+        cases.push_back({"loaded sheet cell added five times through bright colours", kPackedAdd,
+                         [](const Graphics&) {
+                             const GraphicHandle cell = LoadedSheetCell();
+                             int result = 0;
+                             for (int i = 5; i >= 1; --i) {
+                                 SetBrightColourImpl(165 - 25 * i, 165 - 20 * i, 255 - 10 * i);
+                                 SetBlendModeImpl(2, 255 - 5 * i);
+                                 result |= RenderGraphicImpl(30, 12, cell, 1);
+                             }
+                             return result;
+                         }});
+    }
     return cases;
 }
 
