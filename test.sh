@@ -7,9 +7,12 @@
 # Budget: the whole run, set-up included, within 10 minutes on 8 cores and 30 minutes on 2.
 # TEST_SEED=N replays a run's test order (it is printed first); FUZZ_SECONDS sets each fuzz
 # target's time (10 s).
-set -euo pipefail
+set -eEuo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
+# A failed step names itself on the standard error, after whatever its command printed.
+step="start"
+trap 'echo "test.sh: the step \"$step\" failed (status $?)" >&2' ERR
 
 run_start=$SECONDS
 phase_start=$SECONDS
@@ -18,6 +21,7 @@ quiet_progress() { awk '!/^\[[0-9]+\/[0-9]+\] /' ; }
 phase_done() { echo "   ($1: $(( SECONDS - phase_start ))s)"; phase_start=$SECONDS; }
 
 echo "== set-up"
+step="set-up"
 ./scripts/install-deps.sh --tests
 jobs="$(nproc)"
 export FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
@@ -41,11 +45,13 @@ phase_done set-up
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
 
 echo "== build: clang, ASan + UBSan, tests and fuzz targets"
+step="build: clang, ASan + UBSan, tests and fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja "${debug_flags[@]}" -DKELVARIN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs" 2>&1 | quiet_progress
 phase_done build
 
 echo "== tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
+step="tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
 rm -rf build-asan/test-results
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 phase_done tests
@@ -53,6 +59,7 @@ scripts/count-test-results.sh build-asan/test-results
 
 # A program per area of the threaded tests' sources and the libraries they need (tests/CMakeLists.txt).
 echo "== build: ThreadSanitizer, the threaded tests"
+step="build: ThreadSanitizer, the threaded tests"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja "${debug_flags[@]}" -DKELVARIN_TSAN=ON \
   -DKELVARIN_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progress
@@ -63,6 +70,7 @@ phase_done build
 # its area's program of the sanitized build: a threaded suite whose source it missed would go
 # unchecked.
 echo "== threaded tests (ThreadSanitizer)"
+step="threaded tests (ThreadSanitizer)"
 threaded_filter="$(cat build-tsan/threaded_filter.txt)"
 listed() { "$@" --gtest_filter="$threaded_filter" --gtest_list_tests | grep -c '^  ' || true; }
 for area in platform media; do

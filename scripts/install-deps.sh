@@ -3,7 +3,8 @@
 # with --tests also what the tests, the fuzz targets and the benchmarks use (clang and its
 # sanitizer runtimes, GoogleTest, the command-line tools the tests compare against, X for the
 # end-to-end tests, the benchmarks' peer libraries).
-# apt's own progress goes to a log that is shown only when the installation fails.
+# It names what it installs; apt's own progress goes to a log that is shown only when the
+# installation fails. Every failure says which step failed on the standard error.
 set -euo pipefail
 
 packages=(
@@ -28,29 +29,43 @@ case "${1:-}" in
   *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
 esac
 
-# One query for all of them: the installed ones are named back.
-installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
-              awk '$NF == "installed" && $(NF-1) == "ok" { printf "%s ", $1 }')"
+fail() { echo "install-deps: $*" >&2; exit 1; }
+
+command -v dpkg-query >/dev/null 2>&1 ||
+  fail "dpkg-query is not on PATH: this script installs Debian packages and needs a Debian system"
+
+# One query for all of them: the installed ones are named back. dpkg-query exits 1 when any of
+# them is not installed at all (on a fresh machine, nearly all), so its status says nothing here;
+# what it prints does.
+query="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)"
+installed=" $(awk '$NF == "installed" && $(NF-1) == "ok" { printf "%s ", $1 }' <<<"$query")"
 missing=()
 for p in "${packages[@]}"; do
   if [[ "$installed" != *" $p "* ]]; then
     missing+=("$p")
   fi
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  log="$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")"
-  # -qq quiets apt; dpkg's "Reading database ..." and unpacking lines go to the log as well.
-  if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-         $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-           -o Dpkg::Use-Pty=0 "${missing[@]}"; } >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "Installing the packages failed (log: $log)" >&2
-    exit 1
-  fi
-  rm -f "$log"
-  echo "Installed ${#missing[@]} package(s)."
+echo "Installing ${#missing[@]} package(s): ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 ||
+    fail "not running as root and sudo is not installed: run this as root to install ${missing[*]}"
+  sudo=(sudo)
 fi
+log="$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")" ||
+  fail "could not make a log file in ${TMPDIR:-/tmp}"
+apt() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$log" 2>&1; }
+# -qq quiets apt; dpkg's "Reading database ..." and unpacking lines go to the log as well.
+step="apt-get update"
+if apt update -qq; then
+  step="apt-get install"
+  apt install -y -qq --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" && step=""
+fi
+if [ -n "$step" ]; then
+  cat "$log" >&2
+  fail "$step failed: its output is above and in $log"
+fi
+rm -f "$log"
+echo "Installed ${#missing[@]} package(s)."
