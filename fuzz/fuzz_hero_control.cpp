@@ -111,9 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (segment > 0) {
         SaveBuffer buffer;
         buffer.BeginRead(std::vector<std::uint8_t>(data + in.at, data + in.at + segment));
+        const std::size_t followersBefore = hero.followers.size();
         LoadHero(hero, buffer, map);
         in.at += segment;
-        if (hero.followers.size() > segment) {
+        // A segment too short for its follower count leaves the hero's own followers; one that
+        // read a count never holds more followers than its bytes have room for (each takes at
+        // least 72 bytes).
+        if (hero.followers.size() != followersBefore && hero.followers.size() > segment / 72) {
             __builtin_trap();
         }
     }

@@ -93,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         ClearPictureList(pictures, true);
         if (GetGraphicCount() != graphicsBefore) std::abort();
+        // The fonts the texts made belong to this input's session, which the next input's
+        // replaces without deleting them; as a game cycle's start does, they go with it.
+        ResetTextFontCache();
     } catch (const fuzz_support::ExitRequested&) {
     }
     return 0;
