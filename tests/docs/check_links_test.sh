@@ -8,31 +8,33 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/docs-links-test.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# A tree whose links all resolve; the broken links inside code are text.
+# A tree whose links all resolve; the broken links inside code are text. Written with the
+# shell's own printf, so that each case starts no process but the check.
+readme=(
+  '# Project'
+  ''
+  '![A picture](docs/picture.png "its title")'
+  'Read [the tests](docs/tests.md), [its switches](docs/tests.md#the-programs-switches-kelvarin_) and'
+  '[the second "Saves"](docs/tests.md#saves-1), [home](https://example.org/missing.md), [top](#project).'
+  'Code is not a link: `[x](docs/missing.md)`.'
+  ''
+  '```'
+  '[y](docs/missing-too.md)'
+  '```'
+)
+tests_page=(
+  '# Tests'
+  ''
+  'Back to [the README](../README.md) and [this page'"'"'s top](#tests).'
+  ''
+  '## The program'"'"'s switches (`KELVARIN_*`)'
+  '## Saves'
+  '## Saves'
+)
+mkdir -p "$work/tree/docs"
 make_tree() {
-  rm -rf "$work/tree"
-  mkdir -p "$work/tree/docs"
-  cat >"$work/tree/README.md" <<'PAGE'
-# Project
-
-![A picture](docs/picture.png "its title")
-Read [the tests](docs/tests.md), [its switches](docs/tests.md#the-programs-switches-kelvarin_) and
-[the second "Saves"](docs/tests.md#saves-1), [home](https://example.org/missing.md), [top](#project).
-Code is not a link: `[x](docs/missing.md)`.
-
-```
-[y](docs/missing-too.md)
-```
-PAGE
-  cat >"$work/tree/docs/tests.md" <<'PAGE'
-# Tests
-
-Back to [the README](../README.md) and [this page's top](#tests).
-
-## The program's switches (`KELVARIN_*`)
-## Saves
-## Saves
-PAGE
+  printf '%s\n' "${readme[@]}" >"$work/tree/README.md"
+  printf '%s\n' "${tests_page[@]}" >"$work/tree/docs/tests.md"
   printf 'png' >"$work/tree/docs/picture.png"
 }
 
@@ -64,7 +66,7 @@ for entry in "${cases[@]}"; do
   make_tree
   printf '%s\n' "$line" >>"$work/tree/$page"
   run_check
-  if [ "$status" -eq 0 ] || ! grep -Eq -- "$expected" <<<"$output"; then
+  if [ "$status" -eq 0 ] || ! [[ "$output" =~ $expected ]]; then
     echo "$name: the check let it through (status $status):"
     echo "$output"
     failures=$((failures + 1))
@@ -72,7 +74,7 @@ for entry in "${cases[@]}"; do
 done
 
 # No pages at all is an error, not a pass.
-rm -rf "$work/tree" && mkdir -p "$work/tree"
+rm -f "$work/tree/README.md" "$work/tree/docs/"*.md
 run_check
 if [ "$status" -eq 0 ]; then
   echo "a folder without pages passed"
