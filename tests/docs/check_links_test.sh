@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The link check itself, on small trees made here: a tree whose every link resolves passes, and
-# each broken case (a missing page, a missing image, an unknown anchor, a link from docs/ that
-# is only right from the top folder) fails with a line naming the page, its line and the link.
+# The link check itself, on small trees made here: a tree whose every link resolves passes; in a
+# tree holding every broken case (a missing page, a missing image, an unknown anchor, a link from
+# docs/ that is only right from the top folder) the check fails and names each one by its page,
+# line and link; a folder without pages fails.
 set -uo pipefail
 check="$(cd "$(dirname "${1:?usage: $0 path/to/check_links.sh}")" && pwd)/$(basename "$1")"
 work="$(mktemp -d "${TMPDIR:-/tmp}/docs-links-test.XXXXXX")"
@@ -61,11 +62,15 @@ cases=(
   "third Saves|README.md|See [x](docs/tests.md#saves-2).|README.md:[0-9]+: docs/tests.md#saves-2: no heading"
   "path from the wrong folder|docs/tests.md|See [x](docs/tests.md).|docs/tests.md:[0-9]+: docs/tests.md: no file"
 )
+# All the broken links in one tree: the check must name each of them.
+make_tree
 for entry in "${cases[@]}"; do
   IFS='|' read -r name page line expected <<<"$entry"
-  make_tree
   printf '%s\n' "$line" >>"$work/tree/$page"
-  run_check
+done
+run_check
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name page line expected <<<"$entry"
   if [ "$status" -eq 0 ] || ! [[ "$output" =~ $expected ]]; then
     echo "$name: the check let it through (status $status):"
     echo "$output"
