@@ -72,7 +72,7 @@ std::uint64_t ArchiveEntryBytes(std::uint16_t version)
 }
 
 // Stored archives depend on every step of this derivation: changing it makes every archive
-// packed so far unreadable (the README's section on archives describes it for packer users).
+// packed so far unreadable (docs/archives.md describes it for packer users).
 ArchiveKey BuildArchiveKey(const char* keyText)
 {
     std::string text = keyText != nullptr ? std::string(keyText).substr(0, kArchiveKeyBytes) : std::string();
