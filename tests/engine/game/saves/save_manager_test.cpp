@@ -379,6 +379,37 @@ TEST_F(SaveManagerTest, DamagedSlotIsMarkedAndNotReadAgain)
     EXPECT_TRUE(Saves().IsLoaded(4, kNumberedSaveBase));
 }
 
+// A save from a version of the game with more maps is whole: its values read and rewrite, and
+// only installing it fails, plainly, leaving the running game and the slot as they were.
+TEST_F(SaveManagerTest, ASaveOnAMapTheGameLacksReadsAndRewritesButIsNotInstalled)
+{
+    EnterMap(GetCurrentMap(), 7);
+    GetVariableStore().SetVariable(2000000, 31);
+    ASSERT_TRUE(Saves().SaveGameToSlot(3, true, kNumberedSaveBase));
+    DatabaseTypeData& maps = GetSystemDatabase().types[0];
+    const DatabaseTypeData allMaps = maps;
+    maps.records.resize(5);  // this version has maps 0 to 4
+    EnterMap(GetCurrentMap(), 0);
+    GetVariableStore().SetVariable(2000000, 1);
+    const LiveSnapshot before = LiveSnapshot::Take();
+
+    EXPECT_EQ(Saves().ReadSaveSlotNumber(3, 2000000, ""), 31);
+    EXPECT_FALSE(Saves().LoadGameFromSlot(3, true, false, kNumberedSaveBase));
+    EXPECT_TRUE(LiveSnapshot::Take() == before);
+    Saves().RewriteSaveSlotNumber(3, 2000001, 5, "");
+    EXPECT_EQ(Saves().ReadSaveSlotNumber(3, 2000000, ""), 31);
+    EXPECT_EQ(Saves().ReadSaveSlotNumber(3, 2000001, ""), 5);
+    EXPECT_EQ(MapNumber(Saves().KeptRecord(3, "")->Map()), 7);
+    EXPECT_FALSE(Saves().IsBad(3, kNumberedSaveBase));
+    EXPECT_TRUE(Boxes().empty());
+
+    // The version with the map installs it.
+    maps = allMaps;
+    ASSERT_TRUE(Saves().LoadGameFromSlot(3, true, false, kNumberedSaveBase));
+    EXPECT_EQ(MapNumber(GetCurrentMap()), 7);
+    EXPECT_EQ(GetVariableStore().GetVariable(2000001), 5);
+}
+
 TEST_F(SaveManagerTest, AnotherGamesSaveIsRefusedWithBothLinesAndNotMarked)
 {
     toolkit::SaveBodyParts parts;
