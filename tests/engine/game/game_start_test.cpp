@@ -2,14 +2,19 @@
 // virtual clock, a fixed number of passes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/system_services.h"
 #include "engine/data/variable_store.h"
+#include "engine/game/downloads/download_state.h"
+#include "engine/game/game_session.h"
 #include "engine/game/game_start.h"
+#include "engine/game/saves/save_file.h"
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
@@ -19,6 +24,7 @@
 #include "media/library/library_lifecycle.h"
 #include "media/window/headless_window.h"
 #include "platform/clock/clock.h"
+#include "platform/paths/windows_paths.h"
 #include "tests/engine/support/demo_game_run_test.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
@@ -31,6 +37,19 @@ namespace {
 using namespace testing_support;
 
 class GameStartTest : public DemoGameRunTest {};
+
+// Names (relative, with "/") of everything under `root` that is not inside `inside`.
+std::set<std::string> EntriesOutside(const std::filesystem::path& root, const std::filesystem::path& inside)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().string();
+        if (path.rfind(inside.string() + "/", 0) != 0) {
+            names.insert(std::filesystem::relative(entry.path(), root).generic_string());
+        }
+    }
+    return names;
+}
 
 TEST_F(GameStartTest, TheFirstStartShowsTheBoxAndLeavesStartZero)
 {
@@ -48,6 +67,47 @@ TEST_F(GameStartTest, AnOrderlyEndWritesTheEffectLevelInForceAndSoftModeIsKept)
     EXPECT_EQ(RunGame({.endAfterPasses = 10}), 0);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
+}
+
+// A game whose folder path is longer than 1,024 bytes makes its settings, its saves and its
+// download folders in that folder, and nothing beside it.
+TEST_F(GameStartTest, AGameDeeperThan1024BytesMakesEverythingInItsOwnFolder)
+{
+    std::filesystem::path deep = folder_.Path() / "outer";
+    while (deep.string().size() <= 1100) {
+        deep /= std::string(90, 'd');
+    }
+    std::filesystem::create_directories(deep);
+    std::string error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(deep, {}, &error)) << error;
+    const std::set<std::string> outside = EntriesOutside(folder_.Path(), deep);
+    {
+        CurrentDirectoryScope inDeep(deep);
+        EXPECT_EQ(RunGame({.endAfterPasses = 2}), 0);
+        EXPECT_EQ(GameStartDirectory(), platform::NativePathToWindows(deep.string()));
+        EXPECT_TRUE(CurrentGameCycle().saves.SaveGameToSlot(1, true, kNumberedSaveBase));
+        // A start that fails still has its folders made.
+        EXPECT_TRUE(DownloadFile(GetDownloadState(), GameDownloadLinks(), "127.0.0.1/news.txt", "News\\", false, 0));
+    }
+    std::ifstream settings(deep / "Kelvarin.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(settings), {}),
+              "Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0");
+    EXPECT_TRUE(std::filesystem::is_regular_file(deep / "Save" / "SaveData01.sav"));
+    EXPECT_TRUE(std::filesystem::is_directory(deep / "News"));
+    EXPECT_EQ(EntriesOutside(folder_.Path(), deep), outside);
+}
+
+// A current folder that cannot be named would put the game's files at the root of the machine:
+// the game does not start.
+TEST_F(GameStartTest, AGameWhoseFolderCannotBeNamedDoesNotStart)
+{
+    const std::filesystem::path gone = folder_.Path() / "gone";
+    std::filesystem::create_directories(gone);
+    CurrentDirectoryScope inGone(gone);
+    std::filesystem::remove(gone);
+    EXPECT_EQ(RunGame({.endAfterPasses = 2}), -1);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0], (std::pair<std::string, std::string>{"起動に失敗しました", "エラー"}));
 }
 
 TEST_F(GameStartTest, TheParallelEventCountsTheMapUpdatesAndTheLoopPaces)
