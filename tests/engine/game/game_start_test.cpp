@@ -12,6 +12,7 @@
 #include "engine/base/system_services.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
+#include "engine/game/frame_counter.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_start.h"
 #include "engine/game/saves/save_file.h"
@@ -37,6 +38,17 @@ namespace {
 using namespace testing_support;
 
 class GameStartTest : public DemoGameRunTest {};
+
+// On the third pass a script sets the effect level to 4, and then the player presses F12.
+void ScriptSetsTheEffectLevelThenF12(std::int64_t pass)
+{
+    if (pass == 3) {
+        GetVariableStore().SetVariable(9000033, 4);
+        HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
+        press.code = 0x58;
+        QueueHeadlessInput(press);
+    }
+}
 
 // Names (relative, with "/") of everything under `root` that is not inside `inside`.
 std::set<std::string> EntriesOutside(const std::filesystem::path& root, const std::filesystem::path& inside)
@@ -191,22 +203,20 @@ TEST_F(GameStartTest, ALibraryThatFailsToStartShowsTheBoxAndWritesNothingMore)
     EXPECT_EQ(Settings(), "Start=1\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0");
 }
 
+// F12 on the third pass, after a script set the effect level: the new cycle reloads the game
+// and takes the script's level, which the orderly end then writes.
 TEST_F(GameStartTest, F12StartsANewCycleThatReloadsTheGame)
 {
-    // Mouse moves first, so F12 comes down some passes after the first map is entered.
-    for (int i = 0; i < 25; ++i) {
-        HeadlessInputEvent move{HeadlessInputEvent::Kind::MouseMove};
-        move.x = i;
-        QueueHeadlessInput(move);
-    }
-    HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
-    press.code = 0x58;
-    QueueHeadlessInput(press);
-    EXPECT_EQ(RunGame({.endAfterPasses = 40}), 0);
+    WriteSettings("Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=2");
+    EXPECT_EQ(RunGame({.endAfterPasses = 40, .reportEveryPasses = 1, .passReport = ScriptSetsTheEffectLevelThenF12}),
+              0);
     // The count started again in the new cycle: the passes before F12 are not in it.
     const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
     EXPECT_GT(counted, 0);
     EXPECT_LT(counted, 40);
+    EXPECT_EQ(GetMainInterpreter().effectLevel, 4);
+    EXPECT_EQ(GetMainInterpreter().speedFactor, EffectLevelSpeed(4));
+    EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=4");
 }
 
 }  // namespace
