@@ -26,6 +26,8 @@ std::mutex g_exitHookMutex;
 ExitHook g_exitHook;
 std::mutex g_fontRecorderMutex;
 FontResourceRecorder g_fontRecorder;
+std::mutex g_freeBytesMutex;
+FreeBytesQuery g_freeBytesQuery;
 
 void RecordFontCall(std::string_view fileName, bool added)
 {
@@ -139,7 +141,20 @@ bool FileExists(std::string_view windowsPath)
 
 std::optional<std::uint64_t> FreeBytes(std::string_view windowsPath)
 {
-    return platform::FreeBytesAt(windowsPath);
+    FreeBytesQuery query;
+    {
+        std::lock_guard<std::mutex> lock(g_freeBytesMutex);
+        query = g_freeBytesQuery;
+    }
+    return query ? query(windowsPath) : platform::FreeBytesAt(windowsPath);
+}
+
+FreeBytesQuery InstallFreeBytesQuery(FreeBytesQuery query)
+{
+    std::lock_guard<std::mutex> lock(g_freeBytesMutex);
+    FreeBytesQuery previous = std::move(g_freeBytesQuery);
+    g_freeBytesQuery = std::move(query);
+    return previous;
 }
 
 bool DeleteFile(std::string_view windowsPath)

@@ -61,6 +61,10 @@ bool FileExists(std::string_view windowsPath);
 // The bytes free to the program on the device holding the existing file or folder
 // `windowsPath`; nullopt when that cannot be learnt.
 std::optional<std::uint64_t> FreeBytes(std::string_view windowsPath);
+// A stand-in for the device behind FreeBytes (tests: a small device); an empty one restores the
+// machine's. Returns the previous one.
+using FreeBytesQuery = std::function<std::optional<std::uint64_t>(std::string_view windowsPath)>;
+FreeBytesQuery InstallFreeBytesQuery(FreeBytesQuery query);
 // Deletes a file; false when there was none or it could not be deleted.
 bool DeleteFile(std::string_view windowsPath);
 

@@ -99,7 +99,16 @@ void VariableStore::SetSystemVariable(std::int32_t n, std::int32_t value)
     case 40: m.windowSize40 = low16; return;
     case 41: m.windowSize41 = low16; return;
     case 14: m.flagC = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value)); return;
-    case 33: m.effectLevel = value; return;
+    case 33:
+        m.effectLevel = value;
+        // The effect level is the settings' own: the game layer keeps the level the exit writes
+        // and the next game cycle starts with. A saved state's store keeps its write to itself.
+        if (!ownStateOnly_) {
+            if (GameStateLink* link = GetGameStateLink()) {
+                link->SetSystemVariable(n, value);
+            }
+        }
+        return;
     case 78: m.dragSensitivity = std::clamp(value, 0, 100); return;
     default: break;
     }

@@ -2,6 +2,8 @@
 #include "engine/game/game_start.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/base/system_services.h"
@@ -62,10 +64,15 @@ int RunGame(const RunOptions& options)
     SetTextureGraphics(1);
     SetTextureFilter(0);
     GameFolders& folders = Session().folders;
-    folders.startDirectory = system_services::GetCurrentDirectory().value_or(std::string());
-    if (folders.startDirectory.size() > 1024) {
-        folders.startDirectory.resize(1024);
+    // The whole path, however deep: a shortened one names another folder, and the settings,
+    // the saves and the downloads would be made there. A folder that cannot be named at all
+    // would put them at the root of the machine, so the game does not start.
+    const std::optional<std::string> startDirectory = system_services::GetCurrentDirectory();
+    if (!startDirectory || startDirectory->empty()) {
+        system_services::ShowMessageBox(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"));
+        return -1;
     }
+    folders.startDirectory = *startDirectory;
     folders.dataFolder = folders.startDirectory + "\\" + "Kelvarin\\";
     SetSettingsDirectory(folders.startDirectory);
     SetRunInBackground(0);

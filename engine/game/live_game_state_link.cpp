@@ -1,9 +1,12 @@
 // System variables, system strings and character properties kept by the game layer.
 #include "engine/game/live_game_state_link.h"
 
+#include <algorithm>
+
 #include "engine/data/interpreter/script_host.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input_update.h"
+#include "engine/game/settings_file.h"
 
 namespace {
 
@@ -109,6 +112,8 @@ public:
         }
         InputState& input = GetInputState();
         switch (n) {
+        // The settings file keeps one digit: a level outside 0 to 5 would come back as another.
+        case 33: EngineSettings().effectLevel = std::clamp(value, 0, 5); return true;
         case 52: case 53: case 54: SetKeyConfig(input, value, n - 52, true); return true;
         case 55: case 56: case 57: SetKeyConfig(input, value, n - 55, false); return true;
         case 71: WriteMousePositionFromScript(input, false, value, Session().saveRun.replay.playing != 0); return true;

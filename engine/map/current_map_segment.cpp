@@ -25,11 +25,6 @@ bool WalkGraphics(Io& io, M& map)
     return ok && io.U8List(map.flags);
 }
 
-bool KnownMapNumber(const CurrentMap& map, std::int32_t mapNumber)
-{
-    return mapNumber >= 0 && mapNumber < GetDatabaseDataCount(map.links.systemDatabase, 0);
-}
-
 // The event list made long enough for `count` stored events: the added ones come from an
 // empty record, as a map without them would make them.
 void EnlargeEvents(CurrentMap& map, std::int32_t count)
@@ -47,6 +42,12 @@ void EnlargeEvents(CurrentMap& map, std::int32_t count)
 }
 
 }  // namespace
+
+bool IsEnterableStoredMap(const CurrentMap& map, std::int32_t mapNumber)
+{
+    return mapNumber == kNoMap ||
+           (mapNumber >= 0 && mapNumber < GetDatabaseDataCount(map.links.systemDatabase, 0));
+}
 
 bool SaveCurrentMap(const CurrentMap& map, SaveBuffer& buffer)
 {
@@ -75,12 +76,16 @@ bool LoadCurrentMap(CurrentMap& map, SaveBuffer& buffer, bool reenter)
         return false;
     };
     std::int32_t mapNumber = 0;
-    // -1 is a game with no map yet (a new game a slot rewrite wrote): nothing is entered and the
-    // next frame enters the start map.
-    if (!reader.I32(mapNumber) || (mapNumber != kNoMap && !KnownMapNumber(map, mapNumber))) {
+    if (!reader.I32(mapNumber)) {
         return fail();
     }
+    // -1 is a game with no map yet (a new game a slot rewrite wrote): nothing is entered and the
+    // next frame enters the start map. A number kept without entering is only a value: a save
+    // from a version of the game with more maps still gives its variables.
     if (reenter && mapNumber != kNoMap) {
+        if (!IsEnterableStoredMap(map, mapNumber)) {
+            return fail();
+        }
         EnterMap(map, mapNumber);
     } else {
         map.links.words.mapNumber = mapNumber;

@@ -43,6 +43,38 @@ std::string DecimalText(std::int32_t value)
     return std::to_string(value);
 }
 
+std::string TransferErrorText(const std::string& fileName, std::int32_t slot)
+{
+    return SJIS_TEXT("ファイル ") + fileName + SJIS_TEXT(" のダウンロードでエラーが発生しました ") + DecimalText(slot);
+}
+
+std::string FailedStartText(const std::string& fileName, const std::string& url)
+{
+    return SJIS_TEXT("ファイル ") + fileName + SJIS_TEXT(" のダウンロードに失敗しました URL=") + url;
+}
+
+// True when `bytes` more written into `folder` leave kDownloadFreeMargin free on its device, or
+// when its free space cannot be learnt (the write itself then tells).
+bool LeavesMarginFree(std::string_view folder, std::int64_t bytes)
+{
+    const std::optional<std::uint64_t> free = system_services::FreeBytes(folder);
+    return !free || *free >= kDownloadFreeMargin + static_cast<std::uint64_t>(std::max<std::int64_t>(bytes, 0));
+}
+
+// The body still to come into the working folder: what the announced length leaves, nothing
+// while no length is known (the bytes are then counted as they arrive).
+std::int64_t BodyStillToCome(const DownloadState& download)
+{
+    return download.total >= 0 ? std::max<std::int64_t>(std::int64_t{download.total} - download.received, 0) : 0;
+}
+
+// Reads the library's sizes of the download's slot (-1 and -1 for a slot that never started).
+void ReadSizes(DownloadState& download)
+{
+    download.received = GetHttpDownloadReceivedSize(download.slot);
+    download.total = GetHttpDownloadTotalSize(download.slot);
+}
+
 }  // namespace
 
 bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::string_view url,
@@ -69,8 +101,8 @@ bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::stri
     StoreField(download.folder, folder);
     if (links.startDirectory.empty()) {
         // Without a start directory every target would be at the root of the machine.
-        AbortDownload(download, links,
-                      SJIS_TEXT("ファイル ") + fileName + SJIS_TEXT(" のダウンロードに失敗しました URL=") + download.url);
+        ReadSizes(download);
+        AbortDownload(download, links, FailedStartText(fileName, download.url));
         return true;
     }
     // A folder that cannot be made is not reported; the copy into it then fails.
@@ -93,15 +125,17 @@ bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::stri
     if (resultVariable > 0) {
         ShowErrorBox(DecimalText(resultVariable), std::string());
     }
+    // A failed start reads the sizes of no download too: the last download's are gone.
+    ReadSizes(download);
     if (download.slot == -1) {
         // The state stays -1: a script waiting for the end sees the failure.
-        AbortDownload(download, links,
-                      SJIS_TEXT("ファイル ") + fileName + SJIS_TEXT(" のダウンロードに失敗しました URL=") + download.url);
+        AbortDownload(download, links, FailedStartText(fileName, download.url));
         return true;
     }
-    download.received = GetHttpDownloadReceivedSize(download.slot);
-    download.total = GetHttpDownloadTotalSize(download.slot);
     download.state = 0;
+    if (!LeavesMarginFree(download.downloadFolder, BodyStillToCome(download))) {
+        AbortDownload(download, links, TransferErrorText(fileName, download.slot));
+    }
     return true;
 }
 
@@ -113,22 +147,28 @@ void PollDownload(DownloadState& download, const DownloadLinks& links)
     switch (GetHttpDownloadState(download.slot)) {
     case -1:
         download.state = 0;
-        download.received = GetHttpDownloadReceivedSize(download.slot);
-        download.total = GetHttpDownloadTotalSize(download.slot);
+        ReadSizes(download);
         {
             const std::uint32_t now = GetSystemMilliseconds();
             download.elapsed = static_cast<std::int32_t>(now - download.startTime);
             UpdateDownloadEstimate(download, now);
         }
+        // The server decides how much comes: once its length is known the whole body must fit,
+        // and a body without one stops where the margin begins.
+        if (!LeavesMarginFree(download.downloadFolder, BodyStillToCome(download))) {
+            AbortDownload(download, links, TransferErrorText(download.fileName, download.slot));
+        }
         break;
     case 2:
-        AbortDownload(download, links,
-                      SJIS_TEXT("ファイル ") + std::string(download.fileName) +
-                          SJIS_TEXT(" のダウンロードでエラーが発生しました ") + DecimalText(download.slot));
+        AbortDownload(download, links, TransferErrorText(download.fileName, download.slot));
         break;
     case 0:
-        download.received = GetHttpDownloadReceivedSize(download.slot);
-        download.total = GetHttpDownloadTotalSize(download.slot);
+        ReadSizes(download);
+        // The copy into the target folder writes the whole file once more.
+        if (!LeavesMarginFree(download.targetPath, download.received)) {
+            AbortDownload(download, links, TransferErrorText(download.fileName, download.slot));
+            break;
+        }
         CloseHttpDownload(download.slot);
         // Closed: an abort for a file gone missing does not close it again.
         download.slot = -1;

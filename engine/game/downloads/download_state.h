@@ -48,21 +48,30 @@ struct DownloadLinks {
 // (logged).
 inline constexpr std::size_t kLargestDownloadText = std::size_t{16} << 20;
 
+// What a download leaves free on the device it writes to: the server decides how much it sends,
+// and the game's saves and settings still need room. A download that would leave less fails as a
+// broken transfer does.
+inline constexpr std::uint64_t kDownloadFreeMargin = std::uint64_t{64} << 20;
+
 // Starts downloading `url` into the folder `folder` names under the start directory (its
 // components each followed by "\\" are made; "." and empty ones are skipped), deleting the copy
 // once its text is taken when `deleteAfter`, the text going into string variable
 // `resultVariable` when it is above 0. False only while a download runs. Otherwise true, also
 // when the download could not start: a URL without a usable name, or a folder or name that could
 // leave the start directory or does not fit its field, ends in the box "URLのファイル名がありません
-// => url" and a failed start in its own box, both with state -1. The current directory is the
-// same afterwards.
+// => url" and a failed start in its own box, both with state -1 (a failed start's sizes read -1).
+// A length already known that would not leave kDownloadFreeMargin free fails as a broken
+// transfer. The current directory is the same afterwards.
 bool DownloadFile(DownloadState& download, const DownloadLinks& links, std::string_view url,
                   std::string_view folder, bool deleteAfter, std::int32_t resultVariable);
 
 // Once a frame: follows a running download (progress and estimate), aborts a failed one, and
 // for a finished one copies the file into its target folder through a replacing write, puts its
 // text (carriage-return line ends folded, at most kLargestDownloadText bytes) into the result
-// variable, deletes the copy when asked and empties the working folder. Nothing while idle.
+// variable, deletes the copy when asked and empties the working folder. Nothing while idle. A
+// download that would not leave kDownloadFreeMargin free fails as a broken transfer: in the
+// working folder the rest of a known length (or, without one, what has arrived) is counted, in
+// the target folder the whole file before it is copied.
 void PollDownload(DownloadState& download, const DownloadLinks& links);
 
 // What the poll does once the library has the whole file (its slot closed, received and total

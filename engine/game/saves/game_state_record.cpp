@@ -37,6 +37,9 @@ GameStateRecord::GameStateRecord(GameDatabase& systemDatabase, GameDatabase& use
       mapHolder_(std::make_unique<MapHolder>(*this, systemDatabase))
 {
     variables.KeepWritesInOwnState();
+    // A new game's hero, as a game cycle makes it: a slot rewritten without a save holds the
+    // same hero a new game would have saved, followers passing through everything.
+    ConstructHero(hero, Map().links.settings, interpreter.shadowValue);
 }
 
 GameStateRecord::GameStateRecord(const GameStateRecord& other)

@@ -39,7 +39,8 @@ struct GameStateParts {
 // variables to its own parts.
 class GameStateRecord {
 public:
-    // A fresh game state; `systemDatabase` and `userDatabase` must outlive it.
+    // A fresh game state, its hero made as a new game makes it; `systemDatabase` and
+    // `userDatabase` must outlive it.
     GameStateRecord(GameDatabase& systemDatabase, GameDatabase& userDatabase);
     GameStateRecord(const GameStateRecord& other);
     GameStateRecord& operator=(const GameStateRecord& other);

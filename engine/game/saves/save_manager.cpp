@@ -7,6 +7,7 @@
 
 #include "engine/base/system_services.h"
 #include "engine/game/saves/save_file.h"
+#include "engine/map/current_map_segment.h"
 #include "engine/map/hero.h"
 #include "media/media.h"
 
@@ -232,7 +233,18 @@ bool SaveManager::LoadGameFromSlot(std::int32_t slot, bool apply, bool replay, s
         live_.StartReplayCycle();
         return true;
     }
-    return apply ? Apply(target) : true;
+    if (!apply) {
+        return true;
+    }
+    // A save from a version of the game with more maps is whole and readable, so it is neither
+    // damaged nor replaced; only this game cannot enter it.
+    const std::int32_t mapNumber = MapNumber(kept.record.Map());
+    if (!IsEnterableStoredMap(kept.record.Map(), mapNumber)) {
+        OutputLogFormat("Save %s not loaded: its map %d is not one of this game's\n", target.path.c_str(),
+                        static_cast<int>(mapNumber));
+        return false;
+    }
+    return Apply(target);
 }
 
 GameStateRecord* SaveManager::KeptRecord(std::int32_t slot, std::string_view baseName)

@@ -39,7 +39,9 @@ public:
     // game once the whole file has read well; a slot found damaged before gives false. `replay`:
     // read again whatever is known, then the game returns to the title and plays its recorded
     // input. False when the file is missing, unreadable, another game's, damaged (its box shown,
-    // the slot marked) or the slot or name is refused; the running game is then untouched.
+    // the slot marked) or the slot or name is refused, and for `apply` when its map is not one of
+    // this game's (logged; the slot keeps its values for reads and rewrites); the running game is
+    // then untouched.
     bool LoadGameFromSlot(std::int32_t slot, bool apply, bool replay, std::string_view baseName);
 
     // One variable of a slot's saved game: 0 (or "") when the slot has no readable save, the id

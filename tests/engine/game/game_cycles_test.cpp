@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/game/database_start.h"
+#include "engine/game/frame_counter.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_scene.h"
+#include "engine/game/saves/game_state_record.h"
+#include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
@@ -71,6 +74,32 @@ TEST_F(GameCyclesTest, ANewCycleKeepsOnlyTheInputAndTheDownloads)
     EXPECT_TRUE(GetMainInterpreter().autoRunEvents.empty());
     EXPECT_EQ(GetMainInterpreter().commonEventScripts, &LoadedData().commonEventScripts);
     EXPECT_TRUE(boxes_.shown.empty());
+}
+
+// A script's write of system variable 33 sets the settings' effect level: the level the next
+// cycle starts with and the exit writes. The settings file keeps one digit, so the level is held
+// to 0 to 5; the variable reads what was written.
+TEST_F(GameCyclesTest, ANewCycleStartsWithTheEffectLevelAScriptWrote)
+{
+    struct Case {
+        std::int32_t written;
+        std::int32_t level;
+    } cases[] = {{3, 3}, {12, 5}, {-4, 0}};
+    BeginGameCycle(scene_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        GetVariableStore().SetVariable(9000033, c.written);
+        EXPECT_EQ(GetVariableStore().GetVariable(9000033), c.written);
+        EXPECT_EQ(EngineSettings().effectLevel, c.level);
+        BeginGameCycle(scene_);
+        EXPECT_EQ(GetMainInterpreter().effectLevel, c.level);
+        EXPECT_EQ(GetMainInterpreter().speedFactor, EffectLevelSpeed(c.level));
+    }
+    // A save slot's game keeps its write to itself.
+    GameStateRecord record(GetSystemDatabase(), GetUserDatabase());
+    record.variables.SetVariable(9000033, 4);
+    EXPECT_EQ(record.variables.GetVariable(9000033), 4);
+    EXPECT_EQ(EngineSettings().effectLevel, 0);
 }
 
 }  // namespace

@@ -2,14 +2,20 @@
 // virtual clock, a fixed number of passes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/system_services.h"
 #include "engine/data/variable_store.h"
+#include "engine/game/downloads/download_state.h"
+#include "engine/game/frame_counter.h"
+#include "engine/game/game_session.h"
 #include "engine/game/game_start.h"
+#include "engine/game/saves/save_file.h"
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
@@ -19,6 +25,7 @@
 #include "media/library/library_lifecycle.h"
 #include "media/window/headless_window.h"
 #include "platform/clock/clock.h"
+#include "platform/paths/windows_paths.h"
 #include "tests/engine/support/demo_game_run_test.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
@@ -31,6 +38,30 @@ namespace {
 using namespace testing_support;
 
 class GameStartTest : public DemoGameRunTest {};
+
+// On the third pass a script sets the effect level to 4, and then the player presses F12.
+void ScriptSetsTheEffectLevelThenF12(std::int64_t pass)
+{
+    if (pass == 3) {
+        GetVariableStore().SetVariable(9000033, 4);
+        HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
+        press.code = 0x58;
+        QueueHeadlessInput(press);
+    }
+}
+
+// Names (relative, with "/") of everything under `root` that is not inside `inside`.
+std::set<std::string> EntriesOutside(const std::filesystem::path& root, const std::filesystem::path& inside)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().string();
+        if (path.rfind(inside.string() + "/", 0) != 0) {
+            names.insert(std::filesystem::relative(entry.path(), root).generic_string());
+        }
+    }
+    return names;
+}
 
 TEST_F(GameStartTest, TheFirstStartShowsTheBoxAndLeavesStartZero)
 {
@@ -48,6 +79,47 @@ TEST_F(GameStartTest, AnOrderlyEndWritesTheEffectLevelInForceAndSoftModeIsKept)
     EXPECT_EQ(RunGame({.endAfterPasses = 10}), 0);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=1\nWindowModeFlag=0\nSEandBGM=5\nEffectLevel=3");
+}
+
+// A game whose folder path is longer than 1,024 bytes makes its settings, its saves and its
+// download folders in that folder, and nothing beside it.
+TEST_F(GameStartTest, AGameDeeperThan1024BytesMakesEverythingInItsOwnFolder)
+{
+    std::filesystem::path deep = folder_.Path() / "outer";
+    while (deep.string().size() <= 1100) {
+        deep /= std::string(90, 'd');
+    }
+    std::filesystem::create_directories(deep);
+    std::string error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(deep, {}, &error)) << error;
+    const std::set<std::string> outside = EntriesOutside(folder_.Path(), deep);
+    {
+        CurrentDirectoryScope inDeep(deep);
+        EXPECT_EQ(RunGame({.endAfterPasses = 2}), 0);
+        EXPECT_EQ(GameStartDirectory(), platform::NativePathToWindows(deep.string()));
+        EXPECT_TRUE(CurrentGameCycle().saves.SaveGameToSlot(1, true, kNumberedSaveBase));
+        // A start that fails still has its folders made.
+        EXPECT_TRUE(DownloadFile(GetDownloadState(), GameDownloadLinks(), "127.0.0.1/news.txt", "News\\", false, 0));
+    }
+    std::ifstream settings(deep / "Kelvarin.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(settings), {}),
+              "Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0");
+    EXPECT_TRUE(std::filesystem::is_regular_file(deep / "Save" / "SaveData01.sav"));
+    EXPECT_TRUE(std::filesystem::is_directory(deep / "News"));
+    EXPECT_EQ(EntriesOutside(folder_.Path(), deep), outside);
+}
+
+// A current folder that cannot be named would put the game's files at the root of the machine:
+// the game does not start.
+TEST_F(GameStartTest, AGameWhoseFolderCannotBeNamedDoesNotStart)
+{
+    const std::filesystem::path gone = folder_.Path() / "gone";
+    std::filesystem::create_directories(gone);
+    CurrentDirectoryScope inGone(gone);
+    std::filesystem::remove(gone);
+    EXPECT_EQ(RunGame({.endAfterPasses = 2}), -1);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0], (std::pair<std::string, std::string>{"起動に失敗しました", "エラー"}));
 }
 
 TEST_F(GameStartTest, TheParallelEventCountsTheMapUpdatesAndTheLoopPaces)
@@ -131,22 +203,20 @@ TEST_F(GameStartTest, ALibraryThatFailsToStartShowsTheBoxAndWritesNothingMore)
     EXPECT_EQ(Settings(), "Start=1\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0");
 }
 
+// F12 on the third pass, after a script set the effect level: the new cycle reloads the game
+// and takes the script's level, which the orderly end then writes.
 TEST_F(GameStartTest, F12StartsANewCycleThatReloadsTheGame)
 {
-    // Mouse moves first, so F12 comes down some passes after the first map is entered.
-    for (int i = 0; i < 25; ++i) {
-        HeadlessInputEvent move{HeadlessInputEvent::Kind::MouseMove};
-        move.x = i;
-        QueueHeadlessInput(move);
-    }
-    HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
-    press.code = 0x58;
-    QueueHeadlessInput(press);
-    EXPECT_EQ(RunGame({.endAfterPasses = 40}), 0);
+    WriteSettings("Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=2");
+    EXPECT_EQ(RunGame({.endAfterPasses = 40, .reportEveryPasses = 1, .passReport = ScriptSetsTheEffectLevelThenF12}),
+              0);
     // The count started again in the new cycle: the passes before F12 are not in it.
     const std::int32_t counted = GetVariableStore().GetVariable(2000000 + toolkit::kDemoFrameCounterVariable);
     EXPECT_GT(counted, 0);
     EXPECT_LT(counted, 40);
+    EXPECT_EQ(GetMainInterpreter().effectLevel, 4);
+    EXPECT_EQ(GetMainInterpreter().speedFactor, EffectLevelSpeed(4));
+    EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=4");
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(MapSegmentTest, DataCutAtEveryOffsetIsRefused)
     }
 }
 
-TEST_F(MapSegmentTest, ImpossibleCountsAndUnknownMapsAreRefusedBeforeAnythingIsSized)
+TEST_F(MapSegmentTest, ImpossibleCountsAreRefusedBeforeAnythingIsSizedAndUnknownMapsAreNotEntered)
 {
     const std::vector<std::uint8_t> saved = Save(map);
     // Offsets of the counts: after the number, the scroll and the eight names come the flag
@@ -167,15 +167,20 @@ TEST_F(MapSegmentTest, ImpossibleCountsAndUnknownMapsAreRefusedBeforeAnythingIsS
             EXPECT_LT(loaded.extraValues.size(), 10u);
         }
     }
-    // A map number below -1, or one the system database has no row for: nothing is entered.
+    // A map number below -1, or one the system database has no row for, is not entered; kept
+    // without entering (a save slot's values) it is only a number and reads back as it was.
     for (std::int32_t number : {-2, -5, 3, 0x7FFFFFFF}) {
-        std::vector<std::uint8_t> bad = saved;
-        PutI32(bad, 0, number);
+        std::vector<std::uint8_t> unknown = saved;
+        PutI32(unknown, 0, number);
         CurrentMap loaded(Links());
         EnterMap(loaded, 0);
-        EXPECT_FALSE(LoadInto(loaded, bad, true)) << number;
+        EXPECT_FALSE(LoadInto(loaded, unknown, true)) << number;
         EXPECT_EQ(MapNumber(loaded), 0);
         EXPECT_EQ(loaded.scrollX, 0);
+        CurrentMap kept(Links());
+        ASSERT_TRUE(LoadInto(kept, unknown, false)) << number;
+        EXPECT_EQ(MapNumber(kept), number);
+        EXPECT_EQ(Save(kept), unknown) << number;
     }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "engine/base/system_services.h"
 #include "tests/engine/game/downloads/download_fixture.h"
 
 namespace {
@@ -20,6 +22,24 @@ std::string OkReply(const std::string& body)
 }
 
 class Downloads : public DownloadFixture {};
+
+// A device of `size` bytes holding the folder: what is free is its size less the files in it.
+class SmallDevice {
+public:
+    SmallDevice(const std::filesystem::path& folder, std::uint64_t size)
+    {
+        system_services::InstallFreeBytesQuery([folder, size](std::string_view) -> std::optional<std::uint64_t> {
+            std::uint64_t used = 0;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+                used += entry.is_regular_file() ? entry.file_size() : 0;
+            }
+            return used < size ? size - used : 0;
+        });
+    }
+    ~SmallDevice() { system_services::InstallFreeBytesQuery(nullptr); }
+    SmallDevice(const SmallDevice&) = delete;
+    SmallDevice& operator=(const SmallDevice&) = delete;
+};
 
 TEST_F(Downloads, AFinishedDownloadLandsInItsFolderWithItsTextFolded)
 {
@@ -221,6 +241,59 @@ TEST_F(Downloads, EachFailureShowsItsBoxAndEndsWithStateMinusOne)
         EXPECT_EQ(boxes_.shown[1].first, "ダウンロードしたデータが見つかりません");
         EXPECT_FALSE(std::filesystem::exists(StartPath() / "G" / "g.txt"));
     }
+}
+
+TEST_F(Downloads, AFailedStartReadsTheSizesOfNoDownload)
+{
+    loopback_server::Server server({Reply{{OkReply("twelve bytes")}}});
+    ASSERT_TRUE(Start(Url(server, "/one.txt"), ""));
+    RunToEnd();
+    ASSERT_EQ(SystemVariable(43), 12);
+    ASSERT_EQ(SystemVariable(44), 12);
+    EXPECT_TRUE(Start("127.0.0.1:" + std::to_string(server.Port()) + "/two.txt", ""));
+    EXPECT_EQ(SystemVariable(43), -1);
+    EXPECT_EQ(SystemVariable(44), -1);
+    EXPECT_EQ(SystemVariable(48), -1);
+}
+
+// A download that would leave less than the margin free fails as a broken transfer, leaving
+// nothing behind: a length that does not fit before its body comes, a body without a length as
+// it runs into the margin, and a whole file whose copy would not fit.
+TEST_F(Downloads, ADownloadThatWouldNearlyFillTheDeviceFailsAsABrokenTransfer)
+{
+    const std::string body(2000, 'b');
+    const std::string sized = "HTTP/1.0 200 OK\r\nContent-Length: 2000\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::uint64_t room;  // free beyond the margin before the download
+        Reply reply;
+    } cases[] = {
+        {"a length that does not fit", 1000, Reply{{sized}, Reply::End::Silent}},
+        {"a body without a length", 1000, Reply{{"HTTP/1.0 200 OK\r\n\r\n", body}, Reply::End::Silent}},
+        {"a copy that does not fit", 3000, Reply{{sized, body}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.shown.clear();
+        SmallDevice device(StartPath(), kDownloadFreeMargin + c.room);
+        loopback_server::Server server({c.reply});
+        ASSERT_TRUE(Start(Url(server, "/big.bin"), "Big\\"));
+        RunToEnd();
+        EXPECT_EQ(SystemVariable(48), -1);
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0].first, "ファイル big.bin のダウンロードでエラーが発生しました 0");
+        EXPECT_TRUE(WorkFolderEmpty());
+        EXPECT_EQ(Tree(StartPath()), (std::set<std::string>{"Big", "Save"}));
+    }
+    // With room for the file and its copy it lands.
+    boxes_.shown.clear();
+    SmallDevice device(StartPath(), kDownloadFreeMargin + 4000);
+    loopback_server::Server server({Reply{{sized, body}}});
+    ASSERT_TRUE(Start(Url(server, "/big.bin"), "Big\\"));
+    RunToEnd();
+    EXPECT_EQ(SystemVariable(48), 1);
+    EXPECT_EQ(root_.Read("start/Big/big.bin"), body);
+    EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST_F(Downloads, ASecondDownloadWhileOneRunsIsRefused)

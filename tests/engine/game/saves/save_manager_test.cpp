@@ -33,10 +33,11 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// One map character as the character layout stores a default one.
-void DefaultCharacter(toolkit::ByteWriter& w)
+// One map character as the character layout stores a default one; a new game's followers pass
+// through everything.
+void DefaultCharacter(toolkit::ByteWriter& w, std::uint8_t passThrough = 0)
 {
-    w.I32(-2).I32(0).I32(0).I32(0).U8(0).I32(-1).U16(1).U8(0).U16(255).U16(0).U16(2).U16(1).U8(0).U8(0);
+    w.I32(-2).I32(0).I32(0).I32(0).U8(0).I32(-1).U16(1).U8(0).U16(255).U16(0).U16(2).U16(1).U8(0).U8(passThrough);
     for (int route = 0; route < 2; ++route) {
         w.U8(3).U8(3).U8(0).U8(0).U8(11).U8(3).I32(0);
     }
@@ -66,7 +67,7 @@ std::vector<std::uint8_t> NewGameState(std::uint32_t randomState)
     // The hero, five followers, the trail.
     DefaultCharacter(w);
     w.U32(5);
-    for (int i = 0; i < 5; ++i) DefaultCharacter(w);
+    for (int i = 0; i < 5; ++i) DefaultCharacter(w, 1);
     w.U8(0).U8(0).U32(0);
     // No pictures.
     w.I16(0);
@@ -82,6 +83,8 @@ class SaveManagerTest : public SaveTest {};
 TEST_F(SaveManagerTest, NewGameSavedAtTimeZeroIsTheLayoutsBytes)
 {
     StartGameSession();  // a new game, no map entered
+    GameCycle& cycle = CurrentGameCycle();
+    ConstructHero(cycle.hero, cycle.currentMap.links.settings, cycle.mainInterpreter.shadowValue);
     RandomNext(kRandomSet, 0x0BADF00D);
     SaveBuffer buffer;
     ASSERT_TRUE(BuildSaveFile(CurrentGameCycle().saveTarget.LiveParts(), toolkit::SaveGameName(), 0, buffer));
@@ -92,6 +95,20 @@ TEST_F(SaveManagerTest, NewGameSavedAtTimeZeroIsTheLayoutsBytes)
     toolkit::SaveBodyParts parts;
     parts.state = NewGameState(0x0BADF00D);
     EXPECT_EQ(file, EncodeDataFile("", toolkit::MakeSaveBody(parts), 20, 0));
+}
+
+// A rewrite into a slot without a save writes a new game: the same bytes a new game's save holds
+// (the value written is one a new game already has).
+TEST_F(SaveManagerTest, RewriteOfAMissingSlotWritesANewGamesState)
+{
+    RandomNext(kRandomSet, 0x0BADF00D);
+    Saves().RewriteSaveSlotNumber(3, 9000000, 0, "");
+    std::vector<std::uint8_t> file = ReadBytes(FileOf(3));
+    DataFileHeader header;
+    ASSERT_TRUE(UnscrambleDataFile(file, 20, header));
+    toolkit::SaveBodyParts parts;
+    parts.state = NewGameState(0x0BADF00D);
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 20, file.end()), toolkit::MakeSaveBody(parts));
 }
 
 // Every value of every segment the stand-ins and the landed parts hold.
@@ -360,6 +377,37 @@ TEST_F(SaveManagerTest, DamagedSlotIsMarkedAndNotReadAgain)
     WriteBytes(FileOf(4), bytes);
     EXPECT_TRUE(Saves().LoadGameFromSlot(4, false, false, kNumberedSaveBase));
     EXPECT_TRUE(Saves().IsLoaded(4, kNumberedSaveBase));
+}
+
+// A save from a version of the game with more maps is whole: its values read and rewrite, and
+// only installing it fails, plainly, leaving the running game and the slot as they were.
+TEST_F(SaveManagerTest, ASaveOnAMapTheGameLacksReadsAndRewritesButIsNotInstalled)
+{
+    EnterMap(GetCurrentMap(), 7);
+    GetVariableStore().SetVariable(2000000, 31);
+    ASSERT_TRUE(Saves().SaveGameToSlot(3, true, kNumberedSaveBase));
+    DatabaseTypeData& maps = GetSystemDatabase().types[0];
+    const DatabaseTypeData allMaps = maps;
+    maps.records.resize(5);  // this version has maps 0 to 4
+    EnterMap(GetCurrentMap(), 0);
+    GetVariableStore().SetVariable(2000000, 1);
+    const LiveSnapshot before = LiveSnapshot::Take();
+
+    EXPECT_EQ(Saves().ReadSaveSlotNumber(3, 2000000, ""), 31);
+    EXPECT_FALSE(Saves().LoadGameFromSlot(3, true, false, kNumberedSaveBase));
+    EXPECT_TRUE(LiveSnapshot::Take() == before);
+    Saves().RewriteSaveSlotNumber(3, 2000001, 5, "");
+    EXPECT_EQ(Saves().ReadSaveSlotNumber(3, 2000000, ""), 31);
+    EXPECT_EQ(Saves().ReadSaveSlotNumber(3, 2000001, ""), 5);
+    EXPECT_EQ(MapNumber(Saves().KeptRecord(3, "")->Map()), 7);
+    EXPECT_FALSE(Saves().IsBad(3, kNumberedSaveBase));
+    EXPECT_TRUE(Boxes().empty());
+
+    // The version with the map installs it.
+    maps = allMaps;
+    ASSERT_TRUE(Saves().LoadGameFromSlot(3, true, false, kNumberedSaveBase));
+    EXPECT_EQ(MapNumber(GetCurrentMap()), 7);
+    EXPECT_EQ(GetVariableStore().GetVariable(2000001), 5);
 }
 
 TEST_F(SaveManagerTest, AnotherGamesSaveIsRefusedWithBothLinesAndNotMarked)
