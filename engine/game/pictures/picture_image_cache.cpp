@@ -36,45 +36,61 @@ void DeleteEntryGraphics(PictureImageEntry& entry)
     entry.cells.clear();
 }
 
-// The grid of `entry` over its (already made) whole graphic of `width` x `height`. A grid of
-// whole cells is refused when a cell would be empty or the cells would crowd the library's
-// graphic table; divisions below 1 give no cells.
-bool CutCells(PictureImageEntry& entry, std::int32_t width, std::int32_t height)
+// The graphics of one image made from its file: the whole image and its cells.
+struct ImageGraphics {
+    GraphicHandle graphic = -1;
+    std::vector<GraphicHandle> cells;
+    std::int32_t width = 0, height = 0;
+};
+
+void DeleteImageGraphics(ImageGraphics& made)
 {
-    entry.cells.clear();
+    DeleteGraphic(made.graphic, 0);
+    for (const GraphicHandle cell : made.cells) {
+        DeleteGraphic(cell, 0);
+    }
+    made.graphic = -1;
+    made.cells.clear();
+}
+
+// The grid of `entry` over the whole graphic of `made`. A grid of whole cells is refused when a
+// cell would be empty or the cells would crowd the library's graphic table; divisions below 1
+// give no cells.
+bool CutCells(const PictureImageEntry& entry, ImageGraphics& made, const char* outcome)
+{
     const std::int32_t columns = entry.divisionsX;
     const std::int32_t rows = entry.divisionsY;
     if (columns < 1 || rows < 1) {
         return true;
     }
-    const std::int32_t cellWidth = width / columns;
-    const std::int32_t cellHeight = height / rows;
+    const std::int32_t cellWidth = made.width / columns;
+    const std::int32_t cellHeight = made.height / rows;
     if (cellWidth < 1 || cellHeight < 1) {
-        OutputLogFormat("Picture %s: a grid of %d x %d cells leaves cells of %d x %d pixels; not loaded\n",
-                        entry.fileName.c_str(), columns, rows, cellWidth, cellHeight);
+        OutputLogFormat("Picture %s: a grid of %d x %d cells leaves cells of %d x %d pixels; %s\n",
+                        entry.fileName.c_str(), columns, rows, cellWidth, cellHeight, outcome);
         return false;
     }
-    // The whole graphic already counts among those in use.
+    // The whole graphic already counts among those in use (and, on a reload, the entry's old
+    // graphics, which live until the new ones are made).
     const std::int64_t cellCount = static_cast<std::int64_t>(columns) * rows;
     if (GetGraphicCount() + cellCount > kPictureGraphicSlots - kPictureSlotsKeptFree) {
-        OutputLogFormat("Picture %s: a grid of %d x %d cells needs more graphics than the library can spare; "
-                        "not loaded\n",
-                        entry.fileName.c_str(), columns, rows);
+        OutputLogFormat("Picture %s: a grid of %d x %d cells needs more graphics than the library can spare; %s\n",
+                        entry.fileName.c_str(), columns, rows, outcome);
         return false;
     }
-    entry.cells.reserve(static_cast<std::size_t>(cellCount));
+    made.cells.reserve(static_cast<std::size_t>(cellCount));
     for (std::int32_t r = 0; r < rows; ++r) {
         for (std::int32_t c = 0; c < columns; ++c) {
-            entry.cells.push_back(DeriveGraphic(c * cellWidth, r * cellHeight, cellWidth, cellHeight, entry.graphic));
+            made.cells.push_back(DeriveGraphic(c * cellWidth, r * cellHeight, cellWidth, cellHeight, made.graphic));
         }
     }
     return true;
 }
 
-// Reads the entry's file and makes its whole graphic and cells anew: the old ones are deleted once
-// the file is read, and on a later failure the entry holds no graphics. With `setCellSize`, the
-// entry's cell size is taken from the image.
-ImageFailure MakeEntryGraphics(PictureImageEntry& entry, const char* who, bool setCellSize)
+// Reads the entry's file and makes its graphics into `made`, the entry itself untouched; a
+// failure is logged with `outcome` and leaves nothing made.
+ImageFailure MakeImageGraphics(const PictureImageEntry& entry, const char* who, const char* outcome,
+                               ImageGraphics& made)
 {
     const std::string path = DataFilePath(entry.fileName);
     std::vector<std::uint8_t> bytes;
@@ -83,28 +99,61 @@ ImageFailure MakeEntryGraphics(PictureImageEntry& entry, const char* who, bool s
         ReportMissingFile(who, entry.fileName, path);
         return ImageFailure::kMissing;
     case DataFileReadResult::kBroken:
-        OutputLogFormat("Picture %s could not be read whole; not loaded\n", path.c_str());
+        OutputLogFormat("Picture %s could not be read whole; %s\n", path.c_str(), outcome);
         return ImageFailure::kUnreadable;
     case DataFileReadResult::kRead:
         break;
     }
-    DeleteEntryGraphics(entry);
-    entry.graphic = CreateGraphicFromMemoryImage(bytes.data(), static_cast<std::int64_t>(bytes.size()), nullptr, 0, 1, 0);
+    made.graphic = CreateGraphicFromMemoryImage(bytes.data(), static_cast<std::int64_t>(bytes.size()), nullptr, 0, 1, 0);
     int width = 0;
     int height = 0;
-    if (entry.graphic == -1 || QueryGraphicSize(entry.graphic, &width, &height) != 0) {
-        OutputLogFormat("Picture %s is not an image the library reads; not loaded\n", path.c_str());
-        DeleteEntryGraphics(entry);
+    if (made.graphic == -1 || QueryGraphicSize(made.graphic, &width, &height) != 0) {
+        OutputLogFormat("Picture %s is not an image the library reads; %s\n", path.c_str(), outcome);
+        DeleteImageGraphics(made);
         return ImageFailure::kUndecodable;
     }
-    if (!CutCells(entry, width, height)) {
-        DeleteEntryGraphics(entry);
+    made.width = width;
+    made.height = height;
+    if (!CutCells(entry, made, outcome)) {
+        DeleteImageGraphics(made);
         return ImageFailure::kGridRefused;
     }
-    if (setCellSize) {
-        entry.cellWidth = width / std::max<std::int32_t>(entry.divisionsX, 1);
-        entry.cellHeight = height / std::max<std::int32_t>(entry.divisionsY, 1);
+    return ImageFailure::kNone;
+}
+
+// A new entry of `fileName` cut into `divisionsX` x `divisionsY`, its cell size from the image.
+ImageFailure MakeEntry(const std::string& fileName, std::int32_t divisionsX, std::int32_t divisionsY,
+                       PictureImageEntry& entry)
+{
+    entry.fileName = fileName;
+    entry.divisionsX = divisionsX;
+    entry.divisionsY = divisionsY;
+    ImageGraphics made;
+    const ImageFailure failure = MakeImageGraphics(entry, "PictureControl", "not loaded", made);
+    if (failure != ImageFailure::kNone) {
+        return failure;
     }
+    entry.graphic = made.graphic;
+    entry.cells = std::move(made.cells);
+    entry.cellWidth = made.width / std::max<std::int32_t>(divisionsX, 1);
+    entry.cellHeight = made.height / std::max<std::int32_t>(divisionsY, 1);
+    return ImageFailure::kNone;
+}
+
+// Makes the entry's graphics anew from its file (its cell size stays). The old graphics are
+// deleted only once the new ones exist: an entry whose file fails keeps what it had, so the
+// pictures that show it and every later show of it still have graphics.
+ImageFailure RemakeEntry(PictureImageEntry& entry)
+{
+    ImageGraphics made;
+    const ImageFailure failure =
+        MakeImageGraphics(entry, "RePictureControl", "its graphics are kept and the reload stops", made);
+    if (failure != ImageFailure::kNone) {
+        return failure;
+    }
+    DeleteEntryGraphics(entry);
+    entry.graphic = made.graphic;
+    entry.cells = std::move(made.cells);
     return ImageFailure::kNone;
 }
 
@@ -125,16 +174,19 @@ bool PictureControl(PictureImageCache& cache, Picture& picture, const std::strin
                     std::int32_t divisionsY)
 {
     PictureImageEntry* entry = FindEntry(cache, fileName, divisionsX, divisionsY);
-    if (entry == nullptr) {
+    // An entry without a graphic holds nothing to show: the file is loaded again into its place.
+    if (entry == nullptr || entry->graphic == -1) {
         PictureImageEntry made;
-        made.fileName = fileName;
-        made.divisionsX = divisionsX;
-        made.divisionsY = divisionsY;
-        if (MakeEntryGraphics(made, "PictureControl", true) != ImageFailure::kNone) {
+        if (MakeEntry(fileName, divisionsX, divisionsY, made) != ImageFailure::kNone) {
             return false;
         }
-        cache.entries.push_back(std::move(made));
-        entry = &cache.entries.back();
+        if (entry == nullptr) {
+            cache.entries.push_back(std::move(made));
+            entry = &cache.entries.back();
+        } else {
+            DeleteEntryGraphics(*entry);
+            *entry = std::move(made);
+        }
     }
     picture.graphic = entry->graphic;
     picture.cells = entry->cells;
@@ -150,9 +202,10 @@ bool PictureControl(PictureImageCache& cache, Picture& picture, const std::strin
 void RePictureControl(PictureImageCache& cache, std::vector<Picture>& pictures)
 {
     for (PictureImageEntry& entry : cache.entries) {
-        if (MakeEntryGraphics(entry, "RePictureControl", false) != ImageFailure::kNone) {
-            // The pictures keep the handles they had; later entries are not made again.
-            return;
+        if (RemakeEntry(entry) != ImageFailure::kNone) {
+            // Later entries keep their graphics too; the pictures still take the new graphics of
+            // the entries made before, whose old ones are deleted.
+            break;
         }
     }
     for (Picture& picture : pictures) {

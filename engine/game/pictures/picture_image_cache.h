@@ -32,7 +32,8 @@ inline constexpr std::int64_t kPictureSlotsKeptFree = 1024;
 
 // Gives `picture` the image `fileName` cut into `divisionsX` x `divisionsY` cells: its graphic,
 // a copy of the cell list, the cell size (the old one becoming the start cell size) and the
-// divisions. Looked up in the cache first; otherwise read from the data folder and added.
+// divisions. Looked up in the cache first; otherwise (or when the entry found holds no graphic)
+// read from the data folder and added.
 // False, with the picture unchanged, when the file cannot be opened (a message box names it,
 // unless the name is empty or "<<ERROR>>"), cannot be read or decoded, or when its grid is
 // refused: with both divisions 1 or more, a cell 0 pixels wide or high, or more graphics than
@@ -42,7 +43,8 @@ bool PictureControl(PictureImageCache& cache, Picture& picture, const std::strin
 
 // Makes every cached image again from its file, in cache order, after a lost device (the cell
 // sizes stay); a file that cannot be opened (with the box), read, decoded or cut stops the
-// reload there. Then gives each picture of `pictures` that shows a file its new graphics.
+// reload there, logged, its entry and the later ones keeping the graphics they had. Then gives
+// each picture of `pictures` that shows a file its entry's graphics.
 void RePictureControl(PictureImageCache& cache, std::vector<Picture>& pictures);
 
 // Frees every entry of `fileName` (any grid) unless a picture of `pictures` still shows it;

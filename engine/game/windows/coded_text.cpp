@@ -128,7 +128,8 @@ struct Layout {
         const std::int64_t left = -(std::int64_t{TruncateToInt(size * rateX)} + 2 * tile) -
                                   TruncateToInt(static_cast<double>(width) * rateX);
         const std::int64_t above = -(std::int64_t{TruncateToInt(size * rateY)} + 2 * tile);
-        if (!(x > left && x < 20 * tile && y > above && y < 15 * tile) || !FitsInt(x - 1) || !FitsInt(x + 1) ||
+        // On the right and at the bottom the screen ends where it does for unscaled text.
+        if (!(x > left && x < kScreenWidth && y > above && y < kScreenHeight) || !FitsInt(x - 1) || !FitsInt(x + 1) ||
             !FitsInt(y - 1) || !FitsInt(y + 1)) {
             return;
         }

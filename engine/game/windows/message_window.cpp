@@ -73,7 +73,8 @@ void MessageWindow::Update(const WindowInput& input, const CodedTextSettings& se
             open = 1;
             shown = 1;
             links.windowActive = 1;
-            words.messagePending = 0;
+            // The pending flag stays set until the window closes, like a pending text: another
+            // script's message waits behind an empty one as behind any other.
             text.speed = links.main.messageSpeed;
             text.sourceText = words.pendingMessage;
             PrepareTextObject(text);

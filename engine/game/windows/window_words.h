@@ -14,7 +14,8 @@ struct WindowWords {
     std::string pendingMessage;  // the expanded message text; "" when none waits
     std::string choiceText;      // the pending choices, one line each; "" when none wait
     // A message command ran whose text expanded to nothing: the window still opens on it, so
-    // its interpreter and an attached choice are not kept waiting for ever.
+    // its interpreter and an attached choice are not kept waiting for ever. Set until the window
+    // closes, so that other scripts' messages wait behind it.
     std::uint8_t messagePending = 0;
     std::int32_t choiceCount = 0;        // the lines that can be chosen (0 to 15)
     std::int32_t choiceCancelFlags = 0;  // bit 0 cancel gives 98, bit 1 sub gives 99, bit 2 end-choice gives 100

@@ -10,6 +10,9 @@
 // frame count going on from the saved one. The same script run twice gives
 // the same frames byte for byte, and a run ended early gives the same frames as the whole run up
 // to its end. A failed check names the frame and the file it was written to.
+// Beside it, two scripts of the demo's common events show their messages at once, the first an
+// empty one: the second's message waits behind it and shows after the advance, and both scripts
+// go on after their own advances.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -23,13 +26,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/common_event_file.h"
 #include "tests/support/built_program.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/dumped_frame.h"
 #include "tests/support/temp_folder.h"
+#include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_images.h"
 #include "tools/lib/demo_game_pictures.h"
+#include "tools/lib/demo_game_script.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/demo_game_writer.h"
 
@@ -333,6 +339,89 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
         << ", the report's foot line is " << footY << "; " << FramePath(early, Moments::kGreetingDone);
 
     ExpectTheHallPlayedThrough(first, saving);
+}
+
+// Appends `events` to the common events of the game in `game` (their ids follow the game's own).
+void AppendCommonEvents(const fs::path& game, CommonEventList events)
+{
+    const fs::path path = game / "Kelvarin" / "BasicData" / "CommonEvent.dat";
+    const std::string text = ReadWholeText(path);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    CommonEventList list;
+    ASSERT_EQ(ParseCommonEventFile(list, "CommonEvent.dat", bytes).outcome, DataFileOutcome::kRead);
+    for (CommonEvent& event : events) {
+        event.id = static_cast<std::int32_t>(list.size());
+        list.push_back(std::move(event));
+    }
+    const std::vector<std::uint8_t> file = toolkit::MakeCommonEventFile(list);
+    ASSERT_FALSE(file.empty());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+TEST_F(BuiltProgramPlayThrough, AnEmptyMessageHoldsBackAnotherScriptsMessageUntilItIsAdvanced)
+{
+    // Two parallel scripts start together: the first shows a message of an empty string variable
+    // and then adds 1 to variable 3, the second shows a line of text and then adds 10. Z at pass
+    // 60 advances the empty message, Z at 120 the second one.
+    using toolkit::demo_script::Command;
+    using toolkit::demo_script::Normal;
+    constexpr int kCounted = 3;
+    constexpr const char* kSecond = "The second message, shown once the empty one is gone";
+    constexpr int kEmptyUp = 50, kSecondUp = 100, kBothDone = 150, kPasses = 160;
+    constexpr int kEqual = 2, kBelow = 4;  // the start condition's comparisons
+    // A script that runs while variable 3 compares so with `value` (a run that changes it ends it).
+    const auto whileVariable = [](int comparison, std::int32_t value, CommandList commands) {
+        CommonEvent event;
+        event.trigger = static_cast<std::uint8_t>(static_cast<int>(CommonEventStart::ParallelWhileCondition) |
+                                                  (comparison << 4));
+        event.conditionVariable = Normal(kCounted);
+        event.conditionValue = value;
+        commands.push_back(EventCommand{});
+        event.commands = std::move(commands);
+        return event;
+    };
+    constexpr std::int32_t kLiteralOperand = 0x08;
+    const auto add = [](std::int32_t amount) {
+        return Command({121, Normal(kCounted), Normal(kCounted), amount, kLiteralOperand});
+    };
+    PlayRun run{folder_.Path() / "messages", folder_.Path() / "messages-frames",
+                folder_.Path() / "messages-errors.txt"};
+    toolkit::DemoGameOptions options;
+    options.withoutOverlays = true;
+    options.withoutGreeting = true;
+    options.withoutPictures = true;  // its string picture's shadow would count as text
+    std::string error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(run.game, options, &error)) << error;
+    AppendCommonEvents(run.game, {whileVariable(kEqual, 0, {toolkit::demo_script::Message("\\s[40]"), add(1)}),
+                                  whileVariable(kBelow, 10, {toolkit::demo_script::Message(kSecond), add(10)})});
+    if (HasFatalFailure()) {
+        return;
+    }
+    std::ofstream(folder_.Path() / "messages.txt", std::ios::binary)
+        << "frame 60 key down z\nframe 62 key up z\nframe 120 key down z\nframe 122 key up z\n";
+    ChildProcess child(HeadlessPlayLaunch(run.game, folder_.Path() / "runtime" / "messages", run.errors,
+                                          folder_.Path() / "messages.txt", kPasses, run.frames,
+                                          std::to_string(kEmptyUp) + "," + std::to_string(kSecondUp) + "," +
+                                              std::to_string(kBothDone)));
+    ExpectEnded(child, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    constexpr int kLineTop = 140, kLineBottom = 200;
+    const DumpedFrame empty = Frame(run, kEmptyUp);
+    const DumpedFrame second = Frame(run, kSecondUp);
+    const DumpedFrame done = Frame(run, kBothDone);
+    EXPECT_EQ(CountDark(empty, 0, kLineTop, 640, kLineBottom), 0)
+        << "frame " << kEmptyUp << ": text while the empty message is up; " << FramePath(run, kEmptyUp);
+    EXPECT_GT(CountDark(second, 0, kLineTop, 640, kLineBottom), 20)
+        << "frame " << kSecondUp << ": the second message is not shown; " << FramePath(run, kSecondUp);
+    EXPECT_EQ(CountDark(done, 0, kLineTop, 640, kLineBottom), 0)
+        << "frame " << kBothDone << ": text left after both advances; " << FramePath(run, kBothDone);
+    const std::optional<MapReport> report = ParseMapReport(ReadWholeText(run.errors));
+    ASSERT_TRUE(report.has_value()) << ReadWholeText(run.errors);
+    EXPECT_EQ(report->variables.at(kCounted), 11)
+        << "1: the empty message's script went on; 10: the second's (10 alone: the first waits for ever)";
 }
 
 // The hall, from the sign to the load after F12, in the run played to the end (`first`) and the

@@ -127,6 +127,40 @@ TEST_F(MessageCommandsTest, AnEmptyMessageStillOpensAndItsChoiceStarts)
     EXPECT_EQ(Var(1), 7);
 }
 
+TEST_F(MessageCommandsTest, AnotherScriptsMessageWaitsBehindAnEmptyOneUntilItCloses)
+{
+    // Two scripts in one frame, the first with a message that expands to nothing: the second's
+    // message waits until the empty one is advanced, then shows and waits for its own advance.
+    SetStr(2, "");
+    Load({Message("\\s[2]"), Add(1)});
+    EventInterpreter second;
+    StartInterpreter(second, 0, false);
+    LoadInterpreterCommands(second, ShareCommands({Message("Second"), Add(2)}), -1, -1);
+    const auto frame = [&](WindowInput input) {
+        RunInterpreter(it);
+        RunInterpreter(second);
+        choice.Update(input, fonts, settings);
+        message.Update(input, settings);
+    };
+    for (int i = 0; i < 30; ++i) frame({});
+    ASSERT_EQ(message.open, 1);
+    EXPECT_TRUE(message.text.sourceText.empty());
+    EXPECT_EQ(second.waitMessage, 0) << "the second message was taken while the empty one is up";
+    EXPECT_EQ(second.line, 0);
+    frame(Decide());
+    EXPECT_EQ(message.open, 0);
+    for (int i = 0; i < 30; ++i) frame({});
+    EXPECT_EQ(Var(1), 1) << "the empty message's script was not released";
+    EXPECT_EQ(Var(2), 0);
+    EXPECT_EQ(message.open, 1);
+    EXPECT_EQ(message.text.sourceText, "Second");
+    frame(Decide());
+    for (int i = 0; i < 3; ++i) frame({});
+    EXPECT_EQ(Var(2), 1);
+    EXPECT_EQ(message.open, 0);
+    EXPECT_EQ(GetGameSystem().messagePending, 0);
+}
+
 TEST_F(MessageCommandsTest, AMessageAndItsChoiceOpenTogetherAndTheChoiceIsNotRunAgain)
 {
     Load({Message("Which?"), Choices(2, 0, 0, {"a", "b"}), Case(2), Set(1, 10, 1), Case(3), Set(1, 20, 1),

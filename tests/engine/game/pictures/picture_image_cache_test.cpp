@@ -44,6 +44,7 @@ protected:
         for (const auto& [text, caption] : boxes_.shown) texts.push_back(caption + "|" + text);
         return texts;
     }
+    std::string LogText() const { return platform::SjisToUtf8ForDisplay(library_.Folder().Read("Log.txt")); }
 
     HeadlessLibrary library_;
     MessageRecorder boxes_;
@@ -192,6 +193,86 @@ TEST_F(PictureImageCacheTest, AfterADeviceLossEveryImageIsMadeAgainUntilAFileIsM
     EXPECT_EQ(cache_.entries[1].graphic, keptB);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
                               "ファイル読み込みエラー|■RePictureControl error:ファイル Kelvarin\\Picture\\a.bmp が見つかりません\n"}));
+}
+
+TEST_F(PictureImageCacheTest, AReloadThatFailsKeepsTheEntrysGraphicsAndItsPicturesShowThem)
+{
+    // The second image's file no longer decodes, or is too small for its grid: its entry keeps
+    // the graphics it had, the reload stops there, and every picture still shows graphics that
+    // exist, the first with its new ones.
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"undecodable", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'}, "is not an image the library reads"},
+        {"too small for its grid", Image(3, 1), "a grid of 4 x 2 cells leaves cells of 0 x 0 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPictureImageCache(cache_);
+        library_.WriteDataFile("Picture\a.bmp", Image(40, 20, 0xFFFF0000u));
+        library_.WriteDataFile("Picture\b.bmp", Image(40, 20, 0xFF00FF00u));
+        PictureList list(cache_, PictureTextLinks{});
+        list.ShowImagePicture(1, "Picture\a.bmp", 2, 1, PictureValues{});
+        list.ShowImagePicture(2, "Picture\b.bmp", 4, 2, PictureValues{});
+        ASSERT_EQ(cache_.entries.size(), 2u);
+        const PictureImageEntry keptB = cache_.entries[1];
+        const GraphicHandle oldA = cache_.entries[0].graphic;
+        const int graphics = GetGraphicCount();
+
+        library_.WriteDataFile("Picture\b.bmp", c.bytes);
+        RePictureControl(list);
+        EXPECT_NE(cache_.entries[0].graphic, oldA);
+        EXPECT_EQ(list.pictures[0].graphic, cache_.entries[0].graphic);
+        EXPECT_EQ(Size(list.pictures[0].graphic), (std::vector<int>{40, 20}));
+        EXPECT_EQ(Size(list.pictures[0].cells[1]), (std::vector<int>{20, 20}));
+        const PictureImageEntry& b = cache_.entries[1];
+        EXPECT_EQ(b.graphic, keptB.graphic);
+        EXPECT_EQ(b.cells, keptB.cells);
+        EXPECT_EQ(b.cellWidth, 10);
+        EXPECT_EQ(list.pictures[1].graphic, keptB.graphic);
+        EXPECT_EQ(list.pictures[1].cells, keptB.cells);
+        EXPECT_EQ(Size(list.pictures[1].graphic), (std::vector<int>{40, 20}));
+        EXPECT_EQ(Size(list.pictures[1].cells[7]), (std::vector<int>{10, 10}));
+        EXPECT_EQ(GetGraphicCount(), graphics) << "graphics made or lost by the reload";
+        EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+
+        // Another picture of the same file and grid shows the kept graphics.
+        Picture again;
+        ASSERT_TRUE(PictureControl(cache_, again, "Picture\b.bmp", 4, 2));
+        EXPECT_EQ(again.graphic, keptB.graphic);
+        EXPECT_EQ(cache_.entries.size(), 2u);
+    }
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(PictureImageCacheTest, AnEntryWithoutAGraphicIsLoadedAgain)
+{
+    ASSERT_TRUE(library_.started);
+    library_.WriteDataFile("Picture\a.bmp", Image(40, 20));
+    PictureImageEntry empty;
+    empty.fileName = "Picture\a.bmp";
+    empty.divisionsX = 2;
+    empty.divisionsY = 1;
+    cache_.entries.push_back(empty);
+    Picture picture;
+    ASSERT_TRUE(PictureControl(cache_, picture, "Picture\a.bmp", 2, 1));
+    EXPECT_EQ(Size(picture.graphic), (std::vector<int>{40, 20}));
+    ASSERT_EQ(picture.cells.size(), 2u);
+    EXPECT_EQ(picture.cellWidth, 20);
+    ASSERT_EQ(cache_.entries.size(), 1u);
+    EXPECT_EQ(cache_.entries[0].graphic, picture.graphic);
+
+    // A file that is gone by then fails the show, with its box, and leaves the picture alone.
+    ClearPictureImageCache(cache_);
+    cache_.entries.push_back(empty);
+    library_.RemoveDataFile("Picture\a.bmp");
+    Picture other;
+    EXPECT_FALSE(PictureControl(cache_, other, "Picture\a.bmp", 2, 1));
+    EXPECT_EQ(other.graphic, 0);
+    EXPECT_EQ(boxes_.shown.size(), 1u);
 }
 
 }  // namespace
