@@ -1,4 +1,4 @@
-// The X connection's loss, taken from the display library's exit hook.
+// The X connection's loss, taken from the display library's hooks for it.
 #include "platform/window/display_connection.h"
 
 #include <SDL.h>

@@ -13,8 +13,8 @@
 
 #include "platform/display/presenter.h"
 #include "platform/system/environment.h"
-#include "platform/window/display_connection.h"
 #include "platform/text/sjis_text.h"
+#include "platform/window/display_connection.h"
 
 namespace platform {
 namespace {
