@@ -44,6 +44,14 @@ public:
     // False until a live update has read the pointer: the state is made before the window, and
     // the first reading is taken as the previous position, so it moves nothing.
     bool pointerRead = false;
+    // The pointer as the devices last gave it (clamped to the screen), and whether this update's
+    // reading differs from it: the windows follow the pointer only then. The previous place the
+    // movement above is taken from is also written by scripts and by the choice putting the
+    // pointer on its line, and what they wrote can read back a pixel off (the full screen's
+    // scale, the window's magnification, a place off the screen) or not at all (an inactive
+    // window): such a difference is no hand on the mouse.
+    std::int32_t readMouseX = 0, readMouseY = 0;
+    std::uint8_t pointerMoved = 0;
     // What the captures remember: a key or button held when a capture began, which counts
     // only once released and pressed again.
     std::int32_t rememberedKey = 0;

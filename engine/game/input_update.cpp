@@ -64,6 +64,7 @@ void TakeReplayedFrame(InputState& input, InputReplaySource& replay)
     input.mouseY = frame.mouseY;
     input.prevMouseX = frame.mouseX;
     input.prevMouseY = frame.mouseY;
+    input.pointerMoved = Flag(frame.moveX != 0 || frame.moveY != 0);
     // Ctrl and Shift are not recorded: no press is seen while the replay plays.
     input.ctrlPressed = 0;
     input.shiftPressed = 0;
@@ -87,8 +88,13 @@ void TakeLiveDevices(InputState& input, const LiveInputReadings& live)
     if (!input.pointerRead) {
         input.prevMouseX = x;
         input.prevMouseY = y;
+        input.readMouseX = x;
+        input.readMouseY = y;
         input.pointerRead = true;
     }
+    input.pointerMoved = Flag(x != input.readMouseX || y != input.readMouseY);
+    input.readMouseX = x;
+    input.readMouseY = y;
     // Both places lie in the screen, so the movement cannot overflow.
     input.mouseDX = x - input.prevMouseX;
     input.mouseDY = y - input.prevMouseY;
@@ -269,5 +275,15 @@ void WriteMousePositionFromScript(InputState& input, bool vertical, std::int32_t
     if (IsMainWindowActive() != 0) {
         position = value;
         MoveMouseCursor(input.mouseX, input.mouseY);
+        int x = 0;
+        int y = 0;
+        ReadMousePosition(&x, &y);
+        NotePointerPlaced(input, x, y);
     }
+}
+
+void NotePointerPlaced(InputState& input, std::int32_t readX, std::int32_t readY)
+{
+    input.readMouseX = std::clamp(readX, 0, kScreenWidth);
+    input.readMouseY = std::clamp(readY, 0, kScreenHeight);
 }

@@ -63,3 +63,9 @@ void UpdateInputState(InputState& input, InputReplaySource* replay, const KeyRep
 // and its previous place take the value; otherwise the previous place always does, and the
 // pointer (and the mouse cursor) only while the main window is active.
 void WriteMousePositionFromScript(InputState& input, bool vertical, std::int32_t value, bool replaying);
+
+// After the game put the pointer somewhere (a script's write, the choice on its line): the
+// pointer as the devices read it now (`readX`, `readY`, read back through the window as the
+// player's moves are) becomes the place the next reading is compared with, so the game's own
+// move is not taken for the player's.
+void NotePointerPlaced(InputState& input, std::int32_t readX, std::int32_t readY);

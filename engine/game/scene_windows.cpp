@@ -4,9 +4,8 @@
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input_state.h"
+#include "engine/game/input_update.h"
 #include "media/media.h"
-
-namespace {
 
 WindowInput WindowInputOf(const InputState& input)
 {
@@ -17,15 +16,13 @@ WindowInput WindowInputOf(const InputState& input)
     window.dir4Repeat = input.dir4Repeat;
     window.mouseX = input.mouseX;
     window.mouseY = input.mouseY;
-    window.pointerMoved = input.mouseDX != 0 || input.mouseDY != 0;
+    window.pointerMoved = input.pointerMoved != 0;
     window.mouseLeft = input.mouseLeft != 0;
     window.mouseRight = input.mouseRight != 0;
     window.mouseLeftPressed = input.mouseLeftPressed != 0;
     window.mouseRightPressed = input.mouseRightPressed != 0;
     return window;
 }
-
-}  // namespace
 
 void LoadMessageWindowGraphics()
 {
@@ -45,6 +42,10 @@ void UpdateChoiceWindow()
     if (input.warped) {
         state.prevMouseX = input.warpX;
         state.prevMouseY = input.warpY;
+        int x = 0;
+        int y = 0;
+        ReadMousePosition(&x, &y);
+        NotePointerPlaced(state, x, y);
     }
 }
 

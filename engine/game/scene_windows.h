@@ -3,6 +3,14 @@
 // fonts, their close when the main loop is left, and the main interpreter's key-input line.
 #pragma once
 
+#include "engine/game/windows/window_links.h"
+
+class InputState;
+
+// What the windows see of the input state: the keys' presses and repeats, the pointer, and
+// whether the pointer moved (the devices' reading changed, not a place the game wrote).
+WindowInput WindowInputOf(const InputState& input);
+
 // Loads the key-wait cursor, and the choice's frame and bar, of the live windows.
 void LoadMessageWindowGraphics();
 void LoadChoiceWindowGraphics();

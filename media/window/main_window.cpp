@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "media/core/api_lock.h"
 #include "media/core/log.h"
@@ -33,6 +34,7 @@ void ClearForNewWindow()
     s.active = false;
     s.ended = false;
     s.closePosted = false;
+    s.stopSignalServed = false;
     s.creating = false;
     s.painting = false;
     s.paintHandled = false;
@@ -102,6 +104,16 @@ int FailCreate(const char* message)
 void ApplyCursor()
 {
     platform::SetNativeCursorShown(state.currentCursor != 0);
+}
+
+// A process ended without the library's end (by a library that ends it from inside a call, as
+// the display library did on a lost connection where it cannot be told otherwise) still stops
+// the pump thread first: a thread left joinable when the window state is destroyed at exit
+// would end the program through std::terminate instead of with its exit status.
+void StopPumpThreadAtExit()
+{
+    state.ended = true;
+    JoinThreadOutsideApiLock(state.pumpThread);
 }
 
 }  // namespace
@@ -208,6 +220,9 @@ int CreateMainWindow()
     FitWindowToScreenSize();
     state.creating = false;
 
+    // Registered after the API lock was made, so it runs before the lock is destroyed at exit.
+    static const bool stopsAtExit = std::atexit(StopPumpThreadAtExit) == 0;
+    static_cast<void>(stopsAtExit);
     try {
         state.pumpThread = std::thread(RunMessagePumpThread);
     } catch (const std::system_error&) {

@@ -25,6 +25,7 @@ struct WindowSystemState {
     std::atomic<bool> active{false};
     std::atomic<bool> ended{false};
     bool closePosted = false;
+    bool stopSignalServed = false;  // a stop signal has closed the window
     bool creating = false;
     bool painting = false;
     bool paintHandled = false;  // the window's first paint message has been handled

@@ -15,6 +15,7 @@
 #include "media/window/window_queries.h"
 #include "media/window/window_services.h"
 #include "platform/clock/clock.h"
+#include "platform/signals/stop_signals.h"
 #include "platform/window/native_window.h"
 
 void PostNativeEvent(const platform::NativeEvent& event);  // window_procedure.cpp
@@ -45,6 +46,13 @@ void DispatchPass(WindowSystemState& s, bool& idle, bool& leave)
 {
     static std::vector<platform::NativeEvent> events;
     events.clear();
+    // Ctrl+C and the system's polite stop close the window as its close button does, once: every
+    // wait that pumps (an error box's, the pause of an inactive window) then returns, and the
+    // program ends through its orderly shut-down.
+    if (platform::StopSignalReceived() && !s.stopSignalServed) {
+        s.stopSignalServed = true;
+        PostWindowMessage(WM_CLOSE, 0, 0);
+    }
     platform::DrainNativeEvents(events);
     for (const platform::NativeEvent& event : events) {
         PostNativeEvent(event);

@@ -14,6 +14,7 @@
 #include "platform/display/presenter.h"
 #include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
+#include "platform/window/display_connection.h"
 
 namespace platform {
 namespace {
@@ -24,6 +25,7 @@ struct Video {
     SDL_Window* window = nullptr;
     std::uint32_t windowId = 0;
     bool composing = false;
+    bool lossReported = false;  // the lost display connection has been handed on as a close
 };
 
 Video video;
@@ -279,8 +281,13 @@ void EndVideo()
         return;
     }
     CloseNativeWindow();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // After a lost display the video's end would close SDL's other connection to the dead
+    // server, where the display library still ends the process: the process ends soon anyway.
+    if (!DisplayConnectionLost()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     video = Video{};
+    ForgetDisplayConnection();
 }
 
 std::string VideoDriverName()
@@ -312,8 +319,23 @@ std::uint32_t OpenNativeWindow(const NativeWindowRequest& request)
         return 0;
     }
     Uint32 flags = request.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    int x = request.x;
+    int y = request.y;
+    int width = request.width;
+    int height = request.height;
     if (request.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made the desktop's size in its place, as the switch to full screen covers it by hand:
+        // SDL takes a full-screen window for the desktop's size at once, but without a window
+        // manager to enlarge it the window stays as it was made, and the picture sized for the
+        // desktop showed a corner of itself in it.
+        SDL_Rect desktop{};
+        if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            x = desktop.x;
+            y = desktop.y;
+            width = desktop.w;
+            height = desktop.h;
+        }
     }
     if (!DriverHasNoGl(VideoDriverName())) {
         // The presenter asks for a 3.3 core context; the window's visual is chosen here.
@@ -321,18 +343,17 @@ std::uint32_t OpenNativeWindow(const NativeWindowRequest& request)
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        video.window = SDL_CreateWindow(request.titleUtf8.c_str(), request.x, request.y, request.width, request.height,
-                                        flags | SDL_WINDOW_OPENGL);
+        video.window = SDL_CreateWindow(request.titleUtf8.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
     }
     if (video.window == nullptr) {
         // A machine without GL still shows frames through SDL's renderer.
-        video.window = SDL_CreateWindow(request.titleUtf8.c_str(), request.x, request.y, request.width,
-                                        request.height, flags);
+        video.window = SDL_CreateWindow(request.titleUtf8.c_str(), x, y, width, height, flags);
     }
     if (video.window == nullptr) {
         return 0;
     }
     video.windowId = SDL_GetWindowID(video.window);
+    WatchDisplayConnection(video.window);
     return video.windowId;
 }
 
@@ -341,7 +362,11 @@ void CloseNativeWindow()
     AssertWindowThread();
     EndPresenter();  // its GL context or renderer belongs to the window
     if (video.window != nullptr) {
-        SDL_DestroyWindow(video.window);
+        // A window whose server is gone is only forgotten: SDL waits for the server to confirm
+        // it hidden, which a dead connection never does.
+        if (!DisplayConnectionLost()) {
+            SDL_DestroyWindow(video.window);
+        }
         video.window = nullptr;
         video.windowId = 0;
     }
@@ -568,6 +593,11 @@ int DrainNativeEvents(std::vector<NativeEvent>& out)
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         Translate(event, out);
+    }
+    // A display that went away closes the window as a close request would, once.
+    if (DisplayConnectionLost() && !video.lossReported) {
+        video.lossReported = true;
+        out.push_back(Make(NativeEvent::Kind::Close));
     }
     return static_cast<int>(out.size() - before);
 }

@@ -22,7 +22,7 @@ struct NativeWindowRequest {
     int y = 0;
     int width = 640;
     int height = 480;
-    bool fullScreen = false;
+    bool fullScreen = false;  // covers the desktop: the place and size above are then the desktop's
     bool visible = true;
 };
 

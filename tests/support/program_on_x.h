@@ -94,6 +94,17 @@ public:
     }
 
     ChildProcess& Program() { return *program_; }
+
+    // Ends the X server under the running program, the test's own connection closed first (so
+    // only the program loses its display): the server's wait status.
+    std::optional<int> EndServer()
+    {
+        if (x_ != nullptr) {
+            XCloseDisplay(x_);
+            x_ = nullptr;
+        }
+        return server_.has_value() ? server_->Stop() : std::nullopt;
+    }
     // The program's windows as the start found them.
     const std::vector<::Window>& Windows() const { return windows_; }
 

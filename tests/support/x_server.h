@@ -135,6 +135,8 @@ public:
     void AddFailure(const std::string& why) { failure_ += (failure_.empty() ? "" : "; ") + why; }
     // Whether the server still runs; the end of what it wrote on its standard error.
     bool Running() { return server_.Running(); }
+    // Ends the server (as a machine's shut-down ends it); its wait status.
+    std::optional<int> Stop() { return server_.Stop(); }
     std::string Said() const { return LastLines(folder_.Path() / "xvfb.txt"); }
     void SetFailure(const std::string& why) { failure_ = why; }
 

@@ -2,7 +2,8 @@
 // 3D mode, the game draws a known picture as a texture graphic and presents it (from the GPU,
 // with no read-back), and a screenshot of the X screen (xwd, read through ImageMagick) shows
 // the window with the game's caption and the picture's pixels exactly, in window mode and
-// letterboxed in full screen. Skipped where Xvfb is not installed.
+// letterboxed in full screen, switched to and started in, the start both on the bare server and
+// under a window manager (tests/support/x_window_manager.h). Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,6 +36,7 @@
 #include "tests/media/window/x11_video_scope.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/x_server.h"
+#include "tests/support/x_window_manager.h"
 #include "tools/lib/image_file_writer.h"
 
 namespace {
@@ -260,6 +262,38 @@ TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(wrongInFullScreen(*shot, false), 0) << "full screen picture";
     EXPECT_EQ(wrongInFullScreen(*shot, true), 0) << "full screen bars";
+
+    // Started in full screen (the settings' WindowModeFlag=0), on the bare server and under a
+    // window manager: the window covers the screen either way, and the frame shows letterboxed
+    // in it (a window left at the screen's size while the picture was sized for the desktop
+    // showed a corner of the frame, enlarged).
+    ASSERT_EQ(EndLibrary(), 0);
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+        std::optional<MiniWindowManager> manager;
+        if (managed) {
+            manager.emplace(displayName);
+            ASSERT_TRUE(manager->Running()) << "the window manager did not start";
+        }
+        ASSERT_EQ(ChangeWindowMode(0), 0);
+        ASSERT_EQ(InitLibrary(), 0);
+        {
+            ApiLockGuard lock;
+            window = NativeX11Window();
+        }
+        ASSERT_NE(window, 0u);
+        DrawAndPresentFrame();
+        Settle();
+        ASSERT_TRUE(ClientBecomes(x, window, kScreenWidth, kScreenHeight, &left, &top))
+            << "the window did not cover the screen";
+        shot = ScreenshotWhenRight(displayName, video.Folder(), [&](const Screenshot& shown) {
+            return wrongInFullScreen(shown, false) + wrongInFullScreen(shown, true);
+        });
+        ASSERT_TRUE(shot.has_value());
+        EXPECT_EQ(wrongInFullScreen(*shot, false), 0) << "full screen picture";
+        EXPECT_EQ(wrongInFullScreen(*shot, true), 0) << "full screen bars";
+        ASSERT_EQ(EndLibrary(), 0);
+    }
 
     XCloseDisplay(x);
 }

@@ -1,26 +1,45 @@
 // The built program as a player starts it, on a real X server (Xvfb) with SDL's x11 video and
 // Mesa's GL: Xvfb's GL is a software rasteriser, so on the demo game it takes the software road
 // of a machine without a graphics card, and the 3D mode when KELVARIN_RENDER=3d asks for it (it
-// names the display road and why on the standard error when KELVARIN_REPORT_DISPLAY=1); each
-// ends with status 0 when the window manager's close request reaches its window. Skipped where Xvfb is not installed or the program
-// and the demo writer are not built beside the test program.
+// names the display road and why on the standard error when KELVARIN_REPORT_DISPLAY=1). It ends
+// in order, with status 0 and the settings file's effect level written back, whichever way it is
+// ended: the window manager's close request reaching its window, a stop signal (SIGTERM) while
+// an error box waits for the player, or its X server going away under it. Skipped where Xvfb is
+// not installed or the program and the demo writer are not built beside the test program.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/program_on_x.h"
+#include "tests/support/x_player.h"
 
 namespace {
 
 using namespace testing_support;
 
-TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsWhenTheWindowIsClosed)
+// The settings of a game that draws in software with effect level 2: the program holds level 0
+// in the file while it runs and writes the level back at its orderly end.
+void WriteSettings(const ProgramOnX& run)
+{
+    std::ofstream(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc)
+        << "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=2";
+}
+
+bool EffectLevelWrittenBack(const ProgramOnX& run)
+{
+    return ReadWholeText(run.Game() / "Kelvarin.ini").find("EffectLevel=2") != std::string::npos;
+}
+
+TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
@@ -54,6 +73,39 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsWhenTheWindowIsClosed)
         ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
         EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
     }
+
+    // The demo that downloads shows its text variable's number in an error box at the first
+    // frame, which waits for the player: a stop signal then ends the program, in order.
+    ASSERT_TRUE(WriteDemoGame(run.Game(), "--download http://127.0.0.1:9/news.txt"));
+    WriteSettings(run);
+    std::string failure = run.Launch();
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto boxShown = [](const WindowPicture& picture) {
+        return picture.Count(0xFFFFFF, 100, 96, 220, 128) > 5;  // the number's glyphs
+    };
+    ASSERT_TRUE(WaitForWindowPicture(run.X(), run.Windows().front(), run.Program(), boxShown).has_value())
+        << "no error box: " << run.ErrorText();
+    EXPECT_FALSE(EffectLevelWrittenBack(run)) << "the running program holds level 0 in the file";
+    ASSERT_EQ(::kill(run.Program().Pid(), SIGTERM), 0);
+    std::optional<int> status = run.Program().WaitFor(kLongestChildWait);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after SIGTERM at the error box";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
+    EXPECT_TRUE(EffectLevelWrittenBack(run)) << ReadWholeText(run.Game() / "Kelvarin.ini");
+
+    // Its X server ends under it (the box waiting again): the program ends as at a close, not
+    // through std::terminate (status 134).
+    failure = run.Launch();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_TRUE(WaitForWindowPicture(run.X(), run.Windows().front(), run.Program(), boxShown).has_value())
+        << "no error box: " << run.ErrorText();
+    EXPECT_FALSE(EffectLevelWrittenBack(run));
+    run.EndServer();
+    status = run.Program().WaitFor(kLongestChildWait);
+    ASSERT_TRUE(status.has_value()) << "the program did not end without its display";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << run.ErrorText();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
+    EXPECT_TRUE(EffectLevelWrittenBack(run)) << ReadWholeText(run.Game() / "Kelvarin.ini");
 }
 
 }  // namespace

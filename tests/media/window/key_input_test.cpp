@@ -47,6 +47,8 @@ const std::string kBack = "\x08";
 const std::string kLeft = "\x1D";
 const std::string kRight = "\x1C";
 const std::string kDelete = "\x10";
+const std::string kTaro = SJIS_TEXT("太郎");  // 91 BE 98 59
+const std::string kN = SJIS_TEXT("ン");      // 83 93: its second byte is a lead byte too
 
 struct EditCase {
     const char* name;
@@ -81,6 +83,18 @@ TEST_F(KeyInputTest, EditsTheActiveLineByTheTypedCodes)
         {"a letter wider than the line is dropped", 1, 0, 0, 0, kA + "b", "b", 1, 0},
         {"a full line drops whole characters from its end", 3, 0, 0, 0, "a" + kA + "b", "ab", 2, 0},
         {"tab and up and down are ignored", 10, 0, 0, 0, "a\t\x1E\x1F" "b", "ab", 2, 0},
+        // Letters and double-byte text mixed: the same keys as in single bytes alone.
+        {"double-byte text between letters, then a space", 16, 0, 0, 0, "ab" + kTaro + "cd ef", "ab" + kTaro + "cd ef",
+         11, 0},
+        {"backspace and the cursor keys across double-byte text", 16, 0, 0, 0,
+         "ab" + kTaro + "cd" + kLeft + kLeft + kLeft + kBack + " " + kRight + kRight + kRight + "e" + kBack + "f",
+         "ab " + SJIS_TEXT("郎") + "cdf", 8, 0},
+        {"a trail byte that reads as a lead byte", 16, 0, 0, 0, kN + kN + kBack + "a" + kLeft + kLeft + kDelete + "b",
+         "ba", 1, 0},
+        // Eight bytes take "ab", two double-byte letters and "cd": full, each later letter
+        // takes the last one's place.
+        {"a line of eight bytes filled by double-byte text", 8, 0, 0, 0, "ab" + kTaro + "cd ef",
+         "ab" + kTaro + "cf", 8, 0},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The window as a player meets it, on a real X server (Xvfb) with SDL's x11 video: the caption
-// in Japanese, keys and text typed by xdotool reaching a key-input line, and the window
+// in Japanese, keys and text typed by xdotool reaching a key-input line (letters and Japanese
+// mixed, edited with the cursor keys and Backspace), and the window
 // manager's close request ending the library in order. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
@@ -80,8 +81,10 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     SetLogFileDisabled(false);
     const std::string caption = SJIS_TEXT("窓の試験 ") + std::to_string(::getpid());
 
-    // Bound before the window opens, so the window's key map has it from the start.
+    // Bound before the window opens, so the window's key map has them from the start.
     ASSERT_TRUE(BindSpareKey(x, 0x1003042));  // あ
+    ASSERT_TRUE(BindSpareKey(x, 0x100592A));  // 太
+    ASSERT_TRUE(BindSpareKey(x, 0x10090CE));  // 郎
     SetWindowCaption(caption.c_str());
     ASSERT_EQ(InitLibrary(), 0);
     // The display draws through the driver's GL: it stays loaded, for the leak checker.
@@ -97,12 +100,15 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
     Xdotool(displayName, "type --delay 30 ab");
     Xdotool(displayName, "key --delay 30 BackSpace");
-    Xdotool(displayName, "key --delay 30 U3042");
-    Xdotool(displayName, "key --delay 30 Return");
+    Xdotool(displayName, "key --delay 30 U3042 U592A U90CE");
+    // Letters after double-byte text, a space, then the cursor back over them and a letter
+    // taken out: the line's cursor and its text agree in bytes.
+    Xdotool(displayName, "type --delay 30 'cd ef'");
+    Xdotool(displayName, "key --delay 30 Left Left Left BackSpace Return");
     EXPECT_TRUE(PumpUntil([&] { return GetKeyInputHandleState(line) == 1; }));
     char text[32] = {};
     EXPECT_EQ(CopyKeyInputHandleText(text, sizeof text, line), 0);
-    EXPECT_EQ(std::string(text), "a" + SJIS_TEXT("あ"));
+    EXPECT_EQ(std::string(text), "a" + SJIS_TEXT("あ太郎") + "c ef");
 
     SendDeleteWindow(x, window);
     EXPECT_TRUE(PumpUntil([] { return ProcessMessage() == -1; }));

@@ -1,0 +1,18 @@
+// The window system's connection as the window sees it: on X, a connection that goes (the server
+// ends, the user logs out) is noted here instead of ending the process, so the window can close
+// as its close button closes it and the program end in order. Used by the native window.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform {
+
+// Watches the connection `window` was made on; nothing when the video does not run on X or
+// the display library cannot be asked to leave the process alone.
+void WatchDisplayConnection(SDL_Window* window);
+// True once the watched connection was lost (kept until the video ends).
+bool DisplayConnectionLost();
+// Forgets a loss (the video's end).
+void ForgetDisplayConnection();
+
+}  // namespace platform
