@@ -165,8 +165,9 @@ void StepFourWays(CurrentMap& map, MapCharacter& character, std::int64_t hx, std
             StepToward(map, character, horizontal, true);
         }
     } else {
+        // With the hero level (hy 0) the vertical step is tried too: down toward, up away.
         StepToward(map, character, horizontal, true);
-        if (!UpdateMovingFlag(map, character) && hy != 0) {
+        if (!UpdateMovingFlag(map, character)) {
             StepToward(map, character, vertical, true);
         }
     }
