@@ -51,6 +51,10 @@ void ApplyPage(MapEvent& event, CurrentMap& map, std::size_t index)
     event.route = page.route;
     event.routeIndex = 0;
     event.routeForced = 0;
+    // A forced route the new page cut short had put the old page's route aside; kept, the next
+    // forced route would give it back at its end.
+    event.keptRoute = MoveRoute{};
+    event.keptRouteIndex = 0;
     event.countdown = -1;
     event.countdownStart = -1;
     ApplyRouteBits(event, page.route);
