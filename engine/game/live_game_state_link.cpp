@@ -4,6 +4,7 @@
 #include "engine/data/interpreter/script_host.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input_update.h"
+#include "engine/map/current_map.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ public:
     {
         if (MapCharacter* found = FindCharacter(character)) {
             WriteProperty(*found, property, value);
+            NoteCharacterMoved(GetCurrentMap(), *found);
         }
     }
 };

@@ -178,7 +178,7 @@ void ChooseActivePage(MapEvent& event, CurrentMap& map)
         // Erased means no page: nothing drawn, nothing blocked, nothing to run.
         ClearPage(event);
     }
-    NoteMapEventMoved(map, event);
+    NoteCharacterMoved(map, event);
 }
 
 void UpdateMapEvent(MapEvent& event, CurrentMap& map)
@@ -188,7 +188,7 @@ void UpdateMapEvent(MapEvent& event, CurrentMap& map)
     }
     StepFadeOut(event, map);
     UpdateCharacter(map, event);
-    NoteMapEventMoved(map, event);
+    NoteCharacterMoved(map, event);
     if (event.stepped != 0) {
         SwapJumpingShadowFigure(event);
     }
