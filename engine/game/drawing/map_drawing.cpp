@@ -30,6 +30,12 @@ MapDrawing::MapDrawing(const MapDrawLinks& drawLinks)
 
 void RebuildSprites(std::unique_ptr<MapDrawing>& view, const MapDrawLinks& links)
 {
+    // New sprites hold no shadow: the party's, whose shadow numbers the old sprites had loaded,
+    // load theirs again.
+    links.hero.shownShadow = -1;
+    for (MapCharacter& follower : links.hero.followers) {
+        follower.shownShadow = -1;
+    }
     view.reset();
     view = std::make_unique<MapDrawing>(links);
 }

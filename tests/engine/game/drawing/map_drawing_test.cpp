@@ -120,6 +120,41 @@ TEST_F(MapDrawingTest, TheViewMadeAnewAfterTheCacheIsEmptiedFindsTheGraphicsAgai
     EXPECT_EQ(view->sprites.events.size(), 3u);
 }
 
+// A sprite made anew (a map entered, a load) loads its shadow again: the hero's and the
+// followers' too, though their shadow numbers stayed what the old sprites had loaded.
+TEST_F(MapDrawingTest, TheViewMadeAnewLoadsTheHerosAndFollowersShadowsAgain)
+{
+    SetShadowFile(1, "CharaChip\\shadow.png");
+    FakeGroup("CharaChip\\shadow.png", 24, 144, 128, 6, 4, "shadow");
+    Hero& hero = GetHero();
+    hero.pageOptions = {1};
+    MapCharacter follower;
+    follower.chipName = hero.chipName;
+    follower.pageOptions = {1};
+    follower.preciseX = hero.preciseX;
+    follower.preciseY = hero.preciseY;
+    hero.followers = {follower};
+    const auto shadowsDrawn = [&](std::unique_ptr<MapDrawing>& view) {
+        RebuildSprites(view, DrawLinks());
+        const std::size_t first = recorder.lines.size();
+        DrawMap(*view);
+        const std::vector<std::string> lines = LinesFrom(first);
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.rfind("stretched ", 0) == 0; });
+    };
+    std::unique_ptr<MapDrawing> view;
+    EXPECT_EQ(shadowsDrawn(view), 2);
+    EXPECT_EQ(hero.shownShadow, 1);
+
+    ForgetGraphicCache(cache);
+    recorder.graphicNames.clear();
+    FakeGroup("CharaChip\\shadow.png", 24, 144, 128, 6, 4, "shadow2");
+    FakeGroup("CharaChip\\walker.png", 24, 144, 128, 6, 4, "walker2");
+    FakeGroup("chips", 64, 128, 128, 8, 8, "chips2");
+    EXPECT_EQ(shadowsDrawn(view), 2);
+    EXPECT_EQ(hero.followers[0].shownShadow, 1);
+}
+
 TEST_F(MapDrawingTest, ASteadyFrameAllocatesNothing)
 {
     for (int x = 0; x < 40; ++x)
