@@ -155,6 +155,53 @@ TEST_F(MapDrawingTest, TheViewMadeAnewLoadsTheHerosAndFollowersShadowsAgain)
     EXPECT_EQ(hero.followers[0].shownShadow, 1);
 }
 
+// The view made anew after the cache was emptied loads the sky and the fog again where they
+// were: their phases go on and the speeds a script gave them stay. Only a new id starts over,
+// at phase 0 with the database's speeds.
+TEST_F(MapDrawingTest, TheViewMadeAnewKeepsTheSkysAndFogsPhasesAndSpeeds)
+{
+    MainInterpreter& main = GetMainInterpreter();
+    main.mapLayerA[0] = 0;
+    main.mapLayerB[0] = 1;
+    std::unique_ptr<MapDrawing> view;
+    RebuildSprites(view, DrawLinks());
+    DrawMap(*view);
+    EXPECT_EQ(main.mapLayerA[1], 1) << "the database's speeds come with the id";
+    EXPECT_EQ(main.mapLayerB[1], 2);
+    main.mapLayerA[1] = 40;  // a script's speeds
+    main.mapLayerB[1] = 24;
+    for (int frame = 0; frame < 3; ++frame) DrawMap(*view);
+    const std::int32_t skyPhase = view->background.phaseX;
+    const std::int32_t fogPhase = view->fog.phaseX;
+    EXPECT_EQ(skyPhase, 1 + 3 * 40);
+    EXPECT_EQ(fogPhase, 2 + 3 * 24);
+
+    ForgetGraphicCache(cache);
+    recorder.graphicNames.clear();
+    FakeGroup("CharaChip\\walker.png", 24, 144, 128, 6, 4, "walker2");
+    FakeGroup("Picture\\fog.png", 0, 64, 32, 1, 1, "fog2");
+    FakeGroup("chips", 64, 128, 128, 8, 8, "chips2");
+    FakeGroup("Picture\\sky.png", 0, 64, 32, 1, 1, "sky2");
+    RebuildSprites(view, DrawLinks());
+    const std::size_t first = recorder.lines.size();
+    DrawMap(*view);
+    const std::vector<std::string> outline = Outline(LinesFrom(first));
+    for (const char* name : {"part sky2", "part fog2"}) {
+        EXPECT_NE(std::find(outline.begin(), outline.end(), name), outline.end()) << name;
+    }
+    EXPECT_EQ(main.mapLayerA[1], 40);
+    EXPECT_EQ(main.mapLayerB[1], 24);
+    EXPECT_EQ(view->background.phaseX, skyPhase + 40);
+    EXPECT_EQ(view->fog.phaseX, fogPhase + 24);
+
+    // Another sky starts over.
+    SetBackdrop(2, "Picture\\sky.png", 5, 0);
+    main.mapLayerA[0] = 2;
+    DrawMap(*view);
+    EXPECT_EQ(main.mapLayerA[1], 5);
+    EXPECT_EQ(view->background.phaseX, 5);
+}
+
 TEST_F(MapDrawingTest, ASteadyFrameAllocatesNothing)
 {
     for (int x = 0; x < 40; ++x)
