@@ -115,7 +115,7 @@ void MoveOne(CurrentMap& map, Input& in)
     if (in.Small(2) == 0) {
         event.graphicNumber = in.Small(3) == 0 ? -1 : in.Signed(80);
     }
-    NoteMapEventMoved(map, event);
+    NoteCharacterMoved(map, event);
 }
 
 void Steer(CurrentMap& map, Input& in)

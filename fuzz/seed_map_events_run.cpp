@@ -1,8 +1,11 @@
 // Writes the seed corpus of fuzz_map_events_run into the folder given as the first argument:
 // map bodies of the demo's field with its walker, greeter and lamp, and with events that walk
-// every route code, run parallel pages, start by their triggers, call and erase each other.
+// every route code, run parallel pages, start by their triggers, call and erase each other, and
+// walk the longest route a map stores (65,535 setting commands, run whole in one frame) or one
+// command longer, which the map's reader refuses.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/data_file_body_writer.h"
+#include "engine/data/event_command_io.h"
 #include "engine/map/map_file.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/lib/demo_game_writer.h"
@@ -68,6 +72,37 @@ std::vector<std::uint8_t> Body(const MapData& map)
     return writer.Data();
 }
 
+// The field with one more event whose own route, due every frame, is `count` commands that only
+// advance. A count past what a map stores is written as the longest route
+// and given its last command by hand, as no writer stores it.
+std::vector<std::uint8_t> LongRouteBody(const MapData& field, std::int32_t count)
+{
+    MapData map = field;
+    MoveRoute route;
+    route.setting0 = 1;
+    route.setting3 = 0;
+    route.setting5 = 0;
+    route.commands.assign(static_cast<std::size_t>(std::min(count, kMaxRouteCommands)), Step(42));
+    map.events.push_back(Event(20, 10, 35, 0, route, {}));
+    map.header.eventCount = static_cast<std::int32_t>(map.events.size());
+    std::vector<std::uint8_t> body = Body(map);
+    if (count <= kMaxRouteCommands || body.empty()) {
+        return body;
+    }
+    // The count, then the first command: code 42, no arguments, an empty text.
+    const std::vector<std::uint8_t> start = {0xFF, 0xFF, 0x00, 0x00, 42, 0, 1, 0};
+    const auto at = std::search(body.begin(), body.end(), start.begin(), start.end());
+    if (at == body.end()) {
+        return {};
+    }
+    const auto count32 = static_cast<std::uint32_t>(count);
+    for (int i = 0; i < 4; ++i) {
+        at[i] = static_cast<std::uint8_t>(count32 >> (8 * i));
+    }
+    body.insert(at + 4, start.begin() + 4, start.end());
+    return body;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -115,5 +150,11 @@ int main(int argc, char** argv)
         record.y %= 4;
     }
     seeds.push_back(Body(looping));
+    for (const std::int32_t count : {kMaxRouteCommands, kMaxRouteCommands + 1}) {
+        seeds.push_back(LongRouteBody(field, count));
+        if (seeds.back().empty()) {
+            return 1;
+        }
+    }
     return fuzz_support::WriteSeedCorpus(argc, argv, seeds);
 }

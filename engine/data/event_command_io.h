@@ -10,8 +10,9 @@
 #include "engine/base/save_buffer.h"
 #include "engine/data/event_script.h"
 
-// At most this many commands in one stored route.
-inline constexpr std::int32_t kMaxRouteCommands = 65536;
+// At most this many commands in one stored route: a character's index into its route is 16
+// bits, and a route it can never run to the end of would never end (nor give the frame back).
+inline constexpr std::int32_t kMaxRouteCommands = 65535;
 
 // Route command: u8 code; u8 n, n i32 args; u8 m, m bytes of zero-terminated text. The
 // arguments are kept as stored, however few (steps read them through RouteArg), so a route
@@ -21,7 +22,7 @@ void WriteRouteCommand(DataFileBodyWriter& writer, const RouteCommand& command);
 void WriteRouteCommand(SaveBuffer& buffer, const RouteCommand& command);
 
 // Move route: six setting bytes (1, 2, 3, 0, 4, 5 in that order), i32 count, the commands.
-// A count below 0 or above 65536 refuses the route, which then keeps no commands.
+// A count below 0 or above 65535 refuses the route, which then keeps no commands.
 bool ReadMoveRoute(DataFileCursor& cursor, MoveRoute& route);
 void WriteMoveRoute(DataFileBodyWriter& writer, const MoveRoute& route);
 void WriteMoveRoute(SaveBuffer& buffer, const MoveRoute& route);

@@ -78,10 +78,7 @@ int RunGame(const RunOptions& options)
     SetRunInBackground(0);
     SetLogFileOutput(0);
     SetScreenResolution(640, 480, 32, 60);
-    const ProjectSettings& project = GetProjectSettings();
-    const std::int32_t frameRate = project.settingBytes[kSettingFrameRate];
-    const std::int32_t frameFactor = frameRate > 0 ? 60 / frameRate : 1;
-    SetCycleFrameFactor(frameFactor);
+    SetCycleFrameFactor(FrameFactorOf(GetProjectSettings()));
     SetWindowCaption(SJIS_TEXT("ケルヴァレスト起動中　しばらくお待ち下さい").c_str());
     const std::vector<std::string> fonts = RegisterPrivateFonts();
 

@@ -226,6 +226,9 @@ void UpdateInputStateFrom(InputState& input, const std::uint8_t keys[256], const
     input.dir4 = 0;
     if (replay != nullptr) {
         TakeReplayedFrame(input, *replay);
+        // The replay holds no pad buttons: the key-configuration capture reads pad 1 as it is,
+        // as the key array is.
+        input.padBits = live.padBits;
     } else {
         TakeLiveDevices(input, live);
     }
@@ -259,7 +262,12 @@ void UpdateInputState(InputState& input, InputReplaySource* replay, const KeyRep
 {
     std::uint8_t keys[256] = {};
     GetKeyboardStateAll(keys);
-    const LiveInputReadings live = replay == nullptr ? ReadLiveInput() : LiveInputReadings{};
+    LiveInputReadings live;
+    if (replay == nullptr) {
+        live = ReadLiveInput();
+    } else {
+        live.padBits = GetJoypadInputBits(kPadOneWithKeyboard);
+    }
     UpdateInputStateFrom(input, keys, live, replay, timing);
 }
 

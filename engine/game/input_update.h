@@ -50,13 +50,14 @@ struct LiveInputReadings {
 LiveInputReadings ReadLiveInput();
 
 // One update from a key array (one byte per scan code, non-zero while down) and either the
-// replay (non-null: its frame replaces the live devices) or the live readings. Nothing changes
-// while the replay source has ended. Allocates nothing.
+// replay (non-null: its frame replaces the live devices, but for pad 1's bits, which the pad
+// capture reads from `live`) or the live readings. Nothing changes while the replay source has
+// ended. Allocates nothing.
 void UpdateInputStateFrom(InputState& input, const std::uint8_t keys[256], const LiveInputReadings& live,
                           InputReplaySource* replay, const KeyRepeatTiming& timing);
 
-// The update the main loop runs: the key array first (in replay too, so the function keys keep
-// working), then the replay's frame or the live devices.
+// The update the main loop runs: the key array and pad 1 first (in replay too, so the function
+// keys and the pad capture keep working), then the replay's frame or the live devices.
 void UpdateInputState(InputState& input, InputReplaySource* replay, const KeyRepeatTiming& timing);
 
 // A script's write of the pointer's x (system variable 71) or y (72). During replay the pointer

@@ -7,6 +7,7 @@
 #include "engine/game/game_session.h"
 #include "engine/game/input_update.h"
 #include "engine/game/settings_file.h"
+#include "engine/map/current_map.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ public:
     {
         if (MapCharacter* found = FindCharacter(character)) {
             WriteProperty(*found, property, value);
+            NoteCharacterMoved(GetCurrentMap(), *found);
         }
     }
 };

@@ -2,6 +2,7 @@
 #include "engine/game/project_settings.h"
 
 #include "engine/base/system_services.h"
+#include "media/media.h"
 
 std::int32_t CRuntimeRandom::Next()
 {
@@ -15,4 +16,16 @@ ProjectSettings MakeProjectSettings(CRuntimeRandom& random)
     settings.randomId = random.Next() % 10 < 5 ? random.Next() % 30000 + 15500 : random.Next() % 15000;
     settings.texts = {SJIS_TEXT("新規ゲーム名"), "0000-0000", std::string(), std::string()};
     return settings;
+}
+
+std::int32_t FrameFactorOf(const ProjectSettings& settings)
+{
+    constexpr std::int32_t kNominalRate = 60;
+    const std::vector<std::uint8_t>& bytes = settings.settingBytes;
+    const std::int32_t frameRate = kSettingFrameRate < static_cast<int>(bytes.size()) ? bytes[kSettingFrameRate] : 0;
+    if (frameRate < 1 || frameRate > kNominalRate) {
+        OutputLogFormat("The frame-rate setting %d is outside 1 to 60: the game runs as at 60\n", frameRate);
+        return 1;
+    }
+    return kNominalRate / frameRate;
 }

@@ -34,6 +34,11 @@ ProjectSettings MakeProjectSettings(CRuntimeRandom& random);
 // The session's settings, drawn from the unseeded generator when the session was made.
 const ProjectSettings& GetProjectSettings();
 
+// The frame factor F: 60 divided by the frame-rate byte. A byte above 60 would make F 0, so that
+// no step, wait, fade or route ever ended, and 0 would divide by zero: a byte outside 1 to 60 is
+// read as 60 (F = 1), with one log line.
+std::int32_t FrameFactorOf(const ProjectSettings& settings);
+
 // Byte indexes of the settings.
 inline constexpr int kSettingTileSize = 0;  // also the map shake's scale, as a signed byte
 inline constexpr int kSettingGraphicDirections = 1;

@@ -85,6 +85,7 @@ void MoveCell(MapCharacter& character, std::int64_t dx, std::int64_t dy)
 
 void NoteStep(CurrentMap& map, MapCharacter& character, std::int32_t d)
 {
+    NoteCharacterMoved(map, character);
     character.idleCounter = 0;
     if (character.isPlayer != 0 && map.links.hero != nullptr && IsCharacter(map.links.hero, character)) {
         PushHeroTrail(*map.links.hero, d);
@@ -165,8 +166,9 @@ void StepFourWays(CurrentMap& map, MapCharacter& character, std::int64_t hx, std
             StepToward(map, character, horizontal, true);
         }
     } else {
+        // With the hero level (hy 0) the vertical step is tried too: down toward, up away.
         StepToward(map, character, horizontal, true);
-        if (!UpdateMovingFlag(map, character) && hy != 0) {
+        if (!UpdateMovingFlag(map, character)) {
             StepToward(map, character, vertical, true);
         }
     }
@@ -350,6 +352,7 @@ void JumpBy(CurrentMap& map, MapCharacter& character, std::int32_t hx, std::int3
     ResetCharacterMotion(character);
     character.cellX = QueryCell(tx, map.loopX != 0, GetMapWidth(map));
     character.cellY = QueryCell(ty, map.loopY != 0, GetMapHeight(map));
+    NoteCharacterMoved(map, character);
     const double length = std::sqrt(static_cast<double>(hx) * hx + static_cast<double>(hy) * hy);
     const std::int64_t half = static_cast<std::int64_t>(length) + 15 - character.moveSpeed;
     // Held so that the whole jump, twice the half, stays a 32-bit count.

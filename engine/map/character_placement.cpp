@@ -10,11 +10,12 @@ std::int32_t CellToPrecise(const CurrentMap& map, std::int64_t cell)
     return Saturate32(cell * CellUnits(map));
 }
 
-void PlaceCharacterAtCell(const CurrentMap& map, MapCharacter& character, std::int32_t x, std::int32_t y)
+void PlaceCharacterAtCell(CurrentMap& map, MapCharacter& character, std::int32_t x, std::int32_t y)
 {
     character.cellX = static_cast<std::int32_t>(WrapCell(x, GetMapWidth(map)));
     character.cellY = static_cast<std::int32_t>(WrapCell(y, GetMapHeight(map)));
     character.preciseX = CellToPrecise(map, character.cellX);
     character.preciseY = CellToPrecise(map, character.cellY);
     character.keptDirection = 0;
+    NoteCharacterMoved(map, character);
 }

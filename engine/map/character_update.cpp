@@ -137,6 +137,7 @@ void WrapLoopingMap(CurrentMap& map, MapCharacter& character)
     const std::int64_t width = GetMapWidth(map);
     const std::int64_t height = GetMapHeight(map);
     const std::int32_t span = Saturate32(2 * std::max<std::int64_t>(width, 0) * CellUnits(map));
+    bool wrapped = false;
     if (map.loopX != 0 && width > 0 && (character.cellX < 0 || character.cellX >= width) &&
         character.preciseX == CellToPrecise(map, character.cellX)) {
         if (character.isPlayer != 0) {
@@ -148,6 +149,7 @@ void WrapLoopingMap(CurrentMap& map, MapCharacter& character)
         }
         character.cellX = static_cast<std::int32_t>(WrapCell(static_cast<std::int64_t>(character.cellX) + 2 * width, width));
         character.preciseX = CellToPrecise(map, character.cellX);
+        wrapped = true;
     }
     const std::int32_t spanY = Saturate32(2 * std::max<std::int64_t>(height, 0) * CellUnits(map));
     if (map.loopY != 0 && height > 0 && (character.cellY < 0 || character.cellY >= height) &&
@@ -161,6 +163,10 @@ void WrapLoopingMap(CurrentMap& map, MapCharacter& character)
         }
         character.cellY = static_cast<std::int32_t>(WrapCell(static_cast<std::int64_t>(character.cellY) + 2 * height, height));
         character.preciseY = CellToPrecise(map, character.cellY);
+        wrapped = true;
+    }
+    if (wrapped) {
+        NoteCharacterMoved(map, character);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/map/current_map.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -212,13 +213,22 @@ std::int32_t FindEventIdAtCell(const CurrentMap& map, std::int32_t x, std::int32
     return -1;
 }
 
-void NoteMapEventMoved(CurrentMap& map, const MapEvent& event)
+void NoteCharacterMoved(CurrentMap& map, const MapCharacter& character)
 {
-    const MapEvent* first = map.events.data();
-    if (first == nullptr || &event < first || &event >= first + map.events.size()) {
+    if (map.events.empty()) {
         return;
     }
-    map.chipEvents.Update(map.events, static_cast<std::size_t>(&event - first));
+    // Found by its place in the list, not by a search: this runs for every step of every
+    // character.
+    const auto at = reinterpret_cast<std::uintptr_t>(&character);
+    const auto first = reinterpret_cast<std::uintptr_t>(static_cast<const MapCharacter*>(map.events.data()));
+    if (at < first || (at - first) % sizeof(MapEvent) != 0) {
+        return;
+    }
+    const std::size_t index = (at - first) / sizeof(MapEvent);
+    if (index < map.events.size() && static_cast<const MapCharacter*>(&map.events[index]) == &character) {
+        map.chipEvents.Update(map.events, index);
+    }
 }
 
 void ReplaceMapEvents(CurrentMap& map, std::vector<MapEvent> events)

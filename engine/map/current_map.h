@@ -124,9 +124,11 @@ MapEvent* FindMapEventById(CurrentMap& map, std::int32_t id);
 // The id of the first map event standing at cell (x, y); -1 when none.
 std::int32_t FindEventIdAtCell(const CurrentMap& map, std::int32_t x, std::int32_t y);
 
-// Brings the chip index up to date for `event` (an event of the map's list) after it moved or
-// changed page; the map also catches up every event after each refresh and update.
-void NoteMapEventMoved(CurrentMap& map, const MapEvent& event);
+// Brings the chip index up to date for `character` after its cell or its page changed, when it
+// is an event of the map's list (the hero, a follower or a character of no list is not
+// indexed). Every change of an event's cell or chip calls it, so the move test finds the event
+// where it stands at once; the map also catches up every event after each refresh and update.
+void NoteCharacterMoved(CurrentMap& map, const MapCharacter& character);
 
 // Replaces the event list (entering, loading): a list under the update's walk is kept until
 // the walk returns. The chip index is rebuilt.

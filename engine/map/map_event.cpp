@@ -51,6 +51,10 @@ void ApplyPage(MapEvent& event, CurrentMap& map, std::size_t index)
     event.route = page.route;
     event.routeIndex = 0;
     event.routeForced = 0;
+    // A forced route the new page cut short had put the old page's route aside; kept, the next
+    // forced route would give it back at its end.
+    event.keptRoute = MoveRoute{};
+    event.keptRouteIndex = 0;
     event.countdown = -1;
     event.countdownStart = -1;
     ApplyRouteBits(event, page.route);
@@ -174,7 +178,7 @@ void ChooseActivePage(MapEvent& event, CurrentMap& map)
         // Erased means no page: nothing drawn, nothing blocked, nothing to run.
         ClearPage(event);
     }
-    NoteMapEventMoved(map, event);
+    NoteCharacterMoved(map, event);
 }
 
 void UpdateMapEvent(MapEvent& event, CurrentMap& map)
@@ -184,7 +188,7 @@ void UpdateMapEvent(MapEvent& event, CurrentMap& map)
     }
     StepFadeOut(event, map);
     UpdateCharacter(map, event);
-    NoteMapEventMoved(map, event);
+    NoteCharacterMoved(map, event);
     if (event.stepped != 0) {
         SwapJumpingShadowFigure(event);
     }

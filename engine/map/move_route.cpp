@@ -134,6 +134,9 @@ void RunMoveRouteStep(CurrentMap& map, MapCharacter& character)
     if (IsJumping(character) || UpdateMovingFlag(map, character)) {
         return;
     }
+    // Stored routes end within their 16-bit index; one made longer in memory would wrap it and
+    // loop on its settings for ever, so a call runs at most the route's own count of them.
+    std::size_t settingsLeft = character.route.commands.size();
     for (;;) {
         const std::size_t count = character.route.commands.size();
         if (character.routeIndex > count || character.waitFrames > 0) {
@@ -169,6 +172,10 @@ void RunMoveRouteStep(CurrentMap& map, MapCharacter& character)
             ++character.routeIndex;
             return;
         }
+        if (settingsLeft == 0) {
+            return;
+        }
+        --settingsLeft;
         RunSetting(map, character, command);
         ++character.routeIndex;
     }

@@ -29,6 +29,31 @@ std::int64_t FrameFactor(const MapDrawLinks& links)
     return std::max<std::int64_t>(links.map.links.words.frameFactor, 1);
 }
 
+// The image of data `id`, loaded whole into the drawer; none for an id below 0.
+template <typename Drawer>
+void LoadLayerImage(Drawer& drawer, const MapDrawLinks& links, std::int32_t id)
+{
+    drawer.group = -1;
+    drawer.width = 2;
+    drawer.height = 2;
+    drawer.imageFreed = false;
+    if (id < 0) {
+        return;
+    }
+    const std::string name = GetDatabaseString(links.systemDatabase, kBackdropType, id, 0);
+    // A data past the type's records answers "<<ERROR>>": no file by that name is read.
+    if (!name.empty() && name != "<<ERROR>>") {
+        const std::int32_t group = LoadGraphicGroup(links.cache, name, 1, 1, 0);
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        if (CachedImageSize(links.cache, group, width, height)) {
+            drawer.group = group;
+            drawer.width = width;
+            drawer.height = height;
+        }
+    }
+}
+
 // The image branch shared by the background and the fog: the phase and image start over, the
 // image of data `id` is loaded whole and its speeds go to `speeds` (two ints).
 template <typename Drawer>
@@ -36,22 +61,8 @@ void LoadImageLayer(Drawer& drawer, const MapDrawLinks& links, std::int32_t id, 
 {
     drawer.phaseX = 0;
     drawer.phaseY = 0;
-    drawer.group = -1;
-    drawer.width = 2;
-    drawer.height = 2;
+    LoadLayerImage(drawer, links, id);
     if (id >= 0) {
-        const std::string name = GetDatabaseString(links.systemDatabase, kBackdropType, id, 0);
-        // A data past the type's records answers "<<ERROR>>": no file by that name is read.
-        if (!name.empty() && name != "<<ERROR>>") {
-            const std::int32_t group = LoadGraphicGroup(links.cache, name, 1, 1, 0);
-            std::int32_t width = 0;
-            std::int32_t height = 0;
-            if (CachedImageSize(links.cache, group, width, height)) {
-                drawer.group = group;
-                drawer.width = width;
-                drawer.height = height;
-            }
-        }
         speeds[0] = GetDatabaseInt(links.systemDatabase, kBackdropType, id, 1);
         speeds[1] = GetDatabaseInt(links.systemDatabase, kBackdropType, id, 2);
     }
@@ -116,6 +127,8 @@ void DrawBackground(BackgroundDrawer& drawer, const MapDrawLinks& links)
     }
     if (drawer.loadedId != id) {
         LoadBackground(drawer, links, false);
+    } else if (drawer.imageFreed) {
+        LoadLayerImage(drawer, links, id);
     }
     const GraphicHandle graphic = CachedGraphic(links.cache, drawer.group, 0);
     if (id < 0 || graphic == -1) {
@@ -146,6 +159,8 @@ void DrawFog(FogDrawer& drawer, const MapDrawLinks& links)
     const std::int32_t id = interpreter.mapLayerB[0];
     if (drawer.loadedId != id) {
         LoadFog(drawer, links);
+    } else if (drawer.imageFreed) {
+        LoadLayerImage(drawer, links, id);
     }
     const GraphicHandle graphic = CachedGraphic(links.cache, drawer.group, 0);
     if (id < 0 || graphic == -1) {
@@ -166,4 +181,16 @@ void DrawFog(FogDrawer& drawer, const MapDrawLinks& links)
     const std::int64_t qy = FloorMod(static_cast<std::int64_t>(drawer.phaseY) - map.scrollY / 8, 8LL * drawer.height);
     DrawTiled(calls, graphic, static_cast<std::int32_t>(qx / 8), static_cast<std::int32_t>(qy / 8), drawer.width,
               drawer.height);
+}
+
+void ForgetBackgroundImage(BackgroundDrawer& drawer)
+{
+    drawer.group = -1;
+    drawer.imageFreed = true;
+}
+
+void ForgetFogImage(FogDrawer& drawer)
+{
+    drawer.group = -1;
+    drawer.imageFreed = true;
 }

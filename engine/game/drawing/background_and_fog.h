@@ -16,6 +16,7 @@ struct BackgroundDrawer {
     std::int32_t colourRed = 0, colourGreen = 0, colourBlue = 0;
     std::int32_t colourId = -1;
     std::int32_t phaseX = 0, phaseY = 0;  // 1/8 pixel
+    bool imageFreed = false;  // the cache was emptied since the image was taken from it
 };
 
 struct FogDrawer {
@@ -23,7 +24,14 @@ struct FogDrawer {
     std::int32_t group = -1;
     std::int32_t width = 2, height = 2;
     std::int32_t phaseX = 0, phaseY = 0;
+    bool imageFreed = false;
 };
+
+// The graphic cache was emptied (a map entered, a load): the next draw loads the same image
+// again and goes on at its phase, leaving the speeds as they are (a script's, which a save
+// keeps, included). Only a new id starts over with the database's speeds.
+void ForgetBackgroundImage(BackgroundDrawer& drawer);
+void ForgetFogImage(FogDrawer& drawer);
 
 // Takes up background id `id`. The image branch (`plainColour` false) loads the image, takes its
 // speeds into the main interpreter's background speeds and sets loadedId; the plain-colour branch

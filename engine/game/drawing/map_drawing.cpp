@@ -30,8 +30,29 @@ MapDrawing::MapDrawing(const MapDrawLinks& drawLinks)
 
 void RebuildSprites(std::unique_ptr<MapDrawing>& view, const MapDrawLinks& links)
 {
+    // New sprites hold no shadow: the party's, whose shadow numbers the old sprites had loaded,
+    // load theirs again.
+    links.hero.shownShadow = -1;
+    for (MapCharacter& follower : links.hero.followers) {
+        follower.shownShadow = -1;
+    }
+    // The sky and the fog go on where they were, at the speeds in force; their images come
+    // from the cache again, which may have been emptied.
+    BackgroundDrawer background;
+    FogDrawer fog;
+    const bool kept = view != nullptr;
+    if (kept) {
+        background = view->background;
+        fog = view->fog;
+    }
     view.reset();
     view = std::make_unique<MapDrawing>(links);
+    if (kept) {
+        view->background = background;
+        view->fog = fog;
+        ForgetBackgroundImage(view->background);
+        ForgetFogImage(view->fog);
+    }
 }
 
 void DrawMap(MapDrawing& view)

@@ -1,8 +1,8 @@
 // The map on the screen, once per drawn frame: the background, the lower tile pass, the pictures
 // of the map layer, the screen tone, every character's sprite in draw order, the upper tile pass
-// and the fog. The map view holds what the drawing keeps between frames; the scene makes it anew
-// (RebuildSprites) whenever the graphic cache was emptied or the characters changed: when a map
-// is entered, after a load and when a cycle's loop starts.
+// and the fog. The map view holds what the drawing keeps between frames; the scene makes its
+// tiles and sprites anew (RebuildSprites) whenever the graphic cache was emptied or the
+// characters changed: when a map is entered, after a load and when a cycle's loop starts.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,10 @@ public:
     SpriteList sprites;
 };
 
-// The view made anew for the characters and the map as they are now.
+// The view made anew for the characters and the map as they are now: the tile layers, the draw
+// order and the sprites (the hero's and the followers' shadows loaded again). The background and
+// the fog of a view there was keep their ids, phases and speeds and take their images from the
+// cache again when next drawn.
 void RebuildSprites(std::unique_ptr<MapDrawing>& view, const MapDrawLinks& links);
 
 // Draws the map and its characters. The view's place is the map's scroll in pixels.

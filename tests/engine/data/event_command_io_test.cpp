@@ -1,9 +1,28 @@
-// The save form of the command and move-route records.
+// The save form of the command and move-route records, and the longest route either form holds.
 #include "engine/data/event_command_io.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
+
+// A stored route of `count` commands that only advance (code 42), laid out by hand so that a
+// count no writer stores can be read.
+std::vector<std::uint8_t> StoredRouteOf(std::int32_t count)
+{
+    DataFileBodyWriter writer;
+    for (int i = 0; i < 6; ++i) {
+        writer.U8(0);
+    }
+    writer.I32(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        writer.U8(42);
+        writer.U8(0);
+        writer.U8(0);
+    }
+    return writer.Data();
+}
 
 MoveRoute SampleRoute()
 {
@@ -65,6 +84,38 @@ TEST(EventCommandSaveForm, UnstorableRecordSetsTheFlag)
     RouteCommand command{1, {}, std::string(255, 'x')};
     WriteRouteCommand(buffer, command);
     EXPECT_TRUE(buffer.Overflow());
+}
+
+// A route's index is 16 bits: a route must end at an index it can hold, so the longest route
+// stored or read in any form (map, common-event file, save) has 65,535 commands.
+TEST(EventCommandRecords, RoutesHoldAtMost65535Commands)
+{
+    for (const std::int32_t count : {65535, 65536}) {
+        SCOPED_TRACE(count);
+        const bool fits = count <= 65535;
+        const std::vector<std::uint8_t> stored = StoredRouteOf(count);
+        DataFileCursor cursor(stored);
+        MoveRoute route;
+        EXPECT_EQ(ReadMoveRoute(cursor, route), fits);
+        EXPECT_EQ(cursor.Failed(), !fits);
+        EXPECT_EQ(route.commands.size(), fits ? static_cast<std::size_t>(count) : 0u);
+
+        SaveBuffer buffer;
+        buffer.BeginRead(stored);
+        MoveRoute saved;
+        EXPECT_EQ(ReadMoveRoute(buffer.Reader(), saved), fits);
+        EXPECT_EQ(buffer.Overflow(), !fits) << "the load fails as a broken save does";
+    }
+    // Nor is one written (the longest is written and read back by the map file's tests).
+    MoveRoute overlong;
+    overlong.commands.resize(65536);
+    DataFileBodyWriter writer;
+    WriteMoveRoute(writer, overlong);
+    EXPECT_TRUE(writer.Failed());
+    SaveBuffer out;
+    out.BeginWrite();
+    WriteMoveRoute(out, overlong);
+    EXPECT_TRUE(out.Overflow());
 }
 
 }  // namespace

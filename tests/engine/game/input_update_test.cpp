@@ -376,6 +376,24 @@ TEST_F(InputUpdate, ReplayedFramesReplaceTheDevicesButTheKeysStillCount)
     }
 }
 
+// The replay records no pad buttons: the key-configuration screens' capture reads pad 1 as it
+// is on each replayed frame, as it reads the key array, while the directions stay the replay's.
+TEST_F(InputUpdate, ThePadCaptureReadsPadOneOnEachReplayedFrame)
+{
+    live.padBits = 0x20;  // button 302 held when playback begins
+    Update();
+    EXPECT_EQ(CapturePadButton(input, false), 302);
+    FakeReplay replay;
+    replay.frames.resize(2);
+    live.padBits = kPadUp;
+    UpdateInputStateFrom(input, keys, live, &replay, timing);
+    EXPECT_EQ(CapturePadButton(input, false), 0);
+    EXPECT_EQ(input.dir8, 0) << "the replay's directions, not the pad's";
+    live.padBits = 0x40;
+    UpdateInputStateFrom(input, keys, live, &replay, timing);
+    EXPECT_EQ(CapturePadButton(input, false), 303);
+}
+
 TEST_F(InputUpdate, ASteadyUpdateAllocatesNothing)
 {
     live.padBits = kPadUp;
@@ -488,15 +506,30 @@ protected:
         event.bits = bits;
         QueueHeadlessInput(event);
     }
-    void Pass()
+    void Pass(InputReplaySource* replay = nullptr)
     {
         while (PendingHeadlessInputCount() > 0) {
             HeadlessWindowDriver().pumpOnce();
         }
-        UpdateInputState(input, nullptr, KeyRepeatTiming{});
+        UpdateInputState(input, replay, KeyRepeatTiming{});
     }
     InputState input;
 };
+
+// During playback the update still reads pad 1 (keyboard Z is its button 1) for the capture.
+TEST_F(LiveInput, PlaybackStillReadsPadOne)
+{
+    using Kind = HeadlessInputEvent::Kind;
+    FakeReplay replay;
+    replay.frames.resize(2);
+    Queue(Kind::KeyDown, kZ);
+    Pass(&replay);
+    EXPECT_EQ(CapturePadButton(input, false), 301);
+    EXPECT_EQ(input.decideHeld, 0) << "the buttons stay the replay's";
+    Queue(Kind::KeyUp, kZ);
+    Pass(&replay);
+    EXPECT_EQ(CapturePadButton(input, false), 0);
+}
 
 TEST_F(LiveInput, KeysArrowsAndButtonsReachTheState)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/data/random_next.h"
 #include "engine/map/character_faces.h"
@@ -268,6 +269,45 @@ TEST_F(CharacterMoves, AFourWayStepTakesTheOtherAxisWhenBlocked)
     StepTowardHero(map(), walker);
     EXPECT_EQ(walker.cellX, 6);
     EXPECT_EQ(walker.cellY, 5);
+}
+
+// With the hero on the walker's own row the blocked horizontal step falls back to the vertical
+// one: down toward the hero, up away from it (a level hero counts as below).
+TEST_F(CharacterMoves, AFourWayStepWithTheHeroLevelFallsBackToTheVerticalStep)
+{
+    struct Case {
+        std::int32_t directions;
+        bool toward;
+        std::int32_t heroX;
+        bool wall;  // the cell the horizontal step leads to
+        std::int32_t x, y;
+    };
+    // The walker on (5, 5), the hero on (heroX, 5).
+    const Case cases[] = {
+        {4, true, 9, true, 5, 6},  {4, true, 1, true, 5, 6},   {4, false, 1, true, 5, 4},
+        {4, false, 9, true, 5, 4}, {8, false, 1, true, 5, 4},  {4, true, 9, false, 6, 5},
+        {4, false, 1, false, 6, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.directions) + (c.toward ? " toward " : " away ") + std::to_string(c.heroX) +
+                     (c.wall ? " walled" : ""));
+        MapSettings settings;
+        settings.moveDirections = c.directions;
+        MakeMap(20, 15, settings);
+        PlaceHeroAt(c.heroX, 5);
+        const bool heroRight = c.heroX > 5;
+        if (c.wall) {
+            Wall(heroRight == c.toward ? 6 : 4, 5);
+        }
+        MapCharacter walker = Character(5, 5);
+        if (c.toward) {
+            StepTowardHero(map(), walker);
+        } else {
+            StepAwayFromHero(map(), walker);
+        }
+        EXPECT_EQ(walker.cellX, c.x);
+        EXPECT_EQ(walker.cellY, c.y);
+    }
 }
 
 TEST_F(CharacterMoves, ForwardAndBackward)

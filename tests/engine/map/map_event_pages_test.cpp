@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,50 @@ TEST_F(MapEventPages, TheSamePageKeepsItsRouteAndANewPageKeepsAnEqualDirection)
     EXPECT_EQ(event.activePageIndex, 1);
     EXPECT_EQ(event.direction, 6) << "the new page's direction equals the old page's";
     EXPECT_EQ(event.routeIndex, 0);
+}
+
+// A cut-scene's forced route puts the walking page's route aside; the page that replaces it
+// mid-route must not leave that route to be given back by the next forced route.
+TEST_F(MapEventPages, ANewPageDropsTheRouteAForcedRouteHadPutAside)
+{
+    MapEventRecord record(1);
+    record.x = 5;
+    record.y = 5;
+    EventPage walking = Page("a.png");
+    walking.route.setting0 = 1;
+    walking.route.setting2 = 6;  // a cell a frame
+    walking.route.setting3 = 0;
+    walking.route.setting5 = 3;
+    walking.route.commands = {RouteCmd(2), RouteCmd(1)};
+    EventPage standing = walking;
+    standing.route.commands.clear();
+    standing.conditions = VariableEquals(1, 1);
+    record.pages = {walking, standing};
+    SetEvents({record});
+    MapEvent& walker = Event(0);
+    const MoveRoute wait = [] {
+        MoveRoute route;
+        route.setting5 = 0;
+        route.commands = {RouteCmd(47, {3})};
+        return route;
+    }();
+    StartMoveRoute(map(), walker, wait);
+    ASSERT_EQ(walker.keptRoute.commands.size(), 2u);
+
+    SetVar(1, 1);
+    RefreshEventPages(map());
+    EXPECT_TRUE(walker.keptRoute.commands.empty());
+    EXPECT_EQ(walker.keptRouteIndex, 0);
+
+    StartMoveRoute(map(), walker, wait);
+    std::set<std::int32_t> xs;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        xs.insert(walker.cellX);
+    }
+    EXPECT_EQ(walker.routeForced, 0);
+    EXPECT_TRUE(walker.route.commands.empty()) << "the standing page's own route comes back";
+    EXPECT_EQ(xs, std::set<std::int32_t>{5}) << "the standing page stands";
 }
 
 TEST_F(MapEventPages, AFadeOutRunsThirtyFramesThenTheEventIsErased)

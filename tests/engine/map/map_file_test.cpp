@@ -8,6 +8,8 @@
 
 #include "engine/data/data_file.h"
 #include "engine/data/event_command_io.h"
+#include "engine/base/data_file_body_writer.h"
+#include "tools/lib/data_file_writer.h"
 #include "tools/lib/map_file_maker.h"
 
 namespace {
@@ -295,7 +297,7 @@ TEST(MapFile, MapsTheLayoutCannotHoldAreNotWritten)
          [](MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].bytes.assign(255, 'x'); }},
         {"256 route arguments",
          [](MapData& d) { d.events[0].pages[0].commands[0].routes[0].commands[0].args.assign(256, 1); }},
-        {"65537 route commands", [](MapData& d) { d.events[0].pages[0].route.commands.resize(65537); }},
+        {"65536 route commands", [](MapData& d) { d.events[0].pages[0].route.commands.resize(65536); }},
         {"tiles narrower than the header", [](MapData& d) { d.header.width = 2; }},
         {"a column shorter than the header", [](MapData& d) { d.tiles[2][0].clear(); }},
         {"width 0", [](MapData& d) { d.header.width = 0; ResizeMapTiles(d, true, 0, 0); }},
@@ -310,12 +312,35 @@ TEST(MapFile, MapsTheLayoutCannotHoldAreNotWritten)
     MapData data = TinyMap();
     data.events[0].pages[0].commands[0].routes[0].commands[0].bytes.assign(254, 'x');
     data.events[0].pages[0].commands[0].args.assign(255, 3);
-    data.events[0].pages[0].route.commands.resize(65536);
+    data.events[0].pages[0].route.commands.resize(65535);
     Bytes file = toolkit::MakeMapFile(data);
     ASSERT_FALSE(file.empty());
     MapData read;
     ASSERT_TRUE(ParseMapFile(read, "map", file));
     EXPECT_EQ(read, AsReadBack(data));
+}
+
+// A page route that really holds 65,536 commands (one more than any writer stores) is refused
+// as a broken file: its index could not reach the route's end.
+TEST(MapFile, APageRouteOf65536CommandsIsRefused)
+{
+    MapData data = TinyMap();
+    data.events[0].pages[0].route.commands.assign(65535, RouteCommand{42, {}, ""});
+    DataFileBodyWriter writer;
+    ASSERT_TRUE(BuildMapFileBody(data, writer));
+    Bytes body = writer.Data();
+    // The page route's count lies at body offset 126, its first command right behind it.
+    constexpr std::size_t kCount = 126;
+    ASSERT_EQ(body[kCount], 0xFF);
+    ASSERT_EQ(body[kCount + 1], 0xFF);
+    body[kCount] = 0;
+    body[kCount + 1] = 0;
+    body[kCount + 2] = 1;
+    const Bytes oneMore = {42, 0, 1, 0};
+    body.insert(body.begin() + kCount + 4, oneMore.begin(), oneMore.end());
+    Bytes file = toolkit::MakeDataFile(body, 20, Seeds(0, 0, 0));
+    MapData read;
+    EXPECT_FALSE(ParseMapFile(read, "map", file));
 }
 
 TEST(MapFile, MapLargerThanItsWriterHoldsIsNotBuilt)

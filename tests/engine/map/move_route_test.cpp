@@ -250,6 +250,16 @@ TEST_F(MoveRoutes, ABlockedStepIsRetriedUnlessSkipped)
     EXPECT_EQ(skipper.cellY, 6);
 }
 
+// No stored route is longer than its 16-bit index can reach (65,535 commands). One longer, made
+// in memory, wraps the index, yet a call still gives the frame back after the route's own count
+// of setting commands.
+TEST_F(MoveRoutes, OneCallRunsAtMostTheRoutesOwnCountOfSettings)
+{
+    MapCharacter overlong = Character(5, 5);
+    StartMoveRoute(map(), overlong, Route(std::vector<RouteCommand>(65536, RouteCmd(32)), kRepeat));
+    EXPECT_EQ(overlong.routeForced, 1);
+}
+
 TEST_F(MoveRoutes, WaitsHoldTheRouteForTheirFrames)
 {
     MapCharacter waiter = Character(5, 5);

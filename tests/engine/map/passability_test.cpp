@@ -302,7 +302,7 @@ TEST_F(PassabilityTest, TheIndexAgreesWithThePlainRulesWhileEventsMoveAndChangeC
             }
             // Told at once, or caught up by the next update.
             if (pick(2) == 0) {
-                NoteMapEventMoved(map, moved);
+                NoteCharacterMoved(map, moved);
             } else {
                 UpdateMap(map);
             }

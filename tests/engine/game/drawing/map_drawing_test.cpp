@@ -120,6 +120,88 @@ TEST_F(MapDrawingTest, TheViewMadeAnewAfterTheCacheIsEmptiedFindsTheGraphicsAgai
     EXPECT_EQ(view->sprites.events.size(), 3u);
 }
 
+// A sprite made anew (a map entered, a load) loads its shadow again: the hero's and the
+// followers' too, though their shadow numbers stayed what the old sprites had loaded.
+TEST_F(MapDrawingTest, TheViewMadeAnewLoadsTheHerosAndFollowersShadowsAgain)
+{
+    SetShadowFile(1, "CharaChip\\shadow.png");
+    FakeGroup("CharaChip\\shadow.png", 24, 144, 128, 6, 4, "shadow");
+    Hero& hero = GetHero();
+    hero.pageOptions = {1};
+    MapCharacter follower;
+    follower.chipName = hero.chipName;
+    follower.pageOptions = {1};
+    follower.preciseX = hero.preciseX;
+    follower.preciseY = hero.preciseY;
+    hero.followers = {follower};
+    const auto shadowsDrawn = [&](std::unique_ptr<MapDrawing>& view) {
+        RebuildSprites(view, DrawLinks());
+        const std::size_t first = recorder.lines.size();
+        DrawMap(*view);
+        const std::vector<std::string> lines = LinesFrom(first);
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.rfind("stretched ", 0) == 0; });
+    };
+    std::unique_ptr<MapDrawing> view;
+    EXPECT_EQ(shadowsDrawn(view), 2);
+    EXPECT_EQ(hero.shownShadow, 1);
+
+    ForgetGraphicCache(cache);
+    recorder.graphicNames.clear();
+    FakeGroup("CharaChip\\shadow.png", 24, 144, 128, 6, 4, "shadow2");
+    FakeGroup("CharaChip\\walker.png", 24, 144, 128, 6, 4, "walker2");
+    FakeGroup("chips", 64, 128, 128, 8, 8, "chips2");
+    EXPECT_EQ(shadowsDrawn(view), 2);
+    EXPECT_EQ(hero.followers[0].shownShadow, 1);
+}
+
+// The view made anew after the cache was emptied loads the sky and the fog again where they
+// were: their phases go on and the speeds a script gave them stay. Only a new id starts over,
+// at phase 0 with the database's speeds.
+TEST_F(MapDrawingTest, TheViewMadeAnewKeepsTheSkysAndFogsPhasesAndSpeeds)
+{
+    MainInterpreter& main = GetMainInterpreter();
+    main.mapLayerA[0] = 0;
+    main.mapLayerB[0] = 1;
+    std::unique_ptr<MapDrawing> view;
+    RebuildSprites(view, DrawLinks());
+    DrawMap(*view);
+    EXPECT_EQ(main.mapLayerA[1], 1) << "the database's speeds come with the id";
+    EXPECT_EQ(main.mapLayerB[1], 2);
+    main.mapLayerA[1] = 40;  // a script's speeds
+    main.mapLayerB[1] = 24;
+    for (int frame = 0; frame < 3; ++frame) DrawMap(*view);
+    const std::int32_t skyPhase = view->background.phaseX;
+    const std::int32_t fogPhase = view->fog.phaseX;
+    EXPECT_EQ(skyPhase, 1 + 3 * 40);
+    EXPECT_EQ(fogPhase, 2 + 3 * 24);
+
+    ForgetGraphicCache(cache);
+    recorder.graphicNames.clear();
+    FakeGroup("CharaChip\\walker.png", 24, 144, 128, 6, 4, "walker2");
+    FakeGroup("Picture\\fog.png", 0, 64, 32, 1, 1, "fog2");
+    FakeGroup("chips", 64, 128, 128, 8, 8, "chips2");
+    FakeGroup("Picture\\sky.png", 0, 64, 32, 1, 1, "sky2");
+    RebuildSprites(view, DrawLinks());
+    const std::size_t first = recorder.lines.size();
+    DrawMap(*view);
+    const std::vector<std::string> outline = Outline(LinesFrom(first));
+    for (const char* name : {"part sky2", "part fog2"}) {
+        EXPECT_NE(std::find(outline.begin(), outline.end(), name), outline.end()) << name;
+    }
+    EXPECT_EQ(main.mapLayerA[1], 40);
+    EXPECT_EQ(main.mapLayerB[1], 24);
+    EXPECT_EQ(view->background.phaseX, skyPhase + 40);
+    EXPECT_EQ(view->fog.phaseX, fogPhase + 24);
+
+    // Another sky starts over.
+    SetBackdrop(2, "Picture\\sky.png", 5, 0);
+    main.mapLayerA[0] = 2;
+    DrawMap(*view);
+    EXPECT_EQ(main.mapLayerA[1], 5);
+    EXPECT_EQ(view->background.phaseX, 5);
+}
+
 TEST_F(MapDrawingTest, ASteadyFrameAllocatesNothing)
 {
     for (int x = 0; x < 40; ++x)

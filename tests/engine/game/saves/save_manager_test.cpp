@@ -6,13 +6,17 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "engine/data/data_file.h"
 #include "engine/data/random_next.h"
+#include "engine/game/drawing/background_and_fog.h"
+#include "engine/game/drawing/map_drawing.h"
 #include "engine/map/character_placement.h"
 #include "engine/map/hero.h"
 #include "engine/map/hero_control.h"
 #include "tests/engine/game/saves/save_fixture.h"
+#include "tests/engine/support/draw_call_recorder.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/save_file_writer.h"
 
@@ -297,6 +301,56 @@ TEST_F(SaveManagerTest, AppliedLoadGivesBackThePlayersHeroWhichFallsToTheGroundI
     EXPECT_LE(std::abs(hero.preciseY - made.preciseY), 64)
         << "the loaded hero rests at y " << hero.preciseY << ", saved on the ground at " << made.preciseY;
     EXPECT_LE(std::abs(hero.velocityY), 1);
+}
+
+// The sky "Picture\\Sky.bmp" (the demo's background 0) in the cache as a made-up 64 x 32 image,
+// so that the view draws it without the library.
+void CacheSky(GraphicCache& cache)
+{
+    cache.index["Picture\\Sky.bmp"] = static_cast<std::int32_t>(cache.handles.size());
+    cache.handles.push_back({0x08001000});
+    cache.columns.push_back(1);
+    cache.rows.push_back(1);
+    cache.widths.push_back(64);
+    cache.heights.push_back(32);
+}
+
+// A load on the map being played leaves the sky where it was, at the speed a script gave it and
+// the save kept: the frame after the load empties the cache and makes the map view anew.
+TEST_F(SaveManagerTest, AppliedLoadLeavesTheSkyGoingOnAtTheSpeedAScriptGaveIt)
+{
+    GameCycle& cycle = CurrentGameCycle();
+    DrawCallRecorder recorder;
+    const MapDrawLinks links{cycle.currentMap,   cycle.hero,        cycle.mainInterpreter, cycle.loaded.systemDatabase,
+                             cycle.graphicCache, recorder.Calls(), cycle.gameSystem,      {},
+                             1};
+    constexpr std::int32_t kSkyId = 9000066;  // system variables 66 and 67
+    constexpr std::int32_t kSkySpeedX = 9000067;
+    VariableStore& variables = cycle.variables;
+    CacheSky(cycle.graphicCache);
+    variables.SetVariable(kSkyId, 0);
+    std::unique_ptr<MapDrawing> view;
+    RebuildSprites(view, links);
+    DrawBackground(view->background, links);
+    ASSERT_GE(view->background.group, 0);
+    const std::int32_t databaseSpeed = variables.GetVariable(kSkySpeedX);
+    ASSERT_NE(databaseSpeed, 40);
+    variables.SetVariable(kSkySpeedX, 40);  // a script's
+    for (int frame = 0; frame < 3; ++frame) DrawBackground(view->background, links);
+    ASSERT_TRUE(Saves().SaveGameToSlot(2, true, kNumberedSaveBase));
+    variables.SetVariable(kSkySpeedX, 3);
+    const std::int32_t phase = view->background.phaseX;
+    ASSERT_EQ(phase, databaseSpeed + 3 * 40);
+
+    ASSERT_TRUE(Saves().LoadGameFromSlot(2, true, false, kNumberedSaveBase));
+    ASSERT_EQ(variables.GetVariable(kSkySpeedX), 40) << "the save kept the script's speed";
+    FreeGraphicCache(cycle.graphicCache);
+    CacheSky(cycle.graphicCache);
+    RebuildSprites(view, links);
+    DrawBackground(view->background, links);
+    EXPECT_EQ(variables.GetVariable(kSkySpeedX), 40);
+    EXPECT_EQ(view->background.phaseX, phase + 40);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // What a failed load must leave: the live game as it was.
