@@ -4,7 +4,7 @@
 # hooks) and runs under ctest: the unit tests, the end-to-end tests of the built program and each
 # fuzz target for a short fixed time. Then the threaded tests under ThreadSanitizer.
 #
-# Budget: the whole run, set-up included, within 10 minutes on 8 cores and 30 minutes on 2.
+# Budget: the whole run, set-up included, within 10 minutes on 8 cores and 25 minutes on 2.
 # TEST_SEED=N replays a run's test order (it is printed first); FUZZ_SECONDS sets each fuzz
 # target's time (10 s).
 set -eEuo pipefail
