@@ -1,7 +1,9 @@
 #include "platform/net/sockets.h"
 
 #include <gtest/gtest.h>
+#include <netdb.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,17 +27,32 @@ TEST(SocketLookUp, DottedAddressesAreTakenAsTheyAre)
 {
     struct Case {
         const char* host;
-        const char* bytes;
+        std::array<std::uint8_t, 4> bytes;
     } cases[] = {
-        {"127.0.0.1", "\x7F\x00\x00\x01"},
-        {"203.0.113.9", "\xCB\x00\x71\x09"},  // no reverse look-up is needed for it
-        {"localhost", "\x7F"},
+        {"127.0.0.1", {0x7F, 0x00, 0x00, 0x01}},
+        {"203.0.113.9", {0xCB, 0x00, 0x71, 0x09}},  // no reverse look-up is needed for it
     };
     for (const Case& c : cases) {
-        std::uint8_t address[4] = {};
-        ASSERT_EQ(platform::LookUpIpv4Host(c.host, address), 0) << c.host;
-        EXPECT_EQ(std::memcmp(address, c.bytes, std::strlen(c.bytes) == 0 ? 1 : std::strlen(c.bytes)), 0) << c.host;
+        std::array<std::uint8_t, 4> address{};
+        ASSERT_EQ(platform::LookUpIpv4Host(c.host, address.data()), 0) << c.host;
+        EXPECT_EQ(address, c.bytes) << c.host;
     }
+}
+
+// A name goes through the system's resolver. A bare system (a fresh container or chroot) may
+// have no hosts file and no resolver that knows "localhost"; the case then says so and skips.
+TEST(SocketLookUp, LocalhostResolvesToTheLoopbackNetwork)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo("localhost", nullptr, &hints, &found) != 0) {
+        GTEST_SKIP() << "this system's resolver does not know localhost";
+    }
+    freeaddrinfo(found);
+    std::uint8_t address[4] = {};
+    ASSERT_EQ(platform::LookUpIpv4Host("localhost", address), 0);
+    EXPECT_EQ(address[0], 0x7F);
 }
 
 // Waits on one socket with a generous bound.
