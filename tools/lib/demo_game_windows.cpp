@@ -123,7 +123,7 @@ std::vector<EventCommand> DemoWindowPlaceCommands()
 std::string DemoGreetingText()
 {
     return SJIS_TEXT("ようこそ、\\c[2]ケルヴァリン\\c[0]の\\r[世界,せかい]へ！この窓は文字を一つずつ表示します。") +
-           std::string("\n") + SJIS_TEXT("上の選択肢から一つ選んでください（名前は Enter で決定）。");
+           std::string("\n") + SJIS_TEXT("上の選択肢から一つ選んでください。");
 }
 
 std::vector<EventCommand> DemoGreetingCommands()

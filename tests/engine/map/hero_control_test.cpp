@@ -529,7 +529,7 @@ TEST_F(HeroControl, CellStepsFollowTheDirectionUnlessSomethingHoldsThem)
 // A cell step starts only from the cell's origin, and the free motion works the cell out of the
 // position again in the same frame: a key turns the hero and records the step, and moves nothing.
 // A hero resting on the ground sits below its cell's top, so a key does nothing to it at all.
-TEST_F(HeroControl, AKeyStepsOnlyAHeroOnItsCellsOriginAndTheFreeMotionKeepsItsPlace)
+TEST_F(HeroControl, ACellStepStartsOnlyOnTheCellsOriginAndTheFreeMotionKeepsItsPlace)
 {
     struct Case {
         std::int32_t dir8;
