@@ -52,10 +52,14 @@ struct PlayRun {
     fs::path game, frames, errors;
 };
 
-// Every tenth pass up to `last` (the named moments the checks read are among them).
+// The first pass that presents a frame: the first one starts the game and shows nothing yet.
+constexpr int kFirstShown = 2;
+
+// The first frame shown and every tenth pass up to `last` (the named moments the checks read are
+// among them).
 std::string DumpList(int last)
 {
-    std::string list;
+    std::string list = std::to_string(kFirstShown);
     for (int frame = 10; frame <= last; frame += 10) {
         if (!list.empty()) list += ',';
         list += std::to_string(frame);
@@ -346,8 +350,9 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
 
     // The hero shows on its start cell from the first frames, before any script gave it a sprite
     // of its own, and the view stays where it is while the hero rests: the lamp keeps its place.
-    const Figure start = HeroFigure(Frame(first, 10));
-    EXPECT_EQ(start.pixels, 16 * 30) << "frame 10: no hero on its start cell; " << FramePath(first, 10);
+    const Figure start = HeroFigure(Frame(first, kFirstShown));
+    EXPECT_EQ(start.pixels, 16 * 30) << "frame " << kFirstShown << ": no hero on its start cell; "
+                                     << FramePath(first, kFirstShown);
     const std::set<int> lampAt = ChipColumns(Frame(first, 10), toolkit::kFieldLampOffChip, 300, 480);
     for (int frame = 20; frame <= Moments::kGreetingDone; frame += 10) {
         const DumpedFrame shown = Frame(first, frame);
