@@ -43,26 +43,6 @@ inline bool PressKey(const std::string& display, const std::string& key,
     return pressed;
 }
 
-// A drag as a player's hand makes it, in one xdotool run: the pointer to (fromX, fromY) in
-// `window` and a pause (so that a frame reads it there before the button goes down and the move
-// to it adds nothing to the drag), the left button down, `moves` even moves to (fromX + dx,
-// fromY + dy) with `between` after each, a pause with the pointer still (a frame reads its last
-// place while the button is held), the button up. False when xdotool failed.
-inline bool DragPointer(const std::string& display, unsigned long window, int fromX, int fromY, int dx, int dy,
-                        int moves, std::chrono::milliseconds between = std::chrono::milliseconds(40))
-{
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(between.count()) / 1000.0);
-    const std::string at = "mousemove --window " + std::to_string(window) + " ";
-    std::string arguments = at + std::to_string(fromX) + " " + std::to_string(fromY) + " sleep 0.25 mousedown 1";
-    for (int i = 1; i <= moves; ++i) {
-        arguments += std::string(" sleep ") + seconds + " " + at + std::to_string(fromX + dx * i / moves) + " " +
-                     std::to_string(fromY + dy * i / moves);
-    }
-    arguments += " sleep 0.25 mouseup 1";
-    return Xdotool(display, arguments) == 0;
-}
-
 // A picture of the window's client area, 0xRRGGBB row by row.
 struct WindowPicture {
     std::vector<std::uint32_t> pixels;

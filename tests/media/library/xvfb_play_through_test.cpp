@@ -242,7 +242,7 @@ public:
             if (!resting.has_value() || met) {
                 return resting;
             }
-            if (!DragPointer(run_->DisplayName(), window_, kDragStartX, kDragStartY, t.dx, t.dy, kDragMoves)) {
+            if (!Drag(t)) {
                 return std::nullopt;
             }
             const std::optional<LiveMapReport> released = Newest();
@@ -261,6 +261,41 @@ public:
             }
         }
         return std::nullopt;
+    }
+
+    // A drag by `t` as a player's hand makes it: the pointer put at the drag's start, the left
+    // button down, even moves with short pauses, the button up. The frames read the pointer, and
+    // a loaded machine runs fewer of them in a given time than the headless run does; so the
+    // button goes down only once the frames have read the pointer at the start (else the move
+    // there would count in the pull), and comes up only once they have read its last place with
+    // the button held for the launch's full charge. The throw is then the headless run's.
+    bool Drag(const DemoThrow& t) const
+    {
+        const std::string at = "mousemove --window " + std::to_string(window_) + " ";
+        if (Xdotool(run_->DisplayName(), at + std::to_string(kDragStartX) + " " + std::to_string(kDragStartY)) != 0 ||
+            !PassesGo(kReportEvery + 1)) {
+            return false;
+        }
+        std::string moves = "mousedown 1";
+        for (int i = 1; i <= kDragMoves; ++i) {
+            moves += " sleep 0.04 " + at + std::to_string(kDragStartX + t.dx * i / kDragMoves) + " " +
+                     std::to_string(kDragStartY + t.dy * i / kDragMoves);
+        }
+        if (Xdotool(run_->DisplayName(), moves) != 0) {
+            return false;
+        }
+        const bool read = PassesGo(kReportEvery + 1);
+        return Xdotool(run_->DisplayName(), "mouseup 1") == 0 && read;
+    }
+
+    // Waits for a report `passes` or more passes after the newest one (the program may be up to
+    // kReportEvery - 1 passes past that one already, so kReportEvery + 1 passes make it run a few
+    // more since the call). False when it ended or the limit passed.
+    bool PassesGo(std::int64_t passes) const
+    {
+        const std::optional<LiveMapReport> now = Newest();
+        const std::int64_t from = now.has_value() ? now->pass : 0;
+        return WaitForReport([&](const LiveMapReport& r) { return r.pass >= from + passes; }).has_value();
     }
 
     // Where the play stopped, for a failure: the newest report's map, cell and pass, and the
