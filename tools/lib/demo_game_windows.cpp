@@ -143,6 +143,8 @@ std::vector<EventCommand> DemoGreetingCommands()
         Command({122, kDemoGreetingBuiltVariable, kLiteral | kAppend, 0}, {SJIS_TEXT("こんにちは\\v[1]回目")}, 1),
         Command({101}, {built}, 1),
         Command({kCase, 3}),
+        // Said before the line opens: the line itself shows only a cursor.
+        Command({101}, {SJIS_TEXT("名前を入力して、Enter で決定してください。")}, 1),
         Command({122, kDemoGreetingTypedVariable, kKeyboard, kNameLength}, {}, 1),
         Command({101}, {"\\c[" + std::to_string(kDemoTypedColour) + "]" + typedIn}, 1),
         Command({173, -1, 0}),

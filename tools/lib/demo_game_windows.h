@@ -3,7 +3,8 @@
 // 12, and the script of the greeting, a touch event on the start cell that runs after the
 // greeter: font size 20, a Japanese message with a colour code and a ruby group, a two-line
 // choice answered by a message of a built string (first line) or of a typed-in name shown in
-// its colour (second line), then it erases itself.
+// its colour (second line: a message first asks for the name and says that Enter takes it),
+// then it erases itself.
 #pragma once
 
 #include <cstdint>
