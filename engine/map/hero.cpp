@@ -111,7 +111,6 @@ bool LoadHero(Hero& hero, SaveBuffer& buffer, const CurrentMap& map)
         return fail();
     }
     place(hero);
-    hero.keyWalkLeft = 0;
     std::int32_t count = 0;
     if (!reader.Count(count, kSmallestCharacterSegment)) {
         return fail();
@@ -132,7 +131,6 @@ bool LoadHero(Hero& hero, SaveBuffer& buffer, const CurrentMap& map)
 void PlaceHero(CurrentMap& map, Hero& hero, std::int32_t x, std::int32_t y)
 {
     PlaceCharacterAtCell(map, hero, x, y);
-    hero.keyWalkLeft = 0;
     hero.preciseY = Saturate32(static_cast<std::int64_t>(hero.preciseY) + kPlacedDrop);
     hero.velocityX = 0;
     hero.velocityY = 0;

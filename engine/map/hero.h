@@ -21,9 +21,6 @@ public:
     std::int32_t pausedDirection = 0;
     std::vector<MapCharacter> followers = std::vector<MapCharacter>(kFollowerCount);
     std::int32_t pairA = 0, pairB = 0;  // the pull vector (x, y); scripts write it through 75, 76
-    // What a key step still has to walk sideways, in precise units (negative: left). Not saved:
-    // a placement or a load ends the step.
-    std::int32_t keyWalkLeft = 0;
 };
 
 // A new game's hero: a fresh character under the project's settings, the player, sliding along

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 
 #include "engine/data/data_file_codec.h"
 #include "engine/data/interpreter/event_interpreter.h"
@@ -288,43 +287,6 @@ void FollowWithCamera(Frame& f, std::int64_t beforeX, std::int64_t beforeY)
     }
 }
 
-// The free motion owns the hero's position and works the cell out of it every frame, and a hero
-// resting on the ground never sits on its cell's origin: a plain cell step would never start
-// there, and the free motion would undo it in the same frame. So a key step starts while the
-// hero rests (on the ground without sideways speed, or on its cell's origin) and no step is
-// under way, and it walks the position one cell sideways at the hero's walking speed; the pixel
-// collision still stops it at a wall.
-bool RestsForKeyStep(const Hero& hero, const MapWords& words)
-{
-    return hero.keyWalkLeft == 0 && (hero.moving == 0 || (words.landed != 0 && hero.velocityX == 0));
-}
-
-void KeyStep(CurrentMap& map, Hero& hero, std::int32_t d, bool dragging)
-{
-    const std::int32_t cellX = hero.cellX;
-    const std::int32_t cellY = hero.cellY;
-    HeroStep(map, hero, d, hero.directionFixed == 0, dragging);
-    const std::int64_t cells = static_cast<std::int64_t>(hero.cellX) - cellX;
-    hero.keyWalkLeft = Saturate32(cells * CellUnits(map));
-    hero.cellX = cellX;
-    hero.cellY = cellY;
-}
-
-// One frame of a key step's walk; the precise x it leaves, or nothing when no step walks.
-std::optional<std::int32_t> WalkKeyStep(Frame& f)
-{
-    Hero& hero = f.hero;
-    if (hero.keyWalkLeft == 0 || (f.eventRuns && f.main.allowMovement == 0)) {
-        return std::nullopt;
-    }
-    const std::int64_t pace = std::max<std::int64_t>(WalkStepUnits(f.map, hero), 1);
-    const std::int64_t left = hero.keyWalkLeft;
-    const std::int64_t move = std::clamp(left, -pace, pace);
-    hero.preciseX = Saturate32(static_cast<std::int64_t>(hero.preciseX) + move);
-    hero.keyWalkLeft = static_cast<std::int32_t>(left - move);
-    return hero.preciseX;
-}
-
 void RecordAfterimage(Frame& f)
 {
     Hero& hero = f.hero;
@@ -406,19 +368,16 @@ void UpdateHeroControl(CurrentMap& map, Hero& hero, const HeroControlInput& inpu
         hero.pageOptions[0] = static_cast<std::uint8_t>(main.shadowValue & 0xFF);
     }
 
-    if (RestsForKeyStep(hero, words) && !f.eventRuns && hero.routeForced == 0 && words.windowActive == 0 &&
+    // A step starts only from the cell's origin; the free motion below then works the cell out of
+    // the position again, so the step turns the hero and feeds the trail.
+    if (!UpdateMovingFlag(map, hero) && !f.eventRuns && hero.routeForced == 0 && words.windowActive == 0 &&
         words.transitionHolds == 0 && IsStepDirection(input.dir8)) {
-        KeyStep(map, hero, input.dir8, input.mouseLeft);
+        HeroStep(map, hero, input.dir8, hero.directionFixed == 0, input.mouseLeft);
     }
 
     const std::int64_t beforeX = hero.preciseX;
     std::int64_t beforeY = hero.preciseY;
-    const std::optional<std::int32_t> walkedTo = WalkKeyStep(f);
     UpdateCharacter(map, hero);
-    // A wall, a launch or a bounce that moved the hero otherwise ends the step.
-    if (walkedTo.has_value() && hero.preciseX != *walkedTo) {
-        hero.keyWalkLeft = 0;
-    }
     if (words.landed != 0) {
         beforeY += 2;
     }

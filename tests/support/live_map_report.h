@@ -18,9 +18,9 @@ struct LiveMapReport {
     std::int64_t pass = 0;  // the passes run when it was made
     MapReport map;
     std::int64_t velocityX = 0, velocityY = 0;  // the hero's
-    // Not walking: the hero standing on the ground keeps a small downward velocity from the
-    // gravity it stands against, so only the sideways one tells.
-    bool HeroStill() const { return velocityX == 0; }
+    // At rest: the hero standing on the ground keeps no sideways speed and only the unit of
+    // gravity it stands against downwards.
+    bool Resting() const { return velocityX == 0 && velocityY >= 0 && velocityY <= 1; }
 };
 
 // The newest whole report in `errors` (one whose last line, variables 7 to 10, was written).

@@ -35,7 +35,7 @@ std::vector<EventCommand> Transfer(int map, int x, int y, std::vector<EventComma
 
 MapEventRecord DemoFieldDoor()
 {
-    EventPage page = Page(kFieldDoorChip, "", kBumpOrStand);
+    EventPage page = Page(kFieldDoorChip, "", kBump);
     SetCommands(page, Transfer(kDemoHallMap, kDemoHallArrivalX, kDemoHallArrivalY, {}));
     return Event(kDemoFieldDoorEvent, "door to the hall", kDemoFieldDoorX, kDemoFieldDoorY, {page});
 }
@@ -47,7 +47,7 @@ MapEventRecord DemoHallDoor()
         tidy.push_back(Command({150, kErasePicture, n, 0, 0}, {""}));
     }
     tidy.push_back(Command({151, kNeutralTone, 0}));
-    EventPage page = Page(kFieldDoorChip, "", kBumpOrStand);
+    EventPage page = Page(kFieldDoorChip, "", kBump);
     SetCommands(page, Transfer(kDemoStartMap, kDemoFieldArrivalX, kDemoFieldArrivalY, std::move(tidy)));
     return Event(kDemoHallDoorEvent, "door to the field", kDemoHallDoorX, kDemoHallDoorY, {page});
 }

@@ -82,13 +82,14 @@ MapEventRecord Show(bool withPictures)
     return Event(kDemoHallShowEvent, "show", 1, 1, {page});
 }
 
-// Where the crowd stands: seven on each upper platform (row 11), six on the lower one (row 18).
+// Where the crowd stands: seven on each upper platform (row 9), six on the lower one (row 17), all
+// above the heights the throws to the sign and over the wall take.
 std::vector<std::pair<int, int>> CrowdCells()
 {
     std::vector<std::pair<int, int>> cells;
-    for (int x = 4; x <= 16; x += 2) cells.emplace_back(x, 11);
-    for (int x = 24; x <= 36; x += 2) cells.emplace_back(x, 11);
-    for (int x = 10; x <= 30; x += 4) cells.emplace_back(x, 18);
+    for (int x = 4; x <= 16; x += 2) cells.emplace_back(x, 9);
+    for (int x = 21; x <= 33; x += 2) cells.emplace_back(x, 9);
+    for (int x = 4; x <= 14; x += 2) cells.emplace_back(x, 17);
     return cells;
 }
 
@@ -121,13 +122,20 @@ MapData DemoHallMap(bool withPictures)
     map.header.height = kHallHeight;
     ResizeMapTiles(map, true, 0, 0);
     FillTiles(map, 0, 0, kDemoHallWalkRow + 1, kHallWidth - 1, kHallHeight - 1, kFieldWallChip);
-    FillTiles(map, 0, 0, 0, 0, kHallHeight - 1, kFieldWallChip);
-    FillTiles(map, 0, kHallWidth - 1, 0, kHallWidth - 1, kHallHeight - 1, kFieldWallChip);
-    FillTiles(map, 0, 3, 12, 16, 12, kFieldPlatformChip);
-    FillTiles(map, 0, 23, 12, 36, 12, kFieldPlatformChip);
-    FillTiles(map, 0, 8, 19, 31, 19, kFieldPlatformChip);
-    FillTiles(map, 1, 20, 7, 20, 11, kFieldTrunkChip);
-    FillTiles(map, 2, 18, 4, 22, 6, kFieldTreeTopChip);
+    FillTiles(map, 0, 0, 0, kDemoHallDoorX - 1, kHallHeight - 1, kFieldWallChip);
+    FillTiles(map, 0, kDemoSavePointX + 1, 0, kHallWidth - 1, kHallHeight - 1, kFieldWallChip);
+    FillTiles(map, 0, kDemoHallWallX, kDemoHallWalkRow + 1 - kDemoHallWallHeight, kDemoHallWallX + 1, kDemoHallWalkRow,
+              kFieldWallChip);
+    FillTiles(map, 0, 3, 10, 16, 10, kFieldPlatformChip);
+    FillTiles(map, 0, 20, 10, 33, 10, kFieldPlatformChip);
+    FillTiles(map, 0, 3, 18, 15, 18, kFieldPlatformChip);
+    // The door's foot, and the posts the sign and the save point stand on.
+    FillTiles(map, 1, kDemoHallDoorX, kDemoHallWalkRow, kDemoHallDoorX, kDemoHallWalkRow, kFieldDoorChip);
+    FillTiles(map, 1, kDemoSignX, kDemoHallWalkRow, kDemoSignX, kDemoHallWalkRow, kFieldTrunkChip);
+    FillTiles(map, 1, kDemoSavePointX, kDemoHallWalkRow, kDemoSavePointX, kDemoHallWalkRow, kFieldTrunkChip);
+    // A tree on the wall.
+    FillTiles(map, 1, kDemoHallWallX + 1, 16, kDemoHallWallX + 1, kDemoHallWalkRow - kDemoHallWallHeight, kFieldTrunkChip);
+    FillTiles(map, 2, kDemoHallWallX - 1, 13, kDemoHallWallX + 3, 15, kFieldTreeTopChip);
     map.events = {DemoHallDoor(), DemoSign(), DemoSavePoint(), Show(withPictures)};
     const std::vector<std::pair<int, int>> cells = CrowdCells();
     for (int i = 0; i < kDemoHallCrowdCount && i < static_cast<int>(cells.size()); ++i) {

@@ -55,12 +55,12 @@ std::uint32_t Shadow(int x, int y)
 {
     const int cx = x % kDemoSheetCellWidth;
     const int cy = y % kDemoSheetCellHeight;
-    return cx >= 4 && cx < kDemoSheetCellWidth - 4 && cy >= 24 ? Rgb(30, 30, 40) : kKey;
+    return cx >= 4 && cx < kDemoSheetCellWidth - 4 && cy >= 24 ? kDemoShadowRgb : kKey;
 }
 
 // The sky and the fog wrap round the screen: each is drawn as one image the screen's size, cut
 // in four at its scroll phase, so a smaller image would leave part of the screen bare.
-std::uint32_t Sky(int x, int y) { return Rgb(90 + y / 4, 140 + y / 5, 230 - x / 16); }
+std::uint32_t Sky(int x, int y) { return DemoSkyColour(x, y); }
 std::uint32_t StillSky(int, int) { return kDemoStillSkyRgb; }
 std::uint32_t Fog(int x, int y) { return Rgb(200 + (x * 3 + y) % 40, 200 + (x + y * 5) % 40, 220); }
 
@@ -89,6 +89,16 @@ std::uint32_t DemoChipColour(int chip, int x, int y)
     // A flat colour per chip with a darker frame, so that a shifted chip shows.
     const int edge = x == 0 || y == 0 || x == kDemoTile - 1 || y == kDemoTile - 1 ? 40 : 0;
     return Rgb(40 + chip * 25 - edge, 200 - chip * 20 - edge / 2, 60 + (chip % 3) * 60);
+}
+
+// The sky wraps both ways (its phase moves sideways by its speed and up and down with the map's
+// shake), so each edge meets the opposite one: the colours run to the middle row and column and
+// back.
+std::uint32_t DemoSkyColour(int x, int y)
+{
+    const int across = x < 320 ? x : 640 - x;  // 0 at both side edges
+    const int down = y < 240 ? y : 480 - y;    // 0 at the top and bottom edges
+    return Rgb(90 + down / 2, 140 + down * 2 / 5, 230 - across / 16);
 }
 
 std::uint32_t DemoPondColour(int x, int y)
@@ -145,7 +155,7 @@ CommandList DemoBackdropCommands(bool withFog)
         command.args = {121, 9000000 + n, value, 0, 0x04 | 0x08 | (6 << 12)};
         return command;
     };
-    CommandList commands = {set(66, 0)};
+    CommandList commands = {set(66, 0), set(36, kDemoShadowNumber)};
     if (withFog) {
         commands.push_back(set(61, 1));
         commands.push_back(set(65, 48));

@@ -38,6 +38,8 @@ std::uint32_t DemoChipColour(int chip, int x, int y);
 // The colour of quarter pixel (x, y) of the pond's autotile sheet (48 x 160: three frames of
 // two 8-pixel columns, twenty 8-pixel rows), 0x00RRGGBB.
 std::uint32_t DemoPondColour(int x, int y);
+// The colour of pixel (x, y) of the sky (640 x 480, unless DemoGameOptions::stillSky), 0x00RRGGBB.
+std::uint32_t DemoSkyColour(int x, int y);
 // The figure colour of cell `cell` (0-based, row by row) of the walker's sheet, 0x00RRGGBB.
 std::uint32_t DemoWalkerColour(int cell);
 
@@ -49,8 +51,14 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPictures(bool
 // with `stillSky` the sky's scroll speeds are 0.
 void AddDemoBackdrops(GameDatabase& db, bool stillSky = false);
 
-// What the frame-counter common event sets each frame: the sky (system variable 66 = 0) and,
-// unless left out, the fog (61 = 1) at a light parameter (65 = 48).
+// The hero's shadow: data kDemoShadowNumber of system type 9, a dark band of this colour at the
+// foot of each cell of its sheet.
+inline constexpr int kDemoShadowNumber = 1;
+inline constexpr std::uint32_t kDemoShadowRgb = 0x1E1E28;
+
+// What the frame-counter common event sets each frame: the sky (system variable 66 = 0), the
+// hero's shadow (36 = kDemoShadowNumber) and, unless left out, the fog (61 = 1) at a light
+// parameter (65 = 48).
 CommandList DemoBackdropCommands(bool withFog);
 
 }  // namespace toolkit

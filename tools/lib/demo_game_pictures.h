@@ -38,7 +38,7 @@ inline constexpr DemoPicturePlace kDemoMovingPicture{3, 200, 40};   // to x 440 
 inline constexpr int kDemoMovingPictureFarX = 440;
 inline constexpr DemoPicturePlace kDemoTurningPicture{4, 560, 64};  // a full turn over 119 updates
 inline constexpr DemoPicturePlace kDemoFadingPicture{5, 40, 120};   // out over 60 updates, in over 60
-inline constexpr DemoPicturePlace kDemoTextPicture{100000, 200, 140};
+inline constexpr DemoPicturePlace kDemoTextPicture{100000, 480, 12};
 
 // Appends the picture commands to common event 0 (before its closing empty command) and the two
 // image files, as (path under "Kelvarin", bytes), to `files`.

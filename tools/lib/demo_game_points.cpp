@@ -62,7 +62,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPointPictures
 
 std::string DemoSignQuestion()
 {
-    return SJIS_TEXT("看板「ようこそ、広間へ。旅の方、お名前は？」");
+    return SJIS_TEXT("看板「ようこそ、広間へ。旅の方、お名前は？」") + std::string("\n") +
+           SJIS_TEXT("（名前を入力して、Enter で決定してください）");
 }
 
 std::string DemoSignGreeting()
@@ -78,16 +79,22 @@ std::string DemoSavedMessage()
 
 MapEventRecord DemoSign()
 {
-    EventPage page = Page(kFieldSignChip, "", kBumpOrStand);
+    EventPage page = Page(kFieldSignChip, "", kBump);
     SetCommands(page, {Message(DemoSignQuestion()),
                        Command({122, kDemoSignNameVariable, kKeyboardInput, kDemoSignNameLength}),
-                       Message(DemoSignGreeting())});
-    return Event(kDemoSignEvent, "sign", kDemoSignX, kDemoSignY, {page});
+                       Message(DemoSignGreeting()), SetNormal(kDemoSignReadVariable, 1)});
+    // Once read, the sign stands silent: its second page, chosen while the mark is 1, starts nothing.
+    EventPage read = Page(kFieldSignChip, "", kNoTrigger);
+    read.conditions.ops[0] = 0x01 | (2 << 4);
+    read.conditions.left[0] = Normal(kDemoSignReadVariable);
+    read.conditions.right[0] = 1;
+    SetCommands(read, {});
+    return Event(kDemoSignEvent, "sign", kDemoSignX, kDemoSignY, {page, read});
 }
 
 MapEventRecord DemoSavePoint()
 {
-    EventPage page = Page(kFieldSavePointChip, "", kBumpOrStand);
+    EventPage page = Page(kFieldSavePointChip, "", kBump);
     // The count first, so that the save carries it. A run that loads the save starts with the
     // loaded mark 1 and the hero beside the save point: that touch only clears the mark. Branches
     // are jumps to labels named by the mark's value.

@@ -1,7 +1,8 @@
-// The hall's sign and save point, both touch events set into the floor under the hero's row:
-// each starts as the hero walks over it. The sign asks for the player's name on the key-input line and greets it in
-// the next message; the save point saves slot 1, flashes the screen white, rings the bell and
-// says so.
+// The hall's sign and save point, both touch events a cell above the hero's row, each on a post
+// at the foot of a wall: each starts as a throw brings the hero past it or down beside it. The
+// sign asks for the player's name on the key-input line (its question says that Enter takes the
+// name) and greets it in the next message, and then stands silent; the save point saves slot 1,
+// flashes the screen white, rings the bell and says so.
 #pragma once
 
 #include <cstdint>

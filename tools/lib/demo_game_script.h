@@ -12,7 +12,9 @@
 
 namespace toolkit::demo_script {
 
-// The event triggers of a page.
+// The event triggers of a page. kBump starts once each time the hero comes near; kBumpOrStand
+// also starts whenever the hero's cell is the event's own, so a hero flying through that cell
+// would start it again and again.
 inline constexpr std::uint8_t kNoTrigger = 0;
 inline constexpr std::uint8_t kParallel = 2;
 inline constexpr std::uint8_t kBump = 3;

@@ -111,10 +111,19 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoWindowPicture
     };
 }
 
+std::vector<EventCommand> DemoWindowPlaceCommands()
+{
+    const auto set = [](int n, std::int32_t value) {
+        return Command({121, 9000000 + n, value, 0, 0x04 | 0x08 | (6 << 12)});
+    };
+    return {set(1, kDemoMessageX),  set(2, kDemoMessageY),       set(3, kDemoChoiceCentreX), set(4, kDemoChoiceTop),
+            set(5, kDemoMessageCursorX), set(40, kDemoKeyInputX), set(41, kDemoKeyInputY)};
+}
+
 std::string DemoGreetingText()
 {
     return SJIS_TEXT("ようこそ、\\c[2]ケルヴァリン\\c[0]の\\r[世界,せかい]へ！この窓は文字を一つずつ表示します。") +
-           std::string("\n") + SJIS_TEXT("下の選択肢から一つ選んでください。");
+           std::string("\n") + SJIS_TEXT("上の選択肢から一つ選んでください。");
 }
 
 std::vector<EventCommand> DemoGreetingCommands()
@@ -134,6 +143,8 @@ std::vector<EventCommand> DemoGreetingCommands()
         Command({122, kDemoGreetingBuiltVariable, kLiteral | kAppend, 0}, {SJIS_TEXT("こんにちは\\v[1]回目")}, 1),
         Command({101}, {built}, 1),
         Command({kCase, 3}),
+        // Said before the line opens: the line itself shows only a cursor.
+        Command({101}, {SJIS_TEXT("名前を入力して、Enter で決定してください。")}, 1),
         Command({122, kDemoGreetingTypedVariable, kKeyboard, kNameLength}, {}, 1),
         Command({101}, {"\\c[" + std::to_string(kDemoTypedColour) + "]" + typedIn}, 1),
         Command({173, -1, 0}),

@@ -3,7 +3,8 @@
 // 12, and the script of the greeting, a touch event on the start cell that runs after the
 // greeter: font size 20, a Japanese message with a colour code and a ruby group, a two-line
 // choice answered by a message of a built string (first line) or of a typed-in name shown in
-// its colour (second line), then it erases itself.
+// its colour (second line: a message first asks for the name and says that Enter takes it),
+// then it erases itself.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +37,27 @@ inline constexpr std::uint32_t kDemoNameRgb = 0x78C8FF;
 inline constexpr std::uint32_t kDemoFrameBorderRgb = 0xD8E0F0;
 inline constexpr std::uint32_t kDemoBarRgb = 0x4060C0;
 
+// Where the windows stand. Every message and the key-input line stand in a band at the screen's
+// foot, over the ground below the hero's row, with the message's key-wait cursor (always at
+// y 460) under them; a choice stands in the open sky above, clear of the pictures, the hero and
+// the map's events. The message's origin (its ruby shows some 10 pixels above it), the cursor's
+// x, the choice's centre x and top, and the key-input line's origin.
+inline constexpr int kDemoMessageX = 16;
+inline constexpr int kDemoMessageY = 400;
+inline constexpr int kDemoMessageCursorX = 320;
+inline constexpr int kDemoChoiceCentreX = 320;
+inline constexpr int kDemoChoiceTop = 180;
+inline constexpr int kDemoKeyInputX = 40;
+inline constexpr int kDemoKeyInputY = 404;
+
 // Types 10 (the window graphics) and 12 (the text colours) of the system database; the database
 // is given at least 13 types.
 void AddDemoWindowTypes(GameDatabase& system);
 // The window graphics' files: (name under the data folder, bytes).
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoWindowPictures();
+// The commands that put the windows in their places (system variables 1 to 5, 40 and 41); the
+// frame counter runs them every frame, so a load or a new cycle keeps the places.
+std::vector<EventCommand> DemoWindowPlaceCommands();
 // The greeting's commands (without the list's end).
 std::vector<EventCommand> DemoGreetingCommands();
 // The greeting's first message, expanded as the window shows it (the codes in their coded form

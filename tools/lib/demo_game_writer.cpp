@@ -101,16 +101,19 @@ EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> st
 
 // The frame counter's saves: slot 1 is loaded once, before the first count of a run (the guard
 // variable, set first, is 1 in every save), and with DemoGameOptions::timedSave saved every 600
-// frames. Branches are jumps to
-// labels named by a variable's value.
+// frames. Branches are jumps to labels named by a variable's value. A new hero has no sprite:
+// before the load (which brings the saved one back) it is given its sheet, so it shows from the
+// first frame.
 std::vector<EventCommand> LoadOnceCommands()
 {
     const std::int32_t guard = 2000000 + kDemoSaveGuardVariable;
+    const std::int32_t replace = 2;
     return {
         Command({213}, {"load\\v[" + std::to_string(kDemoSaveGuardVariable) + "]"}),
         Command({213}, {"count"}),
         Command({212}, {"load0"}),
         Command({121, guard, 1, 0, 0x0C | (6 << 12)}),
+        Command({270, replace, 1, 0}, {kDemoHeroSheet}),
         Command({220, 1, kDemoSaveSlot}),
         Command({212}, {"count"}),
     };
@@ -138,7 +141,6 @@ std::vector<EventCommand> PartyAndMapEffectCommands()
     const std::int32_t counter = 2000000 + kDemoFrameCounterVariable;
     const std::int32_t phase = 2000000 + kDemoEffectPhaseVariable;
     const std::int32_t replace = 2;
-    const std::int32_t scroll = 0 | (3 << 4);  // by a distance, speed 3, no wait
     return {
         Command({121, phase, counter, 120, 0x08 | (4 << 12)}),
         Command({213}, {"fx\\v[" + std::to_string(kDemoEffectPhaseVariable) + "]"}),
@@ -146,11 +148,9 @@ std::vector<EventCommand> PartyAndMapEffectCommands()
         Command({212}, {"fx60"}),
         Command({270, replace, 1, 0}, {kDemoHeroSheetB}),
         Command({280, 3 | (4 << 4) | (0 << 8), 30}),
-        Command({281, scroll, kDemoScrollCells, 0}),
         Command({213}, {"fxdone"}),
         Command({212}, {"fx0"}),
         Command({270, replace, 1, 0}, {kDemoHeroSheet}),
-        Command({281, scroll, -kDemoScrollCells, 0}),
         Command({212}, {"fxdone"}),
     };
 }
@@ -248,6 +248,9 @@ CommonEventList CommonEvents(const DemoGameOptions& options)
         }
     }
     for (EventCommand& command : DemoBackdropCommands(!options.withoutOverlays)) {
+        counter.push_back(std::move(command));
+    }
+    for (EventCommand& command : DemoWindowPlaceCommands()) {
         counter.push_back(std::move(command));
     }
     list.push_back(DemoCommonEvent(0, "frame counter", kAlways, std::move(counter)));
@@ -357,12 +360,13 @@ MapData FieldMap(const DemoGameOptions& options)
     map.header.height = kFieldHeight;
     ResizeMapTiles(map, true, 0, 0);
     const std::int32_t wall = kFieldWallChip;
-    FillTiles(map, 0, 0, 36, kFieldWidth - 1, kFieldHeight - 1, wall);
-    FillTiles(map, 0, 0, 0, 0, kFieldHeight - 1, wall);
+    FillTiles(map, 0, 0, kDemoStartY + 1, kFieldWidth - 1, kFieldHeight - 1, wall);
+    FillTiles(map, 0, 0, 0, kDemoFieldDoorX - 1, kFieldHeight - 1, wall);
     FillTiles(map, 0, kFieldWidth - 1, 0, kFieldWidth - 1, kFieldHeight - 1, wall);
-    FillTiles(map, 0, 12, 30, 18, 30, kFieldPlatformChip);
-    FillTiles(map, 0, 45, 36, 52, 37, 2 * kEmptyTile);  // the pond: autotile 1
+    FillTiles(map, 0, 22, 30, 28, 30, kFieldPlatformChip);
+    FillTiles(map, 0, 33, 36, 38, 37, 2 * kEmptyTile);  // the pond: autotile 1
     FillTiles(map, 1, 40, 34, 40, 35, kFieldTrunkChip);
+    FillTiles(map, 1, kDemoFieldDoorX, kDemoStartY, kDemoFieldDoorX, kDemoStartY, kFieldDoorChip);  // the door's foot
     FillTiles(map, 2, 39, 31, 41, 33, kFieldTreeTopChip);
     map.events = {Walker(), Greeter(), Lamp()};
     if (!options.withoutGreeting) {

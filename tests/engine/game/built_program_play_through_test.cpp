@@ -1,15 +1,18 @@
 // The demo played through by the built program, headless, as a player plays it: an input script
-// answers the greeting, walks through the field's door into the hall, reads the sign and types a
-// name, saves at the save point and presses F12, whose new cycle loads the save
-// (tests/support/demo_play_through.h). At named moments the presented frames (written by the
-// program's frame dump) show what a player would see: the greeting's text and its choice window,
-// the answer's text, the still picture where it was put, the lamp's two pages, the hero's figure
-// where the map report puts it, the typed name in the sign's greeting, the hall's moving picture
-// where it must be and how faded, the hall's tone, the save's flash and its message. After F12
-// the map report gives the map, the hero's cell and the variables of the pass that saved, the
-// frame count going on from the saved one. The same script run twice gives
-// the same frames byte for byte, and a run ended early gives the same frames as the whole run up
-// to its end. A failed check names the frame and the file it was written to.
+// answers the greeting, throws the hero with mouse drags through the field's door into the hall,
+// past the sign (typing a name), over the hall's wall and on to the save point, and presses F12,
+// whose new cycle loads the save (tests/support/demo_play_through.h). At named moments the
+// presented frames (written by the program's frame dump) show what a player would see: the hero
+// and its shadow from the first frames, the view held still around it, the greeting's text in
+// the band at the screen's foot with its choice above it and the key-wait cursor under it, the
+// answer's text, the still picture where it was put, the lamp's two pages, the hero's figure
+// where the map report puts it, the sign's question alone in its band, the typed name in the
+// sign's greeting, the hall's moving picture where it must be and how faded, the hall's tone,
+// the save's flash and its message. After F12 the map report gives the map, the hero's cell and
+// the variables of the pass that saved, the frame count going on from the saved one. The same
+// script run twice gives the same frames byte for byte, and a run ended early gives the same
+// frames as the whole run up to its end. A failed check names the frame and the file it was
+// written to.
 // Beside it, two scripts of the demo's common events show their messages at once, the first an
 // empty one: the second's message waits behind it and shows after the advance, and both scripts
 // go on after their own advances.
@@ -49,10 +52,14 @@ struct PlayRun {
     fs::path game, frames, errors;
 };
 
-// Every tenth pass up to `last` (the named moments the checks read are among them).
+// The first pass that presents a frame: the first one starts the game and shows nothing yet.
+constexpr int kFirstShown = 2;
+
+// The first frame shown and every tenth pass up to `last` (the named moments the checks read are
+// among them).
 std::string DumpList(int last)
 {
-    std::string list;
+    std::string list = std::to_string(kFirstShown);
     for (int frame = 10; frame <= last; frame += 10) {
         if (!list.empty()) list += ',';
         list += std::to_string(frame);
@@ -160,6 +167,99 @@ int CountChip(const DumpedFrame& frame, int chip, int top, int bottom)
     return count;
 }
 
+// The x of every place the chip shows in the frame's rows [top, bottom).
+std::set<int> ChipColumns(const DumpedFrame& frame, int chip, int top, int bottom)
+{
+    std::set<int> columns;
+    for (int y = top; y + toolkit::kDemoTile <= bottom; ++y) {
+        for (int x = 0; x + toolkit::kDemoTile <= frame.width; ++x) {
+            if (ChipAt(frame, chip, x, y)) {
+                columns.insert(x);
+            }
+        }
+    }
+    return columns;
+}
+
+// The first line of a message: the demo puts every message at the screen's foot.
+constexpr int kLineTop = toolkit::kDemoMessageY, kLineBottom = toolkit::kDemoMessageY + 24;
+// Where the key-wait cursor stands (the message window's own place for it).
+constexpr int kCursorTop = 460;
+// The hero's shadow as the field shows it.
+constexpr std::uint32_t kShadowRgb = toolkit::kDemoShadowRgb;
+
+// Whether `colour` is the key-wait cursor's (its two frames, white and grey).
+bool IsCursorColour(std::uint32_t colour)
+{
+    return colour == 0xFFFFFFu || colour == 0xA0A0A0u;
+}
+
+// The box [left, right) x [top, bottom) of the pixels of exactly `colour`; none when there are none.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+std::optional<Box> BoxOfColour(const DumpedFrame& frame, std::uint32_t colour)
+{
+    std::optional<Box> box;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (frame.Rgb(x, y) != colour) {
+                continue;
+            }
+            if (!box.has_value()) {
+                box = Box{x, y, x + 1, y + 1};
+            }
+            box->left = std::min(box->left, x);
+            box->top = std::min(box->top, y);
+            box->right = std::max(box->right, x + 1);
+            box->bottom = std::max(box->bottom, y + 1);
+        }
+    }
+    return box;
+}
+
+// The hero's figure: the pixels of one of the sheet's cells (the walker's colours under the
+// hero's tint) and their box.
+struct Figure {
+    int pixels = 0;
+    Box box{640, 480, -1, -1};
+};
+Figure HeroFigure(const DumpedFrame& frame)
+{
+    std::set<std::uint32_t> colours;
+    for (int cell = 0; cell < 24; ++cell) {
+        colours.insert(toolkit::DemoWalkerColour(cell) ^ 0x3F0000u);
+    }
+    Figure figure;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (colours.count(frame.Rgb(x, y)) != 0) {
+                ++figure.pixels;
+                figure.box.left = std::min(figure.box.left, x);
+                figure.box.right = std::max(figure.box.right, x);
+                figure.box.top = std::min(figure.box.top, y);
+                figure.box.bottom = std::max(figure.box.bottom, y);
+            }
+        }
+    }
+    return figure;
+}
+
+// `colour` under the hall's tone: each channel lowered by its negative level (a multiplied
+// bright colour) or raised by its positive one (an added box).
+std::uint32_t UnderHallTone(std::uint32_t colour)
+{
+    std::uint32_t toned = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 16 - 8 * channel;
+        const int level = toolkit::kDemoHallTone[channel] * 255 / 100;
+        const int value = static_cast<int>((colour >> shift) & 0xFF);
+        const int out = level < 0 ? value * (255 + level) / 255 : std::min(255, value + level);
+        toned |= static_cast<std::uint32_t>(out) << shift;
+    }
+    return toned;
+}
+
 class BuiltProgramPlayThrough : public testing::Test {
 protected:
     void SetUp() override
@@ -199,8 +299,9 @@ protected:
         EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadWholeText(run.errors);
     }
 
-    // The checks from the sign on (below the test).
-    void ExpectTheHallPlayedThrough(const PlayRun& first, const PlayRun& saving);
+    // The checks from the sign on (below the test); `restingY` is where the hall's floor holds a
+    // hero at rest.
+    void ExpectTheHallPlayedThrough(const PlayRun& first, const PlayRun& saving, std::int64_t restingY);
 
     TempFolder folder_;
 };
@@ -247,22 +348,70 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
         }
     }
 
-    // The greeting: its text (the dark shadow under every character) beside the choice window
-    // with its frame; then the answer's text in its place; then neither.
+    // The hero shows on its start cell from the first frames, before any script gave it a sprite
+    // of its own, and the view stays where it is while the hero rests: the lamp keeps its place.
+    const Figure start = HeroFigure(Frame(first, kFirstShown));
+    EXPECT_EQ(start.pixels, 16 * 30) << "frame " << kFirstShown << ": no hero on its start cell; "
+                                     << FramePath(first, kFirstShown);
+    const std::set<int> lampAt = ChipColumns(Frame(first, 10), toolkit::kFieldLampOffChip, 300, 480);
+    for (int frame = 20; frame <= Moments::kGreetingDone; frame += 10) {
+        const DumpedFrame shown = Frame(first, frame);
+        std::set<int> lamp = ChipColumns(shown, toolkit::kFieldLampOffChip, 300, 480);
+        if (lamp.empty()) {
+            lamp = ChipColumns(shown, toolkit::kFieldLampOnChip, 300, 480);
+        }
+        EXPECT_EQ(lamp, lampAt) << "frame " << frame << ": the view moved while the hero rested; "
+                                << FramePath(first, frame);
+    }
+
+    // The greeting: its text (the dark shadow under every character) in the band at the screen's
+    // foot, the choice window with its frame above it, no other text in the choice's rows; then
+    // the answer's text in its place with the key-wait cursor right under it; then neither.
     const DumpedFrame choice = Frame(first, Moments::kChoice);
     const DumpedFrame answer = Frame(first, Moments::kAnswer);
     const DumpedFrame done = Frame(first, Moments::kGreetingDone);
-    constexpr int kLineTop = 140, kLineBottom = 200, kLineRight = 190;
+    constexpr int kLineRight = 190;
     EXPECT_GT(CountDark(choice, 0, kLineTop, kLineRight, kLineBottom), 100)
         << "frame " << Moments::kChoice << ": no text on the message's first line; " << FramePath(first, Moments::kChoice);
+    const std::optional<Box> choiceBox = BoxOfColour(choice, toolkit::kDemoFrameBorderRgb);
+    ASSERT_TRUE(choiceBox.has_value()) << "frame " << Moments::kChoice << ": no choice frame; "
+                                       << FramePath(first, Moments::kChoice);
     EXPECT_GT(CountColour(choice, toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480), 100)
         << "frame " << Moments::kChoice << ": no choice frame; " << FramePath(first, Moments::kChoice);
+    EXPECT_LT(choiceBox->bottom, kLineTop - 16) << "frame " << Moments::kChoice << ": the choice covers the message; "
+                                                << FramePath(first, Moments::kChoice);
+    EXPECT_EQ(CountDark(choice, 0, choiceBox->top, choiceBox->left, choiceBox->bottom) +
+                  CountDark(choice, choiceBox->right, choiceBox->top, 640, choiceBox->bottom),
+              0)
+        << "frame " << Moments::kChoice << ": text beside the choice, in its rows; " << FramePath(first, Moments::kChoice);
     EXPECT_GT(CountDark(answer, 0, kLineTop, kLineRight, kLineBottom), 100)
         << "frame " << Moments::kAnswer << ": no answer on the first line; " << FramePath(first, Moments::kAnswer);
     EXPECT_GT(CountDifferingPixels(choice, answer, 0, kLineTop, kLineRight, kLineBottom), 100)
         << "frames " << Moments::kChoice << " and " << Moments::kAnswer << ": the answer shows the same line";
     EXPECT_EQ(CountColour(answer, toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480), 0)
         << "frame " << Moments::kAnswer << ": the choice frame stayed; " << FramePath(first, Moments::kAnswer);
+    int cursorPixels = 0;
+    for (int y = kCursorTop; y < kCursorTop + 10; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            cursorPixels += IsCursorColour(answer.Rgb(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cursorPixels, 100) << "frame " << Moments::kAnswer << ": no key-wait cursor; "
+                                 << FramePath(first, Moments::kAnswer);
+    // Rows of text below the pictures' row at the top (which holds the string picture): a few
+    // dark pixels or more (the hero's shadow shows a sliver at most).
+    std::vector<int> textRows;
+    for (int y = 40; y < kCursorTop; ++y) {
+        if (CountDark(answer, 0, y, 640, y + 1) >= 5) {
+            textRows.push_back(y);
+        }
+    }
+    ASSERT_FALSE(textRows.empty()) << "frame " << Moments::kAnswer << ": no text; " << FramePath(first, Moments::kAnswer);
+    EXPECT_GE(textRows.front(), kLineTop - 16) << "frame " << Moments::kAnswer << ": text above the message's band; "
+                                               << FramePath(first, Moments::kAnswer);
+    EXPECT_GE(textRows.back(), kCursorTop - 48) << "frame " << Moments::kAnswer << ": the text ends at y "
+                                                << textRows.back() << ", far above its key-wait cursor; "
+                                                << FramePath(first, Moments::kAnswer);
     EXPECT_EQ(CountDark(done, 0, kLineTop, kLineRight, kLineBottom), 0)
         << "frame " << Moments::kGreetingDone << ": text left on the first line; "
         << FramePath(first, Moments::kGreetingDone);
@@ -283,7 +432,8 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
         << "frame " << Moments::kGreetingDone << ": the keyed border is drawn";
 
     // The lamp shows its dark page in the frame counter's first round and its lit one in the
-    // second (variable 2 is the round's parity), and never both.
+    // second (variable 2 is the round's parity), and never both. By then the hero flies to the
+    // door, its shadow on the ground under it.
     const DumpedFrame lit = Frame(first, Moments::kLampOn);
     EXPECT_EQ(CountChip(choice, toolkit::kFieldLampOffChip, 300, 480), 1)
         << "frame " << Moments::kChoice << ": the lamp's dark chip; " << FramePath(first, Moments::kChoice);
@@ -293,8 +443,10 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
         << "frame " << Moments::kLampOn << ": the lamp's lit chip; " << FramePath(first, Moments::kLampOn);
     EXPECT_EQ(CountChip(lit, toolkit::kFieldLampOffChip, 300, 480), 0)
         << "frame " << Moments::kLampOn << ": the lamp's dark chip stayed; " << FramePath(first, Moments::kLampOn);
+    EXPECT_GE(CountColour(lit, kShadowRgb, 0, 0, 640, 480), 16 * 4)
+        << "frame " << Moments::kLampOn << ": no shadow under the flying hero; " << FramePath(first, Moments::kLampOn);
 
-    // The door took the hero to the hall's arrival cell.
+    // The door took the hero to the hall's arrival cell, where it rests.
     const std::optional<MapReport> hall = ParseMapReport(ReadWholeText(door.errors));
     ASSERT_TRUE(hall.has_value()) << ReadWholeText(door.errors);
     EXPECT_EQ(hall->map, toolkit::kDemoHallMap) << "frame " << Moments::kInHall << ": not in the hall; "
@@ -312,34 +464,20 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
     const DumpedFrame last = Frame(early, Moments::kGreetingDone);
     const int centreX = static_cast<int>((report->preciseX - report->scrollX) / 64) + toolkit::kDemoTile / 2;
     const int footY = static_cast<int>((report->preciseY - report->scrollY + 8) / 64) + toolkit::kDemoTile;
-    std::set<std::uint32_t> heroColours;
-    for (int cell = 0; cell < 24; ++cell) {
-        heroColours.insert(toolkit::DemoWalkerColour(cell) ^ 0x3F0000u);
-    }
-    int left = 640, right = -1, top = 480, bottom = -1, heroPixels = 0;
-    for (int y = 0; y < last.height; ++y) {
-        for (int x = 0; x < last.width; ++x) {
-            if (heroColours.count(last.Rgb(x, y)) != 0) {
-                ++heroPixels;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
+    const Figure figure = HeroFigure(last);
     // One figure of the sheet (16 x 30 pixels), standing within half a cell of where the report
     // says.
-    EXPECT_EQ(heroPixels, 16 * 30) << "frame " << Moments::kGreetingDone << ": the hero's figure spans y " << top
-                                   << "-" << bottom << "; " << FramePath(early, Moments::kGreetingDone);
-    EXPECT_LE(std::abs((left + right + 1) / 2 - centreX), toolkit::kDemoTile / 2)
-        << "frame " << Moments::kGreetingDone << ": the hero's figure spans x " << left << "-" << right
-        << ", the report's centre is " << centreX << "; " << FramePath(early, Moments::kGreetingDone);
-    EXPECT_LE(std::abs(bottom + 1 - footY), toolkit::kDemoTile / 2)
-        << "frame " << Moments::kGreetingDone << ": the hero's figure ends at y " << bottom
+    EXPECT_EQ(figure.pixels, 16 * 30) << "frame " << Moments::kGreetingDone << ": the hero's figure spans y "
+                                      << figure.box.top << "-" << figure.box.bottom << "; "
+                                      << FramePath(early, Moments::kGreetingDone);
+    EXPECT_LE(std::abs((figure.box.left + figure.box.right + 1) / 2 - centreX), toolkit::kDemoTile / 2)
+        << "frame " << Moments::kGreetingDone << ": the hero's figure spans x " << figure.box.left << "-"
+        << figure.box.right << ", the report's centre is " << centreX << "; " << FramePath(early, Moments::kGreetingDone);
+    EXPECT_LE(std::abs(figure.box.bottom + 1 - footY), toolkit::kDemoTile / 2)
+        << "frame " << Moments::kGreetingDone << ": the hero's figure ends at y " << figure.box.bottom
         << ", the report's foot line is " << footY << "; " << FramePath(early, Moments::kGreetingDone);
 
-    ExpectTheHallPlayedThrough(first, saving);
+    ExpectTheHallPlayedThrough(first, saving, hall->preciseY);
 }
 
 // Appends `events` to the common events of the game in `game` (their ids follow the game's own).
@@ -409,7 +547,6 @@ TEST_F(BuiltProgramPlayThrough, AnEmptyMessageHoldsBackAnotherScriptsMessageUnti
     if (HasFatalFailure()) {
         return;
     }
-    constexpr int kLineTop = 140, kLineBottom = 200;
     const DumpedFrame empty = Frame(run, kEmptyUp);
     const DumpedFrame second = Frame(run, kSecondUp);
     const DumpedFrame done = Frame(run, kBothDone);
@@ -427,18 +564,26 @@ TEST_F(BuiltProgramPlayThrough, AnEmptyMessageHoldsBackAnotherScriptsMessageUnti
 
 // The hall, from the sign to the load after F12, in the run played to the end (`first`) and the
 // one that typed another name and ended on the pass that saved (`saving`).
-void BuiltProgramPlayThrough::ExpectTheHallPlayedThrough(const PlayRun& first, const PlayRun& saving)
+void BuiltProgramPlayThrough::ExpectTheHallPlayedThrough(const PlayRun& first, const PlayRun& saving,
+                                                         std::int64_t restingY)
 {
-    constexpr int kLineTop = 140, kLineBottom = 200;
     constexpr int kTextTolerance = 24;
 
-    // The sign's greeting shows the typed name in its colour on its first line, and another name
-    // changes that line.
+    // The sign's question holds the hero in flight, its shadow on the ground under it (kept
+    // through the map change), and stands alone: no other text between the pictures' row at the
+    // top and the message's band. Its greeting shows the typed name in its colour on its first
+    // line, and another name changes that line.
     const DumpedFrame question = Frame(first, Moments::kSignQuestion);
     const DumpedFrame greeting = Frame(first, Moments::kNameGreeting);
     const DumpedFrame otherGreeting = Frame(saving, Moments::kNameGreeting);
     EXPECT_GT(CountDark(question, 0, kLineTop, 640, kLineBottom), 100)
         << "frame " << Moments::kSignQuestion << ": no question on the first line; "
+        << FramePath(first, Moments::kSignQuestion);
+    EXPECT_EQ(CountDark(question, 0, 40, 640, kLineTop - 16), 0)
+        << "frame " << Moments::kSignQuestion << ": text between the pictures and the question; "
+        << FramePath(first, Moments::kSignQuestion);
+    EXPECT_GE(CountColour(question, UnderHallTone(kShadowRgb), 0, 0, 640, 480), 16 * 4)
+        << "frame " << Moments::kSignQuestion << ": no shadow under the held hero; "
         << FramePath(first, Moments::kSignQuestion);
     EXPECT_EQ(CountNearColour(question, toolkit::kDemoTypedColourRgb, kTextTolerance, 0, kLineTop, 640, kLineBottom), 0)
         << "frame " << Moments::kSignQuestion << ": the name's colour before a name; "
@@ -482,14 +627,7 @@ void BuiltProgramPlayThrough::ExpectTheHallPlayedThrough(const PlayRun& first, c
     const int groundX = 8, groundY = (toolkit::kDemoHallWalkRow + 1) * toolkit::kDemoTile + 4;
     const std::uint32_t plain = toolkit::DemoChipColour(toolkit::kFieldWallChip, groundX % toolkit::kDemoTile,
                                                         groundY % toolkit::kDemoTile);
-    std::uint32_t toned = 0;
-    for (int channel = 0; channel < 3; ++channel) {
-        const int shift = 16 - 8 * channel;
-        const int level = toolkit::kDemoHallTone[channel] * 255 / 100;
-        const int value = static_cast<int>((plain >> shift) & 0xFF);
-        const int out = level < 0 ? value * (255 + level) / 255 : std::min(255, value + level);
-        toned |= static_cast<std::uint32_t>(out) << shift;
-    }
+    const std::uint32_t toned = UnderHallTone(plain);
     const DumpedFrame beforeSave = Frame(first, Moments::kBeforeSave);
     EXPECT_TRUE(NearColour(beforeSave.Rgb(groundX, groundY), toned, 2))
         << "frame " << Moments::kBeforeSave << ": the ground at (" << groundX << ", " << groundY << ") is " << std::hex
@@ -519,11 +657,12 @@ void BuiltProgramPlayThrough::ExpectTheHallPlayedThrough(const PlayRun& first, c
     EXPECT_EQ(loaded->map, saved->map) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
     EXPECT_EQ(loaded->heroX, saved->heroX) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
     EXPECT_EQ(loaded->heroY, saved->heroY) << "frame " << Moments::kEnd << "; " << FramePath(first, Moments::kEnd);
-    // The save keeps the cell alone: the loaded hero starts on the cell's top and falls back onto
-    // the ground it stood on when the game was saved.
-    EXPECT_LE(std::abs(loaded->preciseY - saved->preciseY), 64)
-        << "frame " << Moments::kEnd << ": the loaded hero is at y " << loaded->preciseY << ", saved on the ground at "
-        << saved->preciseY << "; " << FramePath(first, Moments::kEnd);
+    // The save keeps the cell alone (the save point held the hero in flight): the loaded hero
+    // starts on the cell's top and falls onto the ground, where it rests as on the hall's
+    // arrival cell.
+    EXPECT_LE(std::abs(loaded->preciseY - restingY), 64)
+        << "frame " << Moments::kEnd << ": the loaded hero is at y " << loaded->preciseY << ", the hall's floor holds "
+        << "a hero at " << restingY << "; " << FramePath(first, Moments::kEnd);
     for (const auto& [n, value] : saved->variables) {
         if (n == toolkit::kDemoFrameCounterVariable || n == 2 || n == 4) {
             continue;  // counted by the frames
@@ -533,7 +672,8 @@ void BuiltProgramPlayThrough::ExpectTheHallPlayedThrough(const PlayRun& first, c
     const std::int64_t counted = loaded->variables.at(toolkit::kDemoFrameCounterVariable) -
                                  saved->variables.at(toolkit::kDemoFrameCounterVariable);
     EXPECT_GE(counted, 1) << "frame " << Moments::kEnd << ": the frame count did not go on";
-    EXPECT_LE(counted, Moments::kEnd - Moments::kTitleKey)
+    // The passes since F12, and the two the count was saved in and loaded in.
+    EXPECT_LE(counted, Moments::kEnd - Moments::kTitleKey + 2)
         << "frame " << Moments::kEnd << ": the frame count did not go back to the saved one";
     EXPECT_EQ(loaded->variables.at(2), loaded->variables.at(toolkit::kDemoFrameCounterVariable) / 120 % 2);
 }

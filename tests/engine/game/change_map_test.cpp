@@ -89,10 +89,10 @@ TEST_F(ChangeMapTest, EnteringTheFieldMakesItsEventsAndPlacesTheHeroWithTheViewO
     EXPECT_EQ(hero.preciseY, 35 * 1024 + 448) << "the hero's foot stands 448 units into its cell";
     EXPECT_EQ(hero.velocityX, 0);
     EXPECT_EQ(hero.velocityY, 0);
-    // The view centred on the cell, held inside the 60 x 40 field: x 30 x 1024 - 20480 stays,
-    // y 35 x 1024 - 15360 is held at 40 x 1024 - 30720.
+    // The view centred on the cell, held inside the field: x 30 x 1024 - 20480 stays, y 35 x 1024
+    // - 15360 is held at the field's height x 1024 - 30720.
     EXPECT_EQ(map.scrollX, 30 * 1024 - 20480);
-    EXPECT_EQ(map.scrollY, 40 * 1024 - 30720);
+    EXPECT_EQ(map.scrollY, toolkit::kFieldHeight * 1024 - 30720);
     // The pixel collision refills its history at the new place on the hero's next update.
     EXPECT_EQ(map.enteredFlag, 1);
     EXPECT_TRUE(boxes_.shown.empty()) << (boxes_.shown.empty() ? "" : boxes_.shown.front().first);

@@ -1,7 +1,8 @@
 // The demo's hall run in-process, headless, the game begun on the cell of interest and the keys
 // a player presses given as input-script lines, so that each lands on the pass it names: the
 // field's door takes the hero to the hall, whose files all load (its tune plays, its show tints
-// the screen and shows its pictures), and the hall's door takes it back without them; the sign
+// the screen and shows its pictures), and the hall's door takes it back without them; an arrow
+// held after arriving moves the hero nowhere, so no door takes it back; the sign
 // opens its question when the hero stands over it and not a cell further; the save point saves
 // slot 1, and both a new run and F12 load it with the hero where it was saved, F12 through a new
 // cycle that runs as a new run does.
@@ -30,7 +31,7 @@ namespace {
 
 using namespace testing_support;
 
-constexpr int kDecide = 44, kF12 = 88;  // Z, F12
+constexpr int kDecide = 44, kF12 = 88, kLeft = 203;  // Z, F12, Left
 // Passes for the door's fade and the map change to end.
 constexpr int kDoorPasses = 60;
 
@@ -70,6 +71,14 @@ protected:
         script_ += "frame " + std::to_string(pass + 1) + " key up " + std::to_string(key) + "\n";
         passes_ += 1;
         Idle(passes);
+    }
+    // `key` held for `passes` passes, then let go.
+    void Hold(int key, int passes)
+    {
+        const std::int64_t pass = passes_ + 1;
+        script_ += "frame " + std::to_string(pass) + " key down " + std::to_string(key) + "\n";
+        script_ += "frame " + std::to_string(pass + passes) + " key up " + std::to_string(key) + "\n";
+        passes_ += passes;
     }
     // Runs the script's passes and a few more.
     void Play()
@@ -127,6 +136,18 @@ TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
     }
 }
 
+TEST_F(DemoHallTest, ArrowsHeldAfterArrivingLeaveTheHeroOnItsArrivalCell)
+{
+    // The keys move no resting hero: through the field's door, the hero stays on the hall's
+    // arrival cell with Left (towards the hall's door) held, and the doors never pass it back
+    // and forth.
+    StartAt(toolkit::kDemoStartMap, toolkit::kDemoFieldDoorX + 1, toolkit::kDemoFieldDoorY);
+    Idle(kDoorPasses);
+    Hold(kLeft, 60);
+    Play();
+    ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoHallArrivalX, toolkit::kDemoHallArrivalY);
+}
+
 TEST_F(DemoHallTest, TheSignAsksForTheNameNextToItAndNotACellFurther)
 {
     // A cell to its left is not yet there; on its cell is.
@@ -145,7 +166,7 @@ TEST_F(DemoHallTest, TheSignAsksForTheNameNextToItAndNotACellFurther)
 TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
 {
     const std::filesystem::path slot = folder_.Path() / "Save" / "SaveData01.sav";
-    const int saveCell = toolkit::kDemoSavePointX + 1;  // come from the right
+    const int saveCell = toolkit::kDemoSavePointX;  // under it
     StartAt(toolkit::kDemoHallMap, saveCell, toolkit::kDemoHallWalkRow);
     Idle(30);
     Press(kDecide, 10);

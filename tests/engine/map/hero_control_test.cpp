@@ -526,81 +526,63 @@ TEST_F(HeroControl, CellStepsFollowTheDirectionUnlessSomethingHoldsThem)
     }
 }
 
-// The free motion works the hero's cell out of its position every frame, and a hero resting on
-// the ground is never on its cell's origin: a key step walks the position sideways one cell at
-// the walking pace, one step at a time while the key is held.
-TEST_F(HeroControl, AKeyStepWalksTheRestingHeroOneCellSideways)
+// A cell step starts only from the cell's origin, and the free motion works the cell out of the
+// position again in the same frame: a key turns the hero and records the step, and moves nothing.
+// A hero resting on the ground sits below its cell's top, so a key does nothing to it at all.
+TEST_F(HeroControl, ACellStepStartsOnlyOnTheCellsOriginAndTheFreeMotionKeepsItsPlace)
 {
     struct Case {
         std::int32_t dir8;
-        bool landed;
-        std::int32_t velocityX;
-        std::int32_t cells;  // the cells walked when the key is held for two steps' time
+        bool onOrigin;
+        std::int32_t facing;  // after the frame
+        std::int32_t trail;   // the trail's newest step; 0: none
     };
     const Case cases[] = {
-        {6, true, 0, 2},  {4, true, 0, -2}, {9, true, 0, 2},   // right, left, up-right walks right
-        {2, true, 0, 0},                                       // down and up leave it to gravity
-        {6, false, 0, 0},                                      // in the air
-        {6, true, 40, 0},                                      // sliding on the ground
+        {4, false, kFaceDown, 0}, {6, false, kFaceDown, 0},  // resting: its velocity turns it down
+        {4, true, kFaceLeft, 4},  {6, true, kFaceRight, 6},  // on the origin: the step turns it
     };
     for (const Case& c : cases) {
-        collision = CollisionMemory{};  // the collision's memory would pull a moved hero back
-        PlaceHeroAt(50, 30);
-        hero.preciseY += 516;  // where the ground holds it
-        hero.keyWalkLeft = 0;
-        const std::int64_t pace = WalkStepUnits(map(), hero);
-        ASSERT_GT(pace, 0);
-        ASSERT_EQ(1024 % pace, 0);
-        const std::int64_t framesPerCell = 1024 / pace;
-        input.dir8 = c.dir8;
-        std::int64_t walked = 0;
-        for (std::int64_t i = 0; i < 2 * framesPerCell; ++i) {
-            map().links.mapWords.landed = c.landed ? 1 : 0;
-            hero.velocityX = c.velocityX;
-            hero.velocityY = 0;
-            const std::int32_t before = hero.preciseX;
-            Frame();
-            walked += hero.preciseX - before - hero.velocityX;
-            if (c.cells != 0) {
-                // Each frame moves by the pace, and the cell follows the position.
-                EXPECT_EQ(std::abs(hero.preciseX - before), pace) << c.dir8 << " frame " << i;
-                EXPECT_EQ(hero.cellX, hero.preciseX / 1024) << c.dir8 << " frame " << i;
-            }
-            if (i == framesPerCell - 1) {
-                EXPECT_EQ(walked, c.cells / 2 * 1024) << c.dir8 << ": one step is one cell";
-            }
-        }
-        EXPECT_EQ(walked, c.cells * 1024) << c.dir8 << " landed " << c.landed << " vx " << c.velocityX;
-        input.dir8 = 0;
-        while (hero.keyWalkLeft != 0) {
-            Frame();
-        }
-    }
-}
-
-TEST_F(HeroControl, AWallOrALaunchEndsAKeyStep)
-{
-    for (const bool wall : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "key " << c.dir8 << (c.onOrigin ? " on the origin" : " resting"));
         MakeMap(100, 60);
+        for (std::int32_t x = 40; x <= 60; ++x) {
+            Wall(x, 31);
+        }
+        collision = CollisionMemory{};
+        map().links.mapWords.landed = 0;
         PlaceHeroAt(50, 30);
-        hero.preciseY += 516;
-        if (wall) {
-            Wall(51, 30);
-        }
-        map().links.mapWords.landed = 1;
-        input.dir8 = 6;
-        Frame();
+        hero.velocityX = 0;
+        hero.velocityY = 0;
         input.dir8 = 0;
-        ASSERT_NE(hero.keyWalkLeft, 0);
-        if (!wall) {
-            hero.velocityX = -300;  // a launch back
+        if (!c.onOrigin) {
+            for (int i = 0; i < 60; ++i) {
+                Frame();  // falls onto the floor and rests there
+            }
+            ASSERT_NE(map().links.mapWords.landed, 0);
+            ASSERT_NE(hero.preciseY, 30 * 1024);
         }
-        for (int i = 0; i < 8 && hero.keyWalkLeft != 0; ++i) {
-            map().links.mapWords.landed = 1;
-            Frame();
+        hero.trailList.clear();
+        hero.trailPushed = 0;
+        const std::int32_t preciseX = hero.preciseX;
+        input.dir8 = c.dir8;
+        Frame();
+        EXPECT_EQ(hero.cellX, 50);
+        EXPECT_EQ(hero.cellY, 30);
+        EXPECT_EQ(hero.preciseX, preciseX);
+        EXPECT_EQ(hero.direction, c.facing);
+        if (c.trail != 0) {
+            ASSERT_FALSE(hero.trailList.empty());
+            EXPECT_EQ(hero.trailList.front(), c.trail);
+        } else {
+            EXPECT_TRUE(hero.trailList.empty()) << "a resting hero takes no step";
         }
-        EXPECT_EQ(hero.keyWalkLeft, 0) << wall;
-        EXPECT_LT(hero.preciseX, 51 * 1024) << "the hero never reaches the next cell; wall " << wall;
+        if (!c.onOrigin) {
+            // Held on, the key moves the resting hero no further.
+            for (int i = 0; i < 30; ++i) {
+                Frame();
+            }
+            EXPECT_EQ(hero.preciseX, preciseX);
+            EXPECT_EQ(hero.cellX, 50);
+        }
     }
 }
 

@@ -1,18 +1,22 @@
 // The demo played through by a player on a real X server (Xvfb, SDL's x11 video, the road the
 // program chooses there, the null sound device), with xdotool's key presses (down, held a fifth
-// of a second or a step's tenth, up, in one xdotool run): the greeting's choice answered and
-// its message closed, the hero walked through the field's door into the hall, past the sign
-// (its name typed in) on to the save point, which saves slot 1; the window is closed with the
-// window manager's close request, the save's message still up. Started again, the program
-// loads slot 1 and the hero, dropped from its cell's top, lands in the hall on the cell it was
-// saved on: the cell of the reports around the moment the save's file appeared, and the cell the
-// same saved game loaded headless gives; once more with the 3D mode forced, the same.
+// of a second, up) and drags (the pointer put in place, the left button down, moves with short
+// pauses, the button up, in one xdotool run): the greeting's choice answered and its message
+// closed, the hero thrown through the field's door into the hall, where it rests on the arrival
+// cell, thrown past the sign (its name typed in), over the hall's wall and on to the save point,
+// which saves slot 1; the window is closed with the window manager's close request, the save's
+// message still up. Started again, the program loads slot 1 and the hero, dropped from its
+// cell's top, lands in the hall below the cell it was saved on: the cell of the reports around
+// the moment the save's file appeared, and the cell the same saved game loaded headless gives;
+// once more with the 3D mode forced, the same.
 //
 // The test waits for states, never for times: the program prints its map report every few
-// passes (KELVARIN_REPORT_MAP_EVERY), headed by the passes run. Each press is followed by a wait
-// for what it must cause (the hero's next cell, another map, a window shown or gone in the
-// screen, the save's file); when the program has run 60 passes past the press without it, the
-// press was lost (a loaded machine can miss a short hold) and is pressed again.
+// passes (KELVARIN_REPORT_MAP_EVERY), headed by the passes run. Each press or drag is followed by
+// a wait for what it must cause (the hero thrown, another map, a window shown or gone in the
+// screen, the save's file); when the program has run 60 passes past it without it, the press or
+// drag was lost (a loaded machine can miss a short hold) and is made again. A drag moves the
+// pointer by whole pixels that the frames read while the button is held, so its throw is the
+// same as the headless play-through's, however the moves fall into frames.
 //
 // Screenshots against the headless frames of the same moments. What the program shows follows
 // from the passes it ran and the keys it saw, never from the clock, so a headless run on the
@@ -32,8 +36,9 @@
 // the channels may differ by 3 inside shapes (pixels whose eight neighbours share their colour
 // in the headless frame), as between the two roads' own side-by-side test; edges are not
 // compared there. A screenshot that matches none is written, with its nearest frame, under the
-// build's test-results/xvfb-play-through. The walk's own moments (where the hero stands when a
-// key landed) are checked by their states: the report's cells and the windows in the screen.
+// build's test-results/xvfb-play-through, and so is the screen where a play that went wrong
+// stopped. The play's own moments (where the hero flies when a drag landed) are checked by their
+// states: the report's cells and the windows in the screen.
 //
 // Skipped where Xvfb or xdotool is missing or the program and the demo writer are not built.
 #include <gtest/gtest.h>
@@ -101,15 +106,27 @@ constexpr std::int64_t kRestartSteadyPass = 30;
 constexpr int kPointerX = 630;
 constexpr int kPointerY = 470;
 constexpr milliseconds kHold{200};
-// A step's hold, a little over the tenth of a second a frame needs to see it: short enough that a
-// Left still held as the field's door takes the hero into the hall does not walk it on into the
-// hall's own door, four cells from where it arrives.
-constexpr milliseconds kStepHold{110};
 // The name typed at the sign: none of its letters is a game key.
 constexpr const char* kName = "ren";
 // The key-input line's cursor: a bar two pixels wide of its font's height (16), in the line's
 // colour (a headless frame of the open line shows it so).
 constexpr int kCursorPixels = 2 * 16;
+
+// A message's first line: the demo puts every message in a band at the screen's foot.
+constexpr int kLineTop = toolkit::kDemoMessageY, kLineBottom = toolkit::kDemoMessageY + 24;
+
+// No message shows: no text (the dark shadow under every character) at the start of its first line.
+bool NoMessage(const WindowPicture& picture)
+{
+    int dark = 0;
+    for (int y = kLineTop; y < kLineBottom; ++y) {
+        for (int x = 0; x < 190; ++x) {
+            const std::uint32_t c = picture.At(x, y);
+            dark += (c >> 16) < 48 && ((c >> 8) & 0xFF) < 48 && (c & 0xFF) < 48 ? 1 : 0;
+        }
+    }
+    return dark < 20;
+}
 
 // The greeting typed out with its choice open: the choice's frame and its bar.
 bool ChoiceOpen(const WindowPicture& picture)
@@ -209,35 +226,94 @@ public:
         return std::nullopt;
     }
 
-    // Steps the hero one cell with `key` (Left or Right) from where it stands still: the cell
-    // changes or the map does. Returns the report of the hero standing still afterwards; none
-    // when it did not move (an event holds it) within kPassesToSee passes of the press seen, or
-    // when `over` held for a report before that (a state the step may bring about, which the
-    // caller waits for itself).
-    std::optional<LiveMapReport> Step(const std::string& key,
-                                      const std::function<bool(const LiveMapReport&)>& over = nullptr) const
+    // Throws the hero with a drag by `t` from where it rests, until a report satisfies `wanted`
+    // (checked from the throw on). A throw that left the hero where it was after kPassesToSee
+    // passes was lost (a loaded machine can miss a press) and is made again; none when the hero
+    // came to rest elsewhere without `wanted`, or the program ended.
+    std::optional<LiveMapReport> ThrowUntil(const DemoThrow& t,
+                                            const std::function<bool(const LiveMapReport&)>& wanted) const
     {
-        bool ended = false;
-        const auto ends = [&](const LiveMapReport& r) {
-            ended = ended || (over != nullptr && over(r));
-            return ended;
-        };
-        const std::optional<LiveMapReport> still =
-            WaitForReport([&](const LiveMapReport& r) { return ends(r) || r.HeroStill(); });
-        if (!still.has_value() || ended || !Press(key, kStepHold)) {
-            return std::nullopt;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            bool met = false;
+            const std::optional<LiveMapReport> resting = WaitForReport([&](const LiveMapReport& r) {
+                met = met || wanted(r);
+                return met || r.Resting();
+            });
+            if (!resting.has_value() || met) {
+                return resting;
+            }
+            if (!Drag(t)) {
+                return std::nullopt;
+            }
+            const std::optional<LiveMapReport> released = Newest();
+            const std::int64_t from = released.has_value() ? released->pass : 0;
+            bool moved = false;
+            const std::optional<LiveMapReport> after = WaitForReport([&](const LiveMapReport& r) {
+                met = met || wanted(r);
+                moved = moved || r.map.map != resting->map.map || r.map.preciseX != resting->map.preciseX;
+                return met || (moved && r.Resting()) || (!moved && r.pass >= from + kPassesToSee);
+            });
+            if (!after.has_value() || met) {
+                return after;
+            }
+            if (moved) {
+                return std::nullopt;
+            }
         }
-        const std::optional<LiveMapReport> seen = Newest();
-        const std::int64_t from = seen.has_value() ? seen->pass : 0;
-        const std::optional<LiveMapReport> moved = WaitForReport([&](const LiveMapReport& r) {
-            const bool away = r.map.map != still->map.map || r.map.heroX != still->map.heroX;
-            return ends(r) || (away && r.HeroStill()) || (!away && r.pass >= from + kPassesToSee);
-        });
-        if (!moved.has_value() || ended ||
-            (moved->map.map == still->map.map && moved->map.heroX == still->map.heroX)) {
-            return std::nullopt;
+        return std::nullopt;
+    }
+
+    // A drag by `t` as a player's hand makes it: the pointer put at the drag's start, the left
+    // button down, even moves with short pauses, the button up. The frames read the pointer, and
+    // a loaded machine runs fewer of them in a given time than the headless run does; so the
+    // button goes down only once the frames have read the pointer at the start (else the move
+    // there would count in the pull), and comes up only once they have read its last place with
+    // the button held for the launch's full charge. The throw is then the headless run's.
+    bool Drag(const DemoThrow& t) const
+    {
+        const std::string at = "mousemove --window " + std::to_string(window_) + " ";
+        if (Xdotool(run_->DisplayName(), at + std::to_string(kDragStartX) + " " + std::to_string(kDragStartY)) != 0 ||
+            !PassesGo(kReportEvery + 1)) {
+            return false;
         }
-        return moved;
+        std::string moves = "mousedown 1";
+        for (int i = 1; i <= kDragMoves; ++i) {
+            moves += " sleep 0.04 " + at + std::to_string(kDragStartX + t.dx * i / kDragMoves) + " " +
+                     std::to_string(kDragStartY + t.dy * i / kDragMoves);
+        }
+        if (Xdotool(run_->DisplayName(), moves) != 0) {
+            return false;
+        }
+        const bool read = PassesGo(kReportEvery + 1);
+        return Xdotool(run_->DisplayName(), "mouseup 1") == 0 && read;
+    }
+
+    // Waits for a report `passes` or more passes after the newest one (the program may be up to
+    // kReportEvery - 1 passes past that one already, so kReportEvery + 1 passes make it run a few
+    // more since the call). False when it ended or the limit passed.
+    bool PassesGo(std::int64_t passes) const
+    {
+        const std::optional<LiveMapReport> now = Newest();
+        const std::int64_t from = now.has_value() ? now->pass : 0;
+        return WaitForReport([&](const LiveMapReport& r) { return r.pass >= from + passes; }).has_value();
+    }
+
+    // Where the play stopped, for a failure: the newest report's map, cell and pass, and the
+    // screen, written beside the test results.
+    std::string Where() const
+    {
+        std::string where = "stopped";
+        if (const std::optional<LiveMapReport> r = Newest(); r.has_value()) {
+            where += " on map " + std::to_string(r->map.map) + ", cell " + std::to_string(r->map.heroX) + " " +
+                     std::to_string(r->map.heroY) + ", pass " + std::to_string(r->pass);
+        }
+        if (std::optional<WindowPicture> picture = TakeWindowPicture(run_->X(), window_); picture.has_value()) {
+            const fs::path kept = BuildFolder() / "test-results" / "xvfb-play-through";
+            std::error_code error;
+            fs::create_directories(kept, error);
+            where += "; screen " + WriteShot(*picture, kept / "shown-stopped.bmp").string();
+        }
+        return where + "\n";
     }
 
     // The screen the last PressUntilShot that failed left, to look at.
@@ -406,7 +482,7 @@ void ExpectShownByTheHeadlessRun(const Shot& shot, HeadlessFrames& run, bool tol
                   << first << "; screenshot " << shown << ", frame " << expected;
 }
 
-TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroStood)
+TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTheHeroWas)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
@@ -475,55 +551,31 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
     };
     ASSERT_TRUE(player->PressUntilShot("Return", noChoice).has_value()) << "the choice did not close: "
                                                                          << run.ErrorText();
-    // Left to the field's door, which takes the hero into the hall on its arrival cell. Until the
-    // answer's message has closed, a Left moves nothing; Return closes it.
-    std::optional<LiveMapReport> at = player->Newest();
-    ASSERT_TRUE(at.has_value());
-    for (int presses = 0; at->map.map == toolkit::kDemoStartMap; ++presses) {
-        ASSERT_LT(presses, 40) << "the hero did not reach the field's door: " << run.ErrorText();
-        std::optional<LiveMapReport> stepped = player->Step("Left");
-        if (!stepped.has_value()) {
-            ASSERT_TRUE(player->Press("Return")) << run.ErrorText();
-            stepped = player->Newest();
-        }
-        ASSERT_TRUE(stepped.has_value()) << run.ErrorText();
-        at = stepped;
-    }
-    at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.HeroStill(); });
-    ASSERT_TRUE(at.has_value()) << "not in the hall: " << run.ErrorText();
+    ASSERT_TRUE(player->PressUntilShot("Return", NoMessage).has_value()) << "the answer did not close: "
+                                                                          << run.ErrorText();
+    mark("greeted");
+
+    // A drag throws the hero to the field's door, which takes it into the hall, where it comes
+    // to rest on the arrival cell and stays there: no key is held, and the door lies well clear.
+    std::optional<LiveMapReport> at = player->ThrowUntil(
+        kThrowToTheFieldDoor, [](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap; });
+    ASSERT_TRUE(at.has_value()) << "the throw did not reach the field's door: " << player->Where() << run.ErrorText();
+    at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.Resting(); });
+    ASSERT_TRUE(at.has_value()) << "the hero did not come to rest in the hall: " << player->Where() << run.ErrorText();
     mark("in the hall");
-    // The first report in the hall: the door put the hero on its arrival cell, and the Left still
-    // held then may have walked it on into the next one.
-    const std::string log = run.ErrorText();
-    const std::size_t hallReport = log.find("map report: map " + std::to_string(toolkit::kDemoHallMap) + ",");
-    ASSERT_NE(hallReport, std::string::npos) << log;
-    const std::optional<MapReport> arrived = ParseMapReport(log.substr(hallReport));
-    ASSERT_TRUE(arrived.has_value()) << log;
-    EXPECT_GE(arrived->heroX, toolkit::kDemoHallArrivalX - 1);
-    EXPECT_LE(arrived->heroX, toolkit::kDemoHallArrivalX);
-    EXPECT_EQ(arrived->heroY, toolkit::kDemoHallArrivalY);
+    EXPECT_EQ(at->map.heroX, toolkit::kDemoHallArrivalX) << run.ErrorText();
+    EXPECT_EQ(at->map.heroY, toolkit::kDemoHallArrivalY) << run.ErrorText();
     ASSERT_TRUE(noBox()) << run.ErrorText();
 
-    // Right to the sign, which holds the hero with its question: Return closes it, the name is
-    // typed into the key-input line (it shows in the line's colour), Return takes it and the sign
-    // greets the name in its colour; Return closes that.
-    // The sign starts as the hero's front reaches its column, so it holds the hero on the cell
-    // before it. A Right that moved nothing was lost (the hall's fade-in, a short hold on a loaded
-    // machine) unless the sign holds the hero: there, a second Right that moves nothing either
-    // tells the two apart.
-    int stillThere = 0;
-    for (int presses = 0; stillThere < 2; ++presses) {
-        ASSERT_LT(presses, 30) << "the sign did not stop the hero: " << run.ErrorText();
-        const std::optional<LiveMapReport> stepped = player->Step("Right");
-        if (stepped.has_value()) {
-            ASSERT_LE(stepped->map.heroX, toolkit::kDemoSignX) << "the hero walked past the sign";
-            stillThere = 0;
-            continue;
-        }
-        const std::optional<LiveMapReport> now = player->Newest();
-        ASSERT_TRUE(now.has_value()) << run.ErrorText();
-        stillThere = now->map.heroX >= toolkit::kDemoSignX - 1 ? stillThere + 1 : 0;
-    }
+    // A throw to the right passes the sign, which holds the hero in flight with its question:
+    // Return closes it, the name is typed into the key-input line (it shows in the line's
+    // colour), Return takes it and the sign greets the name in its colour; Return closes that.
+    ASSERT_TRUE(player->ThrowUntil(kThrowToTheSign, [](const LiveMapReport& r) {
+                          return r.map.heroX != toolkit::kDemoHallArrivalX;
+                      }).has_value())
+        << "the throw to the sign moved nothing: " << player->Where() << run.ErrorText();
+    ASSERT_TRUE(player->WaitForShot([](const WindowPicture& p) { return !NoMessage(p); }).has_value())
+        << "the sign did not ask: " << player->Where() << run.ErrorText();
     const auto lineShows = [](int atLeast) {
         return [atLeast](const WindowPicture& p) {
             return p.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight) >= atLeast;
@@ -535,7 +587,7 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
                                       << (player->LastShown().has_value()
                                               ? WriteShot(*player->LastShown(), work / "shown-no-line.bmp").string()
                                               : std::string("none"))
-                                      << ": " << run.ErrorText();
+                                      << ": " << player->Where() << run.ErrorText();
     int shownInLine = lineOpen->picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);
     for (const char* letter = kName; *letter != '\0'; ++letter) {
         const std::optional<Shot> typed =
@@ -546,18 +598,29 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
     // The greeting's first line (the band the headless play-through reads): text is smoothed into
     // what is under it, so few of its pixels have the name's colour exactly.
     const auto greets = [](const WindowPicture& p) {
-        return p.CountNear(toolkit::kDemoTypedColourRgb, 24, 0, 140, kWindowWidth, 200) > 20;
+        return p.CountNear(toolkit::kDemoTypedColourRgb, 24, 0, kLineTop, kWindowWidth, kLineBottom) > 20;
     };
     ASSERT_TRUE(player->PressUntilShot("Return", greets).has_value()) << "the sign did not greet the name: "
                                                                        << run.ErrorText();
-    const auto greetingGone = [&greets](const WindowPicture& p) { return !greets(p); };
-    ASSERT_TRUE(player->PressUntilShot("Return", greetingGone).has_value()) << run.ErrorText();
+    ASSERT_TRUE(player->PressUntilShot("Return", NoMessage).has_value()) << run.ErrorText();
     mark("named");
 
-    // On to the save point, which saves slot 1 when the hero reaches it and holds the hero while
-    // it saves and says so. The cell saved is the hero's in the reports around the save: the
-    // newest read while its file was not there yet and the first made after the file was seen
-    // (the hero is held, so they agree unless it was still stepping in as the report was made).
+    // Flown on and come to rest before the hall's wall, the hero is thrown over it and comes to
+    // rest beyond it.
+    at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.Resting(); });
+    ASSERT_TRUE(at.has_value()) << "the hero did not come to rest after the sign: " << player->Where()
+                                << run.ErrorText();
+    EXPECT_LE(at->map.heroX, toolkit::kDemoSignX) << "the hero passed the wall: " << run.ErrorText();
+    at = player->ThrowUntil(kThrowOverTheWall, [](const LiveMapReport& r) {
+        return r.Resting() && r.map.heroX > toolkit::kDemoHallWallX + 1;
+    });
+    ASSERT_TRUE(at.has_value()) << "the throw did not clear the wall: " << player->Where() << run.ErrorText();
+    mark("over the wall");
+
+    // A low throw to the right ends at the save point, which saves slot 1 and holds the hero
+    // while it saves and says so. The cell saved is the hero's in the reports around the save:
+    // the newest read while its file was not there yet and the first made after the file was
+    // seen (the hero is held, so they agree unless it was still moving as the report was made).
     const fs::path slot = run.Game() / "Save" / "SaveData01.sav";
     ASSERT_FALSE(fs::exists(slot));
     std::optional<LiveMapReport> beforeSave;
@@ -568,12 +631,8 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
         beforeSave = r;
         return false;
     };
-    for (int presses = 0; !fs::exists(slot); ++presses) {
-        ASSERT_LT(presses, 40) << "the save point did not save: " << run.ErrorText();
-        // A step ends once the save's file is there; a press the hero missed (it was still
-        // walking the last step) moves nothing within kPassesToSee passes and is pressed again.
-        player->Step("Right", savedYet);
-    }
+    ASSERT_TRUE(player->ThrowUntil(kThrowToTheSavePoint, savedYet).has_value())
+        << "the save point did not save: " << player->Where() << run.ErrorText();
     const std::optional<LiveMapReport> seenSaved = player->Newest();
     mark("saved");
     ASSERT_TRUE(beforeSave.has_value() && seenSaved.has_value()) << run.ErrorText();
@@ -630,7 +689,7 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
         // The loaded hero starts still at its cell's top and drops back onto the ground, where it
         // stands with no speed but the unit of gravity it stands against.
         restart.loaded = player->WaitForReport([&](const LiveMapReport& r) {
-            return r.map.map == afterSave->map.map && r.HeroStill() && r.velocityY >= 0 && r.velocityY <= 1 &&
+            return r.map.map == afterSave->map.map && r.Resting() &&
                    r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
         });
         ASSERT_TRUE(restart.loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
