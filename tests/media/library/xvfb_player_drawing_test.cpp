@@ -1,7 +1,7 @@
 // The built program drawing the demo's field in a real window (Xvfb, SDL's x11 video, the
 // software road), the fog left out: three screenshots a quarter second apart, taken again until
 // the pond has changed among them or a generous time has passed. In each, the view is found near
-// the one the map report gives at the close (the demo scrolls and shakes on its own): every
+// the one the map report gives at the close (the demo shakes on its own): every
 // plain chip in view that no character may cover matches the chip sheet within a few levels,
 // the lamp shows its chip on its cell and the walker's figure stands on its route; across the
 // three the pond shows at least two of its three frames.
