@@ -1,5 +1,5 @@
 // The animation-interval table and its one change for five-pattern games.
-#include "engine/map/animation_intervals.h"
+#include "engine/characters/animation_intervals.h"
 
 #include <algorithm>
 

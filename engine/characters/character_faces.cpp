@@ -1,13 +1,13 @@
 // The faces and turns of a map character.
-#include "engine/map/character_faces.h"
+#include "engine/characters/character_faces.h"
 
 #include <cstdlib>
 
 #include "engine/data/random_next.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 
 namespace {
 

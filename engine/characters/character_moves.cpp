@@ -1,18 +1,18 @@
 // Passability of a character's move, its steps, jumps and autonomous moves.
-#include "engine/map/character_moves.h"
+#include "engine/characters/character_moves.h"
 
 #include <cmath>
 #include <limits>
 
 #include "engine/data/random_next.h"
-#include "engine/map/character_faces.h"
-#include "engine/map/current_map.h"
-#include "engine/map/direction_offset.h"
-#include "engine/map/hero.h"
-#include "engine/map/hero_trail.h"
+#include "engine/characters/character_faces.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/direction_offset.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_trail.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
-#include "engine/map/passability.h"
+#include "engine/characters/map_character.h"
+#include "engine/characters/passability.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Placing a character on a cell of the current map.
-#include "engine/map/character_placement.h"
+#include "engine/characters/character_placement.h"
 
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 
 std::int32_t CellToPrecise(const CurrentMap& map, std::int64_t cell)
 {

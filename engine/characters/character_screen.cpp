@@ -1,12 +1,12 @@
 // Screen positions of a character.
-#include "engine/map/character_screen.h"
+#include "engine/characters/character_screen.h"
 
 #include <algorithm>
 
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
-#include "engine/map/passability.h"
+#include "engine/characters/map_character.h"
+#include "engine/characters/passability.h"
 
 namespace {
 

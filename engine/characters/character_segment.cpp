@@ -1,7 +1,7 @@
 // A map character's save segment: one walk for both directions.
-#include "engine/map/character_segment.h"
+#include "engine/characters/character_segment.h"
 
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 #include "engine/map/segment_io.h"
 
 namespace {

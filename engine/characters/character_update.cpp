@@ -1,21 +1,21 @@
 // The per-frame update of a map character.
-#include "engine/map/character_update.h"
+#include "engine/characters/character_update.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/animation_intervals.h"
-#include "engine/map/character_moves.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/animation_intervals.h"
+#include "engine/characters/character_moves.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
-#include "engine/map/map_scroll.h"
-#include "engine/map/move_route.h"
-#include "engine/map/player_free_motion.h"
-#include "engine/map/timed_effects.h"
+#include "engine/characters/map_character.h"
+#include "engine/characters/map_scroll.h"
+#include "engine/characters/move_route.h"
+#include "engine/characters/player_free_motion.h"
+#include "engine/characters/timed_effects.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The per-cell index of chip-showing map events.
-#include "engine/map/chip_event_index.h"
+#include "engine/characters/chip_event_index.h"
 
 #include <algorithm>
 
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_event.h"
+#include "engine/characters/map_event.h"
 
 bool ChipEventIndex::ShowsChip(const MapEvent& event)
 {

@@ -1,5 +1,5 @@
 // Entering the current map, its page refresh and its per-frame update.
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/map/map_file.h"
-#include "engine/map/map_scroll.h"
+#include "engine/characters/map_scroll.h"
 #include "engine/map/tileset_file.h"
 #include "media/media.h"
 

@@ -1,9 +1,9 @@
 // The current map's save segment: one walk for both directions.
-#include "engine/map/current_map_segment.h"
+#include "engine/characters/current_map_segment.h"
 
-#include "engine/map/character_placement.h"
-#include "engine/map/character_segment.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/character_segment.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/segment_io.h"
 
 namespace {

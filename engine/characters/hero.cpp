@@ -1,5 +1,5 @@
 // The hero: construction, placement and the view, followers, steps and the save segment.
-#include "engine/map/hero.h"
+#include "engine/characters/hero.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,16 +7,16 @@
 #include "engine/base/save_buffer.h"
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/character_moves.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/character_segment.h"
-#include "engine/map/current_map.h"
-#include "engine/map/direction_offset.h"
-#include "engine/map/hero_trail.h"
+#include "engine/characters/character_moves.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/character_segment.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/direction_offset.h"
+#include "engine/characters/hero_trail.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_event.h"
+#include "engine/characters/map_event.h"
 #include "engine/map/map_links.h"
-#include "engine/map/passability.h"
+#include "engine/characters/passability.h"
 #include "engine/map/segment_io.h"
 
 namespace {

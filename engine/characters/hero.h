@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 
 class CurrentMap;
 class SaveBuffer;

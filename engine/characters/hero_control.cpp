@@ -1,7 +1,7 @@
 // The hero's per-frame control. Every word a script can write (the pull, the velocity, the
 // gauge, the auto-scroll, variable 97) is worked in 64 bits and held in 32 where it is stored;
 // the values the control makes itself give the same results as plain 32-bit steps.
-#include "engine/map/hero_control.h"
+#include "engine/characters/hero_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +13,13 @@
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
-#include "engine/map/character_faces.h"
-#include "engine/map/character_update.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
-#include "engine/map/hero_event_start.h"
+#include "engine/characters/character_faces.h"
+#include "engine/characters/character_update.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_event_start.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_scroll.h"
+#include "engine/characters/map_scroll.h"
 #include "engine/map/map_words.h"
 
 namespace {

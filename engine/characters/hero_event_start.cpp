@@ -1,13 +1,13 @@
 // Touch starts and the lock-on mark around the hero.
-#include "engine/map/hero_event_start.h"
+#include "engine/characters/hero_event_start.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/character_screen.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/character_screen.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/map/map_arithmetic.h"
 
 namespace {

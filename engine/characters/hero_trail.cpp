@@ -1,7 +1,7 @@
 // The hero's follower trail.
-#include "engine/map/hero_trail.h"
+#include "engine/characters/hero_trail.h"
 
-#include "engine/map/hero.h"
+#include "engine/characters/hero.h"
 
 void PushHeroTrail(Hero& hero, std::int32_t d)
 {

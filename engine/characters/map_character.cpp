@@ -1,9 +1,9 @@
 // Making a map character, its moving flags, and the halt and resume around an event.
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 
-#include "engine/map/character_faces.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/character_faces.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_links.h"
 
 void ConstructMapCharacter(MapCharacter& character, const MapSettings& settings)

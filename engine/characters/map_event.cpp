@@ -1,17 +1,17 @@
 // Map events: making one, choosing its page, starting it, fading it out and its frame.
-#include "engine/map/map_event.h"
+#include "engine/characters/map_event.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "engine/base/system_services.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/character_update.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/character_update.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/page_conditions.h"
-#include "engine/map/passability.h"
+#include "engine/characters/page_conditions.h"
+#include "engine/characters/passability.h"
 
 namespace {
 

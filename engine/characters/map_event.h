@@ -9,7 +9,7 @@
 
 #include "engine/data/interpreter/command_list.h"
 #include "engine/map/interpreter_slot.h"
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 #include "engine/map/map_data.h"
 
 class CurrentMap;

@@ -1,5 +1,5 @@
 // Editing operations on a map's event list.
-#include "engine/map/map_event_editing.h"
+#include "engine/characters/map_event_editing.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The current map's answers to the scripts about its events.
-#include "engine/map/map_event_requests.h"
+#include "engine/characters/map_event_requests.h"
 
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
-#include "engine/map/map_character.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/map_character.h"
 
 bool TakeRequestedMapEvent(CurrentMap& map, RequestedMapEvent& out)
 {

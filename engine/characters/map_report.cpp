@@ -1,11 +1,11 @@
 // The current map's diagnostic account.
-#include "engine/map/map_report.h"
+#include "engine/characters/map_report.h"
 
 #include <cstdio>
 
 #include "engine/data/variable_store.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 
 namespace {
 

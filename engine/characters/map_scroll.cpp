@@ -1,11 +1,11 @@
 // The scroll steps, the scroll request and the map shake.
-#include "engine/map/map_scroll.h"
+#include "engine/characters/map_scroll.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
 
 namespace {

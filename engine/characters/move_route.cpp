@@ -1,16 +1,16 @@
 // Running move routes.
-#include "engine/map/move_route.h"
+#include "engine/characters/move_route.h"
 
 #include <utility>
 
 #include "engine/data/game_database.h"
 #include "engine/data/interpreter/script_host.h"
 #include "engine/data/variable_store.h"
-#include "engine/map/character_faces.h"
-#include "engine/map/character_moves.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/character_faces.h"
+#include "engine/characters/character_moves.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 
 namespace {
 

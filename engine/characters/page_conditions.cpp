@@ -1,5 +1,5 @@
 // The start-condition test of an event page.
-#include "engine/map/page_conditions.h"
+#include "engine/characters/page_conditions.h"
 
 #include "engine/data/variable_store.h"
 

@@ -1,9 +1,9 @@
 // Chips, ranges, the move test, tags and the two neighbour flag tests of the current map.
-#include "engine/map/passability.h"
+#include "engine/characters/passability.h"
 
 #include <algorithm>
 
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The hero's flight, bounces and map bounds.
-#include "engine/map/player_free_motion.h"
+#include "engine/characters/player_free_motion.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
-#include "engine/map/precise_collision.h"
+#include "engine/characters/map_character.h"
+#include "engine/characters/precise_collision.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The pixel-precise collision of the player's free motion.
-#include "engine/map/precise_collision.h"
+#include "engine/characters/precise_collision.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/passability.h"
+#include "engine/characters/passability.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The special values of characters and map cells.
-#include "engine/map/special_values.h"
+#include "engine/characters/special_values.h"
 
 #include <cstddef>
 
-#include "engine/map/character_screen.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/character_screen.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
-#include "engine/map/passability.h"
+#include "engine/characters/map_character.h"
+#include "engine/characters/passability.h"
 
 std::int32_t CharacterSpecialValue(const CurrentMap* map, const MapCharacter& character, std::int32_t item)
 {

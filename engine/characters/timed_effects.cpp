@@ -1,13 +1,13 @@
 // Sparks and launch marks of the player.
-#include "engine/map/timed_effects.h"
+#include "engine/characters/timed_effects.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/data/variable_store.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "engine/map/map_arithmetic.h"
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The download slots and their steps: send the request, read the status line, the header
 // lines and the body, as far as what has arrived allows.
-#include "media/window/http_download.h"
+#include "media/network/http_download.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include "media/core/api_lock.h"
 #include "media/core/log.h"
 #include "media/core/tracked_ptr.h"
-#include "media/window/http_url.h"
-#include "media/window/network_sockets.h"
-#include "media/window/window_api.h"
+#include "media/network/http_url.h"
+#include "media/network/network_api.h"
+#include "media/network/network_sockets.h"
 #include "platform/clock/clock.h"
 #include "platform/files/native_files.h"
 #include "platform/text/sjis_text.h"

@@ -1,5 +1,5 @@
 // URL splitting, %-encoding and POST bodies.
-#include "media/window/http_url.h"
+#include "media/network/http_url.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 // The installed network driver, and the driver that refuses every connection.
-#include "media/window/network_driver.h"
+#include "media/network/network_driver.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The network's share of the library's start, end and message pump.
-#include "media/window/network_lifecycle.h"
+#include "media/network/network_lifecycle.h"
 
-#include "media/window/http_download.h"
-#include "media/window/network_sockets.h"
+#include "media/network/http_download.h"
+#include "media/network/network_sockets.h"
 
 void ClearHttpDownloadState()
 {

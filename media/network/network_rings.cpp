@@ -1,5 +1,5 @@
 // Ring appends and reads, in one or two pieces around the end of the storage.
-#include "media/window/network_rings.h"
+#include "media/network/network_rings.h"
 
 #include <cstring>
 

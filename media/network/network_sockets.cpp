@@ -1,7 +1,7 @@
 // Connections over the installed network driver. Socket events are not messages of a hidden
 // window here: the event step polls every socket once, without waiting, and acts on what is
 // ready (connect finished, bytes to read, room to send, peer closed, a connection to accept).
-#include "media/window/network_sockets.h"
+#include "media/network/network_sockets.h"
 
 #include <array>
 #include <cstdarg>
@@ -13,8 +13,8 @@
 #include "media/core/log.h"
 #include "media/core/object_handles.h"
 #include "media/core/tracked_ptr.h"
-#include "media/window/network_driver.h"
-#include "media/window/network_rings.h"
+#include "media/network/network_driver.h"
+#include "media/network/network_rings.h"
 #include "platform/clock/clock.h"
 #include "platform/text/sjis_text.h"
 

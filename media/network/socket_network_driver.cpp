@@ -1,5 +1,5 @@
 // The network driver of the machine: every operation goes to platform/net's POSIX sockets.
-#include "media/window/network_driver.h"
+#include "media/network/network_driver.h"
 #include "platform/net/sockets.h"
 
 #include <vector>

@@ -1,11 +1,11 @@
 // The input state's update from the devices or the replay.
-#include "engine/game/input_update.h"
+#include "engine/game/input/input_update.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/game/input_state.h"
+#include "engine/game/input/input_state.h"
 #include "media/media.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The key configuration and the names of keys.
-#include "engine/game/input_state.h"
+#include "engine/game/input/input_state.h"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The key-input command's reading of the input state.
-#include "engine/game/key_input_code.h"
+#include "engine/game/input/key_input_code.h"
 
-#include "engine/game/input_state.h"
+#include "engine/game/input/input_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/character_fixture.h"
+#include "tests/engine/characters/character_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/random_next.h"
-#include "engine/map/character_faces.h"
-#include "engine/map/map_character.h"
-#include "tests/engine/map/character_fixture.h"
+#include "engine/characters/character_faces.h"
+#include "engine/characters/map_character.h"
+#include "tests/engine/characters/character_fixture.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "engine/data/random_next.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
-#include "engine/map/animation_intervals.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
-#include "engine/map/map_character.h"
-#include "engine/map/precise_collision.h"
+#include "engine/characters/animation_intervals.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/map_character.h"
+#include "engine/characters/precise_collision.h"
 #include "tests/engine/support/game_state_reset.h"
 
 namespace testing_support {

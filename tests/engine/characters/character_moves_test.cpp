@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/data/random_next.h"
-#include "engine/map/character_faces.h"
-#include "engine/map/character_moves.h"
-#include "engine/map/character_update.h"
-#include "tests/engine/map/character_fixture.h"
+#include "engine/characters/character_faces.h"
+#include "engine/characters/character_moves.h"
+#include "engine/characters/character_update.h"
+#include "tests/engine/characters/character_fixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/character_moves.h"
-#include "engine/map/character_update.h"
-#include "engine/map/timed_effects.h"
-#include "tests/engine/map/character_fixture.h"
+#include "engine/characters/character_moves.h"
+#include "engine/characters/character_update.h"
+#include "engine/characters/timed_effects.h"
+#include "tests/engine/characters/character_fixture.h"
 
 namespace {
 

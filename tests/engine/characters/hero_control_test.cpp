@@ -11,11 +11,11 @@
 
 #include "engine/data/data_file_codec.h"
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/character_update.h"
-#include "engine/map/hero.h"
-#include "engine/map/hero_control.h"
+#include "engine/characters/character_update.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_control.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/character_fixture.h"
+#include "tests/engine/characters/character_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/character_screen.h"
-#include "engine/map/hero_event_start.h"
+#include "engine/characters/character_screen.h"
+#include "engine/characters/hero_event_start.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/character_fixture.h"
+#include "tests/engine/characters/character_fixture.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "engine/base/save_buffer.h"
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/character_segment.h"
-#include "engine/map/hero.h"
-#include "engine/map/hero_trail.h"
+#include "engine/characters/character_segment.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_trail.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/character_fixture.h"
+#include "tests/engine/characters/character_fixture.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/base/system_services.h"
-#include "engine/map/character_moves.h"
-#include "engine/map/move_route.h"
+#include "engine/characters/character_moves.h"
+#include "engine/characters/move_route.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/character_fixture.h"
+#include "tests/engine/characters/character_fixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/interpreter/main_interpreter.h"
-#include "engine/map/map_event_requests.h"
-#include "engine/map/move_route.h"
+#include "engine/characters/map_event_requests.h"
+#include "engine/characters/move_route.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/character_fixture.h"
+#include "tests/engine/characters/character_fixture.h"
 #include "tests/engine/support/map_script_host.h"
 #include "tests/engine/support/message_recorder.h"
 

@@ -9,8 +9,8 @@
 
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
-#include "engine/map/current_map.h"
-#include "engine/map/precise_collision.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/precise_collision.h"
 #include "tests/engine/support/fake_script_host.h"
 #include "tests/engine/support/game_state_reset.h"
 

@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "engine/map/map_scroll.h"
-#include "tests/engine/map/map_fixture.h"
+#include "engine/characters/map_scroll.h"
+#include "tests/engine/characters/map_fixture.h"
 
 namespace {
 

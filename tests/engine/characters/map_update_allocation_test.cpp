@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/map_fixture.h"
+#include "tests/engine/characters/map_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/map/character_update.h"
-#include "engine/map/move_route.h"
-#include "tests/engine/map/character_fixture.h"
+#include "engine/characters/character_update.h"
+#include "engine/characters/move_route.h"
+#include "tests/engine/characters/character_fixture.h"
 #include "tests/engine/support/fake_script_host.h"
 
 namespace {

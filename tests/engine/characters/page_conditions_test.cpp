@@ -1,4 +1,4 @@
-#include "engine/map/page_conditions.h"
+#include "engine/characters/page_conditions.h"
 
 #include <gtest/gtest.h>
 

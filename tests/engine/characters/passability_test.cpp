@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "engine/map/passability.h"
-#include "tests/engine/map/map_fixture.h"
+#include "engine/characters/passability.h"
+#include "tests/engine/characters/map_fixture.h"
 
 namespace {
 

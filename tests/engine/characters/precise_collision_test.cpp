@@ -3,8 +3,8 @@
 // taken for a wall, the jump guard and the entered flag.
 #include <gtest/gtest.h>
 
-#include "engine/map/precise_collision.h"
-#include "tests/engine/map/map_fixture.h"
+#include "engine/characters/precise_collision.h"
+#include "tests/engine/characters/map_fixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <climits>
 #include <vector>
 
-#include "engine/map/character_screen.h"
-#include "engine/map/passability.h"
-#include "engine/map/special_values.h"
-#include "tests/engine/map/character_fixture.h"
+#include "engine/characters/character_screen.h"
+#include "engine/characters/passability.h"
+#include "engine/characters/special_values.h"
+#include "tests/engine/characters/character_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "media/window/http_download.h"
+#include "media/network/http_download.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "media/core/tracked_memory.h"
-#include "media/window/network_fixture.h"
+#include "media/network/network_fixture.h"
 
 // Scripts name only what they change.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

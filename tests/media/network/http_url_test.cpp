@@ -1,4 +1,4 @@
-#include "media/window/http_url.h"
+#include "media/network/http_url.h"
 
 #include <gtest/gtest.h>
 

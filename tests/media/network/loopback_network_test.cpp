@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "media/core/tracked_memory.h"
-#include "media/window/network_fixture.h"
+#include "media/network/network_fixture.h"
 #include "platform/net/sockets.h"
 #include "tools/lib/loopback_http_server.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "media/core/log_fixture.h"
-#include "media/window/http_download.h"
-#include "media/window/network_driver.h"
-#include "media/window/network_lifecycle.h"
-#include "media/window/network_sockets.h"
+#include "media/network/http_download.h"
+#include "media/network/network_driver.h"
+#include "media/network/network_lifecycle.h"
+#include "media/network/network_sockets.h"
 #include "platform/text/sjis_text.h"
 #include "tools/lib/scripted_network.h"
 

@@ -1,10 +1,10 @@
-#include "media/window/network_sockets.h"
+#include "media/network/network_sockets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "media/window/network_fixture.h"
+#include "media/network/network_fixture.h"
 
 // Scripts name only what they change.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

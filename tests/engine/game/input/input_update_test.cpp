@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/game/input_state.h"
-#include "engine/game/input_update.h"
+#include "engine/game/input/input_state.h"
+#include "engine/game/input/input_update.h"
 #include "media/window/headless_window.h"
 #include "tests/engine/support/allocation_counter.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/system_services.h"
-#include "engine/game/input_state.h"
+#include "engine/game/input/input_state.h"
 #include "tests/engine/support/message_recorder.h"
 
 namespace {

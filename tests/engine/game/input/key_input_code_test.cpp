@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/game/input_state.h"
-#include "engine/game/input_update.h"
-#include "engine/game/key_input_code.h"
+#include "engine/game/input/input_state.h"
+#include "engine/game/input/input_update.h"
+#include "engine/game/input/key_input_code.h"
 
 namespace {
 
