@@ -1,12 +1,12 @@
 // HTTP/1.0 downloads into a new file in the current directory or into a tracked memory block,
 // up to 100 at once, each advanced a little at every message-pump pass without ever waiting.
 // The engine's download command starts and polls them through the public functions
-// (window_api.h); every byte a server sends is untrusted. Callers hold the API lock.
+// (network_api.h); every byte a server sends is untrusted. Callers hold the API lock.
 #pragma once
 
 #include <cstdint>
 
-// Slot 0 to 99, or -1 (logged). See StartHttpDownload in window_api.h.
+// Slot 0 to 99, or -1 (logged). See StartHttpDownload in network_api.h.
 int StartHttpDownloadImpl(const char* url, const void* fileTarget, void** memoryTarget,
                           const char* const* postParameters);
 // Ends a download (a running one counts as done) and frees its slot: 0, or -1 for a bad slot.
