@@ -23,8 +23,8 @@
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/downloads/download_work_folder.h"
 #include "engine/game/game_session.h"
-#include "media/window/network_driver.h"
-#include "media/window/network_lifecycle.h"
+#include "media/network/network_driver.h"
+#include "media/network/network_lifecycle.h"
 #include "platform/paths/windows_paths.h"
 #include "tools/lib/loopback_http_server.h"
 

@@ -10,11 +10,11 @@
 
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/game_input.h"
-#include "engine/game/input_state.h"
-#include "engine/game/input_update.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/hero.h"
-#include "engine/map/hero_control.h"
+#include "engine/game/input/input_state.h"
+#include "engine/game/input/input_update.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_control.h"
 #include "fuzz/map_fuzz_world.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "media/core/log.h"
 #include "media/core/tracked_memory.h"
-#include "media/window/http_download.h"
-#include "media/window/network_driver.h"
-#include "media/window/network_lifecycle.h"
+#include "media/network/http_download.h"
+#include "media/network/network_driver.h"
+#include "media/network/network_lifecycle.h"
 #include "platform/paths/windows_paths.h"
 #include "tools/lib/loopback_http_server.h"
 

@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "bench/interleaved.h"
-#include "engine/map/animation_intervals.h"
-#include "engine/map/character_moves.h"
-#include "engine/map/hero.h"
-#include "engine/map/passability.h"
+#include "engine/characters/animation_intervals.h"
+#include "engine/characters/character_moves.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/passability.h"
 
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/map/current_map.h"
-#include "engine/map/precise_collision.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/precise_collision.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "fuzz/http_fuzz_input.h"
 #include "fuzz/scripted_peer_fuzz.h"
 #include "media/core/log.h"
-#include "media/window/network_lifecycle.h"
-#include "media/window/network_sockets.h"
+#include "media/network/network_lifecycle.h"
+#include "media/network/network_sockets.h"
 #include "platform/clock/clock.h"
 #include "tools/lib/scripted_network.h"
 

@@ -12,9 +12,9 @@
 
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/game_session.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/character_update.h"
-#include "engine/map/hero_event_start.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/character_update.h"
+#include "engine/characters/hero_event_start.h"
 #include "fuzz/map_fuzz_world.h"
 #include "tools/lib/data_file_writer.h"
 #include "tools/lib/demo_game_writer.h"

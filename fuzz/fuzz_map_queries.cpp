@@ -8,9 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "engine/map/character_placement.h"
-#include "engine/map/map_scroll.h"
-#include "engine/map/passability.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/map_scroll.h"
+#include "engine/characters/passability.h"
 #include "fuzz/map_fuzz_world.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "fuzz/http_fuzz_input.h"
 #include "media/core/log.h"
-#include "media/window/network_sockets.h"
+#include "media/network/network_sockets.h"
 #include "platform/clock/clock.h"
 #include "tools/lib/scripted_network.h"
 

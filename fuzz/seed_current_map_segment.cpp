@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/save_buffer.h"
-#include "engine/map/current_map_segment.h"
+#include "engine/characters/current_map_segment.h"
 #include "fuzz/map_fuzz_world.h"
 
 namespace {

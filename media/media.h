@@ -10,5 +10,6 @@
 #include "media/graphics/graphics_api.h"
 #include "media/image/image_api.h"
 #include "media/library/library_api.h"
+#include "media/network/network_api.h"
 #include "media/sound/sound_api.h"
 #include "media/window/window_api.h"

@@ -7,8 +7,8 @@
 #include "engine/game/game_input.h"
 #include "engine/game/game_session.h"
 #include "engine/game/sound/map_sound.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 
 namespace {
 

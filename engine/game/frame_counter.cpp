@@ -4,7 +4,7 @@
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
+#include "engine/game/input/input_state.h"
 #include "engine/game/settings_file.h"
 #include "media/media.h"
 

@@ -3,9 +3,9 @@
 
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/game_session.h"
-#include "engine/game/input_update.h"
+#include "engine/game/input/input_update.h"
 #include "engine/game/saves/replay.h"
-#include "engine/map/hero_control.h"
+#include "engine/characters/hero_control.h"
 
 namespace {
 

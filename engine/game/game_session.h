@@ -26,7 +26,7 @@
 #include "engine/game/game_scene.h"
 #include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
+#include "engine/game/input/input_state.h"
 #include "engine/game/live_save_target.h"
 #include "engine/game/pictures/picture_image_cache.h"
 #include "engine/game/pictures/picture_list.h"
@@ -40,11 +40,11 @@
 #include "engine/game/windows/coded_text.h"
 #include "engine/game/windows/message_window.h"
 #include "engine/game/windows/text_font_cache.h"
-#include "engine/map/animation_intervals.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
-#include "engine/map/hero_control.h"
-#include "engine/map/precise_collision.h"
+#include "engine/characters/animation_intervals.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_control.h"
+#include "engine/characters/precise_collision.h"
 
 // What is loaded once at start-up (and again at each return to the title): the three databases,
 // the common events and their shared scripts.

@@ -17,7 +17,7 @@
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
-#include "engine/map/map_report.h"
+#include "engine/characters/map_report.h"
 #include "media/media.h"
 
 namespace {

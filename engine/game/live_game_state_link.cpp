@@ -5,9 +5,9 @@
 
 #include "engine/data/interpreter/script_host.h"
 #include "engine/game/game_session.h"
-#include "engine/game/input_update.h"
+#include "engine/game/input/input_update.h"
 #include "engine/game/settings_file.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pictures/picture_list.h"
-#include "engine/map/current_map.h"
+#include "engine/characters/current_map.h"
 #include "media/media.h"
 
 GameStateParts LiveSaveTarget::LiveParts()

@@ -11,14 +11,14 @@
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
+#include "engine/game/input/input_state.h"
 #include "engine/game/pictures/picture_drawing.h"
 #include "engine/game/pictures/picture_update.h"
 #include "engine/game/program_end.h"
 #include "engine/game/scene_windows.h"
 #include "engine/game/screen/screen_effects.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "media/media.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_session.h"
-#include "engine/game/input_state.h"
-#include "engine/game/input_update.h"
+#include "engine/game/input/input_state.h"
+#include "engine/game/input/input_update.h"
 #include "media/media.h"
 
 WindowInput WindowInputOf(const InputState& input)

@@ -33,7 +33,7 @@
 #include "media/sound/sound_upkeep.h"
 #include "media/window/input_devices.h"
 #include "media/window/main_window.h"
-#include "media/window/network_lifecycle.h"
+#include "media/network/network_lifecycle.h"
 #include "platform/fonts/font_service.h"
 #include "platform/gl3d/acceleration.h"
 #include "platform/system/environment.h"

@@ -27,7 +27,7 @@
 #include "media/library/library_lifecycle.h"
 #include "media/sound/movie_sounds.h"
 #include "media/window/main_window.h"
-#include "media/window/network_sockets.h"
+#include "media/network/network_sockets.h"
 #include "media/window/sdl_input_devices.h"
 #include "media/window/window_services.h"
 

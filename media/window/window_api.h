@@ -1,5 +1,5 @@
-// The public functions of the main window, its message pump, input, key-input lines, HTTP
-// downloads and the waiting functions that loop over them.
+// The public functions of the main window, its message pump, input, key-input lines and the
+// waiting functions that loop over them.
 #pragma once
 
 #include <cstddef>
@@ -38,16 +38,6 @@ int ReadMousePosition(int* x, int* y);
 int MoveMouseCursor(int x, int y);
 int GetMouseButtons();
 int TakeMouseWheelCount();
-
-// HTTP downloads (slots 0 to 99). A non-null fileTarget writes the body into a file named after
-// the URL in the current directory; memoryTarget receives a tracked block holding the body;
-// postParameters is a null-terminated list of "name=value" texts, or null for a GET request.
-int StartHttpDownload(const char* url, const void* fileTarget, void** memoryTarget,
-                      const char* const* postParameters);
-int CloseHttpDownload(int slot);
-int GetHttpDownloadState(int slot);          // -1 running, 0 done, 2 failed
-int GetHttpDownloadTotalSize(int slot);
-int GetHttpDownloadReceivedSize(int slot);
 
 // Key input lines; colours are 64-bit so that -1 (all bits set) can mean "keep".
 int SetKeyInputColors(std::int64_t text, std::int64_t cursor, std::int64_t imeText,

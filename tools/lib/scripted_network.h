@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "media/window/network_driver.h"
+#include "media/network/network_driver.h"
 #include "platform/clock/clock.h"
 
 namespace scripted_network {

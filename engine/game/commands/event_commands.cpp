@@ -10,8 +10,8 @@
 #include "engine/data/interpreter/command_args.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
-#include "engine/map/map_event_requests.h"
-#include "engine/map/move_route.h"
+#include "engine/characters/map_event_requests.h"
+#include "engine/characters/move_route.h"
 
 namespace {
 

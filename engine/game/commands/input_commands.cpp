@@ -13,9 +13,9 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
-#include "engine/game/key_input_code.h"
-#include "engine/map/current_map.h"
-#include "engine/map/special_values.h"
+#include "engine/game/input/key_input_code.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/special_values.h"
 
 namespace {
 

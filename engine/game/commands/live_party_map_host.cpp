@@ -3,9 +3,9 @@
 
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/game_session.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
-#include "engine/map/map_scroll.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/map_scroll.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/game/commands/party_map_host.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/map/hero.h"
+#include "engine/characters/hero.h"
 
 namespace {
 

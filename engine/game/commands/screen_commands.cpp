@@ -12,9 +12,9 @@
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/screen/screen_effects.h"
-#include "engine/map/character_placement.h"
-#include "engine/map/current_map.h"
-#include "engine/map/map_event.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/map_event.h"
 #include "media/media.h"
 
 namespace {

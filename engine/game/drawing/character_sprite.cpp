@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/game/drawing/player_sprite_extras.h"
-#include "engine/map/character_screen.h"
-#include "engine/map/passability.h"
+#include "engine/characters/character_screen.h"
+#include "engine/characters/passability.h"
 
 namespace {
 

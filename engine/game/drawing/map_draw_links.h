@@ -11,8 +11,8 @@
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/drawing/drawing_words.h"
 #include "engine/game/drawing/graphic_cache.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 
 // The other features' draws in the map's order; an empty one draws nothing.
 struct MapDrawHooks {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 
 namespace {
 

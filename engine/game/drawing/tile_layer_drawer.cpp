@@ -2,7 +2,7 @@
 #include "engine/game/drawing/tile_layer_drawer.h"
 
 #include "engine/base/system_services.h"
-#include "engine/map/passability.h"
+#include "engine/characters/passability.h"
 #include "media/media.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/data/random_next.h"
 #include "engine/game/pictures/picture_segment.h"
 #include "engine/game/saves/save_file.h"
-#include "engine/map/current_map_segment.h"
+#include "engine/characters/current_map_segment.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/pictures/picture_list.h"
 #include "engine/game/saves/replay.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/map/map_words.h"
-#include "engine/map/precise_collision.h"
+#include "engine/characters/precise_collision.h"
 
 // The parts of one game state, by reference: the live game's or a record's. `replay` is where a
 // read puts the replay section (the writer always writes an empty one).

@@ -7,8 +7,8 @@
 
 #include "engine/base/system_services.h"
 #include "engine/game/saves/save_file.h"
-#include "engine/map/current_map_segment.h"
-#include "engine/map/hero.h"
+#include "engine/characters/current_map_segment.h"
+#include "engine/characters/hero.h"
 #include "media/media.h"
 
 namespace {

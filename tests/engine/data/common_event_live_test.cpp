@@ -5,7 +5,7 @@
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_system.h"
-#include "engine/map/page_conditions.h"
+#include "engine/characters/page_conditions.h"
 #include "tests/engine/support/game_state_reset.h"
 
 namespace {

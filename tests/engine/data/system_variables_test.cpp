@@ -4,8 +4,8 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/game_system.h"
-#include "engine/game/input_state.h"
-#include "engine/map/hero.h"
+#include "engine/game/input/input_state.h"
+#include "engine/characters/hero.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 

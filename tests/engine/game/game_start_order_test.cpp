@@ -23,7 +23,7 @@
 #include "media/sound/headless_sound_devices.h"
 #include "media/window/headless_window.h"
 #include "media/window/main_window.h"
-#include "media/window/network_driver.h"
+#include "media/network/network_driver.h"
 #include "platform/clock/clock.h"
 #include "platform/fonts/font_service.h"
 #include "platform/text/sjis_text.h"

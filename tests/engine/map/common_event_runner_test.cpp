@@ -4,7 +4,7 @@
 
 #include "engine/map/common_event_runner.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
-#include "tests/engine/map/map_fixture.h"
+#include "tests/engine/characters/map_fixture.h"
 
 namespace {
 

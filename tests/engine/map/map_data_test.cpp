@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/map/map_event_editing.h"
+#include "engine/characters/map_event_editing.h"
 
 namespace {
 

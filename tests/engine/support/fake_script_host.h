@@ -10,7 +10,7 @@
 
 #include "engine/data/interpreter/script_host.h"
 #include "engine/game/game_session.h"
-#include "engine/map/map_character.h"
+#include "engine/characters/map_character.h"
 
 namespace testing_support {
 

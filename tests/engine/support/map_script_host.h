@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/data/interpreter/script_host.h"
-#include "engine/map/current_map.h"
-#include "engine/map/hero.h"
-#include "engine/map/map_event_requests.h"
-#include "engine/map/map_scroll.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/map_event_requests.h"
+#include "engine/characters/map_scroll.h"
 
 namespace testing_support {
 

@@ -13,10 +13,10 @@
 #include "engine/game/commands/command_table.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
-#include "engine/game/input_state.h"
-#include "engine/game/input_update.h"
-#include "engine/map/character_screen.h"
-#include "engine/map/current_map.h"
+#include "engine/game/input/input_state.h"
+#include "engine/game/input/input_update.h"
+#include "engine/characters/character_screen.h"
+#include "engine/characters/current_map.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {

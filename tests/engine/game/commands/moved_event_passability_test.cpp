@@ -9,9 +9,9 @@
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
-#include "engine/map/current_map.h"
-#include "engine/map/map_event.h"
-#include "engine/map/passability.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/map_event.h"
+#include "engine/characters/passability.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/game_state_reset.h"
 

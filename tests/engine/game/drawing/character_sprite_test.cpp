@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/game/drawing/character_sprite.h"
-#include "engine/map/passability.h"
+#include "engine/characters/passability.h"
 #include "tests/engine/game/drawing/map_drawing_fixture.h"
 #include "tests/engine/support/message_recorder.h"
 

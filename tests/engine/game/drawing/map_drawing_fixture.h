@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/game/drawing/map_drawing.h"
-#include "tests/engine/map/map_fixture.h"
+#include "tests/engine/characters/map_fixture.h"
 #include "tests/engine/support/draw_call_recorder.h"
 
 namespace testing_support {

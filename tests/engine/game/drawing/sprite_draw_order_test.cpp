@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/game/drawing/sprite_draw_order.h"
-#include "tests/engine/map/map_fixture.h"
+#include "tests/engine/characters/map_fixture.h"
 
 namespace {
 

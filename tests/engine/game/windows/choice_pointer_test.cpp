@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/game/input_state.h"
-#include "engine/game/input_update.h"
+#include "engine/game/input/input_state.h"
+#include "engine/game/input/input_update.h"
 #include "engine/game/scene_windows.h"
 #include "tests/engine/game/windows/window_fixture.h"
 
