@@ -26,6 +26,7 @@
 #include "tools/lib/demo_game_hall_sounds.h"
 #include "tools/lib/demo_game_writer.h"
 
+namespace demo_hall_test {
 namespace {
 
 using namespace testing_support;
@@ -184,3 +185,5 @@ TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
 }
 
 }  // namespace
+
+}  // namespace demo_hall_test

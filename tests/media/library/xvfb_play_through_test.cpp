@@ -65,6 +65,7 @@
 #include "tests/support/program_on_x.h"
 #include "tests/support/x_player.h"
 
+namespace xvfb_play_through_test {
 namespace {
 
 using namespace testing_support;
@@ -667,3 +668,5 @@ TEST(XvfbPlayThrough, APlayerWalksTalksChoosesAndSavesAndTheRestartLoadsWhereThe
 }
 
 }  // namespace
+
+}  // namespace xvfb_play_through_test
