@@ -4,7 +4,7 @@
 # hooks) and runs under ctest: the unit tests, the end-to-end tests of the built program and each
 # fuzz target for a short fixed time. Then the threaded tests under ThreadSanitizer.
 #
-# Budget: the whole run, set-up included, within 10 minutes on 8 cores and 30 minutes on 2.
+# Budget: the whole run, set-up included, within 10 minutes on 8 cores and 25 minutes on 2.
 # TEST_SEED=N replays a run's test order (it is printed first); FUZZ_SECONDS sets each fuzz
 # target's time (10 s).
 set -eEuo pipefail
@@ -46,7 +46,7 @@ debug_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -
 
 echo "== build: clang, ASan + UBSan, tests and fuzz targets"
 step="build: clang, ASan + UBSan, tests and fuzz targets"
-CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja "${debug_flags[@]}" -DKELVARIN_SANITIZE=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja "${debug_flags[@]}" -DKELVARIN_SANITIZE=ON -DKELVARIN_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs" 2>&1 | quiet_progress
 phase_done build
 
@@ -61,7 +61,7 @@ scripts/count-test-results.sh build-asan/test-results
 echo "== build: ThreadSanitizer, the threaded tests"
 step="build: ThreadSanitizer, the threaded tests"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja "${debug_flags[@]}" -DKELVARIN_TSAN=ON \
-  -DKELVARIN_BENCH=OFF >/dev/null
+  -DKELVARIN_BENCH=OFF -DKELVARIN_WERROR=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progress
 phase_done build
 

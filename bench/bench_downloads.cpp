@@ -42,8 +42,13 @@ void* operator new(std::size_t size)
     }
     throw std::bad_alloc();
 }
+// GCC inlines these into the callers of the operator new above and then takes the free for a
+// mismatch with it, though that operator new hands out malloc's blocks.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -45,6 +45,10 @@ void* operator new[](std::size_t size)
 {
     return operator new(size);
 }
+// GCC inlines these into the callers of the operator new above and then takes the free for a
+// mismatch with it, though that operator new hands out malloc's blocks.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -61,6 +65,7 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

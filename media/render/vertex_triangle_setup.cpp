@@ -165,7 +165,8 @@ bool SetupSoftVertexTriangle(MEMIMG* target, MEMIMG* depthImage, const MEMIMG* s
     const SoftPolyVertex& top = v[byY[0]];
     const SoftPolyVertex& mid = v[byY[1]];
     const SoftPolyVertex& bot = v[byY[2]];
-    Edge left[2], right[2];
+    // Zeroed for GCC's sake: it cannot see that a side's second edge is read only where it was made.
+    Edge left[2]{}, right[2]{};
     int leftEdges = 1, rightEdges = 1;
     const std::int64_t topRow = static_cast<std::int64_t>(top.y);
     const std::int64_t midRow = static_cast<std::int64_t>(mid.y);

@@ -127,7 +127,8 @@ int BuildHttpRequestTarget(std::string_view url, const HttpProxySettings& proxy,
     if (proxy.use && !proxy.host.empty()) {
         place->target = "http://" + parts.host;
         if (parts.port != -1) {
-            place->target += ":" + std::to_string(parts.port);
+            place->target += ':';
+            place->target += std::to_string(parts.port);
         }
         place->target += path;
         place->host = proxy.host;

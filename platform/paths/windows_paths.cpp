@@ -112,7 +112,7 @@ std::optional<std::string> ResolveComponents(std::string_view native,
         resolved = Join(resolved, *match);
     }
     if (resolved.empty()) {
-        resolved = ".";
+        resolved.push_back('.');
     }
     return resolved;
 }
@@ -126,7 +126,9 @@ std::optional<std::string> WindowsPathToNative(std::string_view windowsSjis)
         return std::nullopt;
     }
     std::string path = std::move(*utf8);
-    if (path.find('\0') != std::string::npos) {
+    // A search by iterators: GCC 12 takes the moved string's length for unbounded and warns
+    // about string::find's memchr.
+    if (std::find(path.begin(), path.end(), '\0') != path.end()) {
         return std::nullopt;
     }
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -136,7 +138,7 @@ std::optional<std::string> WindowsPathToNative(std::string_view windowsSjis)
         }
         path.erase(0, 2);  // "Z:\\x" is absolute, "Z:x" relative to the current directory
         if (path.empty()) {
-            path = ".";
+            path.push_back('.');
         }
         return path;
     }

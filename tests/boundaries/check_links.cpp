@@ -76,7 +76,8 @@ bool ReadSymbols(const std::string& nm, std::vector<ObjectFile>& objects, std::s
     std::string command = Quoted(nm) + " -P -A";
     std::map<std::string, std::size_t> byPath;
     for (std::size_t i = first; i < last; ++i) {
-        command += " " + Quoted(objects[i].path.string());
+        command += ' ';
+        command += Quoted(objects[i].path.string());
         byPath[objects[i].path.string()] = i;
     }
     command += " 2>&1";

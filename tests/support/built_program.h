@@ -32,8 +32,8 @@ inline bool ProgramIsBuilt()
 // the writer succeeded.
 inline bool WriteDemoGame(const std::filesystem::path& game, const std::string& options = "")
 {
-    return RunShell("'" + BuiltDemoWriter().string() + "' " + options + " '" + game.string() + "' >/dev/null 2>&1") ==
-           0;
+    const std::string writer = BuiltDemoWriter().string();
+    return RunShell("'" + writer + "' " + options + " '" + game.string() + "' >/dev/null 2>&1") == 0;
 }
 
 // The file's bytes, read in blocks (a character at a time, the frames of a play-through took

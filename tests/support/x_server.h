@@ -107,7 +107,8 @@ public:
         }
         ::close(fds[0]);
         if (std::memchr(number, '\n', have) != nullptr && number[0] >= '0' && number[0] <= '9') {
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+            const std::string digits(number, std::strcspn(number, "\n"));
+            display_ = ":" + digits;
             return;
         }
         if (!started) {

@@ -93,12 +93,12 @@ std::vector<std::uint8_t> WriteMidiFile(int notes)
     }
     track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
     std::vector<std::uint8_t> file;
-    file.insert(file.end(), {'M', 'T', 'h', 'd'});
+    PutId(file, "MThd");
     PutBigEndian(file, 6, 4);
     PutBigEndian(file, 0, 2);
     PutBigEndian(file, 1, 2);
     PutBigEndian(file, 480, 2);
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    PutId(file, "MTrk");
     PutBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
     file.insert(file.end(), track.begin(), track.end());
     return file;

@@ -72,8 +72,8 @@ TEST(MayHoldValueCode, IsFalseOnlyWhenNoValueCodeOpeningOccurs)
         const std::string text = RandomText(random, random() % 70, "\\\\c[]1vsudx");
         ASSERT_EQ(MayHoldValueCode(text), plainly(text)) << "'" << text << "'";
     }
-    EXPECT_FALSE(MayHoldValueCode(std::string(100000, '\\') + "c[1]"));
-    EXPECT_TRUE(MayHoldValueCode(std::string(100000, 'x') + "\\cd"));
+    EXPECT_FALSE(MayHoldValueCode(std::string(100000, '\\').append("c[1]")));
+    EXPECT_TRUE(MayHoldValueCode(std::string(100000, 'x').append("\\cd")));
 }
 
 // The escape as a plain copy, left to right.

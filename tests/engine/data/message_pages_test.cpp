@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReverseCase{"", ""},
         ReverseCase{Bytes({1}), Bytes({1})},
-        ReverseCase{"x" + Bytes({1, 2}), "x"},
-        ReverseCase{"x" + Bytes({1, 2, 0x41}), "x"},
+        ReverseCase{Bytes({'x', 1, 2}), "x"},
+        ReverseCase{Bytes({'x', 1, 2, 0x41}), "x"},
         ReverseCase{Bytes({1, 2, 1, 1}), Bytes({1})},
         ReverseCase{Bytes({2, 5, 6, 1, 3, 4}), Bytes({2, 5, 6, 1, 3, 4})},
         ReverseCase{Bytes({1, 1, 1, 5, 1, 6}), "\\\\E\\N"},

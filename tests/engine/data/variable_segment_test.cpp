@@ -167,8 +167,8 @@ TEST_F(VariableSegment, StringTooLongForItsLengthFieldIsSavedCutAtACharacter)
     EXPECT_EQ(loaded.strings[0].size(), 32766u);
 
     // "あ" is two bytes: a cut at 32766 would split the one starting at 32765.
-    const std::string doubleByte = "a" + [] {
-        std::string text;
+    const std::string doubleByte = [] {
+        std::string text = "a";
         for (int i = 0; i < 20000; ++i) text += "\x82\xA0";
         return text;
     }();

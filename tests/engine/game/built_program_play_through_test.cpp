@@ -54,7 +54,8 @@ std::string DumpList(int last)
 {
     std::string list;
     for (int frame = 10; frame <= last; frame += 10) {
-        list += (list.empty() ? "" : ",") + std::to_string(frame);
+        if (!list.empty()) list += ',';
+        list += std::to_string(frame);
     }
     return list;
 }

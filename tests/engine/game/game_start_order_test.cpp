@@ -207,7 +207,8 @@ TEST_F(GameStartOrderTest, StartUpAndShutDownRunTheirStepsInOrder)
         const char* settings;  // null: no file
         std::vector<std::string> expected;
     };
-    const std::string windowStart = std::string("window start: icon 101, background 0, window mode 1, caption ") + kCaption;
+    const std::string windowStart =
+        std::string("window start: icon 101, background 0, window mode 1, caption ").append(kCaption);
     const Case cases[] = {
         {nullptr,
          {

@@ -47,9 +47,9 @@ TEST(SettingsFileTest, ParsesTheTextsAsTheRulesSay)
 
 TEST(SettingsFileTest, ReadsOnlyTheFirst511Bytes)
 {
-    const std::string text = std::string(505, '#') + "EffectLevel=4";
+    const std::string text = std::string(505, '#').append("EffectLevel=4");
     EXPECT_EQ(ParseSettingsText(text).effectLevel, 0);
-    EXPECT_EQ(ParseSettingsText(std::string(498, '#') + "EffectLevel=4").effectLevel, 4);
+    EXPECT_EQ(ParseSettingsText(std::string(498, '#').append("EffectLevel=4")).effectLevel, 4);
 }
 
 class SettingsFileOnDisk : public testing::Test {

@@ -45,7 +45,7 @@ toolkit::DataFileSeeds Seeds(std::uint8_t a, std::uint8_t b, std::uint8_t c)
 MapData TinyMap()
 {
     MapData data;
-    data.header.name = "m";
+    data.header.name = std::string("m");  // moved in: GCC 12 misjudges a literal's copy here
     data.header.width = 1;
     data.header.height = 1;
     ResizeMapTiles(data, true, 0, 0);

@@ -351,7 +351,8 @@ TEST(ArchiveCache, AFullCacheReleasesTheArchivesNoFileUses)
     root.Add("f.txt", "f");
     const std::string image = PackArchive(root);
     for (int i = 0; i <= kArchiveCachePlaces; ++i) {
-        folder.Write("A" + std::to_string(i) + ".data", image);
+        const std::string number = std::to_string(i);
+        folder.Write("A" + number + ".data", image);
     }
     ArchiveAwareScope scope;
     const std::string base = WindowsName(folder.Path()) + "\\A";

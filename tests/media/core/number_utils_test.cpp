@@ -106,12 +106,14 @@ TEST(NumberUtils, FormattingIsBoundedAndKeepsCharactersWhole)
     EXPECT_EQ(formatted, std::string(kFormatBufferSize - 1, 'a'));
 
     // 1022 single bytes then a double-byte character: the cut would split it, so it goes whole.
-    std::string text = std::string(1022, 'a') + "\x83\x5c" + "tail";
+    std::string text(1022, 'a');
+    text += "\x83\x5c" "tail";
     formatted = FormatText("%s", text.c_str());
     EXPECT_EQ(formatted, std::string(1022, 'a'));
-    text = std::string(1021, 'a') + "\x83\x5c" + "tail";
+    text.assign(1021, 'a');
+    text += "\x83\x5c" "tail";
     formatted = FormatText("%s", text.c_str());
-    EXPECT_EQ(formatted, std::string(1021, 'a') + "\x83\x5c");
+    EXPECT_EQ(formatted, text.substr(0, 1021 + 2));
 }
 
 }  // namespace

@@ -229,7 +229,8 @@ TEST(PlainFiles, PathsLongerThanTheOldBuffersOpen)
     TempFolder folder;
     std::string relative;
     for (int i = 0; i < 6; ++i) {
-        relative += std::string(60, static_cast<char>('a' + i)) + "/";
+        relative.append(60, static_cast<char>('a' + i));
+        relative += '/';
     }
     relative += "deep.bin";
     folder.Write(relative, "deep");

@@ -22,7 +22,7 @@ inline std::vector<std::string>* g_trace = nullptr;
 
 inline int Trace(const char* step)
 {
-    g_trace->push_back(step);
+    g_trace->emplace_back(step);
     return 0;
 }
 

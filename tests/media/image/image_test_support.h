@@ -32,7 +32,7 @@ struct Decoded {
 inline void Decode(Decoded& out, const std::vector<std::uint8_t>& bytes, ImageLoader loader = nullptr)
 {
     std::vector<std::uint8_t> exact(bytes);
-    MemoryStreamRecord* record = OpenMemoryStream(exact.empty() ? nullptr : exact.data(), exact.size());
+    MemoryStreamRecord* record = OpenMemoryStream(exact.data(), exact.size());
     ImageStream stream{MemoryStreamTable(), reinterpret_cast<StreamHandle>(record)};
     out.result = loader != nullptr ? loader(&stream, &out.image) : DecodeImageStream(&stream, &out.image);
     CloseMemoryStream(stream.handle);

@@ -337,7 +337,8 @@ void StartHeadless(HeadlessFrames& run, const fs::path& runtime, const fs::path&
     run.passes.erase(std::unique(run.passes.begin(), run.passes.end()), run.passes.end());
     std::string list;
     for (std::int64_t pass : run.passes) {
-        list += (list.empty() ? "" : ",") + std::to_string(pass);
+        if (!list.empty()) list += ',';
+        list += std::to_string(pass);
     }
     const std::int64_t last = run.passes.empty() ? 0 : run.passes.back();
     run.child.emplace(HeadlessPlayLaunch(run.game, runtime, run.errors, script, static_cast<int>(last + 10), run.frames,

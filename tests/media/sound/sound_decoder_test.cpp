@@ -71,7 +71,7 @@ TEST(SoundDecoder, RefusesBrokenOrUnplayableWaves)
     Bytes hugeSkip = toolkit::WriteWaveImage(toolkit::PcmFormatBody(1, 8000, 8), Zeros(8), {{"junk", Zeros(8)}});
     hugeSkip[36 + 4 + 3] = 0x80;  // the junk chunk claims 2^31 bytes: no seek back, no endless walk
     Bytes noData = toolkit::WriteWaveImage(toolkit::PcmFormatBody(1, 8000, 8), {});
-    noData.resize(noData.size() - 8);  // the "data" header gone
+    noData.erase(noData.end() - 8, noData.end());  // the "data" header gone
     const struct Case {
         const char* label;
         Bytes bytes;

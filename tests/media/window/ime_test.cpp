@@ -181,7 +181,8 @@ TEST_F(ImeTest, ElevenCandidatesWithTheEighthSelectedShowTheSecondPage)
     CreateKeyInputHandleImpl(10, 0, 0, 0);
     TheScript().hasCandidates = true;
     for (int i = 0; i < 11; ++i) {
-        TheScript().candidates.texts.push_back("c" + std::to_string(i));
+        const std::string number = std::to_string(i);
+        TheScript().candidates.texts.push_back("c" + number);
     }
     TheScript().candidates.selection = 7;
     HandleImeMessage(WM_IME_NOTIFY, kImeOpenCandidate, 0);

@@ -139,7 +139,9 @@ TEST(ArchiveWriter, NamesLongerThanNameRecordsHoldAreRefused)
     file.Add(std::string(kArchiveNameLimit + 1, 'n'), "x");
     EXPECT_FALSE(BuildArchiveImage(file, ArchiveWriteOptions{}).has_value());
     ArchiveSourceFolder folder;
-    folder.Add(std::string(kArchiveNameLimit + 4, 'n') + "\\a", "x");
+    std::string longFolder(kArchiveNameLimit + 4, 'n');
+    longFolder += "\\a";
+    folder.Add(longFolder, "x");
     EXPECT_FALSE(BuildArchiveImage(folder, ArchiveWriteOptions{}).has_value());
 }
 

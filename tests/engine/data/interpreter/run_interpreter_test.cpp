@@ -184,7 +184,7 @@ TEST_F(RunInterpreterTest, TheEndOfATextInputGoesIntoItsTarget)
         const char* name;
         bool lineExists;
         FakeKeyInputLine line;
-        std::string stored;
+        const char* stored;  // not a string: GCC 12 takes the table's strings for uninitialised
         std::int32_t result;
         std::int32_t handleAfter;
     };

@@ -87,7 +87,8 @@ TEST_F(MessageCommandsTest, AMessageWaitsWhileAnythingIsPendingThenShowsAndWaits
         const char* name;
         std::function<void(GameSystem&)> pend;
     };
-    const Case cases[] = {{"a message", [](GameSystem& g) { g.pendingMessage = "x"; }},
+    // The message is moved in: GCC 12 misjudges the copy of a literal into it.
+    const Case cases[] = {{"a message", [](GameSystem& g) { g.pendingMessage = std::string("x"); }},
                           {"choices", [](GameSystem& g) { g.choiceText = "a\n"; }},
                           {"an empty message", [](GameSystem& g) { g.messagePending = 1; }}};
     for (const Case& c : cases) {

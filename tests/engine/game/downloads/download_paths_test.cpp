@@ -52,6 +52,7 @@ TEST(DownloadPaths, NamesThatCouldLeaveTheFolderOrOverflowTheirFieldAreRefused)
 TEST(DownloadPaths, FoldersFollowedByABackslashAreMadeUnderTheStart)
 {
     const std::string start = "Z:\\game";
+    const std::string longFolder = std::string(254, 'f').append("\\");
     struct Case {
         std::string folder;
         std::vector<std::string> made;
@@ -63,8 +64,7 @@ TEST(DownloadPaths, FoldersFollowedByABackslashAreMadeUnderTheStart)
         {".\\News\\", {"Z:\\game\\News\\"}, "Z:\\game\\News\\"},
         {"\\x\\\\y", {"Z:\\game\\x\\"}, "Z:\\game\\x\\y\\"},
         {"\x83\x5C\\", {"Z:\\game\\\x83\x5C\\"}, "Z:\\game\\\x83\x5C\\"},
-        {std::string(254, 'f') + "\\", {"Z:\\game\\" + std::string(254, 'f') + "\\"},
-         "Z:\\game\\" + std::string(254, 'f') + "\\"},
+        {longFolder, {"Z:\\game\\" + longFolder}, "Z:\\game\\" + longFolder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -88,7 +88,7 @@ TEST(DownloadPaths, FoldersThatCouldLeaveTheStartOrOverflowAreRefused)
         "C:x\\",
         "a\x01\\",
         "a\\b\x1F",
-        std::string(255, 'f') + "\\",
+        std::string(255, 'f').append("\\"),
         std::string(256, 'f'),
     };
     for (const std::string& folder : refused) {

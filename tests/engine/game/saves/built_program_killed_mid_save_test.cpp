@@ -148,7 +148,7 @@ public:
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                 const std::string name = event->len > 0 ? std::string(event->name) : std::string();
-                if ((event->mask & IN_CREATE) != 0 && name.rfind(std::string(kSlotFile) + ".writing", 0) == 0) {
+                if ((event->mask & IN_CREATE) != 0 && name.rfind(std::string(kSlotFile).append(".writing"), 0) == 0) {
                     ++temporaries;
                     lastTemporary = Clock::now();
                 } else if ((event->mask & IN_MOVED_TO) != 0 && name == kSlotFile) {
