@@ -26,7 +26,6 @@
 #include "tools/lib/demo_game_hall_sounds.h"
 #include "tools/lib/demo_game_writer.h"
 
-namespace demo_hall_test {
 namespace {
 
 using namespace testing_support;
@@ -185,5 +184,3 @@ TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
 }
 
 }  // namespace
-
-}  // namespace demo_hall_test
