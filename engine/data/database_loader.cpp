@@ -7,7 +7,7 @@
 #include "engine/data/data_file_reader.h"
 #include "engine/data/database_file.h"
 
-DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name, DatabaseNames names)
+DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name, DatabaseNamesFile names)
 {
     std::vector<std::uint8_t> file;
     switch (ReadWholeDataFile(DataFilePath(std::string(name) + ".dat"), file)) {
@@ -19,7 +19,7 @@ DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name, Databas
         break;
     }
     DataFileResult result = ParseDatabaseFile(db, name, file);
-    if (!result.IsRead() || names != DatabaseNames::kRead) {
+    if (!result.IsRead() || names != DatabaseNamesFile::kRead) {
         return result;
     }
     std::vector<std::uint8_t> namesFile;

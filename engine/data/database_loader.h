@@ -8,9 +8,9 @@
 #include "engine/data/game_database.h"
 
 // Whether a load also reads the editor's names file (never in this game).
-enum class DatabaseNames { kSkip, kRead };
+enum class DatabaseNamesFile { kSkip, kRead };
 
 // Reads data folder + name + ".dat" into `db`: missing when the file cannot be opened; broken,
 // refused or tampered as ParseDatabaseFile finds it. With kRead, also reads name + ".project";
 // when that cannot be read the result is a broken names file.
-DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name, DatabaseNames names = DatabaseNames::kSkip);
+DataFileResult LoadDatabaseFile(GameDatabase& db, std::string_view name, DatabaseNamesFile names = DatabaseNamesFile::kSkip);

@@ -9,6 +9,7 @@
 #include "tests/engine/support/message_recorder.h"
 #include "tools/lib/common_event_file_writer.h"
 
+namespace common_event_file_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -142,3 +143,5 @@ TEST(CommonEventFile, ExtraBytesAndText)
 }
 
 }  // namespace
+
+}  // namespace common_event_file_test

@@ -9,6 +9,7 @@
 #include "tests/engine/data/scramble_reference.h"
 #include "tests/engine/support/message_recorder.h"
 
+namespace data_file_codec_test {
 namespace {
 
 std::uint8_t Sum(const std::vector<std::uint8_t>& bytes, std::size_t start, std::size_t end)
@@ -150,3 +151,5 @@ TEST(DataFileCodec, EveryLengthMatchesTheSerialReference)
         }
     }
 }
+
+}  // namespace data_file_codec_test

@@ -99,7 +99,7 @@ TEST(DatabaseLoader, NamesFileIsReadOnlyWithTheOption)
     GameDatabase loaded;
     ASSERT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase")));
     EXPECT_EQ(GetDatabaseTypeName(loaded, 0), "");
-    EXPECT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase", DatabaseNames::kRead)));
+    EXPECT_TRUE(ReportDataFileResult(LoadDatabaseFile(loaded, "BasicData\\DataBase", DatabaseNamesFile::kRead)));
     EXPECT_EQ(GetDatabaseTypeName(loaded, 0), "Items");
 }
 

@@ -11,6 +11,7 @@
 #include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/map_file_maker.h"
 
+namespace route_argument_count_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -88,3 +89,5 @@ TEST_P(RouteArgumentCount, SaveFormKeepsTheStoredCount)
 INSTANTIATE_TEST_SUITE_P(StoredCounts, RouteArgumentCount, testing::Values(0u, 1u, 2u, 3u));
 
 }  // namespace
+
+}  // namespace route_argument_count_test

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+namespace lz_codec_reference_test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -206,3 +207,5 @@ TEST(LzDecodeReference, RandomWholeAndDamagedBlocksDecodeAsTheReference)
 }
 
 }  // namespace
+
+}  // namespace lz_codec_reference_test

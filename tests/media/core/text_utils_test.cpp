@@ -70,7 +70,9 @@ TEST(TextUtils, ByteRoutines)
     EXPECT_EQ(std::string(run, 8), "abababab");
 
     char moved[8] = "abcdef";
-    MoveBytes(moved + 2, moved, 4);
+    // A 64-bit count picks this routine over the block copy of the same name, which takes a size
+    // and does not allow overlap.
+    MoveBytes(moved + 2, moved, std::int64_t{4});
     EXPECT_EQ(std::string(moved, 6), "ababcd");
 
     char filled[4] = {};

@@ -8,6 +8,7 @@
 #include "log_fixture.h"
 #include "media/core/number_utils.h"
 
+namespace tracked_memory_test {
 namespace {
 
 using TrackedMemory = LogFixture;
@@ -144,3 +145,5 @@ TEST_F(TrackedMemory, TraceSettingsLogTheChangesTheyAskFor)
 }
 
 }  // namespace
+
+}  // namespace tracked_memory_test

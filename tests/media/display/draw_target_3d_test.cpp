@@ -5,6 +5,7 @@
 #include "media/display/modes/draw_road_choice.h"
 #include "platform/gl3d/d3d_device.h"
 
+namespace draw_target_3d_test {
 namespace {
 
 namespace gl = platform::gl3d;
@@ -139,3 +140,5 @@ TEST_F(DrawTarget, ClearingATextureTargetFillsDepthThenColour)
 }
 
 }  // namespace
+
+}  // namespace draw_target_3d_test

@@ -17,6 +17,7 @@
 #include "tests/media/display/two_road_scene.h"
 #include "tools/lib/image_file_writer.h"
 
+namespace gl_software_compare_test {
 namespace {
 
 using two_road::RoadKind;
@@ -556,3 +557,5 @@ TEST(GLSoftwareCompare, LoadedPicturesAndAWindowFrameGiveTheSamePictures)
 }
 
 }  // namespace
+
+}  // namespace gl_software_compare_test

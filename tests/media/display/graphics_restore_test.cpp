@@ -6,6 +6,7 @@
 #include "platform/ddraw/ddraw_object.h"
 #include "tests/media/display/display_fixture.h"
 
+namespace graphics_restore_test {
 namespace {
 
 using display_test::DisplayTest;
@@ -79,3 +80,5 @@ TEST_F(GraphicsRestore, TwoDimensionalSurfacesNeedADisplay)
 }
 
 }  // namespace
+
+}  // namespace graphics_restore_test

@@ -22,6 +22,7 @@
 #include "platform/ddraw/ddraw_object.h"
 #include "platform/gdi/dib_transfer.h"
 
+namespace present_back_screen_test {
 namespace {
 
 using namespace platform::ddraw;
@@ -440,3 +441,5 @@ TEST_F(PresentRoads, NothingIsPresentedBeforeTheDisplayIsUp)
 }
 
 }  // namespace
+
+}  // namespace present_back_screen_test

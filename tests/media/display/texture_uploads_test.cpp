@@ -12,6 +12,7 @@
 #include "media/display/soft/unused_pixel_bits.h"
 #include "media/image/pixel_format.h"
 
+namespace texture_uploads_test {
 namespace {
 
 namespace gl = platform::gl3d;
@@ -433,3 +434,5 @@ TEST_F(GLUploads, UploadedPiecesDrawWhereTheyBelong)
 }
 
 }  // namespace
+
+}  // namespace texture_uploads_test

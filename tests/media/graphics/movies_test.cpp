@@ -37,6 +37,7 @@
 #include "tests/support/movie_files.h"
 #include "tests/support/temp_folder.h"
 
+namespace movies_test {
 namespace {
 
 constexpr int kWidth = 64;
@@ -510,3 +511,5 @@ TEST_F(MovieTest, EachFailureLogsItsLinesAndLeavesNothingOpen)
 }
 
 }  // namespace
+
+}  // namespace movies_test

@@ -12,6 +12,7 @@ namespace {
 using imagetest::Colour;
 using imagetest::Decode;
 using imagetest::Decoded;
+using imagetest::Patched;
 using toolkit::BmpOptions;
 using toolkit::ToolImage;
 
@@ -181,12 +182,6 @@ TEST(BmpReader, MissingLastRowPaddingLoadsAsZero)
     EXPECT_EQ(d.image.pitch, 16);
     EXPECT_EQ(Colour(d.image, 4, 0), image.At(4, 0) & 0xFFFFFF);
     EXPECT_EQ(d.image.pixels[15], 0);  // the top row is the file's last
-}
-
-std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    return file;
 }
 
 TEST(BmpReader, RefusesWhatItCannotReadSafely)

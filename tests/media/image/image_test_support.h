@@ -83,6 +83,14 @@ inline std::vector<std::uint32_t> GreyRamp(int colours)
     return palette;
 }
 
+// The file with `bytes` bytes at `at` replaced by `value`, low byte first: a header field
+// rewritten to what a damaged or hostile file would hold.
+inline std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return file;
+}
+
 // Runs a command and returns its standard output; nullopt-like empty with ok false on failure.
 inline bool RunCommand(const std::string& command, std::vector<std::uint8_t>& output)
 {

@@ -9,6 +9,7 @@
 
 #include "media/image/pixel_format.h"
 
+namespace memimg_test {
 namespace {
 
 // A decoded image of any format with its own pixel storage.
@@ -456,3 +457,5 @@ TEST(MemImgTransfers, CopyBackToADecodedImageSkipsTheKey)
     EXPECT_EQ(target.Get(0, 0), 0xFF0000u);  // alpha images are not copied back
     ReleaseMemImg(&alpha);
 }
+
+}  // namespace memimg_test

@@ -9,6 +9,8 @@
 
 #include "tests/media/image/pixel_test_support.h"
 
+namespace pixel_converter_test {
+
 using namespace pixeltest;
 
 namespace {
@@ -417,3 +419,5 @@ TEST(PixelConverterCopies, OneDescriptorMayServeBothSides)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(dst.Get(x, y), src.Get(x, y));
 }
+
+}  // namespace pixel_converter_test

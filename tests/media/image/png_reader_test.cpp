@@ -7,6 +7,7 @@
 #include "tests/media/image/image_test_support.h"
 #include "tests/media/image/png_test_writer.h"
 
+namespace png_reader_test {
 namespace {
 
 using imagetest::Decode;
@@ -168,3 +169,5 @@ TEST(PngReader, RefusesBrokenAndHugeFiles)
 }
 
 }  // namespace
+
+}  // namespace png_reader_test

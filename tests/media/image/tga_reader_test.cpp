@@ -10,6 +10,7 @@ namespace {
 using imagetest::Colour;
 using imagetest::Decode;
 using imagetest::Decoded;
+using imagetest::Patched;
 using toolkit::TgaOptions;
 using toolkit::ToolImage;
 
@@ -136,12 +137,6 @@ TEST(TgaReader, RunLengthPacketsStopAtTheImageAndTheData)
         ASSERT_EQ(d.result, 0) << c.name;
         for (int x = 0; x < 3; ++x) EXPECT_EQ(Colour(d.image, x, 0), c.pixels[x]) << c.name << " " << x;
     }
-}
-
-std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    return file;
 }
 
 TEST(TgaReader, RefusesWhatItCannotRead)

@@ -19,6 +19,7 @@
 #include "tests/media/core/file_test_support.h"
 #include "tools/lib/wave_writer.h"
 
+namespace headless_library_test {
 namespace {
 
 using namespace testing_support;
@@ -264,3 +265,5 @@ TEST_F(HeadlessLibrary, AnUnknownDriverNameIsLoggedAndTheLibraryRunsHeadless)
 }
 
 }  // namespace
+
+}  // namespace headless_library_test

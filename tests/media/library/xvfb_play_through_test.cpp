@@ -70,6 +70,7 @@
 #include "tests/support/program_on_x.h"
 #include "tests/support/x_player.h"
 
+namespace xvfb_play_through_test {
 namespace {
 
 using namespace testing_support;
@@ -727,3 +728,5 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
 }
 
 }  // namespace
+
+}  // namespace xvfb_play_through_test

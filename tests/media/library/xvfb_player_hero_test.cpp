@@ -16,6 +16,7 @@
 
 #include "tests/support/program_on_x.h"
 #include "tests/support/window_drawings.h"
+#include "tests/support/x_player.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ using std::chrono::milliseconds;
 
 constexpr int kCell = 1024;  // one cell of the demo's field in precise units
 constexpr int kStartX = 8;   // the demo's start cell (tools/lib/demo_game_writer.h)
-
-int Xdotool(const std::string& display, const std::string& arguments)
-{
-    return RunShell("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1");
-}
 
 // The program reads the keys and the pointer once a frame, and under the sanitizers on a loaded
 // machine a frame can take 100 ms or more: each key press, each step of the drag and each gap is

@@ -19,6 +19,7 @@
 #include "tests/support/program_on_x.h"
 #include "tests/support/window_drawings.h"
 
+namespace xvfb_player_map_test {
 namespace {
 
 using namespace testing_support;
@@ -94,3 +95,5 @@ TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
 }
 
 }  // namespace
+
+}  // namespace xvfb_player_map_test

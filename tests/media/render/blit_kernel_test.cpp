@@ -11,6 +11,7 @@
 #include "tests/media/render/blit_reference.h"
 #include "tests/media/render/blit_test_support.h"
 
+namespace blit_kernel_test {
 namespace {
 
 using blit_test::CloneTarget;
@@ -299,3 +300,5 @@ TEST_F(BlitKernelTest, DrawAreaLargerThanTheTargetIsCutToIt)
 }
 
 } // namespace
+
+}  // namespace blit_kernel_test

@@ -17,6 +17,7 @@
 #include "tests/media/render/blit_test_support.h"
 #include "tests/media/render/shape_reference.h"
 
+namespace shape_kernels_test {
 namespace {
 
 using blit_reference::TargetPixel;
@@ -339,3 +340,5 @@ TEST_F(ShapeKernelsTest, HugeCoordinatesStayInsideTheArea)
 }
 
 } // namespace
+
+}  // namespace shape_kernels_test

@@ -16,6 +16,7 @@
 #include "tests/media/render/blit_test_support.h"
 #include "tests/media/render/vertex_span_reference.h"
 
+namespace vertex_triangle_test {
 namespace {
 
 using blit_test::CloneTarget;
@@ -432,3 +433,5 @@ TEST_F(VertexTriangleTest, BlendImagesSmallerThanTheTextureLeaveTheRestUndrawn)
 }
 
 } // namespace
+
+}  // namespace vertex_triangle_test

@@ -12,6 +12,7 @@
 #include "engine/data/data_file_codec.h"
 #include "platform/files/file_replace.h"
 #include "tests/engine/support/message_recorder.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/save_file_writer.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using testing_support::Entries;
 using testing_support::MessageRecorder;
 
 std::string Start(const testing_support::TempFolder& folder)
@@ -297,16 +299,6 @@ TEST(SaveFile, FreeSpaceTestLeavesTwoHundredBytes)
     EXPECT_TRUE(FreeSpaceIsShort(static_cast<std::uint64_t>(size - 201), size));
     EXPECT_FALSE(FreeSpaceIsShort(static_cast<std::uint64_t>(size - 200), size));
     EXPECT_FALSE(FreeSpaceIsShort(0, 150));
-}
-
-std::vector<std::string> Entries(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A failure at any step of the write: false, the old save unchanged, no temporary, and the

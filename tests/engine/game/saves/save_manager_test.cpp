@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "engine/data/data_file.h"
@@ -17,25 +16,13 @@
 #include "engine/characters/hero_control.h"
 #include "tests/engine/game/saves/save_fixture.h"
 #include "tests/engine/support/draw_call_recorder.h"
+#include "tests/support/file_bytes.h"
 #include "tools/lib/byte_writer.h"
 #include "tools/lib/save_file_writer.h"
 
 namespace {
 
 using namespace testing_support;
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // One map character as the character layout stores a default one; a new game's followers pass
 // through everything.

@@ -1,28 +1,14 @@
 // Reading and rewriting single variables of a save slot without loading it into the game.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/data/random_next.h"
 #include "tests/engine/game/saves/save_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tools/lib/save_file_writer.h"
 
 namespace {
 
 using namespace testing_support;
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class SaveSlotValuesTest : public SaveTest {
 protected:

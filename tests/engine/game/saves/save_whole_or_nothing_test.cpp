@@ -15,6 +15,7 @@
 #include "engine/base/error_box.h"
 #include "engine/base/save_buffer.h"
 #include "engine/game/saves/save_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "engine/game/saves/save_manager.h"
 #include "tests/engine/game/saves/save_fixture.h"
@@ -28,6 +29,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testing_support::Entries;
 
 std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
 {
@@ -67,16 +70,6 @@ std::optional<std::vector<std::uint8_t>> StateIn(const std::string& path, std::s
         return std::nullopt;
     }
     return state;
-}
-
-std::vector<std::string> Entries(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A folder in memory where there is one: a kill waits for a disk's sync to end, memory's are
