@@ -195,19 +195,19 @@ bool IsCursorColour(std::uint32_t colour)
 }
 
 // The box [left, right) x [top, bottom) of the pixels of exactly `colour`; none when there are none.
-struct Box {
+struct ScreenBox {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
-std::optional<Box> BoxOfColour(const DumpedFrame& frame, std::uint32_t colour)
+std::optional<ScreenBox> BoxOfColour(const DumpedFrame& frame, std::uint32_t colour)
 {
-    std::optional<Box> box;
+    std::optional<ScreenBox> box;
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             if (frame.Rgb(x, y) != colour) {
                 continue;
             }
             if (!box.has_value()) {
-                box = Box{x, y, x + 1, y + 1};
+                box = ScreenBox{x, y, x + 1, y + 1};
             }
             box->left = std::min(box->left, x);
             box->top = std::min(box->top, y);
@@ -222,7 +222,7 @@ std::optional<Box> BoxOfColour(const DumpedFrame& frame, std::uint32_t colour)
 // hero's tint) and their box.
 struct Figure {
     int pixels = 0;
-    Box box{640, 480, -1, -1};
+    ScreenBox box{640, 480, -1, -1};
 };
 Figure HeroFigure(const DumpedFrame& frame)
 {
@@ -373,7 +373,7 @@ TEST_F(BuiltProgramPlayThrough, TheDemoPlaysAsAPlayerSeesItAndTheSameEveryTime)
     constexpr int kLineRight = 190;
     EXPECT_GT(CountDark(choice, 0, kLineTop, kLineRight, kLineBottom), 100)
         << "frame " << Moments::kChoice << ": no text on the message's first line; " << FramePath(first, Moments::kChoice);
-    const std::optional<Box> choiceBox = BoxOfColour(choice, toolkit::kDemoFrameBorderRgb);
+    const std::optional<ScreenBox> choiceBox = BoxOfColour(choice, toolkit::kDemoFrameBorderRgb);
     ASSERT_TRUE(choiceBox.has_value()) << "frame " << Moments::kChoice << ": no choice frame; "
                                        << FramePath(first, Moments::kChoice);
     EXPECT_GT(CountColour(choice, toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480), 100)
