@@ -16,10 +16,10 @@
 #include <string>
 
 #include "bench/demo_session.h"
+#include "engine/characters/current_map.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
 #include "engine/game/pictures/picture_list.h"
-#include "engine/characters/current_map.h"
 #include "media/display/core/display_state.h"
 #include "media/media.h"
 #include "tools/lib/demo_game_writer.h"

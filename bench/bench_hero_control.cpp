@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/characters/character_placement.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_control.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/game_input.h"
 #include "engine/game/input/input_state.h"
 #include "engine/game/input/input_update.h"
-#include "engine/characters/character_placement.h"
-#include "engine/characters/hero.h"
-#include "engine/characters/hero_control.h"
 #include "fuzz/map_fuzz_world.h"
 
 namespace {

@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "bench/interleaved.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/passability.h"
+#include "engine/characters/precise_collision.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/drawing/map_drawing.h"
 #include "engine/game/game_session.h"
-#include "engine/characters/hero.h"
-#include "engine/characters/passability.h"
-#include "engine/characters/precise_collision.h"
 #include "media/library/driver_choice.h"
 #include "media/media.h"
 #include "tools/lib/image_file_writer.h"

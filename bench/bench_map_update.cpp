@@ -24,12 +24,12 @@
 #include "engine/characters/hero.h"
 #include "engine/characters/passability.h"
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/precise_collision.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/precise_collision.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

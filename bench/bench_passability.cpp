@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bench/interleaved.h"
-#include "engine/data/interpreter/main_interpreter.h"
-#include "engine/data/variable_store.h"
-#include "engine/game/game_session.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/passability.h"
 #include "engine/characters/precise_collision.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/base/save_buffer.h"
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/character_placement.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/hero_control.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "fuzz/map_fuzz_world.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/characters/hero.h"
+#include "engine/characters/precise_collision.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/drawing/map_drawing.h"
 #include "engine/game/game_session.h"
-#include "engine/characters/hero.h"
-#include "engine/characters/precise_collision.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/image_folder_world.h"
 #include "tests/engine/support/draw_call_recorder.h"

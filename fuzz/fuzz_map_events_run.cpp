@@ -10,11 +10,11 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/data/interpreter/main_interpreter.h"
-#include "engine/game/game_session.h"
 #include "engine/characters/character_placement.h"
 #include "engine/characters/character_update.h"
 #include "engine/characters/hero_event_start.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/game/game_session.h"
 #include "fuzz/map_fuzz_world.h"
 #include "tools/lib/data_file_writer.h"
 #include "tools/lib/demo_game_writer.h"

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/precise_collision.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/database_start.h"
 #include "engine/game/game_session.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/precise_collision.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/lib/demo_game_writer.h"
 

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
-#include "engine/data/random_next.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
+#include "engine/data/random_next.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

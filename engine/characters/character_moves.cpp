@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/data/random_next.h"
 #include "engine/characters/character_faces.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/direction_offset.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/hero_trail.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
 #include "engine/characters/passability.h"
+#include "engine/data/random_next.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "engine/characters/character_placement.h"
 
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
+#include "engine/map/map_arithmetic.h"
 
 std::int32_t CellToPrecise(const CurrentMap& map, std::int64_t cell)
 {

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
 #include "engine/characters/passability.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

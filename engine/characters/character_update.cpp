@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/animation_intervals.h"
 #include "engine/characters/character_moves.h"
 #include "engine/characters/character_placement.h"
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
 #include "engine/characters/map_scroll.h"
 #include "engine/characters/move_route.h"
 #include "engine/characters/player_free_motion.h"
 #include "engine/characters/timed_effects.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_event.h"
+#include "engine/map/map_arithmetic.h"
 
 bool ChipEventIndex::ShowsChip(const MapEvent& event)
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/map/map_file.h"
 #include "engine/characters/map_scroll.h"
+#include "engine/map/map_file.h"
 #include "engine/map/tileset_file.h"
 #include "media/media.h"
 

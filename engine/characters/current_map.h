@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/data_file_result.h"
 #include "engine/characters/chip_event_index.h"
+#include "engine/characters/map_event.h"
+#include "engine/data/data_file_result.h"
 #include "engine/map/common_event_runner.h"
 #include "engine/map/map_data.h"
-#include "engine/characters/map_event.h"
 #include "engine/map/map_links.h"
 #include "engine/map/tileset.h"
 

@@ -5,18 +5,18 @@
 #include <cstdint>
 
 #include "engine/base/save_buffer.h"
-#include "engine/data/interpreter/event_interpreter.h"
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/character_moves.h"
 #include "engine/characters/character_placement.h"
 #include "engine/characters/character_segment.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/direction_offset.h"
 #include "engine/characters/hero_trail.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_event.h"
-#include "engine/map/map_links.h"
 #include "engine/characters/passability.h"
+#include "engine/data/interpreter/event_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/map/map_arithmetic.h"
+#include "engine/map/map_links.h"
 #include "engine/map/segment_io.h"
 
 namespace {

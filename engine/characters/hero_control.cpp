@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/data/data_file_codec.h"
-#include "engine/data/interpreter/event_interpreter.h"
-#include "engine/data/interpreter/main_interpreter.h"
-#include "engine/data/variable_store.h"
 #include "engine/characters/character_faces.h"
 #include "engine/characters/character_update.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/hero_event_start.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_scroll.h"
+#include "engine/data/data_file_codec.h"
+#include "engine/data/interpreter/event_interpreter.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/variable_store.h"
+#include "engine/map/map_arithmetic.h"
 #include "engine/map/map_words.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/character_screen.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/map/map_arithmetic.h"
 
 namespace {

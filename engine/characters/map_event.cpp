@@ -9,9 +9,9 @@
 #include "engine/characters/character_update.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/page_conditions.h"
 #include "engine/characters/passability.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

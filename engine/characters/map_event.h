@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/characters/map_character.h"
 #include "engine/data/interpreter/command_list.h"
 #include "engine/map/interpreter_slot.h"
-#include "engine/characters/map_character.h"
 #include "engine/map/map_data.h"
 
 class CurrentMap;

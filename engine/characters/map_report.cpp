@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "engine/data/variable_store.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
+#include "engine/data/variable_store.h"
 
 namespace {
 

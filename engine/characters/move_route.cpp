@@ -3,14 +3,14 @@
 
 #include <utility>
 
-#include "engine/data/game_database.h"
-#include "engine/data/interpreter/script_host.h"
-#include "engine/data/variable_store.h"
 #include "engine/characters/character_faces.h"
 #include "engine/characters/character_moves.h"
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
+#include "engine/data/game_database.h"
+#include "engine/data/interpreter/script_host.h"
+#include "engine/data/variable_store.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
 #include "engine/characters/precise_collision.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/passability.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

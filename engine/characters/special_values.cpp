@@ -5,9 +5,9 @@
 
 #include "engine/characters/character_screen.h"
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
 #include "engine/characters/passability.h"
+#include "engine/map/map_arithmetic.h"
 
 std::int32_t CharacterSpecialValue(const CurrentMap* map, const MapCharacter& character, std::int32_t item)
 {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/data/variable_store.h"
 #include "engine/characters/current_map.h"
-#include "engine/map/map_arithmetic.h"
 #include "engine/characters/map_character.h"
+#include "engine/data/variable_store.h"
+#include "engine/map/map_arithmetic.h"
 
 namespace {
 

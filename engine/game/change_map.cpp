@@ -1,14 +1,14 @@
 // The map change.
 #include "engine/game/change_map.h"
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/cycle_map_drawing.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_input.h"
 #include "engine/game/game_session.h"
 #include "engine/game/sound/map_sound.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/hero.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The game's input pass and the hero control's frame.
 #include "engine/game/game_input.h"
 
+#include "engine/characters/hero_control.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input/input_update.h"
 #include "engine/game/saves/replay.h"
-#include "engine/characters/hero_control.h"
 
 namespace {
 

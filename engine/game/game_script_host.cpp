@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "engine/game/commands/game_commands.h"
-#include "engine/game/game_session.h"
-#include "engine/game/game_sound.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/map_event_requests.h"
 #include "engine/characters/map_scroll.h"
+#include "engine/game/commands/game_commands.h"
+#include "engine/game/game_session.h"
+#include "engine/game/game_sound.h"
 #include "media/media.h"
 
 namespace {

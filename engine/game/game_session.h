@@ -10,6 +10,11 @@
 #include <string>
 
 #include "engine/base/save_buffer.h"
+#include "engine/characters/animation_intervals.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_control.h"
+#include "engine/characters/precise_collision.h"
 #include "engine/data/common_event.h"
 #include "engine/data/game_database.h"
 #include "engine/data/interpreter/command_args.h"
@@ -28,23 +33,18 @@
 #include "engine/game/game_system.h"
 #include "engine/game/input/input_state.h"
 #include "engine/game/live_save_target.h"
+#include "engine/game/main_loop.h"
 #include "engine/game/pictures/picture_image_cache.h"
 #include "engine/game/pictures/picture_list.h"
-#include "engine/game/main_loop.h"
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
-#include "engine/game/settings_file.h"
 #include "engine/game/saves/save_manager.h"
+#include "engine/game/settings_file.h"
 #include "engine/game/sound/sound_manager.h"
 #include "engine/game/windows/choice_window.h"
 #include "engine/game/windows/coded_text.h"
 #include "engine/game/windows/message_window.h"
 #include "engine/game/windows/text_font_cache.h"
-#include "engine/characters/animation_intervals.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/hero.h"
-#include "engine/characters/hero_control.h"
-#include "engine/characters/precise_collision.h"
 
 // What is loaded once at start-up (and again at each return to the title): the three databases,
 // the common events and their shared scripts.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/system_services.h"
+#include "engine/characters/map_report.h"
 #include "engine/game/database_start.h"
 #include "engine/game/error_box.h"
 #include "engine/game/game_cycles.h"
@@ -17,7 +18,6 @@
 #include "engine/game/program_end.h"
 #include "engine/game/project_settings.h"
 #include "engine/game/settings_file.h"
-#include "engine/characters/map_report.h"
 #include "media/media.h"
 
 namespace {

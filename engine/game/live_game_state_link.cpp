@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "engine/characters/current_map.h"
 #include "engine/data/interpreter/script_host.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input/input_update.h"
 #include "engine/game/settings_file.h"
-#include "engine/characters/current_map.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include "engine/game/live_save_target.h"
 
 #include "engine/base/system_services.h"
+#include "engine/characters/current_map.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pictures/picture_list.h"
-#include "engine/characters/current_map.h"
 #include "media/media.h"
 
 GameStateParts LiveSaveTarget::LiveParts()

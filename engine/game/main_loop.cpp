@@ -1,6 +1,8 @@
 // The main loop and one frame.
 #include "engine/game/main_loop.h"
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/change_map.h"
@@ -17,8 +19,6 @@
 #include "engine/game/program_end.h"
 #include "engine/game/scene_windows.h"
 #include "engine/game/screen/screen_effects.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/hero.h"
 #include "media/media.h"
 
 namespace {

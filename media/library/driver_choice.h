@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "media/display/core/display_output.h"
-#include "media/sound/sound_device.h"
 #include "media/network/network_driver.h"
+#include "media/sound/sound_device.h"
 #include "media/window/window_driver.h"
 
 // The driver of every service the library start and end reach.

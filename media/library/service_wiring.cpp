@@ -25,9 +25,9 @@
 #include "media/graphics/screen_log.h"
 #include "media/graphics/text_drawing.h"
 #include "media/library/library_lifecycle.h"
+#include "media/network/network_sockets.h"
 #include "media/sound/movie_sounds.h"
 #include "media/window/main_window.h"
-#include "media/network/network_sockets.h"
 #include "media/window/sdl_input_devices.h"
 #include "media/window/window_services.h"
 

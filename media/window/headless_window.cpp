@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "media/network/network_lifecycle.h"
 #include "media/window/char_code_buffer.h"
 #include "media/window/input_devices.h"
 #include "media/window/input_script.h"
 #include "media/window/key_input.h"
-#include "media/network/network_lifecycle.h"
 #include "media/window/pump_upkeep.h"
 #include "media/window/waiting.h"
 #include "platform/clock/clock.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "media/core/api_lock.h"
+#include "media/network/network_lifecycle.h"
 #include "media/window/input_devices.h"
 #include "media/window/key_input.h"
 #include "media/window/main_window.h"
-#include "media/network/network_lifecycle.h"
 #include "media/window/pump_upkeep.h"
 #include "media/window/window_api.h"
 #include "media/window/window_driver.h"

@@ -7,11 +7,11 @@
 
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
+#include "engine/characters/map_event_requests.h"
+#include "engine/characters/move_route.h"
 #include "engine/data/interpreter/command_args.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
-#include "engine/characters/map_event_requests.h"
-#include "engine/characters/move_route.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/special_values.h"
 #include "engine/data/commands/command_handlers.h"
 #include "engine/data/commands/integer_math.h"
 #include "engine/data/interpreter/command_args.h"
@@ -14,8 +16,6 @@
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input/key_input_code.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/special_values.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The party and map commands' host over the running game: the session's download, hero and map.
 #include "engine/game/commands/party_map_host.h"
 
-#include "engine/game/downloads/download_state.h"
-#include "engine/game/game_session.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/map_scroll.h"
+#include "engine/game/downloads/download_state.h"
+#include "engine/game/game_session.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
+#include "engine/characters/hero.h"
 #include "engine/data/interpreter/command_args.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/message_text.h"
@@ -14,7 +15,6 @@
 #include "engine/game/commands/party_map_host.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/characters/hero.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
 
 #include "engine/base/error_box.h"
 #include "engine/base/system_services.h"
+#include "engine/characters/character_placement.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/map_event.h"
 #include "engine/data/data_file_reader.h"
 #include "engine/data/interpreter/command_args.h"
 #include "engine/data/message_text.h"
@@ -12,9 +15,6 @@
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/screen/screen_effects.h"
-#include "engine/characters/character_placement.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/map_event.h"
 #include "media/media.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/game/drawing/player_sprite_extras.h"
 #include "engine/characters/character_screen.h"
 #include "engine/characters/passability.h"
+#include "engine/game/drawing/player_sprite_extras.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "engine/base/draw_calls.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/data/game_database.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/drawing/drawing_words.h"
 #include "engine/game/drawing/graphic_cache.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/hero.h"
 
 // The other features' draws in the map's order; an empty one draws nothing.
 struct MapDrawHooks {

@@ -3,11 +3,11 @@
 
 #include <utility>
 
+#include "engine/characters/current_map_segment.h"
 #include "engine/data/database_file.h"
 #include "engine/data/random_next.h"
 #include "engine/game/pictures/picture_segment.h"
 #include "engine/game/saves/save_file.h"
-#include "engine/characters/current_map_segment.h"
 
 namespace {
 

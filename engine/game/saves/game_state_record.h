@@ -9,17 +9,17 @@
 #include <string_view>
 
 #include "engine/base/save_buffer.h"
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/precise_collision.h"
 #include "engine/data/game_database.h"
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/interpreter/common_event_scripts.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/interpreter/script_words.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/pictures/picture_list.h"
 #include "engine/game/saves/replay.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/hero.h"
 #include "engine/map/map_words.h"
-#include "engine/characters/precise_collision.h"
 
 // The parts of one game state, by reference: the live game's or a record's. `replay` is where a
 // read puts the replay section (the writer always writes an empty one).

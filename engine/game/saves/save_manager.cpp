@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/base/system_services.h"
-#include "engine/game/saves/save_file.h"
 #include "engine/characters/current_map_segment.h"
 #include "engine/characters/hero.h"
+#include "engine/game/saves/save_file.h"
 #include "media/media.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // a page refresh every frame that keeps every page, and parallel pages reloaded each frame.
 #include <gtest/gtest.h>
 
-#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/characters/character_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 
 namespace {

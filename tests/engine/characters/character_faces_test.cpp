@@ -1,9 +1,9 @@
 // Faces and turns of a map character, with and without diagonal graphics and a fixed direction.
 #include <gtest/gtest.h>
 
-#include "engine/data/random_next.h"
 #include "engine/characters/character_faces.h"
 #include "engine/characters/map_character.h"
+#include "engine/data/random_next.h"
 #include "tests/engine/characters/character_fixture.h"
 
 namespace {

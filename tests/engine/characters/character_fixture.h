@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "engine/data/event_script.h"
-#include "engine/data/interpreter/main_interpreter.h"
-#include "engine/data/random_next.h"
-#include "engine/data/variable_store.h"
-#include "engine/game/game_session.h"
 #include "engine/characters/animation_intervals.h"
 #include "engine/characters/character_placement.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/map_character.h"
 #include "engine/characters/precise_collision.h"
+#include "engine/data/event_script.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/random_next.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
 #include "tests/engine/support/game_state_reset.h"
 
 namespace testing_support {

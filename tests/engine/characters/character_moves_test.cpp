@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "engine/data/random_next.h"
 #include "engine/characters/character_faces.h"
 #include "engine/characters/character_moves.h"
 #include "engine/characters/character_update.h"
+#include "engine/data/random_next.h"
 #include "tests/engine/characters/character_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <limits>
 #include <vector>
 
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/character_moves.h"
 #include "engine/characters/character_update.h"
 #include "engine/characters/timed_effects.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "tests/engine/characters/character_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/save_buffer.h"
-#include "engine/game/database_start.h"
 #include "engine/characters/character_segment.h"
 #include "engine/characters/current_map_segment.h"
+#include "engine/game/database_start.h"
 #include "tests/engine/characters/map_fixture.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/media/core/file_test_support.h"

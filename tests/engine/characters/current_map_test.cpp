@@ -6,12 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "engine/game/database_start.h"
-#include "engine/map/map_file.h"
 #include "engine/characters/map_scroll.h"
 #include "engine/characters/passability.h"
-#include "tests/engine/data/interpreter/script_fixture.h"
+#include "engine/game/database_start.h"
+#include "engine/map/map_file.h"
 #include "tests/engine/characters/map_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/temp_folder.h"

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/data/data_file_codec.h"
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/character_update.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/hero_control.h"
-#include "tests/engine/data/interpreter/script_fixture.h"
+#include "engine/data/data_file_codec.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "tests/engine/characters/character_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 
 namespace {

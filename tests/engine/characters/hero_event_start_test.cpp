@@ -2,11 +2,11 @@
 // lock-on reach of flagged events with the confirm press, and nothing while an event runs.
 #include <gtest/gtest.h>
 
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/character_screen.h"
 #include "engine/characters/hero_event_start.h"
-#include "tests/engine/data/interpreter/script_fixture.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "tests/engine/characters/character_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/base/save_buffer.h"
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/character_segment.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/hero_trail.h"
-#include "tests/engine/data/interpreter/script_fixture.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "tests/engine/characters/character_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {
 

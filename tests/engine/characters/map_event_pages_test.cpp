@@ -10,8 +10,8 @@
 #include "engine/base/system_services.h"
 #include "engine/characters/character_moves.h"
 #include "engine/characters/move_route.h"
-#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/characters/character_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // themselves, and the scripts' questions about events, followers and routes.
 #include <gtest/gtest.h>
 
-#include "engine/data/interpreter/main_interpreter.h"
 #include "engine/characters/map_event_requests.h"
 #include "engine/characters/move_route.h"
-#include "tests/engine/data/interpreter/script_fixture.h"
+#include "engine/data/interpreter/main_interpreter.h"
 #include "tests/engine/characters/character_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/map_script_host.h"
 #include "tests/engine/support/message_recorder.h"
 

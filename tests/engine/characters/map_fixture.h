@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/data/interpreter/main_interpreter.h"
-#include "engine/data/variable_store.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/precise_collision.h"
+#include "engine/data/interpreter/main_interpreter.h"
+#include "engine/data/variable_store.h"
 #include "tests/engine/support/fake_script_host.h"
 #include "tests/engine/support/game_state_reset.h"
 

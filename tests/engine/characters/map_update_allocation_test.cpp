@@ -2,8 +2,8 @@
 // scripts, a page refresh every frame and two hundred events.
 #include <gtest/gtest.h>
 
-#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/characters/map_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The common-event and page tests over the live variable store, and the window waiters.
 #include <gtest/gtest.h>
 
+#include "engine/characters/page_conditions.h"
 #include "engine/data/common_event.h"
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_system.h"
-#include "engine/characters/page_conditions.h"
 #include "tests/engine/support/game_state_reset.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/characters/hero.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input/input_state.h"
-#include "engine/characters/hero.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 

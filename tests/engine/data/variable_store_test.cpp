@@ -4,12 +4,12 @@
 
 #include <map>
 
+#include "engine/characters/hero.h"
 #include "engine/data/game_database.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/random_next.h"
 #include "engine/game/game_system.h"
 #include "engine/game/input/input_state.h"
-#include "engine/characters/hero.h"
 #include "tests/engine/support/fake_script_host.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"

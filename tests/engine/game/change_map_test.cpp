@@ -5,16 +5,16 @@
 
 #include <string>
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/move_route.h"
 #include "engine/data/game_database.h"
 #include "engine/data/variable_store.h"
-#include "engine/game/database_start.h"
 #include "engine/game/change_map.h"
+#include "engine/game/database_start.h"
 #include "engine/game/game_input.h"
 #include "engine/game/game_scene.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/move_route.h"
 #include "media/core/file_access.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"

@@ -13,14 +13,14 @@
 #include <fstream>
 #include <string>
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/hero.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
 #include "engine/game/pictures/picture_list.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/hero.h"
 #include "tests/engine/support/demo_game_run_test.h"
 #include "tests/support/x_server.h"
 #include "tools/lib/demo_game_hall.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/map/common_event_runner.h"
-#include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/characters/map_fixture.h"
+#include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {
 

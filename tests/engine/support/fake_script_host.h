@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/characters/map_character.h"
 #include "engine/data/interpreter/script_host.h"
 #include "engine/game/game_session.h"
-#include "engine/characters/map_character.h"
 
 namespace testing_support {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/interpreter/script_host.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/map_event_requests.h"
 #include "engine/characters/map_scroll.h"
+#include "engine/data/interpreter/script_host.h"
 
 namespace testing_support {
 

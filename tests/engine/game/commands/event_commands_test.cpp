@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/characters/current_map.h"
+#include "engine/characters/map_event.h"
 #include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
-#include "engine/characters/current_map.h"
-#include "engine/characters/map_event.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/allocation_counter.h"
 #include "tests/engine/support/game_state_reset.h"

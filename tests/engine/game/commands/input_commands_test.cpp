@@ -9,14 +9,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/characters/character_screen.h"
+#include "engine/characters/current_map.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/commands/command_table.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/input/input_state.h"
 #include "engine/game/input/input_update.h"
-#include "engine/characters/character_screen.h"
-#include "engine/characters/current_map.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/interpreter/event_interpreter.h"
-#include "engine/data/variable_store.h"
-#include "engine/game/game_session.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/map_event.h"
 #include "engine/characters/passability.h"
+#include "engine/data/interpreter/event_interpreter.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/game_session.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/game_state_reset.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/characters/hero.h"
 #include "engine/data/interpreter/command_args.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/commands/command_table.h"
@@ -13,7 +14,6 @@
 #include "engine/game/commands/party_map_host.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/characters/hero.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/characters/hero.h"
 #include "engine/data/interpreter/command_args.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/game/commands/game_commands.h"
 #include "engine/game/game_session.h"
 #include "engine/game/game_system.h"
-#include "engine/characters/hero.h"
 #include "tests/engine/data/interpreter/script_fixture.h"
 #include "tests/engine/support/headless_library.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/game/drawing/character_sprite.h"
 #include "engine/characters/passability.h"
+#include "engine/game/drawing/character_sprite.h"
 #include "tests/engine/game/drawing/map_drawing_fixture.h"
 #include "tests/engine/support/message_recorder.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/variable_store.h"
-#include "engine/game/cycle_map_drawing.h"
-#include "engine/game/game_session.h"
-#include "engine/game/game_start.h"
 #include "engine/characters/character_screen.h"
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
 #include "engine/characters/passability.h"
+#include "engine/data/variable_store.h"
+#include "engine/game/cycle_map_drawing.h"
+#include "engine/game/game_session.h"
+#include "engine/game/game_start.h"
 #include "media/display/drivers/headless_output.h"
 #include "tests/engine/support/demo_game_run_test.h"
 #include "tools/lib/demo_game_images.h"

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/characters/character_placement.h"
+#include "engine/characters/hero.h"
+#include "engine/characters/hero_control.h"
 #include "engine/data/data_file.h"
 #include "engine/data/random_next.h"
 #include "engine/game/drawing/background_and_fog.h"
 #include "engine/game/drawing/map_drawing.h"
-#include "engine/characters/character_placement.h"
-#include "engine/characters/hero.h"
-#include "engine/characters/hero_control.h"
 #include "tests/engine/game/saves/save_fixture.h"
 #include "tests/engine/support/draw_call_recorder.h"
 #include "tests/support/file_bytes.h"
