@@ -10,6 +10,7 @@
 #include "media/window/input_devices.h"
 #include "media/window/main_window.h"
 #include "media/window/message_pump.h"
+#include "media/window/short_presses.h"
 #include "media/window/window_queries.h"
 #include "platform/input/joypads.h"
 #include "platform/input/key_codes.h"
@@ -61,8 +62,8 @@ struct InputDeviceState {
     std::uint32_t keyboardTime = 0;
     bool keyboardEvent = false;  // set by the window's key events, cleared by each refresh
     std::array<std::uint8_t, 256> keys{};      // as last refreshed; bit 7 = held
-    std::array<std::uint8_t, 256> liveKeys{};  // as the window's events leave it
-    int mouseBits = 0;
+    ShortPresses<256> keyPresses;   // the window's key events, by key code
+    ShortPresses<8> buttonPresses;  // its mouse button events, by bit
     int padCount = 0;
     int lastDeviceCount = -1;
     bool padsTaken = false;
@@ -156,6 +157,16 @@ void TakePadsOncePerTick(InputDeviceState& s)
     s.padsTaken = true;
     s.padsTakenTime = now;
     platform::UpdateJoypads();
+}
+
+// The key state as the game reads it now (bit 7 = held).
+void TakeKeys(InputDeviceState& s, std::uint32_t now)
+{
+    std::array<bool, 256> down{};
+    s.keyPresses.Read(now, down);
+    for (std::size_t i = 0; i < down.size(); ++i) {
+        s.keys[i] = down[i] ? 0x80 : 0;
+    }
 }
 
 bool KnowsDevice(const InputDeviceState& s, std::int32_t id)
@@ -324,7 +335,7 @@ int UpdateKeyboardState()
     if (ProcessMessageImpl() != 0 || s.started == InputStart::NotStarted) {
         return 0;
     }
-    s.keys = s.liveKeys;
+    TakeKeys(s, now);
     s.keyboardTime = now;
     s.keyboardEvent = false;
     return 1;
@@ -372,7 +383,7 @@ void ReadInputKeyboard(std::uint8_t state[256])
     }
     if (s.started == InputStart::NotStarted) {
         // The close is posted: the keys as the window's events left them.
-        s.keys = s.liveKeys;
+        TakeKeys(s, Now());
     } else {
         UpdateKeyboardState();
     }
@@ -417,7 +428,7 @@ int ReadInputPadBits(int inputCode)
     }
     if ((inputCode & kInputWithKeyboard) != 0) {
         if (s.started == InputStart::NotStarted) {
-            s.keys = s.liveKeys;
+            TakeKeys(s, Now());
         } else {
             UpdateKeyboardState();
         }
@@ -434,7 +445,13 @@ bool StartInputIfStopped()
 
 int ReadInputMouseButtons()
 {
-    return State().mouseBits;
+    std::array<bool, 8> down{};
+    State().buttonPresses.Read(Now(), down);
+    int bits = 0;
+    for (std::size_t i = 0; i < down.size(); ++i) {
+        bits |= down[i] ? 1 << i : 0;
+    }
+    return bits;
 }
 
 void NoteWindowInputEvent(const platform::NativeEvent& event)
@@ -445,20 +462,32 @@ void NoteWindowInputEvent(const platform::NativeEvent& event)
     case Kind::Key: {
         const int code = platform::ScancodeToKeyCode(event.value);
         if (code != 0) {
-            s.liveKeys[static_cast<std::size_t>(code)] = event.down ? 0x80 : 0;
+            if (event.down) {
+                s.keyPresses.Down(static_cast<std::size_t>(code));
+            } else {
+                s.keyPresses.Up(static_cast<std::size_t>(code));
+            }
             s.keyboardEvent = true;
         }
         break;
     }
     case Kind::MouseButton: {
         const int bit = MouseBit(event.value);
-        s.mouseBits = event.down ? (s.mouseBits | bit) : (s.mouseBits & ~bit);
+        for (std::size_t i = 0; i < 8; ++i) {
+            if (bit == 1 << i) {
+                if (event.down) {
+                    s.buttonPresses.Down(i);
+                } else {
+                    s.buttonPresses.Up(i);
+                }
+            }
+        }
         break;
     }
     case Kind::FocusLost:
         // Keys and buttons let go outside the window send no release.
-        s.liveKeys = {};
-        s.mouseBits = 0;
+        s.keyPresses.Clear();
+        s.buttonPresses.Clear();
         s.keyboardEvent = true;
         break;
     default:

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "media/window/main_window.h"
 #include "media/window/message_pump.h"
 #include "media/window/sdl_input_devices.h"
+#include "media/window/short_presses.h"
 #include "media/window/sdl_window.h"
 #include "media/window/window_driver.h"
 #include "platform/clock/clock.h"
@@ -130,6 +132,13 @@ protected:
         clock_.AdvanceMilliseconds(1);
     }
 
+    // A pump pass once a release is due to read: a press reads as down for 50 ms from its first read.
+    void PumpPastTheShortestPress()
+    {
+        ProcessMessageImpl();
+        clock_.AdvanceMilliseconds(kShortPressShownMs);
+    }
+
     std::array<std::uint8_t, 256> Keys()
     {
         std::array<std::uint8_t, 256> keys{};
@@ -165,7 +174,7 @@ TEST_F(InputDevicesTest, TheEnginesKeysReadAsTheirCodesFromTheirKeyPositions)
         expected[static_cast<std::size_t>(code)] = 1;
         EXPECT_EQ(Keys(), expected) << SDL_GetScancodeName(scancode);
         PushKey(scancode, false);
-        Pump();
+        PumpPastTheShortestPress();
         EXPECT_EQ(Keys(), (std::array<std::uint8_t, 256>{})) << SDL_GetScancodeName(scancode);
     }
 }
@@ -250,7 +259,7 @@ TEST_F(InputDevicesTest, AnyInputPassesOverLockKeysAndSeesTheHookPadsAndMouse)
     Pump();
     EXPECT_EQ(CheckAnyInputImpl(7), 0x1E);
     PushKey(SDL_SCANCODE_A, false);
-    Pump();
+    PumpPastTheShortestPress();
     SetHookKeyHeld(1);
     EXPECT_EQ(CheckAnyInputImpl(7), 0x44);
     SetHookKeyHeld(0);
@@ -278,7 +287,7 @@ TEST_F(InputDevicesTest, MouseButtonsMapToTheLibrarysBits)
         Pump();
         EXPECT_EQ(GetMouseButtonsImpl(), bit) << int{button};
         PushButton(button, false);
-        Pump();
+        PumpPastTheShortestPress();
         EXPECT_EQ(GetMouseButtonsImpl(), 0) << int{button};
     }
     PushButton(SDL_BUTTON_LEFT, true);
@@ -294,6 +303,67 @@ TEST_F(InputDevicesTest, LosingTheFocusLetsGoOfKeysAndButtons)
     PushButton(SDL_BUTTON_LEFT, true);
     Pump();
     EXPECT_EQ(Keys()[0xCB], 1);
+    PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
+    EXPECT_EQ(Keys(), (std::array<std::uint8_t, 256>{}));
+    EXPECT_EQ(GetMouseButtonsImpl(), 0);
+}
+
+// A busy machine hands the window's events over in bursts: a press whose down and up come in one
+// drain, or between the two reads of one game pass (the keyboard, then the pad with the
+// keyboard's keys), still reads as down for 50 ms from the read that first showed it; a press
+// held longer reads up from the first read after its release.
+TEST_F(InputDevicesTest, EveryPressReadsAsDownForFiftyMillisecondsFromItsFirstRead)
+{
+    Start();
+    struct Case {
+        const char* what;
+        int upAt;  // ms after the first read; 0: in the drain before it
+    };
+    const Case cases[] = {
+        {"down and up in one drain", 0},
+        {"up between the keyboard's and the pad's read", 1},
+        {"up 30 ms after the first read", 30},
+        {"held 120 ms", 120},
+    };
+    constexpr int kDownKey = 208;
+    constexpr int kPadDown = 0x1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PushKey(SDL_SCANCODE_DOWN, true);
+        if (c.upAt == 0) {
+            PushKey(SDL_SCANCODE_DOWN, false);
+        }
+        ProcessMessageImpl();
+        for (int t = 0; t < 200; ++t) {
+            // The keyboard is read before the up of its millisecond, the pad after it.
+            EXPECT_EQ(Keys()[kDownKey] == 1, t < std::max(c.upAt == 0 ? 0 : c.upAt + 1, 50)) << t << " ms";
+            if (t == c.upAt && c.upAt > 0) {
+                PushKey(SDL_SCANCODE_DOWN, false);
+                ProcessMessageImpl();
+            }
+            EXPECT_EQ((GetJoypadInputBitsImpl(0x1000) & kPadDown) != 0, t < std::max(c.upAt, 50)) << t << " ms";
+            clock_.AdvanceMilliseconds(1);
+        }
+    }
+    // A click whose down and up came in one drain.
+    PushButton(SDL_BUTTON_LEFT, true);
+    PushButton(SDL_BUTTON_LEFT, false);
+    ProcessMessageImpl();
+    for (int t = 0; t < 100; ++t) {
+        EXPECT_EQ(GetMouseButtonsImpl(), t < 50 ? 0x1 : 0) << t << " ms";
+        clock_.AdvanceMilliseconds(1);
+    }
+}
+
+TEST_F(InputDevicesTest, LosingTheFocusLetsGoOfAPressKeptAfterItsRelease)
+{
+    Start();
+    PushKey(SDL_SCANCODE_UP, true);
+    PushKey(SDL_SCANCODE_UP, false);
+    PushButton(SDL_BUTTON_LEFT, true);
+    PushButton(SDL_BUTTON_LEFT, false);
     PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
     PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
     Pump();
