@@ -465,9 +465,22 @@ void SetNativeCursorShown(bool shown)
 void WarpNativeMouse(int x, int y)
 {
     AssertWindowThread();
-    if (video.window != nullptr) {
-        SDL_WarpMouseInWindow(video.window, x, y);
+    if (video.window == nullptr) {
+        return;
     }
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    // SDL's x11 video drops a warp while the pointer is held in the window by its barriers: the
+    // hold is let go for the warp and taken again, or the pointer would stay where it was while
+    // the game reads it where it put it.
+    if (const SDL_Rect* held = SDL_GetWindowMouseRect(video.window)) {
+        const SDL_Rect area = *held;
+        SDL_SetWindowMouseRect(video.window, nullptr);
+        SDL_WarpMouseInWindow(video.window, x, y);
+        SDL_SetWindowMouseRect(video.window, &area);
+        return;
+    }
+#endif
+    SDL_WarpMouseInWindow(video.window, x, y);
 }
 
 void ReadNativeMouse(int* x, int* y)

@@ -1,6 +1,7 @@
 // The pointer held inside the window on a real X server (Xvfb) with SDL's x11 video: while the
 // game confines it, a pointer pushed far past the window stops at the window's edge; once it is
-// let go, it goes on to the screen's corner. Skipped where Xvfb is not installed.
+// let go, it goes on to the screen's corner. The game's own moves of the pointer (a choice puts it
+// on its line) reach it whether it is confined or not. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -87,6 +88,43 @@ TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
     const Point free = PointerOnScreen(x);
     EXPECT_EQ(free.x, 1023);
     EXPECT_EQ(free.y, 767);
+
+    ASSERT_EQ(EndLibrary(), 0);
+    XCloseDisplay(x);
+}
+
+TEST(XvfbPointerConfine, TheGameMovesTheConfinedPointerAndKeepsItConfined)
+{
+    std::optional<XServer> server;
+    Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
+    ASSERT_X_SERVER_RUNS(x, *server);
+    const std::string displayName = *server->Display();
+    X11VideoScope video(displayName);
+    ASSERT_EQ(InitLibrary(), 0);
+    testing_support::KeepGlDriversLoaded();
+    const ::Window window = LibraryX11Window();
+    ASSERT_NE(window, 0u);
+    Xdotool(displayName, "windowfocus " + std::to_string(window));
+    ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
+    const Point origin = WindowOrigin(x, window);
+    Xdotool(displayName, "mousemove " + std::to_string(origin.x + 600) + " " + std::to_string(origin.y + 60));
+    ASSERT_TRUE(PumpUntil([] { return true; }));
+
+    for (const int confine : {0, 1}) {
+        SCOPED_TRACE(confine != 0 ? "confined" : "free");
+        ASSERT_EQ(ConfineMouseCursor(confine), 0);
+        ASSERT_EQ(MoveMouseCursor(325 - 100 * confine, 203), 0);
+        const Point moved = PointerOnScreen(x);
+        EXPECT_EQ(moved.x, origin.x + 325 - 100 * confine);
+        EXPECT_EQ(moved.y, origin.y + 203);
+        ApiLockGuard lock;
+        EXPECT_EQ(platform::ReadNativePointerConfinement(nullptr, nullptr), confine != 0);
+    }
+    // Still held: pushed far, it stops at the window's edge.
+    Xdotool(displayName, "mousemove_relative 700 500");
+    const Point held = PointerOnScreen(x);
+    EXPECT_LT(held.x, origin.x + 640);
+    EXPECT_LT(held.y, origin.y + 480);
 
     ASSERT_EQ(EndLibrary(), 0);
     XCloseDisplay(x);
