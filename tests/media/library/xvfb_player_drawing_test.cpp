@@ -25,6 +25,8 @@
 
 #include "engine/map/map_data.h"
 #include "engine/map/map_file.h"
+#include "tests/support/kept_screenshot.h"
+#include "tests/support/live_map_report.h"
 #include "tests/support/program_on_x.h"
 #include "tools/lib/demo_game_images.h"
 #include "tools/lib/demo_game_writer.h"
@@ -250,6 +252,26 @@ ViewFit FitView(const Screenshot& shot, const Field& field, const CoveredCells& 
     return fit;
 }
 
+// The passes between two map reports while the program runs.
+constexpr int kReportEvery = 15;
+
+// Waits until a map report says the greeter has finished (variable 5 set): false when the
+// program ended first or three minutes passed.
+bool WaitForGreeterDone(ProgramOnX& run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<LiveMapReport> live = NewestLiveReport(ReadFileTail(run.Errors()));
+        if (live.has_value() && live->map.variables.count(5) != 0 && live->map.variables.at(5) == 1) {
+            return true;
+        }
+        if (run.Program().WaitFor(milliseconds(100)).has_value()) {
+            return false;
+        }
+    }
+    return false;
+}
+
 TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
 {
     if (!ProgramIsBuilt()) {
@@ -259,13 +281,19 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     // The software road: what a machine without a GPU takes anyway, and fast enough under the
     // sanitizers for the pond to change within half a second.
-    const std::string failure = run.Start("--no-overlays --no-greeting", {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_RENDER", "software"}});
+    const std::string failure =
+        run.Start("--no-overlays --no-greeting", {{"KELVARIN_REPORT_MAP", "1"},
+                                                  {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)},
+                                                  {"KELVARIN_RENDER", "software"}});
     ASSERT_TRUE(failure.empty()) << failure;
+
+    // The greeter makes the walker jump in place as the game starts and sets variable 5 once the
+    // jump has ended: the shots wait for that pass, however long a loaded machine takes to it.
+    ASSERT_TRUE(WaitForGreeterDone(run)) << "the greeter did not finish: " << run.ErrorText();
 
     // Three screenshots a quarter second apart, taken again until the pond shows two of its
     // frames among them: a loaded machine draws fewer frames a second, and the pond changes
-    // every 15. The first second lets the field come in.
-    ASSERT_FALSE(run.Program().WaitFor(milliseconds(1000)).has_value()) << run.ErrorText();
+    // every 15.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     std::vector<Screenshot> shots;
     int rounds = 0;
@@ -289,8 +317,12 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     EXPECT_EQ(WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, 0) << run.ErrorText();
 
-    // The view the map report gives at the close, the characters' cells, and the field's map file.
-    const std::string report = run.ErrorText();
+    // The view the map report gives at the close (the last of the reports), the characters'
+    // cells, and the field's map file.
+    const std::string errors = run.ErrorText();
+    const std::string::size_type last = errors.rfind("map report: map ");
+    ASSERT_NE(last, std::string::npos) << errors;
+    const std::string report = errors.substr(last);
     std::smatch scroll;
     ASSERT_TRUE(std::regex_search(report, scroll, std::regex("map report: map 1, scroll (-?[0-9]+) (-?[0-9]+),")))
         << report;
@@ -320,6 +352,8 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
     for (std::size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE("screenshot " + std::to_string(i) + " of round " + std::to_string(rounds));
         const Screenshot& shot = shots[i];
+        // A shot that fails a check below is kept where the test's report goes.
+        const ScreenshotKeptOnFailure keep(shot, kWidth, kHeight, "shot" + std::to_string(i));
         // The view: one near the reported one that shows every quiet chip whole, and among those
         // (the ground is much the same chip, a whole cell sideways often fits as well) the one
         // where the lamp and the walker stand as the map says, if any.
