@@ -1,12 +1,15 @@
 // The live game's side of saving and loading.
 #include "engine/game/live_save_target.h"
 
+#include <algorithm>
+
 #include "engine/base/system_services.h"
 #include "engine/characters/current_map.h"
 #include "engine/game/drawing/graphic_cache.h"
 #include "engine/game/game_cycles.h"
 #include "engine/game/game_session.h"
 #include "engine/game/pictures/picture_list.h"
+#include "engine/game/settings_file.h"
 #include "media/media.h"
 
 GameStateParts LiveSaveTarget::LiveParts()
@@ -44,6 +47,9 @@ void LiveSaveTarget::EndApply(std::int32_t slot)
     interpreter.systemSlot25 = slot;
     interpreter.systemSlot24 = 1;
     cycle_.gameSystem.pageRefresh = 1;
+    // The loaded effect level is the one in force: the settings' copy, which the orderly exit
+    // writes and a new game cycle starts with, takes it as a script's write would.
+    EngineSettings().effectLevel = std::clamp(interpreter.effectLevel, 0, 5);
     if (!cycle_.hero.pageOptions.empty()) {
         cycle_.hero.pageOptions[0] = static_cast<std::uint8_t>(interpreter.shadowValue & 0xFF);
     }

@@ -13,7 +13,6 @@ namespace {
 
 using namespace demo_script;
 
-constexpr std::int32_t kKeyboardInput = 3;
 constexpr std::int32_t kSave = 0;
 // The screen command's packed levels (each level + 100 in a byte) and its flash bit: white.
 constexpr std::int32_t kWhiteFlash = 200 | 200 << 8 | 200 << 16 | 1 << 24;
@@ -62,8 +61,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPointPictures
 
 std::string DemoSignQuestion()
 {
-    return SJIS_TEXT("看板「ようこそ、広間へ。旅の方、お名前は？」") + std::string("\n") +
-           SJIS_TEXT("（名前を入力して、Enter で決定してください）");
+    return SJIS_TEXT("看板「ようこそ、広間へ。旅の方、お名前は？」");
 }
 
 std::string DemoSignGreeting()
@@ -80,9 +78,13 @@ std::string DemoSavedMessage()
 MapEventRecord DemoSign()
 {
     EventPage page = Page(kFieldSignChip, "", kBump);
-    SetCommands(page, {Message(DemoSignQuestion()),
-                       Command({122, kDemoSignNameVariable, kKeyboardInput, kDemoSignNameLength}),
-                       Message(DemoSignGreeting()), SetNormal(kDemoSignReadVariable, 1)});
+    std::vector<EventCommand> commands = {Message(DemoSignQuestion())};
+    for (EventCommand& command : DemoNameEntryCommands(kDemoSignNameVariable)) {
+        commands.push_back(std::move(command));
+    }
+    commands.push_back(Message(DemoSignGreeting()));
+    commands.push_back(SetNormal(kDemoSignReadVariable, 1));
+    SetCommands(page, std::move(commands));
     // Once read, the sign stands silent: its second page, chosen while the mark is 1, starts nothing.
     EventPage read = Page(kFieldSignChip, "", kNoTrigger);
     read.conditions.ops[0] = 0x01 | (2 << 4);

@@ -1,7 +1,7 @@
 // The hall's sign and save point, both touch events a cell above the hero's row, each on a post
 // at the foot of a wall: each starts as a throw brings the hero past it or down beside it. The
-// sign asks for the player's name on the key-input line (its question says that Enter takes the
-// name) and greets it in the next message, and then stands silent; the save point saves slot 1,
+// sign asks for the player's name, opens the name's key-input line with the prompt beside it
+// (tools/lib/demo_game_windows.h), greets the name in the next message, and then stands silent; the save point saves slot 1,
 // flashes the screen white, rings the bell and says so.
 #pragma once
 
@@ -14,8 +14,6 @@
 
 namespace toolkit {
 
-// The longest name the sign takes, in characters.
-inline constexpr int kDemoSignNameLength = 8;
 // The save point's flash: its length in frames.
 inline constexpr int kDemoSaveFlashFrames = 20;
 

@@ -120,6 +120,24 @@ std::vector<EventCommand> DemoWindowPlaceCommands()
             set(5, kDemoMessageCursorX), set(40, kDemoKeyInputX), set(41, kDemoKeyInputY)};
 }
 
+std::string DemoNamePrompt()
+{
+    return SJIS_TEXT("名前を入力して、Enter で決定してください。");
+}
+
+std::vector<EventCommand> DemoNameEntryCommands(std::int32_t target, std::uint8_t indent)
+{
+    constexpr std::int32_t kShowText = 0 | 2 << 4, kErase = 2, kKeyboard = 3, kPlain = 0x646464;
+    const std::string prompt = "\\c[" + std::to_string(kDemoNamePromptColour) + "]\\f[18]" + DemoNamePrompt();
+    return {
+        Command({150, kShowText, kDemoNamePromptPicture, 0, 1, 1, 1, 255, kDemoNamePromptX, kDemoNamePromptY, 100, 0,
+                 0, kPlain, 0},
+                {prompt}, indent),
+        Command({122, target, kKeyboard, kDemoNameBytes}, {}, indent),
+        Command({150, kErase, kDemoNamePromptPicture, 0, 0}, {""}, indent),
+    };
+}
+
 std::string DemoGreetingText()
 {
     return SJIS_TEXT("ようこそ、\\c[2]ケルヴァリン\\c[0]の\\r[世界,せかい]へ！この窓は文字を一つずつ表示します。") +
@@ -131,10 +149,10 @@ std::vector<EventCommand> DemoGreetingCommands()
     constexpr std::int32_t kFontSizeVariable = 9000008;
     constexpr std::int32_t kSetLiteral = 0x04 | 0x08 | (6 << 12);
     constexpr std::int32_t kCase = 401;
-    constexpr std::int32_t kLiteral = 0, kKeyboard = 3, kAppend = 1 << 8, kNameLength = 8;
+    constexpr std::int32_t kLiteral = 0, kAppend = 1 << 8;
     const std::string typedIn = "\\s[" + std::to_string(kDemoGreetingTypedVariable - 3000000) + "]";
     const std::string built = "\\s[" + std::to_string(kDemoGreetingBuiltVariable - 3000000) + "]";
-    return {
+    std::vector<EventCommand> commands = {
         Command({121, kFontSizeVariable, 20, 0, kSetLiteral}),
         Command({101}, {DemoGreetingText()}),
         Command({102, 2}, {SJIS_TEXT("言葉を組み立てる"), SJIS_TEXT("名前を入力する")}),
@@ -143,12 +161,13 @@ std::vector<EventCommand> DemoGreetingCommands()
         Command({122, kDemoGreetingBuiltVariable, kLiteral | kAppend, 0}, {SJIS_TEXT("こんにちは\\v[1]回目")}, 1),
         Command({101}, {built}, 1),
         Command({kCase, 3}),
-        // Said before the line opens: the line itself shows only a cursor.
-        Command({101}, {SJIS_TEXT("名前を入力して、Enter で決定してください。")}, 1),
-        Command({122, kDemoGreetingTypedVariable, kKeyboard, kNameLength}, {}, 1),
-        Command({101}, {"\\c[" + std::to_string(kDemoTypedColour) + "]" + typedIn}, 1),
-        Command({173, -1, 0}),
     };
+    for (EventCommand& command : DemoNameEntryCommands(kDemoGreetingTypedVariable, 1)) {
+        commands.push_back(std::move(command));
+    }
+    commands.push_back(Command({101}, {"\\c[" + std::to_string(kDemoTypedColour) + "]" + typedIn}, 1));
+    commands.push_back(Command({173, -1, 0}));
+    return commands;
 }
 
 }  // namespace toolkit

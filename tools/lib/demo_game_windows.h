@@ -3,8 +3,8 @@
 // 12, and the script of the greeting, a touch event on the start cell that runs after the
 // greeter: font size 20, a Japanese message with a colour code and a ruby group, a two-line
 // choice answered by a message of a built string (first line) or of a typed-in name shown in
-// its colour (second line: a message first asks for the name and says that Enter takes it),
-// then it erases itself.
+// its colour (second line: the name's key-input line, with the name prompt beside it), then it
+// erases itself.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,17 @@ inline constexpr int kDemoChoiceTop = 180;
 inline constexpr int kDemoKeyInputX = 40;
 inline constexpr int kDemoKeyInputY = 404;
 
+// A name's key-input line (the greeting's and the sign's) has room for this many bytes: eight
+// Japanese characters. Once it is full each new key replaces the last character.
+inline constexpr int kDemoNameBytes = 16;
+// While the line is open the prompt stands under it, a text picture in its own colour (a row of
+// type 12, and its red, green, blue) that goes when Enter takes the name.
+inline constexpr int kDemoNamePromptPicture = 90;
+inline constexpr int kDemoNamePromptX = kDemoKeyInputX;
+inline constexpr int kDemoNamePromptY = kDemoKeyInputY + 30;
+inline constexpr int kDemoNamePromptColour = 1;
+inline constexpr std::uint32_t kDemoNamePromptRgb = 0xFFC878;
+
 // Types 10 (the window graphics) and 12 (the text colours) of the system database; the database
 // is given at least 13 types.
 void AddDemoWindowTypes(GameDatabase& system);
@@ -58,6 +69,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoWindowPicture
 // The commands that put the windows in their places (system variables 1 to 5, 40 and 41); the
 // frame counter runs them every frame, so a load or a new cycle keeps the places.
 std::vector<EventCommand> DemoWindowPlaceCommands();
+// The prompt as the player reads it, and the commands that ask for a name into string variable
+// `target`: the prompt shown, the line opened (the script waits on it), the prompt erased.
+std::string DemoNamePrompt();
+std::vector<EventCommand> DemoNameEntryCommands(std::int32_t target, std::uint8_t indent = 0);
 // The greeting's commands (without the list's end).
 std::vector<EventCommand> DemoGreetingCommands();
 // The greeting's first message, expanded as the window shows it (the codes in their coded form

@@ -28,7 +28,8 @@ public:
     // the current music and background sound released.
     virtual void BeginApply() = 0;
     // After it: the loaded slot in system variable 25, the has-data flag (24) 1, the map's page
-    // refresh asked for, the hero's shadow byte from the interpreter, the screen graphics made anew.
+    // refresh asked for, the loaded effect level the settings' one too, the hero's shadow byte
+    // from the interpreter, the screen graphics made anew.
     virtual void EndApply(std::int32_t slot) = 0;
     // A replay load: the game returns to the title, and the next cycle plays the replay.
     virtual void StartReplayCycle() = 0;

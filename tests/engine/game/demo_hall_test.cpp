@@ -25,6 +25,7 @@
 #include "tests/support/x_server.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_windows.h"
 #include "tools/lib/demo_game_writer.h"
 
 namespace {
@@ -161,6 +162,35 @@ TEST_F(DemoHallTest, TheSignAsksForTheNameNextToItAndNotACellFurther)
     Idle(20);
     Play();
     EXPECT_EQ(GetGameSystem().messageWindowOpen, 1) << "the sign's question";
+}
+
+// The sign's name entry: once its question is closed the key-input line opens with the prompt
+// under it, and the prompt stays while the line is open. The line has room for 16 bytes (eight
+// Japanese characters; the input script types ASCII): a 17th key replaces the last character,
+// Enter takes the whole name into the sign's greeting, and the prompt goes with the line.
+TEST_F(DemoHallTest, TheSignsNameLineShowsThePromptAndTakesSixteenBytes)
+{
+    const auto prompt = [] { return CurrentGameCycle().pictures.Find(toolkit::kDemoNamePromptPicture); };
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoHallWalkRow);
+    Idle(20);
+    Press(kDecide, 20);
+    Play();
+    EXPECT_NE(GetMainInterpreter().textInputHandle, 0) << "the line is not open";
+    ASSERT_NE(prompt(), nullptr) << "no prompt beside the open line";
+    EXPECT_NE(prompt()->isText, 0);
+    EXPECT_NE(prompt()->text.sourceText.find(toolkit::DemoNamePrompt()), std::string::npos);
+
+    const std::string sixteen = "thepilgrimofnorv";
+    ASSERT_EQ(sixteen.size(), 16u);
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoHallWalkRow);
+    Idle(20);
+    Press(kDecide, 20);
+    script_ += "frame " + std::to_string(passes_ + 1) + " text " + sixteen + "q\\n\n";
+    Idle(20);
+    Play();
+    EXPECT_EQ(GetMainInterpreter().textInputHandle, 0) << "Enter did not take the name";
+    EXPECT_EQ(GetVariableStore().GetStringVariable(toolkit::kDemoSignNameVariable), sixteen.substr(0, 15) + "q");
+    EXPECT_TRUE(prompt() == nullptr || prompt()->isText == 0) << "the prompt outlived the line";
 }
 
 TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)

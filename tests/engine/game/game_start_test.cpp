@@ -16,6 +16,7 @@
 #include "engine/game/game_session.h"
 #include "engine/game/game_start.h"
 #include "engine/game/saves/save_file.h"
+#include "engine/game/saves/save_manager.h"
 #include "engine/game/settings_file.h"
 #include "media/core/file_access.h"
 #include "media/core/start_directory.h"
@@ -47,6 +48,22 @@ void ScriptSetsTheEffectLevelThenF12(std::int64_t pass)
         HeadlessInputEvent press{HeadlessInputEvent::Kind::KeyDown};
         press.code = 0x58;
         QueueHeadlessInput(press);
+    }
+}
+
+// A script sets the effect level to 4 and the game is saved in slot 1; later a script sets 1,
+// and then slot 1 is loaded. Each step checks that it was done.
+void SaveAtLevelFourThenLoadItAtLevelOne(std::int64_t pass)
+{
+    SaveManager& saves = CurrentGameCycle().saves;
+    if (pass == 3) {
+        GetVariableStore().SetVariable(9000033, 4);
+        EXPECT_TRUE(saves.SaveGameToSlot(1, true, kNumberedSaveBase));
+    } else if (pass == 5) {
+        GetVariableStore().SetVariable(9000033, 1);
+        EXPECT_EQ(EngineSettings().effectLevel, 1);
+    } else if (pass == 7) {
+        EXPECT_TRUE(saves.LoadGameFromSlot(1, true, false, kNumberedSaveBase));
     }
 }
 
@@ -216,6 +233,18 @@ TEST_F(GameStartTest, F12StartsANewCycleThatReloadsTheGame)
     EXPECT_LT(counted, 40);
     EXPECT_EQ(GetMainInterpreter().effectLevel, 4);
     EXPECT_EQ(GetMainInterpreter().speedFactor, EffectLevelSpeed(4));
+    EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=4");
+}
+
+// A load brings back the saved game's effect level: it is the level in force everywhere, so the
+// orderly end writes it (and a new cycle would start with it), not the level before the load.
+TEST_F(GameStartTest, TheEffectLevelALoadBringsBackIsTheOneTheEndWrites)
+{
+    WriteSettings("Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=2");
+    EXPECT_EQ(RunGame({.endAfterPasses = 12, .reportEveryPasses = 1, .passReport = SaveAtLevelFourThenLoadItAtLevelOne}),
+              0);
+    EXPECT_EQ(GetMainInterpreter().effectLevel, 4);
+    EXPECT_EQ(EngineSettings().effectLevel, 4);
     EXPECT_EQ(Settings(), "Start=0\nSoftModeFlag=0\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=4");
 }
 

@@ -107,8 +107,11 @@ constexpr std::int64_t kRestartSteadyPass = 30;
 constexpr int kPointerX = 630;
 constexpr int kPointerY = 470;
 constexpr milliseconds kHold{200};
-// The name typed at the sign: none of its letters is a game key.
-constexpr const char* kName = "ren";
+// The name typed at the sign: none of its letters is a game key. It fills the name's line, 16
+// bytes (Xvfb has no input method to type the eight Japanese characters that also fill it).
+constexpr const char* kName = "thepilgrimofnorv";
+// A letter of the greeting's font is at least this wide: the whole name spans 15 of them.
+constexpr int kNarrowestLetter = 6;
 // The key-input line's cursor: a bar two pixels wide of its font's height (16), in the line's
 // colour (a headless frame of the open line shows it so).
 constexpr int kCursorPixels = 2 * 16;
@@ -138,6 +141,29 @@ bool ChoiceOpen(const WindowPicture& picture)
 }
 
 fs::path WriteShot(const WindowPicture& picture, const fs::path& path);
+
+// The name prompt under the open key-input line: its text, in its colour (smoothed into what is
+// under it, so matched within a tolerance).
+bool PromptShows(const WindowPicture& picture)
+{
+    return picture.CountNear(toolkit::kDemoNamePromptRgb, 24, 0, toolkit::kDemoNamePromptY, kWindowWidth,
+                             toolkit::kDemoNamePromptY + 24) > 40;
+}
+
+// From the first to the last pixel of the typed name's colour on a message's first line.
+int NameSpan(const WindowPicture& picture)
+{
+    int first = kWindowWidth, last = -1;
+    for (int y = kLineTop; y < kLineBottom; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
+            if (picture.CountNear(toolkit::kDemoTypedColourRgb, 24, x, y, x + 1, y + 1) != 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return last - first;
+}
 
 // A screenshot and the passes it may show.
 struct Shot {
@@ -569,8 +595,9 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     ASSERT_TRUE(noBox()) << run.ErrorText();
 
     // A throw to the right passes the sign, which holds the hero in flight with its question:
-    // Return closes it, the name is typed into the key-input line (it shows in the line's
-    // colour), Return takes it and the sign greets the name in its colour; Return closes that.
+    // Return closes it, the key-input line opens with the name prompt under it, the name is
+    // typed into the line (it shows in the line's colour) while the prompt stays, Return takes
+    // it, the prompt goes and the sign greets the whole name in its colour; Return closes that.
     ASSERT_TRUE(player->ThrowUntil(kThrowToTheSign, [](const LiveMapReport& r) {
                           return r.map.heroX != toolkit::kDemoHallArrivalX;
                       }).has_value())
@@ -589,11 +616,17 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
                                               ? WriteShot(*player->LastShown(), work / "shown-no-line.bmp").string()
                                               : std::string("none"))
                                       << ": " << player->Where() << run.ErrorText();
+    ASSERT_TRUE(player->WaitForShot(PromptShows).has_value())
+        << "no prompt under the open line; screen "
+        << (player->LastShown().has_value() ? WriteShot(*player->LastShown(), work / "shown-no-prompt.bmp").string()
+                                            : std::string("none"))
+        << ": " << run.ErrorText();
     int shownInLine = lineOpen->picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);
     for (const char* letter = kName; *letter != '\0'; ++letter) {
         const std::optional<Shot> typed =
             player->PressUntilShot(std::string(1, *letter), lineShows(shownInLine + 1));
         ASSERT_TRUE(typed.has_value()) << "'" << *letter << "' did not show in the key-input line: " << run.ErrorText();
+        ASSERT_TRUE(PromptShows(typed->picture)) << "the prompt went while the line was open: " << run.ErrorText();
         shownInLine = typed->picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);
     }
     // The greeting's first line (the band the headless play-through reads): text is smoothed into
@@ -601,8 +634,13 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     const auto greets = [](const WindowPicture& p) {
         return p.CountNear(toolkit::kDemoTypedColourRgb, 24, 0, kLineTop, kWindowWidth, kLineBottom) > 20;
     };
-    ASSERT_TRUE(player->PressUntilShot("Return", greets).has_value()) << "the sign did not greet the name: "
-                                                                       << run.ErrorText();
+    const std::optional<Shot> greeting = player->PressUntilShot("Return", greets);
+    ASSERT_TRUE(greeting.has_value()) << "the sign did not greet the name: " << run.ErrorText();
+    EXPECT_FALSE(PromptShows(greeting->picture)) << "the prompt outlived the line: " << run.ErrorText();
+    // Once the greeting has typed the name out, all of it shows.
+    ASSERT_TRUE(player->WaitForShot([](const WindowPicture& p) { return NameSpan(p) >= 15 * kNarrowestLetter; })
+                    .has_value())
+        << "the greeting lost part of the name: " << run.ErrorText();
     ASSERT_TRUE(player->PressUntilShot("Return", NoMessage).has_value()) << run.ErrorText();
     mark("named");
 

@@ -1,6 +1,7 @@
-// The demo's key-input lines for a name, the greeting's and the sign's: each opens right after a
-// message that asks for the name and says that Enter takes it, so a player who meets the line
-// knows what to do with it.
+// The demo's key-input lines for a name, the greeting's and the sign's: each opens with the prompt
+// shown beside it as a text picture, which stays while the player types (the script waits on the
+// line) and is erased as soon as Enter takes the name; each has room for 16 bytes, a name of
+// eight Japanese characters.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,15 +9,20 @@
 #include <vector>
 
 #include "engine/data/event_script.h"
-#include "platform/text/sjis_text.h"
 #include "tools/lib/demo_game_points.h"
 #include "tools/lib/demo_game_windows.h"
 
 namespace {
 
-constexpr std::int32_t kShowMessage = 101, kStringInput = 122, kKeyboardKind = 3;
+constexpr std::int32_t kPicture = 150, kStringInput = 122, kKeyboardKind = 3;
+constexpr std::int32_t kShowText = 0 | 2 << 4, kErase = 2;
 
-TEST(DemoGameNameLine, EachNameLineOpensAfterAMessageThatAsksForTheNameAndNamesEnter)
+std::int32_t ArgOf(const EventCommand& command, std::size_t index)
+{
+    return index < command.args.size() ? command.args[index] : 0;
+}
+
+TEST(DemoGameNameLine, EachNameLineHasThePromptBesideItWhileOpenAndRoomForSixteenBytes)
 {
     struct Case {
         const char* script;
@@ -31,17 +37,30 @@ TEST(DemoGameNameLine, EachNameLineOpensAfterAMessageThatAsksForTheNameAndNamesE
         int lines = 0;
         for (std::size_t i = 0; i < c.commands.size(); ++i) {
             const EventCommand& line = c.commands[i];
-            if (CommandCode(line) != kStringInput || line.args.size() < 3 || line.args[2] != kKeyboardKind) {
+            if (CommandCode(line) != kStringInput || ArgOf(line, 2) != kKeyboardKind) {
                 continue;
             }
             ++lines;
+            EXPECT_EQ(ArgOf(line, 3), toolkit::kDemoNameBytes);
+            EXPECT_EQ(toolkit::kDemoNameBytes, 16) << "eight Japanese characters";
             ASSERT_GT(i, 0u);
-            const EventCommand& before = c.commands[i - 1];
-            ASSERT_EQ(CommandCode(before), kShowMessage) << "the line at command " << i << " opens unannounced";
-            EXPECT_EQ(before.indent, line.indent) << "the message is in another branch";
-            ASSERT_FALSE(before.strings.empty());
-            EXPECT_NE(before.strings[0].find(SJIS_TEXT("名前")), std::string::npos) << "it does not ask for the name";
-            EXPECT_NE(before.strings[0].find("Enter"), std::string::npos) << "it does not say that Enter takes it";
+            ASSERT_LT(i + 1, c.commands.size());
+            // Right before the line: the prompt shown as a text picture under the line.
+            const EventCommand& shown = c.commands[i - 1];
+            ASSERT_EQ(CommandCode(shown), kPicture) << "the line at command " << i << " opens without its prompt";
+            EXPECT_EQ(ArgOf(shown, 1), kShowText);
+            EXPECT_EQ(ArgOf(shown, 2), toolkit::kDemoNamePromptPicture);
+            EXPECT_EQ(shown.indent, line.indent) << "the prompt is in another branch";
+            ASSERT_FALSE(shown.strings.empty());
+            EXPECT_NE(shown.strings[0].find(toolkit::DemoNamePrompt()), std::string::npos);
+            EXPECT_GE(ArgOf(shown, 9), toolkit::kDemoKeyInputY + 24) << "the prompt covers the line";
+            EXPECT_LE(ArgOf(shown, 9), 480 - 24) << "the prompt leaves the screen";
+            // Right after it: the prompt erased, before anything else the player sees.
+            const EventCommand& erased = c.commands[i + 1];
+            EXPECT_EQ(CommandCode(erased), kPicture);
+            EXPECT_EQ(ArgOf(erased, 1), kErase);
+            EXPECT_EQ(ArgOf(erased, 2), toolkit::kDemoNamePromptPicture);
+            EXPECT_EQ(erased.indent, line.indent);
         }
         EXPECT_EQ(lines, 1);
     }
