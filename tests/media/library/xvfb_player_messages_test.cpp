@@ -1,8 +1,10 @@
 // The built program on a fresh demo game in a real window (Xvfb, SDL's x11 video) played through
 // xdotool: the greeting's message shows its glyphs (the name in its colour) and its two-line
 // choice opens centred at x 320 with the bar on the first line; Down and Return answer it and
-// the choice closes; the program ends with status 0 at the close. The window is read as the X
-// server shows it, the game drawing in software; skipped where Xvfb or xdotool is not installed.
+// the choice closes; the program ends with status 0 at the close. With busy processes on every
+// core, every one of forty presses of Up or Down moves the two-line choice's bar to the other
+// line. The window is read as the X server shows it, the game drawing in software; skipped where
+// Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,10 +14,14 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/busy_cores.h"
+#include "tests/support/kept_screenshot.h"
+#include "tests/support/live_map_report.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/window_drawings.h"
 #include "tests/support/x_player.h"
@@ -110,6 +116,104 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
+}
+
+// The greeting's choice open: its frame's border and its bar (either of the bar's two frames).
+bool ChoiceOpen(const WindowPicture& f)
+{
+    return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) > 100 &&
+           f.Count(toolkit::kDemoBarRgb, 0, 0, 640, 480) + f.Count(0x5070D0, 0, 0, 640, 480) > 50;
+}
+
+// The line of the two-line choice that its bar is on: 0 the first, 1 the second, -1 for none (or
+// no choice).
+int BarLine(const WindowPicture& f)
+{
+    int frameTop = 480, frameBottom = -1;
+    for (int y = 0; y < 480; ++y) {
+        if (f.Count(toolkit::kDemoFrameBorderRgb, 0, y, 640, y + 1) > 0) {
+            frameTop = std::min(frameTop, y);
+            frameBottom = std::max(frameBottom, y);
+        }
+    }
+    if (frameBottom < frameTop) {
+        return -1;
+    }
+    const int middle = (frameTop + frameBottom) / 2;
+    const auto bar = [&f](int y0, int y1) {
+        return f.Count(toolkit::kDemoBarRgb, 0, y0, 640, y1) + f.Count(0x5070D0, 0, y0, 640, y1);
+    };
+    const int upper = bar(frameTop, middle);
+    const int lower = bar(middle, frameBottom + 1);
+    if (std::max(upper, lower) < 50) {
+        return -1;
+    }
+    return upper > lower ? 0 : 1;
+}
+
+// The passes the program has run by its newest report (0 before the first).
+std::int64_t PassesRun(const ProgramOnX& run)
+{
+    const std::optional<LiveMapReport> report = NewestLiveReport(ReadFileTail(run.Errors()));
+    return report.has_value() ? report->pass : 0;
+}
+
+TEST(XvfbPlayer, OnABusyMachineEveryPressOfUpOrDownMovesTheChoicesBar)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    ProgramOnX run({"/usr/bin/xdotool"});
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
+    Display* x = run.X();
+    const std::string display = run.DisplayName();
+    ASSERT_TRUE(WriteDemoGame(run.Game()));
+    {
+        std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
+        settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
+    }
+    constexpr int kReportEvery = 5;
+    const std::string failure = run.Launch({{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}});
+    ASSERT_TRUE(failure.empty()) << failure;
+    ChildProcess& program = run.Program();
+    const ::Window window = run.Windows().front();
+    std::optional<WindowPicture> shot = WaitForWindowPicture(x, window, program, ChoiceOpen);
+    ASSERT_TRUE(shot.has_value()) << "the greeting's choice did not open: " << run.ErrorText();
+    // The choice put the pointer on its first line; the player's hand takes it away from the box
+    // and rests it there, so only the keys move the bar.
+    ASSERT_EQ(Xdotool(display, "mousemove --window " + std::to_string(window) + " 600 60"), 0);
+
+    // Every core busy twice over while the keys are pressed.
+    const BusyCores busy(2);
+    // A press is seen within a few passes of its release: these are passes enough, and the
+    // repeat of a held key (16 passes in) would have moved the bar again by then.
+    constexpr std::int64_t kPassesToSettle = 20;
+    std::mt19937 order(20261214);
+    int line = -1;
+    for (int press = 0; press < 40; ++press) {
+        const bool down = (order() & 1) != 0;
+        ASSERT_TRUE(PressKey(display, down ? "Down" : "Up", milliseconds(100), milliseconds(0)));
+        const std::int64_t released = PassesRun(run);
+        // Two lines: from either, Up and Down both lead to the other; from none, Down leads to
+        // the first and Up to the last.
+        const int expected = line < 0 ? (down ? 0 : 1) : 1 - line;
+        while (PassesRun(run) < released + kPassesToSettle) {
+            ASSERT_FALSE(program.WaitFor(milliseconds(20)).has_value()) << "the program ended: " << run.ErrorText();
+        }
+        shot = TakeWindowPicture(x, window);
+        ASSERT_TRUE(shot.has_value());
+        const ScreenshotKeptOnFailure keep(shot->pixels, 640, 480, "press" + std::to_string(press));
+        const int shown = BarLine(*shot);
+        ASSERT_EQ(shown, expected) << "press " << press << " of " << (down ? "Down" : "Up") << " from line " << line
+                                   << ", " << busy.Count() << " busy processes";
+        line = shown;
+    }
+    ASSERT_TRUE(PressKey(display, "Return", milliseconds(100), milliseconds(0)));
+    shot = WaitForWindowPicture(x, window, program, [](const WindowPicture& f) { return BarLine(f) < 0; });
+    ASSERT_TRUE(shot.has_value()) << "the choice did not close: " << run.ErrorText();
+    const std::optional<int> status = run.Close();
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run.ErrorText();
 }
 
 }  // namespace
