@@ -315,6 +315,10 @@ void PostNativeEvent(const platform::NativeEvent& event)
     case Kind::FocusLost:
         PostWindowMessage(WM_ACTIVATE, 0, 0);
         break;
+    case Kind::FocusOffered:
+        // Taken at once: the activation follows when the window system says the focus came.
+        platform::TakeNativeFocus();
+        break;
     case Kind::Minimized:
         PostWindowMessage(WM_ACTIVATE, kMinimizedFlag, 0);
         break;

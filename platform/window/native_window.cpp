@@ -69,6 +69,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<NativeEvent>
     case SDL_WINDOWEVENT_FOCUS_LOST:
         out.push_back(Make(Kind::FocusLost));
         break;
+    case SDL_WINDOWEVENT_TAKE_FOCUS:
+        // A window manager whose focus follows the pointer (twm) sets none itself when the
+        // pointer comes in: it offers it, and only a window that takes it has the keys again.
+        out.push_back(Make(Kind::FocusOffered));
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
         out.push_back(Make(Kind::Minimized));
         break;
@@ -451,6 +456,14 @@ void RaiseNativeWindow()
     AssertWindowThread();
     if (video.window != nullptr) {
         SDL_RaiseWindow(video.window);
+    }
+}
+
+void TakeNativeFocus()
+{
+    AssertWindowThread();
+    if (video.window != nullptr) {
+        SDL_SetWindowInputFocus(video.window);
     }
 }
 

@@ -31,6 +31,7 @@ struct NativeEvent {
     enum class Kind {
         FocusGained,
         FocusLost,
+        FocusOffered,  // the window manager asks the window to take the keyboard focus itself
         Minimized,
         Restored,
         Close,        // close button, quit request, Alt+F4
@@ -77,6 +78,8 @@ void SetNativeFullScreen(bool on);
 void ShowNativeWindow();
 void MinimizeNativeWindow();
 void RaiseNativeWindow();
+// Gives the window the keyboard focus, as a window manager that offers it (FocusOffered) asks.
+void TakeNativeFocus();
 void SetNativeCursorShown(bool shown);
 // The pointer relative to the window's client area.
 void WarpNativeMouse(int x, int y);

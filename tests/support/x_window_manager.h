@@ -5,6 +5,11 @@
 // its place and size. It says so on the screen's root (_NET_SUPPORTING_WM_CHECK, _NET_SUPPORTED),
 // where SDL looks for a manager. It runs on a thread of its own with a connection of its own,
 // from its construction to its destruction.
+//
+// It leaves the keyboard focus alone, or lets it follow the pointer as twm does: when the pointer
+// comes into a window, a window that takes the focus itself (WM_TAKE_FOCUS among its
+// WM_PROTOCOLS, as SDL's windows say) is offered it and nothing more, any other is given it; when
+// the pointer leaves a window, the focus goes back to the pointer's root (PointerRoot).
 #pragma once
 
 #include <X11/Xatom.h>
@@ -22,7 +27,9 @@ namespace testing_support {
 
 class MiniWindowManager {
 public:
-    explicit MiniWindowManager(const std::string& display)
+    enum class Focus { Untouched, FollowsPointer };
+
+    explicit MiniWindowManager(const std::string& display, Focus focus = Focus::Untouched) : focus_(focus)
     {
         x_ = XOpenDisplay(display.c_str());
         if (x_ == nullptr || ::pipe(stop_) != 0) {
@@ -33,6 +40,8 @@ public:
         height_ = DisplayHeight(x_, DefaultScreen(x_));
         state_ = XInternAtom(x_, "_NET_WM_STATE", False);
         fullScreen_ = XInternAtom(x_, "_NET_WM_STATE_FULLSCREEN", False);
+        protocols_ = XInternAtom(x_, "WM_PROTOCOLS", False);
+        takeFocus_ = XInternAtom(x_, "WM_TAKE_FOCUS", False);
         XSelectInput(x_, root_, SubstructureRedirectMask | SubstructureNotifyMask);
         check_ = XCreateSimpleWindow(x_, root_, -10, -10, 1, 1, 0, 0, 0);
         const Atom supportingCheck = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
@@ -124,12 +133,47 @@ private:
         }
     }
 
+    bool TakesFocusItself(::Window window)
+    {
+        Atom* protocols = nullptr;
+        int count = 0;
+        bool found = false;
+        if (XGetWMProtocols(x_, window, &protocols, &count) != 0) {
+            for (int i = 0; i < count; ++i) {
+                found = found || protocols[i] == takeFocus_;
+            }
+            XFree(protocols);
+        }
+        return found;
+    }
+
+    void FollowPointer(const XCrossingEvent& crossing)
+    {
+        if (crossing.type == LeaveNotify) {
+            XSetInputFocus(x_, PointerRoot, RevertToPointerRoot, crossing.time);
+        } else if (TakesFocusItself(crossing.window)) {
+            XEvent offer{};
+            offer.xclient.type = ClientMessage;
+            offer.xclient.window = crossing.window;
+            offer.xclient.message_type = protocols_;
+            offer.xclient.format = 32;
+            offer.xclient.data.l[0] = static_cast<long>(takeFocus_);
+            offer.xclient.data.l[1] = static_cast<long>(crossing.time);
+            XSendEvent(x_, crossing.window, False, NoEventMask, &offer);
+        } else {
+            XSetInputFocus(x_, crossing.window, RevertToPointerRoot, crossing.time);
+        }
+    }
+
     void Handle(XEvent& event)
     {
         if (event.type == MapRequest) {
             const ::Window window = event.xmaprequest.window;
             if (FullScreen(window)) {
                 Cover(window);
+            }
+            if (focus_ == Focus::FollowsPointer) {
+                XSelectInput(x_, window, EnterWindowMask | LeaveWindowMask);
             }
             XMapWindow(x_, window);
         } else if (event.type == ConfigureRequest) {
@@ -155,6 +199,9 @@ private:
             }
             const ::Window window = event.xclient.window;
             SetFullScreen(window, action == 2 ? !FullScreen(window) : action == 1);
+        } else if ((event.type == EnterNotify || event.type == LeaveNotify) && event.xcrossing.mode == NotifyNormal &&
+                   event.xcrossing.detail != NotifyInferior) {
+            FollowPointer(event.xcrossing);
         } else if (event.type == DestroyNotify) {
             saved_.erase(event.xdestroywindow.window);
         }
@@ -186,6 +233,9 @@ private:
     int height_ = 0;
     Atom state_ = 0;
     Atom fullScreen_ = 0;
+    Atom protocols_ = 0;
+    Atom takeFocus_ = 0;
+    Focus focus_;
     int stop_[2] = {-1, -1};
     std::map<::Window, Place> saved_;
     std::atomic<bool> running_{false};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/window/native_window.h"
 
@@ -68,6 +69,15 @@ protected:
         return event;
     }
 
+    static SDL_Event Window(Uint8 change)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = platform::NativeWindowId();
+        event.window.event = change;
+        return event;
+    }
+
     // The drained events other than raw key states.
     static std::vector<platform::NativeEvent> Drain()
     {
@@ -122,6 +132,34 @@ TEST_F(NativeWindowTest, AltF4ClosesAndEditingKeysWaitWhileComposing)
     EXPECT_EQ(events[2].kind, Kind::Editing);
     EXPECT_EQ(events[3].kind, Kind::Char);
     EXPECT_EQ(events[3].value, 8);
+}
+
+// The focus as the window system moves it: a window manager whose focus follows the pointer
+// offers the focus as the pointer comes in, and the pointer's coming and going alone are no
+// focus change.
+TEST_F(NativeWindowTest, FocusChangesAndOffersAreTheWindowsAndThePointersComingIsNone)
+{
+    struct Case {
+        Uint8 change;
+        const char* name;
+        std::vector<Kind> kinds;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_GAINED, "focus gained", {Kind::FocusGained}},
+        {SDL_WINDOWEVENT_FOCUS_LOST, "focus lost", {Kind::FocusLost}},
+        {SDL_WINDOWEVENT_TAKE_FOCUS, "focus offered", {Kind::FocusOffered}},
+        {SDL_WINDOWEVENT_ENTER, "pointer in", {}},
+        {SDL_WINDOWEVENT_LEAVE, "pointer out", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Push(Window(c.change));
+        std::vector<Kind> kinds;
+        for (const platform::NativeEvent& event : Drain()) {
+            kinds.push_back(event.kind);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
 }
 
 TEST_F(NativeWindowTest, EventsOfAnotherWindowAreLeftOut)
