@@ -3,6 +3,7 @@
 // newest whole report on the program's standard error, headed by the passes run.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/demo_play_through.h"
 
 namespace testing_support {
@@ -61,6 +63,34 @@ inline std::string ReadFileTail(const std::filesystem::path& path, std::size_t b
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     return text;
+}
+
+// Waits until the newest report of the running `program`, whose standard error is `errors`,
+// satisfies `wanted`: that report; none when the program ended first or `bound` passed (a bound
+// for a hung program, not the test's measure: what it waits for is the game's own passes).
+template <typename Wanted>
+std::optional<LiveMapReport> WaitForLiveReport(const std::filesystem::path& errors, ChildProcess& program,
+                                               Wanted&& wanted, std::chrono::seconds bound = std::chrono::minutes(3))
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::optional<LiveMapReport> live = NewestLiveReport(ReadFileTail(errors));
+        if (live.has_value() && wanted(*live)) {
+            return live;
+        }
+        if (program.WaitFor(std::chrono::milliseconds(50)).has_value()) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The greeter on the demo's start cell has finished (its walker's jump included): it sets
+// variable 5 last.
+inline bool GreeterDone(const LiveMapReport& report)
+{
+    const auto found = report.map.variables.find(5);
+    return found != report.map.variables.end() && found->second == 1;
 }
 
 }  // namespace testing_support

@@ -62,6 +62,7 @@
 #include "tests/support/built_program.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/dumped_frame.h"
+#include "tests/support/kept_screenshot.h"
 #include "tests/support/live_map_report.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/demo_game_writer.h"
@@ -221,10 +222,12 @@ public:
         return PressKey(run_->DisplayName(), key, hold, milliseconds(0));
     }
 
-    // Presses `key` until `done` holds for a screenshot; a press seen that left the screen as it
-    // was after kPassesToSee passes is pressed again (a message typing out takes one press more).
+    // Presses `key` until `done` holds for a screenshot, at most `presses` times: a press seen
+    // that left the screen as it was after kPassesToSee passes is pressed again, as a message
+    // still typing out takes one press to show whole and one more to close. No press is lost,
+    // so no more are allowed than the screen asks for.
     std::optional<Shot> PressUntilShot(const std::string& key, const std::function<bool(const WindowPicture&)>& done,
-                                       int presses = 4) const
+                                       int presses = 2) const
     {
         for (int attempt = 0; attempt < presses; ++attempt) {
             if (!Press(key)) {
@@ -576,7 +579,8 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     const auto noChoice = [](const WindowPicture& p) {
         return p.Count(toolkit::kDemoFrameBorderRgb, 0, 0, kWindowWidth, kWindowHeight) == 0;
     };
-    ASSERT_TRUE(player->PressUntilShot("Return", noChoice).has_value()) << "the choice did not close: "
+    // One press: a choice that is open and typed out closes at its first Return.
+    ASSERT_TRUE(player->PressUntilShot("Return", noChoice, 1).has_value()) << "the choice did not close: "
                                                                          << run.ErrorText();
     ASSERT_TRUE(player->PressUntilShot("Return", NoMessage).has_value()) << "the answer did not close: "
                                                                           << run.ErrorText();
@@ -613,18 +617,18 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     const std::optional<Shot> lineOpen = player->PressUntilShot("Return", lineShows(kCursorPixels));
     ASSERT_TRUE(lineOpen.has_value()) << "the key-input line did not open; screen "
                                       << (player->LastShown().has_value()
-                                              ? WriteShot(*player->LastShown(), work / "shown-no-line.bmp").string()
+                                              ? KeepScreenshot(player->LastShown()->pixels, kWindowWidth, kWindowHeight, "shown-no-line").string()
                                               : std::string("none"))
                                       << ": " << player->Where() << run.ErrorText();
     ASSERT_TRUE(player->WaitForShot(PromptShows).has_value())
         << "no prompt under the open line; screen "
-        << (player->LastShown().has_value() ? WriteShot(*player->LastShown(), work / "shown-no-prompt.bmp").string()
+        << (player->LastShown().has_value() ? KeepScreenshot(player->LastShown()->pixels, kWindowWidth, kWindowHeight, "shown-no-prompt").string()
                                             : std::string("none"))
         << ": " << run.ErrorText();
     int shownInLine = lineOpen->picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);
     for (const char* letter = kName; *letter != '\0'; ++letter) {
         const std::optional<Shot> typed =
-            player->PressUntilShot(std::string(1, *letter), lineShows(shownInLine + 1));
+            player->PressUntilShot(std::string(1, *letter), lineShows(shownInLine + 1), 1);
         ASSERT_TRUE(typed.has_value()) << "'" << *letter << "' did not show in the key-input line: " << run.ErrorText();
         ASSERT_TRUE(PromptShows(typed->picture)) << "the prompt went while the line was open: " << run.ErrorText();
         shownInLine = typed->picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);

@@ -255,23 +255,6 @@ ViewFit FitView(const Screenshot& shot, const Field& field, const CoveredCells& 
 // The passes between two map reports while the program runs.
 constexpr int kReportEvery = 15;
 
-// Waits until a map report says the greeter has finished (variable 5 set): false when the
-// program ended first or three minutes passed.
-bool WaitForGreeterDone(ProgramOnX& run)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::optional<LiveMapReport> live = NewestLiveReport(ReadFileTail(run.Errors()));
-        if (live.has_value() && live->map.variables.count(5) != 0 && live->map.variables.at(5) == 1) {
-            return true;
-        }
-        if (run.Program().WaitFor(milliseconds(100)).has_value()) {
-            return false;
-        }
-    }
-    return false;
-}
-
 TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
 {
     if (!ProgramIsBuilt()) {
@@ -289,7 +272,8 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
 
     // The greeter makes the walker jump in place as the game starts and sets variable 5 once the
     // jump has ended: the shots wait for that pass, however long a loaded machine takes to it.
-    ASSERT_TRUE(WaitForGreeterDone(run)) << "the greeter did not finish: " << run.ErrorText();
+    ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), GreeterDone).has_value())
+        << "the greeter did not finish: " << run.ErrorText();
 
     // Three screenshots a quarter second apart, taken again until the pond shows two of its
     // frames among them: a loaded machine draws fewer frames a second, and the pond changes

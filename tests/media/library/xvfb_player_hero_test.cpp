@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/live_map_report.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/window_drawings.h"
 #include "tests/support/x_player.h"
@@ -48,12 +49,15 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
     // Everything drawn on the screen counts: the program's window is all there is.
     WindowDrawings drawings(run.X(), DefaultRootWindow(run.X()));
     ASSERT_TRUE(drawings.Counting()) << "the X server has no DAMAGE extension";
-    const std::string failure = run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP", "1"}});
+    const std::string failure =
+        run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", "10"}});
     ASSERT_TRUE(failure.empty()) << failure;
-    // The field comes in: two seconds and ten frames drawn.
-    ASSERT_FALSE(run.Program().WaitFor(milliseconds(2000)).has_value()) << "the program ended by itself: "
-                                                                          << run.ErrorText();
-    ASSERT_TRUE(drawings.WaitForMore(10, run.Program(), std::chrono::minutes(1))) << run.ErrorText();
+    // The field comes in, and the greeter's event (which holds the drag while it runs) ends with
+    // the hero at rest: the game's reports say so, however long a loaded machine takes.
+    ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport& r) {
+                    return GreeterDone(r) && r.Resting();
+                }).has_value())
+        << "the greeter did not finish: " << run.ErrorText();
 
     // The drag: down in the window, 160 left and 80 down, up (held for several frames).
     const std::string window = std::to_string(run.Windows().front());
@@ -71,16 +75,20 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
         ASSERT_EQ(Xdotool(display, "keyup x"), 0);
         ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     }
-    // The last key's frames played on for a second and ten frames more.
-    ASSERT_FALSE(run.Program().WaitFor(milliseconds(1000)).has_value()) << "the program ended by itself: "
-                                                                          << run.ErrorText();
-    ASSERT_TRUE(drawings.WaitForMore(10, run.Program(), std::chrono::minutes(1))) << run.ErrorText();
+    // Both keys counted and the thrown hero at rest again, by the game's reports.
+    ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport& r) {
+                    return r.map.variables.count(10) != 0 && r.map.variables.at(10) == 2 && r.Resting();
+                }).has_value())
+        << "the keys were not counted or the hero did not come to rest: " << run.ErrorText();
     const std::optional<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
-    const std::string report = run.ErrorText();
+    // The report at the close, the last of them.
+    const std::string errors = run.ErrorText();
+    ASSERT_NE(errors.rfind("map report: map "), std::string::npos) << errors;
+    const std::string report = errors.substr(errors.rfind("map report: map "));
     std::smatch hero;
     ASSERT_TRUE(std::regex_search(report, hero,
                                   std::regex("map report: hero: cell (-?[0-9]+) (-?[0-9]+), precise (-?[0-9]+) "
