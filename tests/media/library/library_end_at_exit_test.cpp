@@ -28,13 +28,14 @@ void StartHeadlessLibrary()
     }
 }
 
-// In the child: the handler first, then a start, an end (its lines' texts made now, after the
-// handler), a start again, and the exit, whose handler ends the library.
+// In the child, as a fuzz target's world does it: a start, the handler (after what the start
+// made), an end (its lines' texts made now, after the handler), a start again, and the exit,
+// whose handler ends the library.
 [[noreturn]] void EndTheLibraryAtTheExit()
 {
     SetLogFileDisabled(true);  // the lines are still made, only not written
-    std::atexit([] { EndLibrary(); });
     StartHeadlessLibrary();
+    std::atexit([] { EndLibrary(); });
     EndLibrary();
     StartHeadlessLibrary();
     std::exit(0);
