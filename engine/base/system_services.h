@@ -147,10 +147,12 @@ std::string SjisText(std::string_view utf8);
 // The program's one way of writing its own Shift-JIS texts: UTF-8 in the source, converted to
 // CP932 on first use and kept for the rest of the run. Gives a const std::string&. The library
 // and the platform layer have the same macro from platform/text/sjis_text.h.
+// Never destroyed, as the library's (see there).
 #ifndef SJIS_TEXT
-#define SJIS_TEXT(utf8)                                                                 \
-    ([]() -> const std::string& {                                                      \
-        static const std::string sjisTextConverted = ::system_services::SjisText(utf8); \
-        return sjisTextConverted;                                                      \
+#define SJIS_TEXT(utf8)                                         \
+    ([]() -> const std::string& {                               \
+        static const std::string* const sjisTextConverted =     \
+            new std::string(::system_services::SjisText(utf8)); \
+        return *sjisTextConverted;                              \
     }())
 #endif

@@ -22,15 +22,21 @@ struct LogState {
     bool midLine = false;
 };
 
-LogState g_log;
+// Never destroyed: a line logged at the exit (a library end from an exit handler or a static
+// object's destructor) still finds the file name after the statics' destruction began.
+LogState& TheLog()
+{
+    static LogState* const state = new LogState;
+    return *state;
+}
 
 std::string LogFilePath()
 {
     const std::string& folder = GetStartDirectory();
     if (platform::SjisEndsWithChar(folder, '\\')) {
-        return folder + g_log.fileName;
+        return folder + TheLog().fileName;
     }
-    return folder + "\\" + g_log.fileName;
+    return folder + "\\" + TheLog().fileName;
 }
 
 // The locked frame passes its argument by value through this adapter.
@@ -67,10 +73,10 @@ std::string ConvertLogLineEnds(std::string_view text)
 
 int InitLogFile()
 {
-    g_log.indent = 0;
-    g_log.midLine = false;
-    g_log.startTime = platform::NowMilliseconds();
-    if (!g_log.disabled && !GetStartDirectory().empty()) {
+    TheLog().indent = 0;
+    TheLog().midLine = false;
+    TheLog().startTime = platform::NowMilliseconds();
+    if (!TheLog().disabled && !GetStartDirectory().empty()) {
         platform::DeleteFileAt(LogFilePath());
         platform::WritableFile::Open(LogFilePath(), platform::WritableFile::Mode::Truncate);
     }
@@ -83,21 +89,21 @@ int OutputLogText(std::string_view text)
         return -1;
     }
     std::string converted = ConvertLogLineEnds(text);
-    if (g_log.disabled || GetStartDirectory().empty()) {
+    if (TheLog().disabled || GetStartDirectory().empty()) {
         return -1;
     }
     std::string line;
-    if (!g_log.midLine) {
-        std::uint32_t elapsed = platform::NowMilliseconds() - g_log.startTime;
+    if (!TheLog().midLine) {
+        std::uint32_t elapsed = platform::NowMilliseconds() - TheLog().startTime;
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "%u:", elapsed);
         line = stamp;
-        line.append(static_cast<std::size_t>(g_log.indent), '\t');
+        line.append(static_cast<std::size_t>(TheLog().indent), '\t');
     }
     line += converted;
     // A log that cannot be written is skipped: reporting a failure must not fail.
     platform::AppendToFile(LogFilePath(), line);
-    g_log.midLine = converted.back() != '\n';
+    TheLog().midLine = converted.back() != '\n';
     return -1;
 }
 
@@ -113,31 +119,31 @@ int AddLogFormat(const char* format, ...)
 
 int IncreaseLogIndent()
 {
-    ++g_log.indent;
+    ++TheLog().indent;
     return 0;
 }
 
 int DecreaseLogIndent()
 {
-    if (g_log.indent > 0) {
-        --g_log.indent;
+    if (TheLog().indent > 0) {
+        --TheLog().indent;
     }
     return 0;
 }
 
 int GetLogIndent()
 {
-    return g_log.indent;
+    return TheLog().indent;
 }
 
 void SetLogFileDisabled(bool disabled)
 {
-    g_log.disabled = disabled;
+    TheLog().disabled = disabled;
 }
 
 bool IsLogFileDisabled()
 {
-    return g_log.disabled;
+    return TheLog().disabled;
 }
 
 int OutputLogFormat(const char* format, ...)

@@ -2,15 +2,22 @@
 #include "media/core/start_directory.h"
 
 namespace {
-std::string g_startDirectory;
+
+// Never destroyed: the log reads it for every line, a line logged at the exit included.
+std::string& StartDirectory()
+{
+    static std::string* const directory = new std::string;
+    return *directory;
 }
+
+}  // namespace
 
 const std::string& GetStartDirectory()
 {
-    return g_startDirectory;
+    return StartDirectory();
 }
 
 void SetStartDirectory(std::string_view windowsPath)
 {
-    g_startDirectory.assign(windowsPath);
+    StartDirectory().assign(windowsPath);
 }

@@ -41,8 +41,10 @@ struct MusicState {
 
 ObjectTable<MusicRecord>& MusicTable()
 {
-    static ObjectTable<MusicRecord> table(HandleKind::Music, kMusicSlots);
-    return table;
+    // Never destroyed: made on first use, possibly late, it would go at the exit before a
+    // library end that an exit handler registered earlier still runs.
+    static ObjectTable<MusicRecord>* const table = new ObjectTable<MusicRecord>(HandleKind::Music, kMusicSlots);
+    return *table;
 }
 
 MusicState& Music()

@@ -55,8 +55,10 @@ void ReleaseBuffers(SoundRecord* record)
 
 ObjectTable<SoundRecord>& SoundTable()
 {
-    static ObjectTable<SoundRecord> table(HandleKind::Sound, kSoundSlots);
-    return table;
+    // Never destroyed: made on first use, possibly late, it would go at the exit before a
+    // library end that an exit handler registered earlier still runs.
+    static ObjectTable<SoundRecord>* const table = new ObjectTable<SoundRecord>(HandleKind::Sound, kSoundSlots);
+    return *table;
 }
 
 SoundRecord* FindSound(SoundHandle handle)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/signals/stop_signals.h"
+#include "platform/window/display_connection.h"
 #include "platform/window/native_window.h"
 
 namespace platform {
@@ -314,6 +316,16 @@ void ApplyInterval(Presenter& p)
     p.interval = p.wantedInterval;
 }
 
+// Once the window's display connection is lost nothing is drawn into the window, by GL above
+// all: the software rasteriser sizes the window's buffer from a query of the window that then
+// fails and leaves the size unset, and drew past the buffer it made (a crash while the program
+// was ending, its server gone under it). The frame is dropped instead; the loss closes the
+// window at the next pump.
+bool DisplayGone()
+{
+    return DisplayConnectionLost() || StopSignalReceived();
+}
+
 bool MakeGlCurrent(Presenter& p)
 {
     return SDL_GL_GetCurrentContext() == p.context || SDL_GL_MakeCurrent(p.window, p.context) == 0;
@@ -583,7 +595,8 @@ bool PresentFrame(const FrameImage& frame)
 {
     Presenter& p = presenter;
     const std::int64_t rowBytes = static_cast<std::int64_t>(frame.width) * FrameBytesPerPixel(frame.format);
-    if (!p.started || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.pitch < rowBytes) {
+    if (!p.started || DisplayGone() || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
+        frame.pitch < rowBytes) {
         return false;
     }
     ApplyInterval(p);
@@ -595,7 +608,7 @@ bool PresentFrame(const FrameImage& frame)
 bool PresentTexture(const TextureArea& area, FramePixels format)
 {
     Presenter& p = presenter;
-    if (!p.started || p.context == nullptr || area.texture == 0 || area.width <= 0 || area.height <= 0 ||
+    if (!p.started || DisplayGone() || p.context == nullptr || area.texture == 0 || area.width <= 0 || area.height <= 0 ||
         area.x < 0 || area.y < 0 || area.x > area.textureWidth - area.width ||
         area.y > area.textureHeight - area.height || !MakeGlCurrent(p)) {
         return false;
@@ -615,6 +628,9 @@ bool ReadPresentedFrame(ShownFrame* frame)
     Presenter& p = presenter;
     if (frame == nullptr || !p.started || !p.shown) {
         return false;
+    }
+    if (p.context != nullptr && DisplayGone()) {
+        return false;  // the frame texture is read through the window's context
     }
     frame->width = p.width;
     frame->height = p.height;

@@ -37,10 +37,14 @@ std::string SjisToUtf8ForDisplay(std::string_view sjis);
 // CP932 on first use and kept for the rest of the run. Gives a const std::string&.
 // The engine, which reaches the platform only through its system services, has the same macro
 // from engine/base/system_services.h.
+// The text is never destroyed: one first used late in the run would be destroyed early at the
+// exit, before the objects made ahead of it, and a line that a library end at the exit logs (an
+// exit handler's, a static object's destructor) would read it freed.
 #ifndef SJIS_TEXT
-#define SJIS_TEXT(utf8)                                                          \
-    ([]() -> const std::string& {                                               \
-        static const std::string sjisTextConverted = ::platform::SjisLiteral(utf8); \
-        return sjisTextConverted;                                               \
+#define SJIS_TEXT(utf8)                                     \
+    ([]() -> const std::string& {                           \
+        static const std::string* const sjisTextConverted = \
+            new std::string(::platform::SjisLiteral(utf8)); \
+        return *sjisTextConverted;                          \
     }())
 #endif

@@ -16,8 +16,10 @@ Direct3DState& TheDirect3DState()
 
 SlotTable<Surface3DData>& Surface3DTable()
 {
-    static SlotTable<Surface3DData> table(HandleKind::Surface3DData, kSurface3DSlots);
-    return table;
+    // Never destroyed: made on first use, possibly late, it would go at the exit before a
+    // library end that an exit handler registered earlier still runs.
+    static SlotTable<Surface3DData>* const table = new SlotTable<Surface3DData>(HandleKind::Surface3DData, kSurface3DSlots);
+    return *table;
 }
 
 void ResetDirect3DState()

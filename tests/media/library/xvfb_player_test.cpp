@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/live_map_report.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/x_player.h"
 
@@ -106,6 +107,44 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << run.ErrorText();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
     EXPECT_TRUE(EffectLevelWrittenBack(run)) << ReadWholeText(run.Game() / "Kelvarin.ini");
+}
+
+// A logout: the stop signal and the server's end in the same instant while the game runs and
+// draws its frames. A frame swapped while the server went away made GL's software rasteriser
+// draw past its buffer (a crash, and no settings written); every run must end in order. The
+// race is run several times, each on a fresh server once the game has reported a few passes.
+TEST(XvfbPlayer, AStopSignalAndTheServerGoingAtOnceEndTheRunningGameInOrder)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    for (int race = 0; race < 8; ++race) {
+        SCOPED_TRACE("race " + std::to_string(race));
+        ProgramOnX run;
+        ASSERT_X_SERVER_RUNS(run.X(), run.Server());
+        ASSERT_TRUE(WriteDemoGame(run.Game()));
+        WriteSettings(run);
+        const std::string failure = run.Launch({{"KELVARIN_REPORT_MAP_EVERY", "5"}});
+        ASSERT_TRUE(failure.empty()) << failure;
+        // Running: the game's own passes, 10 of them reported.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (;;) {
+            const std::optional<LiveMapReport> report = NewestLiveReport(ReadFileTail(run.Errors()));
+            if (report.has_value() && report->pass >= 10) {
+                break;
+            }
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no tenth pass: " << run.ErrorText();
+            const std::optional<int> early = run.Program().WaitFor(std::chrono::milliseconds(20));
+            ASSERT_FALSE(early.has_value()) << "the game ended before it ran: " << run.ErrorText();
+        }
+        ASSERT_EQ(::kill(run.Program().Pid(), SIGTERM), 0);
+        run.EndServer();
+        const std::optional<int> status = run.Program().WaitFor(kLongestChildWait);
+        ASSERT_TRUE(status.has_value()) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << run.ErrorText();
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
+        EXPECT_TRUE(EffectLevelWrittenBack(run)) << ReadWholeText(run.Game() / "Kelvarin.ini");
+    }
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 
 namespace {
 
-// Waits (bounded, generously) until `count` threads are queued on the lock.
+// Waits until `count` threads are queued on the lock, however long a busy machine takes to run
+// them that far: the queue is the lock's own state, so no count of yields or time stands in for
+// it (a bound of yields ran out before a thread queued under load). True when exactly `count`
+// are queued then.
 bool WaitForQueued(const ApiLock& lock, std::size_t count)
 {
-    for (int i = 0; i < 200000 && lock.WaitingCount() < count; ++i) {
+    while (lock.WaitingCount() < count) {
         platform::YieldThread();
     }
     return lock.WaitingCount() == count;
