@@ -1,17 +1,21 @@
 // The presenter: where a frame lands in the window (letterbox geometry), the GL road's uploads
 // in every layout read back exactly (SDL's offscreen driver on Mesa), and the renderer road's
-// picture in the window (SDL's dummy driver): bars black, pixels replicated.
+// picture in the window (SDL's dummy driver): bars black, pixels replicated. Once a stop signal
+// has come nothing more is presented.
 #include "platform/display/presenter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/gl3d/gl_functions.h"
 #include "platform/gl3d/gl_twins.h"
+#include "platform/signals/stop_signals.h"
 #include "platform/window/native_window.h"
 #include "tests/support/gl_driver_pin.h"
 
@@ -241,6 +245,41 @@ TEST(Presenter, WithoutAWindowNothingStarts)
     EXPECT_FALSE(PresentFrame(image));
     ShownFrame shown;
     EXPECT_FALSE(ReadPresentedFrame(&shown));
+}
+
+// A desktop's logout sends the stop signal as its X server goes: a frame swapped into a window
+// whose server is going can crash GL's software rasteriser, and the program ends in order after
+// the signal anyway, so from the signal on no frame is presented. In a process of its own: the
+// signal's mark stays for the rest of the process. Its exit status: 0 as it should be, 2 when no
+// frame could be presented before the signal, 3 when one was presented after it.
+int PresentBeforeAndAfterAStopSignal()
+{
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    NativeWindowRequest request;
+    request.width = 64;
+    request.height = 48;
+    request.visible = false;
+    if (!StartVideo() || OpenNativeWindow(request) == 0 || !StartPresenter()) {
+        return 2;
+    }
+    const std::vector<std::uint8_t> pixels = Frame(64, 48, 4, 0x00FFFFFF);
+    FrameImage image;
+    image.pixels = pixels.data();
+    image.pitch = 64 * 4;
+    image.width = 64;
+    image.height = 48;
+    if (!PresentFrame(image)) {
+        return 2;
+    }
+    WatchStopSignals();
+    std::raise(SIGTERM);
+    return PresentFrame(image) || !StopSignalReceived() ? 3 : 0;
+}
+
+TEST(PresenterDeathTest, NothingIsPresentedOnceAStopSignalCame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(PresentBeforeAndAfterAStopSignal()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
