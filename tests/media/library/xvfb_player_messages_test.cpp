@@ -45,6 +45,18 @@ void Press(const std::string& display, const std::string& key, WindowDrawings& d
     ASSERT_TRUE(drawings.WaitForMore(3, program, std::chrono::minutes(1))) << "no frames drawn with " << key << " up";
 }
 
+// The demo game for `run`, drawn in software: the tests read exact colours, which the 3D road's
+// filtering and blending may move by a step. False when it could not be written.
+bool WriteDemoDrawnInSoftware(const ProgramOnX& run)
+{
+    if (!WriteDemoGame(run.Game())) {
+        return false;
+    }
+    std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
+    settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
+    return static_cast<bool>(settings);
+}
+
 TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
 {
     if (!ProgramIsBuilt()) {
@@ -54,13 +66,7 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     Display* x = run.X();
     const std::string display = run.DisplayName();
-    ASSERT_TRUE(WriteDemoGame(run.Game()));
-    // Software drawing: the test reads exact colours, which the 3D road's filtering and blending
-    // may move by a step.
-    {
-        std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
-        settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
-    }
+    ASSERT_TRUE(WriteDemoDrawnInSoftware(run));
     // Everything drawn on the screen counts: the program's window is all there is.
     WindowDrawings drawings(x, DefaultRootWindow(x));
     ASSERT_TRUE(drawings.Counting()) << "the X server has no DAMAGE extension";
@@ -167,11 +173,7 @@ TEST(XvfbPlayer, OnABusyMachineEveryPressOfUpOrDownMovesTheChoicesBar)
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     Display* x = run.X();
     const std::string display = run.DisplayName();
-    ASSERT_TRUE(WriteDemoGame(run.Game()));
-    {
-        std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
-        settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
-    }
+    ASSERT_TRUE(WriteDemoDrawnInSoftware(run));
     constexpr int kReportEvery = 5;
     const std::string failure = run.Launch({{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}});
     ASSERT_TRUE(failure.empty()) << failure;

@@ -45,22 +45,55 @@ Point WindowOrigin(Display* x, ::Window window)
     return {originX, originY};
 }
 
-TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
+// The library's window on the test's own X server, focused, with the pointer put at a place in
+// it; the library is ended and the server's connection closed with the test.
+class XvfbPointerConfine : public ::testing::Test {
+protected:
+    void Open(int pointerX, int pointerY)
+    {
+        x_ = StartXServer(server_, 1024, 768, {"/usr/bin/xdotool"});
+        ASSERT_X_SERVER_RUNS(x_, *server_);
+        displayName_ = *server_->Display();
+        video_.emplace(displayName_);
+        ASSERT_EQ(InitLibrary(), 0);
+        testing_support::KeepGlDriversLoaded();
+        const ::Window window = LibraryX11Window();
+        ASSERT_NE(window, 0u);
+        Xdotool(displayName_, "windowfocus " + std::to_string(window));
+        ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
+        origin_ = WindowOrigin(x_, window);
+        Xdotool(displayName_, "mousemove " + std::to_string(origin_.x + pointerX) + " " +
+                                  std::to_string(origin_.y + pointerY));
+        ASSERT_TRUE(PumpUntil([] { return true; }));
+    }
+    ~XvfbPointerConfine() override
+    {
+        if (video_.has_value() && !ended_) {
+            EndLibrary();
+        }
+        video_.reset();
+        if (x_ != nullptr) {
+            XCloseDisplay(x_);
+        }
+    }
+
+    std::optional<XServer> server_;
+    Display* x_ = nullptr;
+    std::string displayName_;
+    std::optional<X11VideoScope> video_;
+    Point origin_;
+    bool ended_ = false;
+};
+
+TEST_F(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
 {
-    std::optional<XServer> server;
-    Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
-    ASSERT_X_SERVER_RUNS(x, *server);
-    const std::string displayName = *server->Display();
-    X11VideoScope video(displayName);
-    ASSERT_EQ(InitLibrary(), 0);
-    testing_support::KeepGlDriversLoaded();
-    const ::Window window = LibraryX11Window();
-    ASSERT_NE(window, 0u);
-    Xdotool(displayName, "windowfocus " + std::to_string(window));
-    ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
-    const Point origin = WindowOrigin(x, window);
-    Xdotool(displayName, "mousemove " + std::to_string(origin.x + 320) + " " + std::to_string(origin.y + 240));
-    ASSERT_TRUE(PumpUntil([] { return true; }));
+    Open(320, 240);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    Display* x = x_;
+    const std::string& displayName = displayName_;
+    const Point origin = origin_;
 
     ASSERT_EQ(ConfineMouseCursor(1), 0);
     int width = 0, height = 0;
@@ -89,26 +122,19 @@ TEST(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
     EXPECT_EQ(free.x, 1023);
     EXPECT_EQ(free.y, 767);
 
-    ASSERT_EQ(EndLibrary(), 0);
-    XCloseDisplay(x);
+    EXPECT_EQ(EndLibrary(), 0);
+    ended_ = true;
 }
 
-TEST(XvfbPointerConfine, TheGameMovesTheConfinedPointerAndKeepsItConfined)
+TEST_F(XvfbPointerConfine, TheGameMovesTheConfinedPointerAndKeepsItConfined)
 {
-    std::optional<XServer> server;
-    Display* x = StartXServer(server, 1024, 768, {"/usr/bin/xdotool"});
-    ASSERT_X_SERVER_RUNS(x, *server);
-    const std::string displayName = *server->Display();
-    X11VideoScope video(displayName);
-    ASSERT_EQ(InitLibrary(), 0);
-    testing_support::KeepGlDriversLoaded();
-    const ::Window window = LibraryX11Window();
-    ASSERT_NE(window, 0u);
-    Xdotool(displayName, "windowfocus " + std::to_string(window));
-    ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
-    const Point origin = WindowOrigin(x, window);
-    Xdotool(displayName, "mousemove " + std::to_string(origin.x + 600) + " " + std::to_string(origin.y + 60));
-    ASSERT_TRUE(PumpUntil([] { return true; }));
+    Open(600, 60);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    Display* x = x_;
+    const std::string& displayName = displayName_;
+    const Point origin = origin_;
 
     for (const int confine : {0, 1}) {
         SCOPED_TRACE(confine != 0 ? "confined" : "free");
@@ -126,8 +152,8 @@ TEST(XvfbPointerConfine, TheGameMovesTheConfinedPointerAndKeepsItConfined)
     EXPECT_LT(held.x, origin.x + 640);
     EXPECT_LT(held.y, origin.y + 480);
 
-    ASSERT_EQ(EndLibrary(), 0);
-    XCloseDisplay(x);
+    EXPECT_EQ(EndLibrary(), 0);
+    ended_ = true;
 }
 
 }  // namespace
