@@ -316,11 +316,13 @@ void ApplyInterval(Presenter& p)
     p.interval = p.wantedInterval;
 }
 
-// Once the window's display connection is lost nothing is drawn into the window, by GL above
-// all: the software rasteriser sizes the window's buffer from a query of the window that then
-// fails and leaves the size unset, and drew past the buffer it made (a crash while the program
-// was ending, its server gone under it). The frame is dropped instead; the loss closes the
-// window at the next pump.
+// Once the window's display connection is lost, or a stop signal came, nothing is drawn into the
+// window, by GL above all: the software rasteriser sizes the window's buffer from a query of the
+// window that then fails and leaves the size unset, and drew past the buffer it made (a crash
+// while the program was ending, its server gone under it). A desktop's logout sends the signal
+// as its server goes, and the loss is often first seen inside the swap itself, so the signal
+// alone stops the drawing too: the program is ending in order anyway. The frame is dropped; the
+// loss or the signal closes the window at the next pump.
 bool DisplayGone()
 {
     return DisplayConnectionLost() || StopSignalReceived();
