@@ -164,7 +164,7 @@ std::int64_t PassesRun(const ProgramOnX& run)
     return report.has_value() ? report->pass : 0;
 }
 
-TEST(XvfbPlayer, OnABusyMachineEveryPressOfUpOrDownMovesTheChoicesBar)
+TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();

@@ -113,7 +113,7 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)
 // draws its frames. A frame swapped while the server went away made GL's software rasteriser
 // draw past its buffer (a crash, and no settings written); every run must end in order. The
 // race is run several times, each on a fresh server once the game has reported a few passes.
-TEST(XvfbPlayer, AStopSignalAndTheServerGoingAtOnceEndTheRunningGameInOrder)
+TEST(XvfbLogout, AStopSignalAndTheServerGoingAtOnceEndTheRunningGameInOrder)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
