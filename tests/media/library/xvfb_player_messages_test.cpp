@@ -187,8 +187,10 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
 
     // Every core busy twice over while the keys are pressed.
     const BusyCores busy(2);
-    // A press is seen within a few passes of its release: these are passes enough, and the
-    // repeat of a held key (16 passes in) would have moved the bar again by then.
+    // The bar comes to the other line within kPassesToSee passes of the release (a lost press
+    // never brings it) and stays there kPassesToSettle passes more (the repeat of a key held 16
+    // passes, or a press seen twice, would move it on again).
+    constexpr std::int64_t kPassesToSee = 60;
     constexpr std::int64_t kPassesToSettle = 20;
     std::mt19937 order(20261214);
     int line = -1;
@@ -199,16 +201,34 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
         // Two lines: from either, Up and Down both lead to the other; from none, Down leads to
         // the first and Up to the last.
         const int expected = line < 0 ? (down ? 0 : 1) : 1 - line;
-        while (PassesRun(run) < released + kPassesToSettle) {
+        const std::string what = "press " + std::to_string(press) + " of " + (down ? "Down" : "Up") + " from line " +
+                                 std::to_string(line) + ", " + std::to_string(busy.Count()) + " busy processes";
+        std::string lines;  // what each shot showed, for a failure
+        std::int64_t arrived = -1;
+        while (arrived < 0) {
+            shot = TakeWindowPicture(x, window);
+            ASSERT_TRUE(shot.has_value());
+            const std::int64_t passes = PassesRun(run);
+            const int shown = BarLine(*shot);
+            lines += " " + std::to_string(shown) + "@" + std::to_string(passes);
+            if (shown == expected) {
+                arrived = passes;
+            } else if (passes >= released + kPassesToSee) {
+                const ScreenshotKeptOnFailure keep(shot->pixels, 640, 480, "press" + std::to_string(press));
+                FAIL() << "the bar did not come to line " << expected << " after " << what << "; released at pass "
+                       << released << ", shown:" << lines;
+            }
+            ASSERT_FALSE(program.WaitFor(milliseconds(20)).has_value()) << "the program ended: " << run.ErrorText();
+        }
+        while (PassesRun(run) < std::max(arrived, released) + kPassesToSettle) {
             ASSERT_FALSE(program.WaitFor(milliseconds(20)).has_value()) << "the program ended: " << run.ErrorText();
         }
         shot = TakeWindowPicture(x, window);
         ASSERT_TRUE(shot.has_value());
         const ScreenshotKeptOnFailure keep(shot->pixels, 640, 480, "press" + std::to_string(press));
-        const int shown = BarLine(*shot);
-        ASSERT_EQ(shown, expected) << "press " << press << " of " << (down ? "Down" : "Up") << " from line " << line
-                                   << ", " << busy.Count() << " busy processes";
-        line = shown;
+        ASSERT_EQ(BarLine(*shot), expected) << "the bar moved on after " << what << "; released at pass " << released
+                                            << ", shown:" << lines;
+        line = expected;
     }
     ASSERT_TRUE(PressKey(display, "Return", milliseconds(100), milliseconds(0)));
     shot = WaitForWindowPicture(x, window, program, [](const WindowPicture& f) { return BarLine(f) < 0; });
