@@ -15,12 +15,29 @@
 class MainInterpreter;
 class SaveBuffer;
 
-class VariableStore {
+// The values a store holds, by index (tests, the save-slot commands): what its save segment
+// carries. Assigning these alone gives a store another's values and leaves it over its own
+// databases and interpreter.
+struct VariableValues {
+    std::vector<std::vector<std::vector<std::int32_t>>> mapEventSelf;  // [map][event][slot]
+    std::vector<std::vector<std::int32_t>> variableSets;               // [set][number]
+    std::vector<std::string> strings;
+    std::vector<std::vector<std::int32_t>> commonSelfNumbers;  // [common event][slot 0-4]
+    std::vector<std::vector<std::string>> commonSelfStrings;   // [common event][slot - 5]
+};
+
+class VariableStore : public VariableValues {
 public:
     // A store over `databases` and the system values of `interpreter`; both must outlive it.
     VariableStore(const DatabaseSet& databases, MainInterpreter& interpreter);
+    // A copy is over the same databases and interpreter. A store is never assigned: it stays over
+    // what it was made with, and takes another store's values through VariableValues.
+    VariableStore(const VariableStore&) = default;
+    VariableStore& operator=(const VariableStore&) = delete;
 
     MainInterpreter& Interpreter() const { return *interpreter_; }
+    // The databases the store reads and writes.
+    DatabaseSet Databases() const { return DatabaseSet{*systemDatabase_, *userDatabase_, *changeableDatabase_}; }
 
     // A store of a saved game state, not of the running game: writes that would reach the
     // running game through the game layer (its system variables, the characters' properties)
@@ -51,13 +68,6 @@ public:
     // state becomes the installed generator's. False, with the buffer's overflow flag set, when
     // the data ends early or holds a negative count; what was read so far stays.
     bool LoadVariables(SaveBuffer& buffer, bool restoreRandom);
-
-    // The lists, by index (tests, the save-slot commands).
-    std::vector<std::vector<std::vector<std::int32_t>>> mapEventSelf;  // [map][event][slot]
-    std::vector<std::vector<std::int32_t>> variableSets;               // [set][number]
-    std::vector<std::string> strings;
-    std::vector<std::vector<std::int32_t>> commonSelfNumbers;  // [common event][slot 0-4]
-    std::vector<std::vector<std::string>> commonSelfStrings;   // [common event][slot - 5]
 
 private:
     const GameDatabase& DatabaseFor(VariableRange range, const GameDatabase* changeable) const;

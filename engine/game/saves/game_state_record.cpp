@@ -9,71 +9,36 @@
 #include "engine/game/pictures/picture_segment.h"
 #include "engine/game/saves/save_file.h"
 
-namespace {
-
-// The variables of `from` into `to`, which keeps its own links.
-void CopyVariables(VariableStore& to, const VariableStore& from)
+RecordVariables::RecordVariables(const DatabaseSet& databases, MainInterpreter& interpreter)
+    : VariableStore(databases, interpreter)
 {
-    to.mapEventSelf = from.mapEventSelf;
-    to.variableSets = from.variableSets;
-    to.strings = from.strings;
-    to.commonSelfNumbers = from.commonSelfNumbers;
-    to.commonSelfStrings = from.commonSelfStrings;
+    KeepWritesInOwnState();
 }
 
-}  // namespace
-
-GameStateRecord::MapHolder::MapHolder(GameStateRecord& record, const GameDatabase& systemDatabase)
-    : map(MapLinks{words, mapWords, record.interpreter, record.variables, systemDatabase, commonEvents,
-                   commonEventScripts, collision, MapSettings{}, {}})
+RecordVariables& RecordVariables::operator=(const RecordVariables& other)
 {
-}
-
-GameStateRecord::GameStateRecord(GameDatabase& systemDatabase, GameDatabase& userDatabase)
-    : variables(DatabaseSet{systemDatabase, userDatabase, database}, interpreter),
-      replay(MakeReplayRecord(RandomNext(kRandomPeek))),
-      systemDatabase_(&systemDatabase),
-      userDatabase_(&userDatabase),
-      mapHolder_(std::make_unique<MapHolder>(*this, systemDatabase))
-{
-    variables.KeepWritesInOwnState();
-    // A new game's hero, as a game cycle makes it: a slot rewritten without a save holds the
-    // same hero a new game would have saved, followers passing through everything.
-    ConstructHero(hero, Map().links.settings, interpreter.shadowValue);
-}
-
-GameStateRecord::GameStateRecord(const GameStateRecord& other)
-    : interpreter(other.interpreter),
-      database(other.database),
-      variables(DatabaseSet{*other.systemDatabase_, *other.userDatabase_, database}, interpreter),
-      hero(other.hero),
-      pictures(other.pictures),
-      replay(other.replay),
-      systemDatabase_(other.systemDatabase_),
-      userDatabase_(other.userDatabase_),
-      mapHolder_(std::make_unique<MapHolder>(*this, *other.systemDatabase_))
-{
-    variables.KeepWritesInOwnState();
-    CopyVariables(variables, other.variables);
-    CopyMapFrom(other);
-}
-
-GameStateRecord& GameStateRecord::operator=(const GameStateRecord& other)
-{
-    if (this != &other) {
-        CopyMapFrom(other);
-        interpreter = other.interpreter;
-        database = other.database;
-        CopyVariables(variables, other.variables);
-        hero = other.hero;
-        pictures = other.pictures;
-        replay = other.replay;
-    }
+    static_cast<VariableValues&>(*this) = other;
     return *this;
 }
 
-void GameStateRecord::CopyMapFrom(const GameStateRecord& other)
+RecordMap::Holder::Holder(MainInterpreter& interpreter, VariableStore& variables, const GameDatabase& systemDatabase)
+    : map(MapLinks{words, mapWords, interpreter, variables, systemDatabase, commonEvents, commonEventScripts,
+                   collision, MapSettings{}, {}})
 {
+}
+
+RecordMap::RecordMap(MainInterpreter& interpreter, VariableStore& variables, const GameDatabase& systemDatabase)
+    : holder_(std::make_unique<Holder>(interpreter, variables, systemDatabase))
+{
+}
+
+RecordMap& RecordMap::operator=(const RecordMap& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    // The fields the map's save segment holds (current_map_segment.h); nothing else of a
+    // record's map is ever set.
     const CurrentMap& from = other.Map();
     CurrentMap& to = Map();
     to.links.words.mapNumber = from.links.words.mapNumber;
@@ -84,6 +49,23 @@ void GameStateRecord::CopyMapFrom(const GameStateRecord& other)
     to.flags = from.flags;
     to.extraValues = from.extraValues;
     ReplaceMapEvents(to, from.events);
+    return *this;
+}
+
+GameStateRecord::GameStateRecord(GameDatabase& systemDatabase, GameDatabase& userDatabase)
+    : variables(DatabaseSet{systemDatabase, userDatabase, database}, interpreter),
+      replay(MakeReplayRecord(RandomNext(kRandomPeek))),
+      map_(interpreter, variables, systemDatabase)
+{
+    // A new game's hero, as a game cycle makes it: a slot rewritten without a save holds the
+    // same hero a new game would have saved, followers passing through everything.
+    ConstructHero(hero, Map().links.settings, interpreter.shadowValue);
+}
+
+GameStateRecord::GameStateRecord(const GameStateRecord& other)
+    : GameStateRecord(other.variables.Databases().systemDatabase, other.variables.Databases().userDatabase)
+{
+    *this = other;
 }
 
 GameStateParts GameStateRecord::Parts()
@@ -93,7 +75,8 @@ GameStateParts GameStateRecord::Parts()
 
 void GameStateRecord::Reset()
 {
-    *this = GameStateRecord(*systemDatabase_, *userDatabase_);
+    const DatabaseSet databases = variables.Databases();
+    *this = GameStateRecord(databases.systemDatabase, databases.userDatabase);
 }
 
 bool SerializeGameState(const GameStateParts& parts, SaveBuffer& buffer)

@@ -33,29 +33,67 @@ struct GameStateParts {
     ReplayRecord& replay;
 };
 
+// A record's variables: over the game's system and user databases and the record's own
+// changeable database and interpreter, dropping writes that would reach the running game. An
+// assignment takes another store's values and keeps this store's links and its count of dropped
+// writes; a record's copy is never made by copying these (it has parts of its own to link to).
+class RecordVariables : public VariableStore {
+public:
+    RecordVariables(const DatabaseSet& databases, MainInterpreter& interpreter);
+    RecordVariables(const RecordVariables&) = delete;
+    RecordVariables& operator=(const RecordVariables& other);
+};
+
+// A record's map: what a save keeps of one (number, scroll, graphic names, flags, events, extra
+// values), over words of its own; it is never entered, so it runs nothing. An assignment takes
+// that part of another record's map and keeps this map's words and links.
+class RecordMap {
+public:
+    // `interpreter`, `variables` and `systemDatabase` must outlive the map.
+    RecordMap(MainInterpreter& interpreter, VariableStore& variables, const GameDatabase& systemDatabase);
+    RecordMap(const RecordMap&) = delete;
+    RecordMap& operator=(const RecordMap& other);
+
+    CurrentMap& Map() { return holder_->map; }
+    const CurrentMap& Map() const { return holder_->map; }
+
+private:
+    struct Holder {
+        Holder(MainInterpreter& interpreter, VariableStore& variables, const GameDatabase& systemDatabase);
+        ScriptWords words;
+        MapWords mapWords;
+        CollisionMemory collision;
+        CommonEventList commonEvents;
+        CommonEventScripts commonEventScripts;
+        CurrentMap map;
+    };
+    std::unique_ptr<Holder> holder_;
+};
+
 // A game state kept apart from the running game: a save slot's. Its variables read the game's
 // system and user databases and its own changeable database and interpreter; writes that would
-// reach the running game (its system variables, its characters) are dropped. A copy links its
-// variables to its own parts.
+// reach the running game (its system variables, its characters) are dropped. The assignment is
+// the members' own, so a part added later travels with it: a part linked to the record's other
+// parts keeps its links in its own assignment (as the variables and the map do). A copy is a fresh
+// record over the same databases, then assigned, so its variables and map reach its own parts.
 class GameStateRecord {
 public:
     // A fresh game state, its hero made as a new game makes it; `systemDatabase` and
     // `userDatabase` must outlive it.
     GameStateRecord(GameDatabase& systemDatabase, GameDatabase& userDatabase);
     GameStateRecord(const GameStateRecord& other);
-    GameStateRecord& operator=(const GameStateRecord& other);
+    GameStateRecord& operator=(const GameStateRecord& other) = default;
 
     MainInterpreter interpreter;
     GameDatabase database;
-    VariableStore variables;
+    RecordVariables variables;
     Hero hero;
     PictureList pictures;  // never shows anything
     ReplayRecord replay;
 
-    // The record's map: what a save keeps of it (number, scroll, graphic names, flags, events,
-    // extra values), over words of its own; it is never entered, so it runs nothing.
-    CurrentMap& Map() { return mapHolder_->map; }
-    const CurrentMap& Map() const { return mapHolder_->map; }
+    // The record's map (RecordMap).
+    CurrentMap& Map() { return map_.Map(); }
+    const CurrentMap& Map() const { return map_.Map(); }
 
     GameStateParts Parts();
     // 1 once the record holds a game written to a file or read whole from one (the interpreter's
@@ -66,21 +104,7 @@ public:
     void Reset();
 
 private:
-    struct MapHolder {
-        MapHolder(GameStateRecord& record, const GameDatabase& systemDatabase);
-        ScriptWords words;
-        MapWords mapWords;
-        CollisionMemory collision;
-        CommonEventList commonEvents;
-        CommonEventScripts commonEventScripts;
-        CurrentMap map;
-    };
-    // The map's part a save holds, from `other`'s map.
-    void CopyMapFrom(const GameStateRecord& other);
-
-    GameDatabase* systemDatabase_;
-    GameDatabase* userDatabase_;
-    std::unique_ptr<MapHolder> mapHolder_;
+    RecordMap map_;
 };
 
 // Appends the game state of a body: segments 1 to 6 of `parts` and an empty replay section.
