@@ -18,6 +18,7 @@
 #include "platform/signals/stop_signals.h"
 #include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
+#include "platform/window/display_loss_at_start.h"
 
 namespace system_services {
 namespace {
@@ -287,6 +288,16 @@ void WatchStopSignals()
 bool StopSignalReceived()
 {
     return platform::StopSignalReceived();
+}
+
+void EndStartOnDisplayLoss(std::string_view textSjis, std::string_view captionSjis, int exitCode)
+{
+    platform::EndStartOnDisplayLoss(platform::StartLossEnd{platform::MessageBoxLine(textSjis, captionSjis), exitCode});
+}
+
+void ContinueOnDisplayLoss()
+{
+    platform::EndStartOnDisplayLoss(std::nullopt);
 }
 
 std::vector<std::string> ListCurrentFolderFiles(std::string_view extension)

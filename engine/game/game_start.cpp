@@ -85,6 +85,10 @@ int RunGame(const RunOptions& options)
     SettingsValues settings;
     ReadSettingsFile(settings);
     ChangeWindowMode(settings.windowMode);
+    // From the first box on, until the library has started, a lost display ends the program at
+    // once, as a failed start ends (nothing written after the failure, the same box and code):
+    // the window system's calls that noticed it cannot be returned to.
+    system_services::EndStartOnDisplayLoss(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"), -1);
     if (settings.start == -1) {
         system_services::ShowMessageBox(
             SJIS_TEXT("これから3Dモード（DirectDraw使用）で起動します。\n描画が乱れる場合や何も映らない場合は「Config.exe」で描画モードを\n「ソフトウェア」に変更してください。"),
@@ -104,6 +108,8 @@ int RunGame(const RunOptions& options)
         system_services::ShowMessageBox(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"));
         return -1;
     }
+    // Started: a lost display now closes the window, and the game ends in order.
+    system_services::ContinueOnDisplayLoss();
     // Software drawing reports no video memory: both figures stay 0.
     std::uint32_t totalMemory = 0;
     std::uint32_t freeMemory = 0;

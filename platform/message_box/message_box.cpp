@@ -45,8 +45,13 @@ void ShowMessageBox(std::string_view textSjis, std::string_view captionSjis)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0) {
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fputs(MessageBoxLine(textSjis, captionSjis).c_str(), stderr);
     std::fflush(stderr);
+}
+
+std::string MessageBoxLine(std::string_view textSjis, std::string_view captionSjis)
+{
+    return SjisToUtf8ForDisplay(captionSjis) + ": " + SjisToUtf8ForDisplay(textSjis) + "\n";
 }
 
 MessageBoxRecorder InstallMessageBoxRecorder(MessageBoxRecorder recorder)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -12,6 +13,9 @@ namespace platform {
 // has closed the box. Without a display (or with the dummy video driver) writes
 // "caption: text" in UTF-8 to stderr instead; bytes that are not CP932 are shown as \xNN.
 void ShowMessageBox(std::string_view textSjis, std::string_view captionSjis);
+// The line ShowMessageBox writes to stderr for a box it cannot show: "caption: text" and a line
+// feed, in UTF-8.
+std::string MessageBoxLine(std::string_view textSjis, std::string_view captionSjis);
 
 // Receives every message box instead of the screen or stderr while installed (Shift-JIS texts).
 using MessageBoxRecorder = std::function<void(std::string_view textSjis, std::string_view captionSjis)>;

@@ -271,6 +271,8 @@ bool StartVideo()
     if (video.started) {
         return true;
     }
+    // Before SDL connects: a connection lost while the video starts is the start's to handle.
+    WatchDisplayConnections();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }

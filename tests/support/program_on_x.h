@@ -62,18 +62,7 @@ public:
     // Empty when the window is up, otherwise what went wrong.
     std::string Launch(const std::vector<std::pair<std::string, std::string>>& environment = {})
     {
-        program_.reset();
-        windows_.clear();
-        ChildLaunch launch = ProgramLaunch(Game(), folder_.Path() / "runtime", Errors());
-        launch.set.push_back({"DISPLAY", DisplayName()});
-        launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
-        launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
-        launch.unset.push_back("KELVARIN_RENDER");
-        for (const auto& variable : environment) {
-            launch.set.push_back(variable);
-        }
-        program_.emplace(launch);
-        if (!program_->Started()) {
+        if (!Begin(environment)) {
             return "the program could not be started";
         }
         bool reported = false;
@@ -91,6 +80,24 @@ public:
             return "no window appeared";
         }
         return {};
+    }
+
+    // Only starts the program on the game already written, as Launch does, without waiting for
+    // anything; false when it could not be started.
+    bool Begin(const std::vector<std::pair<std::string, std::string>>& environment = {})
+    {
+        program_.reset();
+        windows_.clear();
+        ChildLaunch launch = ProgramLaunch(Game(), folder_.Path() / "runtime", Errors());
+        launch.set.push_back({"DISPLAY", DisplayName()});
+        launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
+        launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
+        launch.unset.push_back("KELVARIN_RENDER");
+        for (const auto& variable : environment) {
+            launch.set.push_back(variable);
+        }
+        program_.emplace(launch);
+        return program_->Started();
     }
 
     ChildProcess& Program() { return *program_; }

@@ -1,0 +1,162 @@
+// The start's end on a lost display: the report and code kept for the moment of the loss, and a
+// fault handler that tells a fault of the display's loss (the server gone) from any other.
+#include "platform/window/display_loss_at_start.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+#include "platform/system/environment.h"
+#include "platform/window/display_connection.h"
+
+namespace platform {
+namespace {
+
+// Written only while disarmed; read while armed, from whichever thread met the loss, with no
+// allocation and nothing but plain system calls: the display library may hold its locks there,
+// and a fault handler may run anywhere.
+StartLossEnd g_end;
+std::atomic<bool> g_armed{false};
+
+// The local server's two addresses (its abstract socket and its socket file), from DISPLAY as it
+// was when the end was armed; none for a server elsewhere, which only the display library's own
+// report can tell gone.
+struct ServerAddresses {
+    bool local = false;
+    sockaddr_un abstract{};
+    socklen_t abstractLength = 0;
+    sockaddr_un file{};
+    socklen_t fileLength = 0;
+};
+ServerAddresses g_server;
+
+// ":N", ":N.S", "unix:N" and "unix:N.S" name the local server N, listening on
+// /tmp/.X11-unix/XN (and the abstract socket of that name).
+ServerAddresses LocalServerOf(const std::string& display)
+{
+    ServerAddresses addresses;
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos || (colon != 0 && display.compare(0, colon, "unix") != 0)) {
+        return addresses;
+    }
+    std::string number;
+    for (std::size_t i = colon + 1; i < display.size() && display[i] >= '0' && display[i] <= '9'; ++i) {
+        number += display[i];
+    }
+    if (number.empty() || number.size() > 9) {
+        return addresses;
+    }
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    addresses.file.sun_family = AF_UNIX;
+    std::memcpy(addresses.file.sun_path, path.c_str(), path.size() + 1);
+    addresses.fileLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    addresses.abstract.sun_family = AF_UNIX;
+    std::memcpy(addresses.abstract.sun_path + 1, path.c_str(), path.size());
+    addresses.abstractLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    addresses.local = true;
+    return addresses;
+}
+
+// False only when the server refuses a new connection: it has gone. A server that is there but
+// busy (its queue full) counts as there.
+bool Answers(const sockaddr_un& address, socklen_t length)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return true;
+    }
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+    const bool answers = connected == 0 || errno == EAGAIN || errno == EINPROGRESS;
+    ::close(fd);
+    return answers;
+}
+
+bool DisplayServerGone()
+{
+    if (DisplayConnectionLost()) {
+        return true;
+    }
+    return g_server.local && !Answers(g_server.abstract, g_server.abstractLength) &&
+           !Answers(g_server.file, g_server.fileLength);
+}
+
+struct sigaction g_previousSegv {};
+struct sigaction g_previousBus {};
+bool g_faultsWatched = false;
+
+// A fault while armed and the server gone is the loss's; any other goes back to the handler
+// before ours, which the faulting instruction, run again on return, then reaches.
+void OnFault(int signal, siginfo_t* /*info*/, void* /*context*/)
+{
+    const int saved = errno;
+    if (g_armed.load() && DisplayServerGone()) {
+        EndIfStartingOnDisplayLoss();
+    }
+    ::sigaction(signal, signal == SIGSEGV ? &g_previousSegv : &g_previousBus, nullptr);
+    errno = saved;
+}
+
+void WatchFaults()
+{
+    if (g_faultsWatched) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGSEGV, &action, &g_previousSegv);
+    ::sigaction(SIGBUS, &action, &g_previousBus);
+    g_faultsWatched = true;
+}
+
+void StopWatchingFaults()
+{
+    if (!g_faultsWatched) {
+        return;
+    }
+    ::sigaction(SIGSEGV, &g_previousSegv, nullptr);
+    ::sigaction(SIGBUS, &g_previousBus, nullptr);
+    g_faultsWatched = false;
+}
+
+}  // namespace
+
+void EndStartOnDisplayLoss(std::optional<StartLossEnd> end)
+{
+    g_armed = false;
+    if (!end.has_value()) {
+        StopWatchingFaults();
+        return;
+    }
+    g_end = std::move(*end);
+    g_end.exitCode &= 0xFF;
+    g_server = LocalServerOf(ReadEnvironment("DISPLAY").value_or(""));
+    WatchDisplayConnections();
+    WatchFaults();
+    g_armed = true;
+}
+
+void EndIfStartingOnDisplayLoss()
+{
+    if (!g_armed.load()) {
+        return;
+    }
+    const std::string& report = g_end.reportUtf8;
+    std::size_t written = 0;
+    while (written < report.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, report.data() + written, report.size() - written);
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::_exit(g_end.exitCode);
+}
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+// The built program's X server going away while the program starts, as a logout or a crashed
+// session can take it at any moment: the start fails as a failed start does (its box, which has
+// no display to show on, on the standard error, status 255, and the settings file as the start
+// left it: Start 1, effect level 0), or, once the library has started, the game ends in order as
+// after any lost display (status 0, Start 0 and the effect level written back). Never a crash,
+// never a program left running. Every other run a stop signal comes with the server's end, as
+// at a logout. The moments are spread over the start as a first run on this machine measures it,
+// from the launch to the game's first pass. Skipped where Xvfb is not installed or the program
+// and the demo writer are not built beside the test program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/live_map_report.h"
+#include "tests/support/program_on_x.h"
+#include "tests/support/temp_folder.h"
+
+namespace xvfb_start_loss_test {
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The settings the program starts with: no first-start box, drawing as it chooses, level 3.
+constexpr const char* kSettings = "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=3";
+constexpr int kRuns = 20;
+// A program that is not over this long after its server went has hung.
+constexpr std::chrono::seconds kEndBound{60};
+
+// Start and EffectLevel of a settings file; none when either is missing.
+struct SettingsRead {
+    int start = 0;
+    int effectLevel = 0;
+};
+std::optional<SettingsRead> ReadSettings(const fs::path& file)
+{
+    const std::string text = ReadWholeText(file);
+    std::smatch start, level;
+    if (!std::regex_search(text, start, std::regex("(^|\n)Start=(-?[0-9]+)")) ||
+        !std::regex_search(text, level, std::regex("EffectLevel=([0-9])"))) {
+        return std::nullopt;
+    }
+    return SettingsRead{std::stoi(start[2]), std::stoi(level[1])};
+}
+
+// The game folder of a run: the demo written once, the settings anew.
+void PrepareGame(const fs::path& demo, const ProgramOnX& run)
+{
+    fs::copy(demo, run.Game(), fs::copy_options::recursive);
+    std::ofstream(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc) << kSettings;
+}
+
+// How long this machine takes from the program's launch on `run`'s server to its first pass;
+// none, with `failure` saying why, when the program did not get there or did not end in order.
+std::optional<milliseconds> MeasureStart(const fs::path& demo, ProgramOnX& run, std::string& failure)
+{
+    PrepareGame(demo, run);
+    const auto launched = Clock::now();
+    if (!run.Begin({{"KELVARIN_REPORT_MAP_EVERY", "1"}})) {
+        failure = "the program could not be started";
+        return std::nullopt;
+    }
+    const std::optional<LiveMapReport> first =
+        WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport&) { return true; });
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - launched);
+    if (!first.has_value()) {
+        failure = "no first pass: " + run.ErrorText();
+        return std::nullopt;
+    }
+    const std::optional<int> status = run.Close();
+    if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        failure = "the measuring run did not end in order: " + run.ErrorText();
+        return std::nullopt;
+    }
+    return took;
+}
+
+TEST(XvfbStartLoss, TheServerGoingWhileTheProgramStartsFailsTheStartOrEndsTheGameInOrder)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    TempFolder folder;
+    const fs::path demo = folder.Path() / "demo";
+    ASSERT_TRUE(WriteDemoGame(demo));
+    std::optional<milliseconds> start;
+    std::string failure;
+    {
+        ProgramOnX measuring;
+        ASSERT_X_SERVER_RUNS(measuring.X(), measuring.Server());
+        start = MeasureStart(demo, measuring, failure);
+    }
+    ASSERT_TRUE(start.has_value()) << failure;
+    std::printf("the start to the first pass: %lld ms\n", static_cast<long long>(start->count()));
+
+    int failedStarts = 0, orderlyEnds = 0, stoppedEarly = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        const milliseconds moment{start->count() * i / (kRuns - 1)};
+        const bool signal = i % 2 == 1;
+        const std::string what = "run " + std::to_string(i) + ": the server ended " + std::to_string(moment.count()) +
+                                 " ms after the launch" + (signal ? " with a stop signal" : "");
+        SCOPED_TRACE(what);
+        ProgramOnX run;
+        ASSERT_X_SERVER_RUNS(run.X(), run.Server());
+        PrepareGame(demo, run);
+        ASSERT_TRUE(run.Begin());
+        std::this_thread::sleep_for(moment);
+        if (signal) {
+            ::kill(run.Program().Pid(), SIGTERM);
+        }
+        run.EndServer();
+        const auto ended = Clock::now();
+        std::optional<int> status = run.Program().WaitFor(kEndBound);
+        ASSERT_TRUE(status.has_value()) << "still running " << kEndBound.count()
+                                        << " s after its server went: " << run.ErrorText();
+        const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
+        const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
+        ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");
+        const std::string errors = run.ErrorText();
+        if (WIFSIGNALED(*status)) {
+            // Only the stop signal may end it, and only before the program was there to watch
+            // for it: nothing of the start has run, the settings are as they were.
+            ASSERT_TRUE(signal && WTERMSIG(*status) == SIGTERM) << "ended by signal " << WTERMSIG(*status) << ": "
+                                                                << errors;
+            EXPECT_EQ(settings->start, 0);
+            EXPECT_EQ(settings->effectLevel, 3);
+            ++stoppedEarly;
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        const int code = WEXITSTATUS(*status);
+        if (code == 255) {
+            EXPECT_NE(errors.find("エラー: 起動に失敗しました"), std::string::npos) << errors;
+            EXPECT_EQ(settings->start, 1) << "a failed start writes nothing after its failure";
+            EXPECT_EQ(settings->effectLevel, 0);
+            ++failedStarts;
+        } else {
+            ASSERT_EQ(code, 0) << "neither a failed start nor an orderly end: " << errors;
+            EXPECT_EQ(settings->start, 0);
+            EXPECT_EQ(settings->effectLevel, 3) << "the orderly end writes the level back";
+            ++orderlyEnds;
+        }
+        std::printf("%s: status %d after %.1f s\n", what.c_str(), code, seconds);
+    }
+    std::printf("failed starts %d, orderly ends %d, stopped before the start %d\n", failedStarts, orderlyEnds,
+                stoppedEarly);
+}
+
+}  // namespace
+}  // namespace xvfb_start_loss_test
