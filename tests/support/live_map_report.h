@@ -65,6 +65,14 @@ inline std::string ReadFileTail(const std::filesystem::path& path, std::size_t b
     return text;
 }
 
+// The passes the program whose standard error is `errors` has reported by now: its newest
+// report's; 0 before the first.
+inline std::int64_t PassesReported(const std::filesystem::path& errors)
+{
+    const std::optional<LiveMapReport> report = NewestLiveReport(ReadFileTail(errors));
+    return report.has_value() ? report->pass : 0;
+}
+
 // Waits until the newest report of the running `program`, whose standard error is `errors`,
 // satisfies `wanted`: that report; none when the program ended first or `bound` passed (a bound
 // for a hung program, not the test's measure: what it waits for is the game's own passes).

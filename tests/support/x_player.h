@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -94,10 +95,23 @@ inline std::optional<WindowPicture> TakeWindowPicture(::Display* x, ::Window win
     }
     WindowPicture picture;
     picture.pixels.resize(static_cast<std::size_t>(kWindowWidth) * kWindowHeight);
+    // A 24-bit screen's pixels are words of 0xRRGGBB already: read straight from the image, a
+    // few milliseconds where a pixel at a time took tens, so the pictures of a busy machine come
+    // close enough together to see a window that shows for a few frames.
+    const bool words = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
     for (int y = 0; y < kWindowHeight; ++y) {
-        for (int xx = 0; xx < kWindowWidth; ++xx) {
-            picture.pixels[static_cast<std::size_t>(y) * kWindowWidth + xx] =
-                static_cast<std::uint32_t>(XGetPixel(image, xx, y)) & 0xFFFFFF;
+        std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * kWindowWidth;
+        if (words) {
+            std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                        sizeof(std::uint32_t) * kWindowWidth);
+            for (int xx = 0; xx < kWindowWidth; ++xx) {
+                row[xx] &= 0xFFFFFF;
+            }
+        } else {
+            for (int xx = 0; xx < kWindowWidth; ++xx) {
+                row[xx] = static_cast<std::uint32_t>(XGetPixel(image, xx, y)) & 0xFFFFFF;
+            }
         }
     }
     XDestroyImage(image);

@@ -107,7 +107,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoWindowPicture
     return {
         {kDemoMessageCursorGraphic, WriteBmp(TwoFrames(16, 10, true, 0xFFFFFFFF, 0xFFA0A0A0), bmp)},
         {kDemoChoiceFrameGraphic, WriteBmp(ChoiceFrame(), bmp)},
-        {kDemoChoiceBarGraphic, WriteBmp(TwoFrames(32, 8, false, 0xFF4060C0, 0xFF5070D0), bmp)},
+        {kDemoChoiceBarGraphic,
+         WriteBmp(TwoFrames(32, 8, false, 0xFF000000 | kDemoBarRgb, 0xFF000000 | kDemoBarSecondRgb), bmp)},
     };
 }
 

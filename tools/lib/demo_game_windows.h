@@ -31,11 +31,12 @@ inline constexpr int kDemoChoicePiece = 8;
 inline constexpr int kDemoTypedColour = 13;
 inline constexpr std::uint32_t kDemoTypedColourRgb = 0xFFA040;
 // The key-input line's text colour (row 10), the greeting's name colour (row 2), the choice
-// frame's border and the bar's first row.
+// frame's border and the bar's colours in its two frames.
 inline constexpr std::uint32_t kDemoKeyInputRgb = 0xFAF064;
 inline constexpr std::uint32_t kDemoNameRgb = 0x78C8FF;
 inline constexpr std::uint32_t kDemoFrameBorderRgb = 0xD8E0F0;
 inline constexpr std::uint32_t kDemoBarRgb = 0x4060C0;
+inline constexpr std::uint32_t kDemoBarSecondRgb = 0x5070D0;
 
 // Where the windows stand. Every message and the key-input line stand in a band at the screen's
 // foot, over the ground below the hero's row, with the message's key-wait cursor (always at

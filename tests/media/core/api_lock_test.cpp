@@ -8,17 +8,17 @@
 #include "media/media.h"
 #include "platform/paths/windows_paths.h"
 #include "platform/sync/sync.h"
+#include "support/bounded_wait.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // Lets the test thread go on once `lock` has `count` queued waiters. Only yields: the queue is
-// the lock's own state, so no timing is involved.
+// the lock's own state, so no timing is involved; the bound is for a thread that never queues.
 void WaitForQueued(const ApiLock& lock, std::size_t count)
 {
-    while (lock.WaitingCount() < count) {
-        std::this_thread::yield();
-    }
+    testing_support::WaitUntilOrEnd(std::to_string(count) + " threads queued on the lock",
+                                    [&] { return lock.WaitingCount() >= count; });
 }
 
 TEST(ApiLock, IsRecursiveAndFreeOnlyAfterAsManyReleases)

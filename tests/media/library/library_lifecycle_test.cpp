@@ -27,6 +27,7 @@
 #include "platform/sync/sync.h"
 #include "platform/text/sjis_text.h"
 #include "tests/media/core/archive_test_support.h"
+#include "tests/support/bounded_wait.h"
 
 namespace {
 
@@ -301,9 +302,8 @@ TEST_F(LibraryLifecycle, EndDoesNotDeadlockWithThePumpQueuedOnTheLock)
     trace_.onTermMainWindow = [&] {
         stop = true;
         go.Set();
-        while (TheApiLock().WaitingCount() == 0) {
-            platform::YieldThread();  // until the pump is queued behind us
-        }
+        // Until the pump is queued behind us.
+        WaitUntilOrEnd("the pump queued on the lock", [] { return TheApiLock().WaitingCount() != 0; });
         EXPECT_TRUE(JoinThreadOutsideApiLock(pump));
         EXPECT_EQ(TheApiLock().Owner(), platform::CurrentThreadId());
         EXPECT_EQ(TheApiLock().Depth(), 2u) << "taken back as deep as before";

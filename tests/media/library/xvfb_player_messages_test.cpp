@@ -3,8 +3,9 @@
 // choice opens centred at x 320 with the bar on the first line; Down and Return answer it and
 // the choice closes; the program ends with status 0 at the close. With busy processes on every
 // core, every one of forty presses of Up or Down moves the two-line choice's bar to the other
-// line. The window is read as the X server shows it, the game drawing in software; skipped where
-// Xvfb or xdotool is not installed.
+// line, once. Each press is one xdotool run (down, held, up), so a loaded machine cannot stretch
+// its hold. The window is read as the X server shows it, the game drawing in software; skipped
+// where Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,11 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/busy_cores.h"
+#include "tests/support/demo_windows_on_screen.h"
 #include "tests/support/kept_screenshot.h"
 #include "tests/support/live_map_report.h"
 #include "tests/support/program_on_x.h"
-#include "tests/support/window_drawings.h"
 #include "tests/support/x_player.h"
 #include "tools/lib/demo_game_windows.h"
 
@@ -31,19 +33,6 @@ namespace {
 
 using namespace testing_support;
 using std::chrono::milliseconds;
-
-// A key held for 400 ms and for three frames the game drew, then let go as long: the game reads
-// its input once a pass, and a sanitized build on a busy machine takes its time over one (a
-// frame drawn after the one in progress comes from a pass that read the key).
-void Press(const std::string& display, const std::string& key, WindowDrawings& drawings, ChildProcess& program)
-{
-    ASSERT_EQ(Xdotool(display, "keydown " + key), 0);
-    std::this_thread::sleep_for(milliseconds(400));
-    ASSERT_TRUE(drawings.WaitForMore(3, program, std::chrono::minutes(1))) << "no frames drawn with " << key << " down";
-    ASSERT_EQ(Xdotool(display, "keyup " + key), 0);
-    std::this_thread::sleep_for(milliseconds(400));
-    ASSERT_TRUE(drawings.WaitForMore(3, program, std::chrono::minutes(1))) << "no frames drawn with " << key << " up";
-}
 
 // The demo game for `run`, drawn in software: the tests read exact colours, which the 3D road's
 // filtering and blending may move by a step. False when it could not be written.
@@ -67,9 +56,6 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     Display* x = run.X();
     const std::string display = run.DisplayName();
     ASSERT_TRUE(WriteDemoDrawnInSoftware(run));
-    // Everything drawn on the screen counts: the program's window is all there is.
-    WindowDrawings drawings(x, DefaultRootWindow(x));
-    ASSERT_TRUE(drawings.Counting()) << "the X server has no DAMAGE extension";
     const std::string failure = run.Launch();
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();
@@ -80,11 +66,7 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
 
     // The greeting typed out and its choice open: the frame's border centred at x 320, the bar
     // (either of its two frames) over the first line.
-    const auto choiceOpen = [](const WindowPicture& f) {
-        return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) > 100 &&
-               f.Count(toolkit::kDemoBarRgb, 0, 0, 640, 480) + f.Count(0x5070D0, 0, 0, 640, 480) > 50;
-    };
-    std::optional<WindowPicture> shot = WaitForWindowPicture(x, window, program, choiceOpen);
+    std::optional<WindowPicture> shot = WaitForWindowPicture(x, window, program, ChoiceOpen);
     ASSERT_TRUE(shot.has_value()) << "no choice frame with its bar: " << run.ErrorText();
     EXPECT_GT(shot->CountNear(toolkit::kDemoNameRgb, 40, 0, 140, 640, 210), 5) << "the name's glyphs in their colour";
     std::int64_t borderSum = 0, borderCount = 0, barTop = 480, frameTop = 480, frameBottom = 0;
@@ -96,7 +78,7 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
                 ++borderCount;
                 frameTop = std::min<std::int64_t>(frameTop, y);
                 frameBottom = std::max<std::int64_t>(frameBottom, y);
-            } else if (pixel == toolkit::kDemoBarRgb || pixel == 0x5070D0) {
+            } else if (pixel == toolkit::kDemoBarRgb || pixel == toolkit::kDemoBarSecondRgb) {
                 barTop = std::min<std::int64_t>(barTop, y);
             }
         }
@@ -105,11 +87,12 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     EXPECT_NEAR(static_cast<double>(borderSum) / static_cast<double>(borderCount), 320.0, 3.0);
     EXPECT_LT(barTop, (frameTop + frameBottom) / 2) << "the bar is on the first line";
 
-    // The second line answered: the choice closes (its key-input line opens).
-    Press(display, "Down", drawings, program);
-    ASSERT_FALSE(HasFatalFailure());
-    Press(display, "Return", drawings, program);
-    ASSERT_FALSE(HasFatalFailure());
+    // The second line answered: the bar comes to it, and at Return the choice closes (its
+    // key-input line opens).
+    ASSERT_TRUE(PressKey(display, "Down"));
+    shot = WaitForWindowPicture(x, window, program, [](const WindowPicture& f) { return BarLine(f) == 1; });
+    ASSERT_TRUE(shot.has_value()) << "the bar did not come to the second line: " << run.ErrorText();
+    ASSERT_TRUE(PressKey(display, "Return"));
     shot = WaitForWindowPicture(x, window, program, [](const WindowPicture& f) {
         return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) == 0;
     });
@@ -124,44 +107,50 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
 }
 
-// The greeting's choice open: its frame's border and its bar (either of the bar's two frames).
-bool ChoiceOpen(const WindowPicture& f)
+// One picture of the bar after a press: the line it was on and the passes run by then.
+struct BarSeen {
+    int line = -1;
+    std::int64_t pass = 0;
+};
+
+// The pictures as runs of one line: " line@first-last pass".
+std::string Describe(const std::vector<BarSeen>& seen)
 {
-    return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) > 100 &&
-           f.Count(toolkit::kDemoBarRgb, 0, 0, 640, 480) + f.Count(0x5070D0, 0, 0, 640, 480) > 50;
+    std::string text;
+    for (std::size_t i = 0; i < seen.size();) {
+        std::size_t j = i;
+        while (j + 1 < seen.size() && seen[j + 1].line == seen[i].line) {
+            ++j;
+        }
+        text += " " + std::to_string(seen[i].line) + "@" + std::to_string(seen[i].pass) + "-" +
+                std::to_string(seen[j].pass);
+        i = j + 1;
+    }
+    return text;
 }
 
-// The line of the two-line choice that its bar is on: 0 the first, 1 the second, -1 for none (or
-// no choice).
-int BarLine(const WindowPicture& f)
+// How a press went, from the pictures taken after it: the bar came to the line the press leads
+// to and stayed (settled), came and moved on (repeated: a second press, or the key repeat of a
+// hold the game saw for 16 passes), or has not come (lost, once its passes have run out; or it
+// came and went between two pictures).
+enum class PressOutcome { kNotYet, kSettled, kRepeated, kLost };
+
+PressOutcome JudgePress(const std::vector<BarSeen>& seen, int expected, std::int64_t released, std::int64_t passesToSee,
+                        std::int64_t passesToSettle)
 {
-    int frameTop = 480, frameBottom = -1;
-    for (int y = 0; y < 480; ++y) {
-        if (f.Count(toolkit::kDemoFrameBorderRgb, 0, y, 640, y + 1) > 0) {
-            frameTop = std::min(frameTop, y);
-            frameBottom = std::max(frameBottom, y);
+    std::int64_t arrived = -1;
+    for (const BarSeen& s : seen) {
+        if (s.line == expected && arrived < 0) {
+            arrived = s.pass;
+        } else if (s.line != expected && arrived >= 0) {
+            return PressOutcome::kRepeated;
         }
     }
-    if (frameBottom < frameTop) {
-        return -1;
+    const std::int64_t now = seen.empty() ? released : seen.back().pass;
+    if (arrived >= 0) {
+        return now >= std::max(arrived, released) + passesToSettle ? PressOutcome::kSettled : PressOutcome::kNotYet;
     }
-    const int middle = (frameTop + frameBottom) / 2;
-    const auto bar = [&f](int y0, int y1) {
-        return f.Count(toolkit::kDemoBarRgb, 0, y0, 640, y1) + f.Count(0x5070D0, 0, y0, 640, y1);
-    };
-    const int upper = bar(frameTop, middle);
-    const int lower = bar(middle, frameBottom + 1);
-    if (std::max(upper, lower) < 50) {
-        return -1;
-    }
-    return upper > lower ? 0 : 1;
-}
-
-// The passes the program has run by its newest report (0 before the first).
-std::int64_t PassesRun(const ProgramOnX& run)
-{
-    const std::optional<LiveMapReport> report = NewestLiveReport(ReadFileTail(run.Errors()));
-    return report.has_value() ? report->pass : 0;
+    return now >= released + passesToSee ? PressOutcome::kLost : PressOutcome::kNotYet;
 }
 
 TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
@@ -189,45 +178,48 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
     const BusyCores busy(2);
     // The bar comes to the other line within kPassesToSee passes of the release (a lost press
     // never brings it) and stays there kPassesToSettle passes more (the repeat of a key held 16
-    // passes, or a press seen twice, would move it on again).
+    // passes, or a press taken twice, would move it on again).
     constexpr std::int64_t kPassesToSee = 60;
     constexpr std::int64_t kPassesToSettle = 20;
+    const auto passesRun = [&run] { return PassesReported(run.Errors()); };
     std::mt19937 order(20261214);
     int line = -1;
     for (int press = 0; press < 40; ++press) {
         const bool down = (order() & 1) != 0;
         ASSERT_TRUE(PressKey(display, down ? "Down" : "Up", milliseconds(100), milliseconds(0)));
-        const std::int64_t released = PassesRun(run);
+        const std::int64_t released = passesRun();
         // Two lines: from either, Up and Down both lead to the other; from none, Down leads to
         // the first and Up to the last.
         const int expected = line < 0 ? (down ? 0 : 1) : 1 - line;
         const std::string what = "press " + std::to_string(press) + " of " + (down ? "Down" : "Up") + " from line " +
-                                 std::to_string(line) + ", " + std::to_string(busy.Count()) + " busy processes";
-        std::string lines;  // what each shot showed, for a failure
-        std::int64_t arrived = -1;
-        while (arrived < 0) {
-            shot = TakeWindowPicture(x, window);
-            ASSERT_TRUE(shot.has_value());
-            const std::int64_t passes = PassesRun(run);
-            const int shown = BarLine(*shot);
-            lines += " " + std::to_string(shown) + "@" + std::to_string(passes);
-            if (shown == expected) {
-                arrived = passes;
-            } else if (passes >= released + kPassesToSee) {
-                const ScreenshotKeptOnFailure keep(shot->pixels, 640, 480, "press" + std::to_string(press));
-                FAIL() << "the bar did not come to line " << expected << " after " << what << "; released at pass "
-                       << released << ", shown:" << lines;
-            }
-            ASSERT_FALSE(program.WaitFor(milliseconds(20)).has_value()) << "the program ended: " << run.ErrorText();
+                                 std::to_string(line) + " (released at pass " + std::to_string(released) + ", " +
+                                 std::to_string(busy.Count()) + " busy processes)";
+        // The bar's line in every picture until the press has settled, or shown itself lost or
+        // repeated.
+        std::vector<BarSeen> seen;
+        PressOutcome outcome = PressOutcome::kNotYet;
+        const ::testing::AssertionResult judged = WaitUntil(
+            "the bar to settle on line " + std::to_string(expected) + " after " + what,
+            [&] {
+                shot = TakeWindowPicture(x, window);
+                if (!shot.has_value() || program.WaitFor(milliseconds(10)).has_value()) {
+                    return true;
+                }
+                seen.push_back({BarLine(*shot), passesRun()});
+                outcome = JudgePress(seen, expected, released, kPassesToSee, kPassesToSettle);
+                return outcome != PressOutcome::kNotYet;
+            },
+            [] {});
+        ASSERT_TRUE(judged) << "; shown (line@passes):" << Describe(seen);
+        ASSERT_TRUE(shot.has_value()) << "the window could not be read after " << what;
+        ASSERT_FALSE(program.WaitFor(milliseconds(0)).has_value()) << "the program ended: " << run.ErrorText();
+        if (outcome != PressOutcome::kSettled) {
+            const ScreenshotKeptOnFailure keep(shot->pixels, 640, 480, "press" + std::to_string(press));
+            const std::string how = outcome == PressOutcome::kLost
+                                        ? "lost: the bar did not come to line " + std::to_string(expected)
+                                        : "repeated: the bar came to line " + std::to_string(expected) + " and moved on";
+            FAIL() << how << " after " << what << "; shown (line@passes):" << Describe(seen);
         }
-        while (PassesRun(run) < std::max(arrived, released) + kPassesToSettle) {
-            ASSERT_FALSE(program.WaitFor(milliseconds(20)).has_value()) << "the program ended: " << run.ErrorText();
-        }
-        shot = TakeWindowPicture(x, window);
-        ASSERT_TRUE(shot.has_value());
-        const ScreenshotKeptOnFailure keep(shot->pixels, 640, 480, "press" + std::to_string(press));
-        ASSERT_EQ(BarLine(*shot), expected) << "the bar moved on after " << what << "; released at pass " << released
-                                            << ", shown:" << lines;
         line = expected;
     }
     ASSERT_TRUE(PressKey(display, "Return", milliseconds(100), milliseconds(0)));

@@ -127,16 +127,10 @@ TEST(XvfbLogout, AStopSignalAndTheServerGoingAtOnceEndTheRunningGameInOrder)
         const std::string failure = run.Launch({{"KELVARIN_REPORT_MAP_EVERY", "5"}});
         ASSERT_TRUE(failure.empty()) << failure;
         // Running: the game's own passes, 10 of them reported.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        for (;;) {
-            const std::optional<LiveMapReport> report = NewestLiveReport(ReadFileTail(run.Errors()));
-            if (report.has_value() && report->pass >= 10) {
-                break;
-            }
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no tenth pass: " << run.ErrorText();
-            const std::optional<int> early = run.Program().WaitFor(std::chrono::milliseconds(20));
-            ASSERT_FALSE(early.has_value()) << "the game ended before it ran: " << run.ErrorText();
-        }
+        ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport& r) { return r.pass >= 10; },
+                                      std::chrono::minutes(2))
+                        .has_value())
+            << "no tenth pass in two minutes, or the game ended before it ran: " << run.ErrorText();
         ASSERT_EQ(::kill(run.Program().Pid(), SIGTERM), 0);
         run.EndServer();
         const std::optional<int> status = run.Program().WaitFor(kLongestChildWait);

@@ -45,11 +45,7 @@ class PointerFocus {
 public:
     explicit PointerFocus(ProgramOnX& run) : run_(&run) {}
 
-    std::int64_t Pass() const
-    {
-        const std::optional<LiveMapReport> report = NewestLiveReport(ReadFileTail(run_->Errors()));
-        return report.has_value() ? report->pass : -1;
-    }
+    std::int64_t Pass() const { return PassesReported(run_->Errors()); }
 
     // Waits until `done` holds (looked at every tenth of a second); false when the program ended
     // or the limit passed.
@@ -69,7 +65,9 @@ public:
 
     bool PassesGo(std::int64_t from, std::int64_t passes) const
     {
-        return WaitUntil([&] { return Pass() >= from + passes; });
+        return WaitForLiveReport(run_->Errors(), run_->Program(),
+                                 [&](const LiveMapReport& r) { return r.pass >= from + passes; }, kStateLimit)
+            .has_value();
     }
 
     // The pass the game stands still at, none when it ran on to the limit.

@@ -7,18 +7,18 @@
 
 #include "media/core/api_lock.h"
 #include "platform/sync/sync.h"
+#include "tests/support/bounded_wait.h"
 
 namespace {
 
-// Waits until `count` threads are queued on the lock, however long a busy machine takes to run
-// them that far: the queue is the lock's own state, so no count of yields or time stands in for
-// it (a bound of yields ran out before a thread queued under load). True when exactly `count`
-// are queued then.
+// Waits until `count` threads are queued on the lock: the queue is the lock's own state, so no
+// count of yields stands in for it (a bound of yields ran out before a thread queued under load);
+// the bound, minutes long, is for a thread that never queues. True when exactly `count` are
+// queued then.
 bool WaitForQueued(const ApiLock& lock, std::size_t count)
 {
-    while (lock.WaitingCount() < count) {
-        platform::YieldThread();
-    }
+    testing_support::WaitUntilOrEnd(std::to_string(count) + " threads queued on the lock",
+                                    [&] { return lock.WaitingCount() >= count; });
     return lock.WaitingCount() == count;
 }
 
