@@ -69,10 +69,9 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
     ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     ASSERT_EQ(Xdotool(display, "mouseup 1"), 0);
     ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
+    // Two presses of X, each down, held and up in one xdotool run.
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(Xdotool(display, "keydown x"), 0);
-        ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
-        ASSERT_EQ(Xdotool(display, "keyup x"), 0);
+        ASSERT_TRUE(PressKey(display, "x"));
         ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
     }
     // Both keys counted and the thrown hero at rest again, by the game's reports.
