@@ -36,6 +36,19 @@ inline bool WriteDemoGame(const std::filesystem::path& game, const std::string& 
     return RunShell("'" + writer + "' " + options + " '" + game.string() + "' >/dev/null 2>&1") == 0;
 }
 
+// Writes the demo game as WriteDemoGame does, drawn in software (its settings file says so): the
+// tests that read exact colours from the window, which the 3D road's filtering and blending may
+// move by a step, and that hold them against a headless run. True when both were written.
+inline bool WriteDemoDrawnInSoftware(const std::filesystem::path& game, const std::string& options = "")
+{
+    if (!WriteDemoGame(game, options)) {
+        return false;
+    }
+    std::ofstream settings(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
+    settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
+    return static_cast<bool>(settings);
+}
+
 // The file's bytes, read in blocks (a character at a time, the frames of a play-through took
 // minutes under a sanitizer); empty when it cannot be read.
 inline std::string ReadWholeText(const std::filesystem::path& path)

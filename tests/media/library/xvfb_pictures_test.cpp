@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,11 +98,9 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     ProgramOnX run;
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     Display* x = run.X();
-    ASSERT_TRUE(WriteDemoGame(run.Game()));
     // Software drawing: the frame the window shows is the frame the game drew, in the exact
     // colours the test looks for.
-    std::ofstream(run.Game() / "Kelvarin.ini", std::ios::binary)
-        << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
+    ASSERT_TRUE(WriteDemoDrawnInSoftware(run.Game()));
     const std::string failure = run.Launch();
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -34,18 +33,6 @@ namespace {
 using namespace testing_support;
 using std::chrono::milliseconds;
 
-// The demo game for `run`, drawn in software: the tests read exact colours, which the 3D road's
-// filtering and blending may move by a step. False when it could not be written.
-bool WriteDemoDrawnInSoftware(const ProgramOnX& run)
-{
-    if (!WriteDemoGame(run.Game())) {
-        return false;
-    }
-    std::ofstream settings(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
-    settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
-    return static_cast<bool>(settings);
-}
-
 TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
 {
     if (!ProgramIsBuilt()) {
@@ -55,7 +42,7 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     Display* x = run.X();
     const std::string display = run.DisplayName();
-    ASSERT_TRUE(WriteDemoDrawnInSoftware(run));
+    ASSERT_TRUE(WriteDemoDrawnInSoftware(run.Game()));
     const std::string failure = run.Launch();
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();
@@ -162,7 +149,7 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     Display* x = run.X();
     const std::string display = run.DisplayName();
-    ASSERT_TRUE(WriteDemoDrawnInSoftware(run));
+    ASSERT_TRUE(WriteDemoDrawnInSoftware(run.Game()));
     constexpr int kReportEvery = 5;
     const std::string failure = run.Launch({{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}});
     ASSERT_TRUE(failure.empty()) << failure;

@@ -55,18 +55,6 @@ constexpr int kLetterEvery = 6;
 constexpr int kDumpAfter = 4;
 constexpr int kEnterPass = 300;
 
-// The demo drawn in software in `game`, as both runs draw it: the colours are then the same to
-// the pixel.
-bool WriteGame(const fs::path& game)
-{
-    if (!WriteDemoGame(game, kComparableDemoOptions)) {
-        return false;
-    }
-    std::ofstream settings(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc);
-    settings << "Start=0\nSoftModeFlag=1\nWindowModeFlag=1\nSEandBGM=3\nEffectLevel=0";
-    return static_cast<bool>(settings);
-}
-
 std::string HeadlessScript()
 {
     std::string script = "frame 105 key down down\nframe 107 key up down\n"
@@ -101,13 +89,13 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
     }
     ProgramOnX run({"/usr/bin/xdotool"});
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
-    ASSERT_TRUE(WriteGame(run.Game()));
+    ASSERT_TRUE(WriteDemoDrawnInSoftware(run.Game(), kComparableDemoOptions));
 
     // The headless run types the same letters on the virtual clock, beside the player.
     const fs::path work = run.Game().parent_path();
     HeadlessFrames typed{work / "headless-name", work / "headless-name-frames", work / "headless-name-errors.txt",
                          {}, std::nullopt, std::nullopt};
-    ASSERT_TRUE(WriteGame(typed.game));
+    ASSERT_TRUE(WriteDemoDrawnInSoftware(typed.game, kComparableDemoOptions));
     const fs::path script = work / "name-script.txt";
     std::ofstream(script) << HeadlessScript();
     for (int letters = 0; letters <= kLetters; ++letters) {
