@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <bit>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -98,8 +100,9 @@ inline std::optional<WindowPicture> TakeWindowPicture(::Display* x, ::Window win
     // A 24-bit screen's pixels are words of 0xRRGGBB already: read straight from the image, a
     // few milliseconds where a pixel at a time took tens, so the pictures of a busy machine come
     // close enough together to see a window that shows for a few frames.
-    const bool words = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
-                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    const bool words = std::endian::native == std::endian::little && image->bits_per_pixel == 32 &&
+                       image->byte_order == LSBFirst && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                       image->blue_mask == 0xFF;
     for (int y = 0; y < kWindowHeight; ++y) {
         std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * kWindowWidth;
         if (words) {

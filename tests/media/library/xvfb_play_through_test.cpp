@@ -79,8 +79,6 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-using std::chrono::seconds;
 
 // A map cell in the units of the report's precise places (64 a pixel, 16-pixel cells).
 constexpr std::int64_t kCellUnits = 64 * 16;
@@ -108,7 +106,6 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb or xdotool is not available here";
     }
-    const std::string display = run.DisplayName();
     // Where the run's time goes, printed as it goes.
     const auto began = Clock::now();
     const auto mark = [&began](const char* what) {
