@@ -2,6 +2,7 @@
 // fault handler that tells a fault of the display's loss (the server gone) from any other.
 #include "platform/window/display_loss_at_start.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -78,13 +79,42 @@ bool Answers(const sockaddr_un& address, socklen_t length)
     return answers;
 }
 
+bool SameAddress(const sockaddr_un& a, socklen_t aLength, const sockaddr_un& b, socklen_t bLength)
+{
+    return aLength == bLength && std::memcmp(&a, &b, aLength) == 0;
+}
+
+// Descriptors looked through for our connections to the server.
+constexpr int kMostDescriptors = 4096;
+
+// True when the server has closed a connection of ours: a socket whose peer is the server's
+// address with the peer's end shut. An ending server closes its clients first and may still take
+// new connections for a while after.
+bool ConnectionClosedByServer()
+{
+    for (int fd = 0; fd < kMostDescriptors; ++fd) {
+        sockaddr_un peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sun_family != AF_UNIX ||
+            (!SameAddress(peer, length, g_server.abstract, g_server.abstractLength) &&
+             !SameAddress(peer, length, g_server.file, g_server.fileLength))) {
+            continue;
+        }
+        pollfd state{fd, POLLRDHUP, 0};
+        if (::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool DisplayServerGone()
 {
     if (DisplayConnectionLost()) {
         return true;
     }
-    return g_server.local && !Answers(g_server.abstract, g_server.abstractLength) &&
-           !Answers(g_server.file, g_server.fileLength);
+    return g_server.local && (ConnectionClosedByServer() || (!Answers(g_server.abstract, g_server.abstractLength) &&
+                                                             !Answers(g_server.file, g_server.fileLength)));
 }
 
 struct sigaction g_previousSegv {};

@@ -17,9 +17,10 @@ struct StartLossEnd {
 };
 
 // Arms the end: a lost display connection (the display library's report of it), or a fault
-// (SIGSEGV, SIGBUS) while the display server is gone, ends the process as `end` says. Faults
-// while the server is there go on to the handler before (a real crash stays one). None disarms
-// it, and a loss is only noted again, as for the running game, which closes its window.
+// (SIGSEGV, SIGBUS) while the display server is gone or has closed a connection of ours, ends the
+// process as `end` says. Faults while the server is there go on to the handler before (a real
+// crash stays one). None disarms it, and a loss is only noted again, as for the running game,
+// which closes its window.
 void EndStartOnDisplayLoss(std::optional<StartLossEnd> end);
 
 // Called where a connection's loss is noticed: ends the process when armed, returns otherwise.

@@ -26,7 +26,10 @@ class ProgramOnX {
 public:
     // Starts the X server (1024 x 768); `tools` are programs the test needs beside Xvfb (full
     // paths): without one of them there is no server.
-    explicit ProgramOnX(std::initializer_list<const char*> tools = {}) : x_(StartXServer(server_, 1024, 768, tools)) {}
+    explicit ProgramOnX(std::initializer_list<const char*> tools = {})
+        : x_(StartXServer(server_, kScreenWidth, kScreenHeight, tools))
+    {
+    }
     ~ProgramOnX()
     {
         program_.reset();
@@ -102,6 +105,18 @@ public:
 
     ChildProcess& Program() { return *program_; }
 
+    // Puts the pointer where the point (`x`, `y`) of the program's window will be once it opens,
+    // centred on the screen as the program places its window: a pointer moved there after the
+    // window opened could come as the game's choice opens, and a pointer that moves over an open
+    // choice takes its bar away. False when xdotool failed.
+    bool RestPointerInTheComingWindow(int x, int y) const
+    {
+        const int left = (kScreenWidth - 640) / 2;
+        const int top = (kScreenHeight - 480) / 2;
+        return RunShell("DISPLAY=" + DisplayName() + " xdotool mousemove " + std::to_string(left + x) + " " +
+                        std::to_string(top + y) + " >/dev/null 2>&1") == 0;
+    }
+
     // Ends the X server under the running program, the test's own connection closed first (so
     // only the program loses its display): the server's wait status.
     std::optional<int> EndServer()
@@ -126,6 +141,8 @@ public:
     }
 
 private:
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
     std::optional<XServer> server_;
     ::Display* x_;
     TempFolder folder_;

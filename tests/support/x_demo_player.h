@@ -219,22 +219,19 @@ private:
     ::Window window_;
 };
 
-// Starts the program on `run`'s game with `environment` added and puts the pointer to rest in its
-// window: the player at that window; none, with the failure added to the test, when the window
-// did not come.
+// Starts the program on `run`'s game with `environment` added, the pointer resting where its
+// window's corner will be: the player at that window; none, with the failure added to the test,
+// when the window did not come.
 inline std::optional<Player> LaunchPlayer(ProgramOnX& run,
                                           const std::vector<std::pair<std::string, std::string>>& environment)
 {
+    EXPECT_TRUE(run.RestPointerInTheComingWindow(kPointerRestX, kPointerRestY));
     const std::string failure = run.Launch(environment);
     EXPECT_TRUE(failure.empty()) << failure;
     if (!failure.empty()) {
         return std::nullopt;
     }
-    const ::Window window = run.Windows().front();
-    EXPECT_EQ(Xdotool(run.DisplayName(), "mousemove --window " + std::to_string(window) + " " +
-                                             std::to_string(kPointerRestX) + " " + std::to_string(kPointerRestY)),
-              0);
-    return Player(run, window);
+    return Player(run, run.Windows().front());
 }
 
 // Closes the program's window as a player does (the window manager's close request) and wants it

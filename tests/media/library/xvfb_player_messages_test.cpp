@@ -43,13 +43,15 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     Display* x = run.X();
     const std::string display = run.DisplayName();
     ASSERT_TRUE(WriteDemoDrawnInSoftware(run.Game()));
+    // The pointer rests in the window's corner, away from the choices, so the keys get there; it
+    // is there before the window opens, as a pointer that moves over the open choice takes its
+    // bar away.
+    ASSERT_TRUE(run.RestPointerInTheComingWindow(630, 470));
     const std::string failure = run.Launch();
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();
     const std::vector<::Window>& windows = run.Windows();
     const ::Window window = windows.front();
-    // The pointer rests in the window's corner, away from the choices, so the keys get there.
-    ASSERT_EQ(Xdotool(display, "mousemove --window " + std::to_string(window) + " 630 470"), 0);
 
     // The greeting typed out and its choice open: the frame's border centred at x 320, the bar
     // (either of its two frames) over the first line.

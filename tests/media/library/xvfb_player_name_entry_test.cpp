@@ -112,11 +112,6 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
     ASSERT_TRUE(player->Press("Down"));
     ASSERT_TRUE(player->WaitForShot([](const WindowPicture& p) { return BarLine(p) == 1; }).has_value())
         << "the bar did not come to the second line: " << run.ErrorText();
-    ASSERT_TRUE(player->Press("Return"));
-    const std::optional<PassesShot> open = player->WaitForShot(
-        [](const WindowPicture& p) { return KeyInputPixels(p) >= kCursorPixels && PromptShows(p); });
-    ASSERT_TRUE(open.has_value()) << "the name line did not open with its prompt: " << run.ErrorText();
-
     // What the line shows after each letter, from the headless run.
     ExpectHeadlessRunEnded(typed);
     ASSERT_FALSE(HasFatalFailure());
@@ -130,7 +125,12 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
             ASSERT_GT(expected.back(), expected[letters - 1]) << "the headless run did not type letter " << letters;
         }
     }
-    ASSERT_EQ(KeyInputPixels(open->picture), expected[0]) << "the open line is not the headless run's";
+    // The line open and steady, empty as the headless run shows it (the frame it opens in draws
+    // more of its colour), with the prompt under it.
+    ASSERT_TRUE(player->Press("Return"));
+    const std::optional<PassesShot> open = player->WaitForShot(
+        [&](const WindowPicture& p) { return KeyInputPixels(p) == expected[0] && PromptShows(p); });
+    ASSERT_TRUE(open.has_value()) << "the name line did not open with its prompt: " << run.ErrorText();
 
     for (int i = 0; i < kLetters; ++i) {
         const std::string what = "letter " + std::to_string(i + 1) + " '" + kName[i] + "'";

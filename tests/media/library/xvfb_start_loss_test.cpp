@@ -55,6 +55,18 @@ std::optional<SettingsRead> ReadSettings(const fs::path& file)
     return SettingsRead{std::stoi(start[2]), std::stoi(level[1])};
 }
 
+// What the threads of a hung program are doing, for the failure: gdb's backtraces where gdb is
+// installed.
+std::string ThreadsOf(pid_t pid)
+{
+    std::string stacks;
+    if (!RunShellForOutput("gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 30' 2>&1", stacks,
+                           std::chrono::seconds(60))) {
+        return "(no backtraces: gdb is not installed or could not attach)";
+    }
+    return stacks;
+}
+
 // The game folder of a run: the demo written once, the settings anew.
 void PrepareGame(const fs::path& demo, const ProgramOnX& run)
 {
@@ -123,8 +135,9 @@ TEST(XvfbStartLoss, TheServerGoingWhileTheProgramStartsFailsTheStartOrEndsTheGam
         run.EndServer();
         const auto ended = Clock::now();
         std::optional<int> status = run.Program().WaitFor(kEndBound);
-        ASSERT_TRUE(status.has_value()) << "still running " << kEndBound.count()
-                                        << " s after its server went: " << run.ErrorText();
+        ASSERT_TRUE(status.has_value()) << "still running " << kEndBound.count() << " s after its server went: "
+                                        << run.ErrorText() << "\nits threads:\n"
+                                        << ThreadsOf(run.Program().Pid());
         const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
         const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
         ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");

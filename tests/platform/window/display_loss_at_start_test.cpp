@@ -4,9 +4,14 @@
 // stays the crash it is.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/window/display_loss_at_start.h"
@@ -61,6 +66,65 @@ TEST_F(DisplayLossAtStartDeathTest, TheLibrarysReportOfALossEndsTheArmedStartWit
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// A stand-in for a local display server, listening on the abstract address the display name
+// ":59872" gives, with one connection of the process's own to it.
+class StandInServer {
+public:
+    StandInServer()
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = "/tmp/.X11-unix/X59872";
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        listening_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        client_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ready_ = ::bind(listening_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(listening_, 4) == 0 &&
+                 ::connect(client_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                 (served_ = ::accept(listening_, nullptr, nullptr)) >= 0;
+    }
+    ~StandInServer()
+    {
+        for (int fd : {listening_, client_, served_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    bool Ready() const { return ready_; }
+    // The server closes our connection, as an ending server closes its clients first; it still
+    // listens.
+    void CloseOurConnection()
+    {
+        ::close(served_);
+        served_ = -1;
+    }
+
+private:
+    int listening_ = -1;
+    int client_ = -1;
+    int served_ = -1;
+    bool ready_ = false;
+};
+
+TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssWhileArmedOnceTheServerClosedOurConnection)
+{
+    const auto run = [](bool closed) {
+        StandInServer server;
+        if (!server.Ready()) {
+            std::_Exit(4);
+        }
+        if (closed) {
+            server.CloseOurConnection();
+        }
+        Arm(":59872");
+        Fault();
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(255), "start failed here");
+    EXPECT_EXIT(run(false), Crashed, "");
 }
 
 TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssOnlyWhileArmedWithTheServerGone)
