@@ -18,6 +18,7 @@
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_player.h"
 #include "tests/support/x_server.h"
 
 namespace testing_support {
@@ -111,8 +112,8 @@ public:
     // choice takes its bar away. False when xdotool failed.
     bool RestPointerInTheComingWindow(int x, int y) const
     {
-        const int left = (kScreenWidth - 640) / 2;
-        const int top = (kScreenHeight - 480) / 2;
+        const int left = (kScreenWidth - kWindowWidth) / 2;
+        const int top = (kScreenHeight - kWindowHeight) / 2;
         return RunShell("DISPLAY=" + DisplayName() + " xdotool mousemove " + std::to_string(left + x) + " " +
                         std::to_string(top + y) + " >/dev/null 2>&1") == 0;
     }

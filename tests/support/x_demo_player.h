@@ -107,15 +107,13 @@ public:
                     break;
                 }
             }
-            if (shot.has_value() && done(shot->picture)) {
-                return shot;
-            }
-            if (shot.has_value()) {
-                lastShown_ = shot->picture;
-            }
             if (!shot.has_value()) {
                 return std::nullopt;
             }
+            if (done(shot->picture)) {
+                return shot;
+            }
+            lastShown_ = shot->picture;
         }
         return std::nullopt;
     }

@@ -124,14 +124,10 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kPlayerReportEvery)}};
     // An error box (a file the demo lacks, say) holds the game until a player answers it.
     const auto noBox = [&] { return run.ErrorText().find("エラー") == std::string::npos; };
-    const auto launch = [&](const std::vector<std::pair<std::string, std::string>>& environment) {
-        return LaunchPlayer(run, environment);
-    };
-    const auto closeAndExpectZero = [&] { ExpectClosedInOrder(run); };
 
     // The first run: the greeting's choice opens once its message is typed out. The screenshot
     // before any key is the first moment compared.
-    std::optional<Player> player = launch(report);
+    std::optional<Player> player = LaunchPlayer(run, report);
     ASSERT_TRUE(player.has_value());
     mark("started");
     const std::string road = run.ErrorText().find("display road: 3d") != std::string::npos ? "3d" : "software";
@@ -255,7 +251,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     const int savedFrom = std::min(beforeSave->map.heroX, afterSave->map.heroX);
     const int savedTo = std::max(beforeSave->map.heroX, afterSave->map.heroX);
     // Closed with the save's message up: the hero stays where the save point holds it.
-    closeAndExpectZero();
+    ExpectClosedInOrder(run);
     ASSERT_FALSE(HasFatalFailure());
     const std::string firstRun = run.ErrorText();
     const std::size_t endReport = firstRun.rfind("map report: map ");
@@ -288,7 +284,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         if (restart.render != nullptr) {
             environment.push_back({"KELVARIN_RENDER", restart.render});
         }
-        player = launch(environment);
+        player = LaunchPlayer(run, environment);
         ASSERT_TRUE(player.has_value());
         mark(restart.moment);
         restart.on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
@@ -310,7 +306,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
             << run.ErrorText();
         restart.shot = player->WaitForShot([](const WindowPicture&) { return true; });
         ASSERT_TRUE(restart.shot.has_value()) << run.ErrorText();
-        closeAndExpectZero();
+        ExpectClosedInOrder(run);
         EXPECT_TRUE(noBox()) << run.ErrorText();
         const std::vector<std::int64_t> passes = PassesOf(*restart.shot);
         restarted.passes.insert(restarted.passes.end(), passes.begin(), passes.end());

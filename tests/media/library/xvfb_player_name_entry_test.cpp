@@ -135,10 +135,9 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
     for (int i = 0; i < kLetters; ++i) {
         const std::string what = "letter " + std::to_string(i + 1) + " '" + kName[i] + "'";
         SCOPED_TRACE(what);
-        const std::optional<LiveMapReport> before = player->Newest();
-        ASSERT_TRUE(before.has_value());
         ASSERT_TRUE(player->Press(std::string(1, kName[i])));
         const std::optional<LiveMapReport> pressed = player->Newest();
+        ASSERT_TRUE(pressed.has_value()) << "no report of the game's passes";
         // The line as the pictures show it until it changes, or the passes for the letter to show
         // have run out.
         std::optional<PassesShot> shot;
