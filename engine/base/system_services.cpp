@@ -290,15 +290,13 @@ bool StopSignalReceived()
     return platform::StopSignalReceived();
 }
 
-void EndStartOnDisplayLoss(std::string_view textSjis, std::string_view captionSjis, int exitCode)
+StartDisplayLossGuard::StartDisplayLossGuard(std::string_view textSjis, std::string_view captionSjis, int exitCode)
+    : guard_(std::make_unique<platform::StartLossGuard>(
+          platform::StartLossEnd{platform::MessageBoxLine(textSjis, captionSjis), exitCode}))
 {
-    platform::EndStartOnDisplayLoss(platform::StartLossEnd{platform::MessageBoxLine(textSjis, captionSjis), exitCode});
 }
 
-void ContinueOnDisplayLoss()
-{
-    platform::EndStartOnDisplayLoss(std::nullopt);
-}
+StartDisplayLossGuard::~StartDisplayLossGuard() = default;
 
 std::vector<std::string> ListCurrentFolderFiles(std::string_view extension)
 {

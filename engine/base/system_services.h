@@ -17,6 +17,7 @@
 
 namespace platform {
 class Clock;
+class StartLossGuard;
 class VirtualClock;
 }  // namespace platform
 
@@ -125,13 +126,21 @@ private:
 void WatchStopSignals();
 bool StopSignalReceived();
 
-// While the program starts, a lost display ends it at once as a failed start ends: the box
-// `textSjis` under `captionSjis` where a box goes without a display (the standard error), and
-// `exitCode`, from inside the window system's call that noticed the loss, which cannot be
-// returned to. ContinueOnDisplayLoss, once started: a loss closes the window, and the game ends
-// in order.
-void EndStartOnDisplayLoss(std::string_view textSjis, std::string_view captionSjis, int exitCode);
-void ContinueOnDisplayLoss();
+// While the guard lives (the program starting), a lost display ends the program at once as a
+// failed start ends: the box `textSjis` under `captionSjis` where a box goes without a display
+// (the standard error), and `exitCode`, from inside the window system's call that noticed the
+// loss, which cannot be returned to. Once it has gone, a loss closes the window, and the game
+// ends in order.
+class StartDisplayLossGuard {
+public:
+    StartDisplayLossGuard(std::string_view textSjis, std::string_view captionSjis, int exitCode);
+    ~StartDisplayLossGuard();
+    StartDisplayLossGuard(const StartDisplayLossGuard&) = delete;
+    StartDisplayLossGuard& operator=(const StartDisplayLossGuard&) = delete;
+
+private:
+    std::unique_ptr<platform::StartLossGuard> guard_;
+};
 
 // The names of the files of the current directory whose names end in `extension` (such as
 // ".ttf", ASCII case ignored), sorted by name; bare names in Shift-JIS.

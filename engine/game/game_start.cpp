@@ -35,6 +35,36 @@ std::vector<std::string> RegisterPrivateFonts()
     return fonts;
 }
 
+// The first-start box, the settings as the start leaves them, and the library's start; false,
+// after the failed start's box, when the library did not start. From the first box on, until
+// this returns, a lost display ends the program at once, as a failed start ends (nothing written
+// after the failure, the same box and code): the window system's calls that noticed it cannot be
+// returned to. Once it has returned, a lost display closes the window and the game ends in order.
+bool StartLibrary(const SettingsValues& settings)
+{
+    const system_services::StartDisplayLossGuard endOnLoss(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"), -1);
+    if (settings.start == -1) {
+        system_services::ShowMessageBox(
+            SJIS_TEXT("これから3Dモード（DirectDraw使用）で起動します。\n描画が乱れる場合や何も映らない場合は「Config.exe」で描画モードを\n「ソフトウェア」に変更してください。"),
+            SJIS_TEXT("メッセージ"));
+    }
+    if (settings.softMode == 1) {
+        WriteSettingsFile(1, 1, 0);
+        SetTextureGraphics(0);
+        SetUseDirectDraw(0);
+        RefreshDrawState(1);
+    } else {
+        WriteSettingsFile(1, settings.softMode, 0);
+    }
+    SetWindowCaption(
+        SJIS_TEXT("ケルヴァレスト  - Kelvarin Orrest -           [Alt+F4:ゲーム終了  F9:マウス範囲ロックON/OFF]").c_str());
+    if (InitLibrary() == -1) {
+        system_services::ShowMessageBox(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::string& GameStartDirectory()
@@ -85,31 +115,9 @@ int RunGame(const RunOptions& options)
     SettingsValues settings;
     ReadSettingsFile(settings);
     ChangeWindowMode(settings.windowMode);
-    // From the first box on, until the library has started, a lost display ends the program at
-    // once, as a failed start ends (nothing written after the failure, the same box and code):
-    // the window system's calls that noticed it cannot be returned to.
-    system_services::EndStartOnDisplayLoss(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"), -1);
-    if (settings.start == -1) {
-        system_services::ShowMessageBox(
-            SJIS_TEXT("これから3Dモード（DirectDraw使用）で起動します。\n描画が乱れる場合や何も映らない場合は「Config.exe」で描画モードを\n「ソフトウェア」に変更してください。"),
-            SJIS_TEXT("メッセージ"));
-    }
-    if (settings.softMode == 1) {
-        WriteSettingsFile(1, 1, 0);
-        SetTextureGraphics(0);
-        SetUseDirectDraw(0);
-        RefreshDrawState(1);
-    } else {
-        WriteSettingsFile(1, settings.softMode, 0);
-    }
-    SetWindowCaption(
-        SJIS_TEXT("ケルヴァレスト  - Kelvarin Orrest -           [Alt+F4:ゲーム終了  F9:マウス範囲ロックON/OFF]").c_str());
-    if (InitLibrary() == -1) {
-        system_services::ShowMessageBox(SJIS_TEXT("起動に失敗しました"), SJIS_TEXT("エラー"));
+    if (!StartLibrary(settings)) {
         return -1;
     }
-    // Started: a lost display now closes the window, and the game ends in order.
-    system_services::ContinueOnDisplayLoss();
     // Software drawing reports no video memory: both figures stay 0.
     std::uint32_t totalMemory = 0;
     std::uint32_t freeMemory = 0;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "media/core/api_lock.h"
 #include "media/core/log.h"
@@ -94,6 +96,14 @@ void TestTimers()
     }
 }
 
+// A start the player can mend (a display to start on, a copy already running) says how on the
+// standard error, beside the start's own box: the log that holds the library's message is off.
+void TellPlayer(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
 int FailCreate(const char* message)
 {
     OutputLogText(message);
@@ -130,6 +140,7 @@ int CreateMainWindow()
         state.className = state.caption.empty() ? "D123987X" : state.caption;
     }
     if (!platform::StartVideo()) {
+        TellPlayer(platform::VideoStartFailure());
         return FailCreate(SJIS_TEXT("ウインドウクラスの登録に失敗しました\n").c_str());
     }
     const platform::PhysicalMemory memory = platform::ReadPhysicalMemory();
@@ -148,6 +159,7 @@ int CreateMainWindow()
     OutputLogText(SJIS_TEXT("ソフトの二重起動検査... "));
     state.lockDescriptor = platform::LockSingleInstance(state.className);
     if (state.lockDescriptor == -1) {
+        TellPlayer("another copy of this game is already running");
         return FailCreate(SJIS_TEXT("二重起動されています、ソフトを終了します\n").c_str());
     }
     OutputLogText(SJIS_TEXT("二重起動はされていませんでした\n"));

@@ -117,61 +117,92 @@ bool DisplayServerGone()
                                                              !Answers(g_server.file, g_server.fileLength)));
 }
 
-struct sigaction g_previousSegv {};
-struct sigaction g_previousBus {};
-bool g_faultsWatched = false;
+// The handlers ours stand in front of, and whether ours is installed for each signal: a fault
+// that was not the loss hands its signal back to the handler before, and the next arming
+// installs ours again.
+struct FaultWatch {
+    int signal;
+    struct sigaction previous;
+    std::atomic<bool> installed;
+};
+FaultWatch g_watches[] = {{SIGSEGV, {}, {false}}, {SIGBUS, {}, {false}}};
+
+FaultWatch* WatchOf(int signal)
+{
+    for (FaultWatch& watch : g_watches) {
+        if (watch.signal == signal) {
+            return &watch;
+        }
+    }
+    return nullptr;
+}
+
+void HandBack(FaultWatch& watch)
+{
+    if (watch.installed.exchange(false)) {
+        ::sigaction(watch.signal, &watch.previous, nullptr);
+    }
+}
 
 // A fault while armed and the server gone is the loss's; any other goes back to the handler
-// before ours, which the faulting instruction, run again on return, then reaches.
-void OnFault(int signal, siginfo_t* /*info*/, void* /*context*/)
+// before ours, which the faulting instruction, run again on return, then reaches. A signal sent
+// (kill, raise: no instruction faulted) is never the loss's, and is sent again, to the handler
+// before, as it comes in.
+void OnFault(int signal, siginfo_t* info, void* /*context*/)
 {
     const int saved = errno;
-    if (g_armed.load() && DisplayServerGone()) {
+    const bool sent = info == nullptr || info->si_code <= 0;
+    if (!sent && g_armed.load() && DisplayServerGone()) {
         EndIfStartingOnDisplayLoss();
     }
-    ::sigaction(signal, signal == SIGSEGV ? &g_previousSegv : &g_previousBus, nullptr);
+    if (FaultWatch* watch = WatchOf(signal)) {
+        HandBack(*watch);
+    }
+    if (sent) {
+        ::raise(signal);  // blocked until this handler returns
+    }
     errno = saved;
 }
 
 void WatchFaults()
 {
-    if (g_faultsWatched) {
-        return;
+    for (FaultWatch& watch : g_watches) {
+        if (watch.installed.load()) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_sigaction = OnFault;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(watch.signal, &action, &watch.previous);
+        watch.installed = true;
     }
-    struct sigaction action {};
-    action.sa_sigaction = OnFault;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGSEGV, &action, &g_previousSegv);
-    ::sigaction(SIGBUS, &action, &g_previousBus);
-    g_faultsWatched = true;
 }
 
 void StopWatchingFaults()
 {
-    if (!g_faultsWatched) {
-        return;
+    for (FaultWatch& watch : g_watches) {
+        HandBack(watch);
     }
-    ::sigaction(SIGSEGV, &g_previousSegv, nullptr);
-    ::sigaction(SIGBUS, &g_previousBus, nullptr);
-    g_faultsWatched = false;
 }
 
 }  // namespace
 
-void EndStartOnDisplayLoss(std::optional<StartLossEnd> end)
+StartLossGuard::StartLossGuard(StartLossEnd end)
 {
     g_armed = false;
-    if (!end.has_value()) {
-        StopWatchingFaults();
-        return;
-    }
-    g_end = std::move(*end);
+    g_end = std::move(end);
     g_end.exitCode &= 0xFF;
     g_server = LocalServerOf(ReadEnvironment("DISPLAY").value_or(""));
     WatchDisplayConnections();
     WatchFaults();
     g_armed = true;
+}
+
+StartLossGuard::~StartLossGuard()
+{
+    g_armed = false;
+    StopWatchingFaults();
 }
 
 void EndIfStartingOnDisplayLoss()

@@ -6,7 +6,6 @@
 // yet started has nothing to keep. Used by the game's start and the display connection's watch.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace platform {
@@ -16,12 +15,20 @@ struct StartLossEnd {
     int exitCode = 1;        // the low eight bits are the process's status
 };
 
-// Arms the end: a lost display connection (the display library's report of it), or a fault
-// (SIGSEGV, SIGBUS) while the display server is gone or has closed a connection of ours, ends the
-// process as `end` says. Faults while the server is there go on to the handler before (a real
-// crash stays one). None disarms it, and a loss is only noted again, as for the running game,
-// which closes its window.
-void EndStartOnDisplayLoss(std::optional<StartLossEnd> end);
+// While a guard lives, the start's end is armed: a lost display connection (the display
+// library's report of it) ends the process as `end` says, and so does a fault (SIGSEGV, SIGBUS)
+// of any thread while the local display server is gone or has closed a connection of ours. A
+// fault while the server is there, a signal sent rather than a fault, and any fault with a
+// display elsewhere (which only the library's report can tell gone) go on to the handler before
+// ours: a real crash stays one. Once the guard has gone, a loss is only noted, as for the running
+// game, which closes its window. One guard at a time.
+class StartLossGuard {
+public:
+    explicit StartLossGuard(StartLossEnd end);
+    ~StartLossGuard();
+    StartLossGuard(const StartLossGuard&) = delete;
+    StartLossGuard& operator=(const StartLossGuard&) = delete;
+};
 
 // Called where a connection's loss is noticed: ends the process when armed, returns otherwise.
 void EndIfStartingOnDisplayLoss();

@@ -9,6 +9,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "platform/display/presenter.h"
@@ -26,6 +27,7 @@ struct Video {
     std::uint32_t windowId = 0;
     bool composing = false;
     bool lossReported = false;  // the lost display connection has been handed on as a close
+    std::string failure;        // why the last start failed
 };
 
 Video video;
@@ -255,6 +257,60 @@ void Translate(const SDL_Event& event, std::vector<NativeEvent>& out)
     }
 }
 
+// SDL's drivers that run with no window anywhere: taken only when named.
+bool ShowsNoWindow(const char* driver)
+{
+    for (const char* windowless : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcasecmp(driver, windowless) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Without a driver named in SDL_VIDEODRIVER, SDL falls back on its windowless drivers when no
+// window system answers, and the game would play on with no window anywhere, holding the lock
+// that refuses a second copy. Only the drivers that show a window are offered then; false when
+// this SDL has none.
+bool KeepToDriversThatShowWindows()
+{
+    const std::optional<std::string> named = ReadEnvironment("SDL_VIDEODRIVER");
+    if (named.has_value() && !named->empty()) {
+        return true;
+    }
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver != nullptr && !ShowsNoWindow(driver)) {
+            drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        }
+    }
+    // Over the environment's empty value as well, which SDL would read as no choice at all.
+    return !drivers.empty() && SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) == SDL_TRUE;
+}
+
+// The reason a video that did not start gives the player: which display was looked for.
+std::string NoDisplayReason()
+{
+    const std::string x = ReadEnvironment("DISPLAY").value_or("");
+    const std::string wayland = ReadEnvironment("WAYLAND_DISPLAY").value_or("");
+    const std::string named = ReadEnvironment("SDL_VIDEODRIVER").value_or("");
+    if (!named.empty()) {
+        return "the video driver SDL_VIDEODRIVER=" + named + " could not start: " + SDL_GetError();
+    }
+    if (x.empty() && wayland.empty()) {
+        return "no display found: DISPLAY is not set (start the game from a desktop session)";
+    }
+    std::string where;
+    if (!x.empty()) {
+        where = "DISPLAY=" + x;
+    }
+    if (!wayland.empty()) {
+        where += (where.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    }
+    return "no display found: no display server answers at " + where;
+}
+
 std::uint64_t HashName(const std::string& name)
 {
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
@@ -273,12 +329,21 @@ bool StartVideo()
     }
     // Before SDL connects: a connection lost while the video starts is the start's to handle.
     WatchDisplayConnections();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool started = KeepToDriversThatShowWindows() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The choice was this start's: a later one (a test's, naming its driver) chooses anew.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) {
+        video.failure = NoDisplayReason();
         return false;
     }
     video.started = true;
     video.thread = std::this_thread::get_id();
     return true;
+}
+
+std::string VideoStartFailure()
+{
+    return video.failure;
 }
 
 void EndVideo()

@@ -55,7 +55,11 @@ struct NativeEvent {
 };
 
 // Starts SDL's video on the calling thread, which becomes the window thread: true on success.
+// Only a driver that shows a window is taken unless SDL_VIDEODRIVER names one: with no display
+// to show the window on, the start fails.
 bool StartVideo();
+// Why the last StartVideo failed, in one line a player can act on ("no display found: ...").
+std::string VideoStartFailure();
 void EndVideo();
 // The video driver SDL runs ("x11", "wayland", "dummy", ...), empty before the start.
 std::string VideoDriverName();

@@ -1,8 +1,9 @@
 // The built program on a demo game in a real window, as the tests under Xvfb start it: an X
-// server of the test's own, the demo written into a fresh folder, the program started there on
-// SDL's x11 video with the display road reported, and its window found once the start named the
-// road (a slow machine and a sanitised build take their time: up to two minutes). Everything
-// started ends with the object, the program first.
+// server of the test's own, the demo written into a fresh folder, the program started there as a
+// player starts it (no video driver named: it finds the display itself) with the display road
+// reported, and its window found once the start named the road (a slow machine and a sanitised
+// build take their time: up to two minutes). Everything started ends with the object, the
+// program first.
 #pragma once
 
 #include <sys/wait.h>
@@ -94,7 +95,8 @@ public:
         windows_.clear();
         ChildLaunch launch = ProgramLaunch(Game(), folder_.Path() / "runtime", Errors());
         launch.set.push_back({"DISPLAY", DisplayName()});
-        launch.set.push_back({"SDL_VIDEODRIVER", "x11"});
+        // The tests' own driver (SDL's dummy video) is not the player's.
+        launch.unset.push_back("SDL_VIDEODRIVER");
         launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
         launch.unset.push_back("KELVARIN_RENDER");
         for (const auto& variable : environment) {

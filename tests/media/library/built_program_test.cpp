@@ -1,7 +1,9 @@
 // The built program on a demo game, started as a player would twice: while one copy runs, a
 // second copy of the same game (the same runtime folder) is refused and ends with status 255
-// (the program's -1), and the first goes on. Runs on SDL's dummy video. Skipped where the program and the demo
-// writer are not built beside the test program.
+// (the program's -1), saying why, and the first goes on. Runs on SDL's dummy video. And started
+// as a player would with no display to show its window on: the start fails the same way, and
+// says which display it looked for. Skipped where the program and the demo writer are not built
+// beside the test program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 
 #include "tests/support/built_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unanswered_display.h"
 
 namespace {
 
@@ -72,8 +75,58 @@ TEST(BuiltProgram, ASecondCopyOfTheSameGameIsRefused)
     EXPECT_EQ(WEXITSTATUS(*status), 255) << ReadWholeText(folder.Path() / "second.txt");
     EXPECT_NE(ReadWholeText(folder.Path() / "second.txt").find("起動に失敗しました"), std::string::npos)
         << ReadWholeText(folder.Path() / "second.txt");
+    EXPECT_NE(ReadWholeText(folder.Path() / "second.txt").find("another copy of this game is already running\n"),
+              std::string::npos)
+        << ReadWholeText(folder.Path() / "second.txt");
     EXPECT_TRUE(first.Running()) << "the first copy goes on";
     EXPECT_TRUE(LockIsHeld(runtime));
+}
+
+// No driver named, as a player starts it: with no display to show the window on, the start fails
+// at once (SDL's windowless drivers would have let the game play on unseen, holding the lock
+// that refuses the player's next start). The box has nowhere to show, so its text goes to the
+// standard error, after a line that says which display was looked for.
+TEST(BuiltProgram, WithNoDisplayTheStartFailsAndSaysWhichDisplayItLookedFor)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    // Far more than a failed start takes, even sanitised on a loaded machine.
+    constexpr std::chrono::seconds kFailedStartBound{20};
+    TempFolder folder;
+    const fs::path game = folder.Path() / "demo";
+    ASSERT_TRUE(WriteDemoGame(game));
+    const std::string nowhere = UnansweredDisplay();
+    struct Case {
+        const char* what;
+        std::optional<std::string> display;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"DISPLAY unset", std::nullopt, "no display found: DISPLAY is not set (start the game from a desktop session)\n"},
+        {"DISPLAY naming no server", nowhere, "no display found: no display server answers at DISPLAY=" + nowhere + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path runtime = folder.Path() / "runtime";
+        const fs::path errors = folder.Path() / "errors.txt";
+        ChildLaunch launch = ProgramLaunch(game, runtime, errors);
+        launch.unset.insert(launch.unset.end(), {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+        if (c.display.has_value()) {
+            launch.set.push_back({"DISPLAY", *c.display});
+        }
+        ChildProcess program(launch);
+        ASSERT_TRUE(program.Started());
+        const std::optional<int> status = program.WaitFor(kFailedStartBound);
+        ASSERT_TRUE(status.has_value()) << "still running " << kFailedStartBound.count()
+                                        << " s after its start with no display: " << ReadWholeText(errors);
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << ReadWholeText(errors);
+        EXPECT_EQ(WEXITSTATUS(*status), 255) << ReadWholeText(errors);
+        const std::string text = ReadWholeText(errors);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_NE(text.find("エラー: 起動に失敗しました\n"), std::string::npos) << text;
+        EXPECT_FALSE(LockIsHeld(runtime));
+    }
 }
 
 }  // namespace

@@ -171,5 +171,46 @@ TEST(XvfbStartLoss, TheServerGoingWhileTheProgramStartsFailsTheStartOrEndsTheGam
                 stoppedEarly);
 }
 
+// The server gone in the first tenth of a second, before the window system has answered or while
+// it does: the start finds no display to show its window on and fails, within a few seconds,
+// never going on to play with no window (as it did when SDL fell back on its windowless video).
+TEST(XvfbEarlyStartLoss, TheServerGoingInTheStartsFirstTenthOfASecondFailsTheStart)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    constexpr milliseconds kLatest{100};
+    // Far more than a failed start takes, even sanitised on a loaded machine.
+    constexpr std::chrono::seconds kFailedStartBound{20};
+    TempFolder folder;
+    const fs::path demo = folder.Path() / "demo";
+    ASSERT_TRUE(WriteDemoGame(demo));
+    for (int i = 0; i < kRuns; ++i) {
+        const milliseconds moment{kLatest.count() * i / (kRuns - 1)};
+        const std::string what = "run " + std::to_string(i) + ": the server ended " + std::to_string(moment.count()) +
+                                 " ms after the launch";
+        SCOPED_TRACE(what);
+        ProgramOnX run;
+        ASSERT_X_SERVER_RUNS(run.X(), run.Server());
+        PrepareGame(demo, run);
+        ASSERT_TRUE(run.Begin({{"KELVARIN_REPORT_MAP_EVERY", "1"}}));
+        std::this_thread::sleep_for(moment);
+        run.EndServer();
+        const std::optional<int> status = run.Program().WaitFor(kFailedStartBound);
+        ASSERT_TRUE(status.has_value()) << "still running " << kFailedStartBound.count()
+                                        << " s after its server went: " << run.ErrorText() << "\nits threads:\n"
+                                        << ThreadsOf(run.Program().Pid());
+        const std::string errors = run.ErrorText();
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << errors;
+        // A start that got its window before the server went ends in order, as any later loss.
+        const int code = WEXITSTATUS(*status);
+        ASSERT_TRUE(code == 255 || code == 0) << errors;
+        if (code == 255) {
+            EXPECT_NE(errors.find("エラー: 起動に失敗しました"), std::string::npos) << errors;
+        }
+        std::printf("%s: status %d\n", what.c_str(), code);
+    }
+}
+
 }  // namespace
 }  // namespace xvfb_start_loss_test

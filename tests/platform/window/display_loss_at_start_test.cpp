@@ -1,9 +1,12 @@
-// The start's end on a lost display, each case in a process of its own: while armed, the display
-// library's report of a loss, or a fault while the display's server is gone, ends the process
-// with the start's report and code; a fault while the server may be there, or once disarmed,
-// stays the crash it is.
+// The start's end on a lost display, each case in a process of its own: while a guard is armed,
+// the display library's report of a loss, or a fault while the display's server is gone, ends
+// the process with the start's report and code; a fault while the server may be there, a
+// SIGSEGV sent rather than faulted, or any fault once the guard has gone, stays the crash it is;
+// a guard armed after another, a fault between them, is armed as the first was.
 #include <gtest/gtest.h>
 
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -12,6 +15,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/window/display_loss_at_start.h"
@@ -20,8 +24,8 @@ namespace display_loss_at_start_test {
 namespace {
 
 using platform::EndIfStartingOnDisplayLoss;
-using platform::EndStartOnDisplayLoss;
 using platform::StartLossEnd;
+using platform::StartLossGuard;
 
 // A display number no server on this machine has.
 constexpr const char* kGoneServer = ":59871";
@@ -31,17 +35,26 @@ void Fault()
     *reinterpret_cast<volatile int*>(16) = 1;
 }
 
-void Arm(const char* display)
+// The start's guard in `guard`, armed with the local display `display`.
+void Arm(std::optional<StartLossGuard>& guard, const char* display)
 {
     ::setenv("DISPLAY", display, 1);
-    EndStartOnDisplayLoss(StartLossEnd{"start failed here\n", -1});
+    guard.emplace(StartLossEnd{"start failed here\n", -1});
 }
 
-// The fault ended the process as a crash does (its signal, or a sanitizer's report and exit):
-// neither the start's end (255) nor the statement's own (3).
+// The handler before the guard's, for the runs that must crash: the system's own, which ends the
+// process by the signal (a sanitizer's would first write a long report).
+void CrashPlainly()
+{
+    ::signal(SIGSEGV, SIG_DFL);
+    ::signal(SIGBUS, SIG_DFL);
+}
+
+// The fault went on to the handler before the guard's: the process ended by the signal, neither
+// by the start's end (255) nor by the statement's own (3).
 bool Crashed(int status)
 {
-    return WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 255 && WEXITSTATUS(status) != 3);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
 }
 
 class DisplayLossAtStartDeathTest : public ::testing::Test {
@@ -53,15 +66,17 @@ TEST_F(DisplayLossAtStartDeathTest, TheLibrarysReportOfALossEndsTheArmedStartWit
 {
     EXPECT_EXIT(
         {
-            Arm(kGoneServer);
+            std::optional<StartLossGuard> guard;
+            Arm(guard, kGoneServer);
             EndIfStartingOnDisplayLoss();
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(255), "start failed here");
     EXPECT_EXIT(
         {
-            Arm(kGoneServer);
-            EndStartOnDisplayLoss(std::nullopt);
+            std::optional<StartLossGuard> guard;
+            Arm(guard, kGoneServer);
+            guard.reset();
             EndIfStartingOnDisplayLoss();
             std::_Exit(3);
         },
@@ -112,6 +127,7 @@ private:
 TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssWhileArmedOnceTheServerClosedOurConnection)
 {
     const auto run = [](bool closed) {
+        CrashPlainly();
         StandInServer server;
         if (!server.Ready()) {
             std::_Exit(4);
@@ -119,7 +135,8 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssWhileArmedOnceTheServerClose
         if (closed) {
             server.CloseOurConnection();
         }
-        Arm(":59872");
+        std::optional<StartLossGuard> guard;
+        Arm(guard, ":59872");
         Fault();
         std::_Exit(3);
     };
@@ -144,9 +161,11 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssOnlyWhileArmedWithTheServerG
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.display) + (c.disarm ? ", disarmed" : ""));
         const auto run = [&c] {
-            Arm(c.display);
+            CrashPlainly();
+            std::optional<StartLossGuard> guard;
+            Arm(guard, c.display);
             if (c.disarm) {
-                EndStartOnDisplayLoss(std::nullopt);
+                guard.reset();
             }
             Fault();
             std::_Exit(3);
@@ -157,6 +176,85 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssOnlyWhileArmedWithTheServerG
             EXPECT_EXIT(run(), Crashed, "");
         }
     }
+}
+
+// A SIGSEGV sent by kill or raise faulted nothing: it is never the loss's, the server gone or
+// there, and goes on to the handler before as it came, never swallowed.
+TEST_F(DisplayLossAtStartDeathTest, ASegmentationSignalSentIsNoFaultAndGoesOnToTheHandlerBefore)
+{
+    for (const bool gone : {true, false}) {
+        for (const bool raised : {true, false}) {
+            SCOPED_TRACE(std::string(gone ? "server gone" : "server there") + (raised ? ", raised" : ", killed"));
+            const auto run = [gone, raised] {
+                CrashPlainly();
+                StandInServer server;
+                if (!server.Ready()) {
+                    std::_Exit(4);
+                }
+                std::optional<StartLossGuard> guard;
+                Arm(guard, gone ? kGoneServer : ":59872");
+                if (raised) {
+                    ::raise(SIGSEGV);
+                } else {
+                    ::kill(::getpid(), SIGSEGV);
+                }
+                std::_Exit(3);
+            };
+            EXPECT_EXIT(run(), Crashed, "");
+        }
+    }
+}
+
+sigjmp_buf g_recovered;
+
+void Recover(int /*signal*/)
+{
+    siglongjmp(g_recovered, 1);
+}
+
+void Unused(int /*signal*/) {}
+
+void SetHandler(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGSEGV, &action, nullptr);
+}
+
+// A fault that was not the loss (its server there) goes to the handler before, which here
+// recovers from it: the guard no longer stands in front of it, so its end leaves alone the
+// handler set since, and a guard armed after it ends the start on the loss as the first would
+// have, its handler in place again.
+TEST_F(DisplayLossAtStartDeathTest, AGuardArmedAfterAFaultThatWasNoLossIsArmedAgain)
+{
+    EXPECT_EXIT(
+        {
+            SetHandler(Recover);
+            {
+                StandInServer server;
+                if (!server.Ready()) {
+                    std::_Exit(4);
+                }
+                std::optional<StartLossGuard> first;
+                Arm(first, ":59872");
+                if (sigsetjmp(g_recovered, 1) == 0) {
+                    Fault();
+                    std::_Exit(5);
+                }
+                SetHandler(Unused);
+            }
+            struct sigaction now {};
+            ::sigaction(SIGSEGV, nullptr, &now);
+            if (now.sa_handler != Unused) {
+                std::_Exit(6);
+            }
+            std::optional<StartLossGuard> second;
+            Arm(second, kGoneServer);
+            Fault();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(255), "start failed here");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/window/native_window.h"
+#include "tests/support/unanswered_display.h"
 
 namespace {
 
@@ -191,6 +194,69 @@ TEST(SingleInstance, OneHolderPerClassName)
     EXPECT_GE(again, 0);
     platform::ReleaseSingleInstance(again);
     platform::ReleaseSingleInstance(other);
+}
+
+// An environment variable set (or removed, for none) for a scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name); old != nullptr) {
+            old_ = old;
+        }
+        Set(value);
+    }
+    ~ScopedEnvironment() { Set(old_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value)
+    {
+        if (value.has_value()) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// With no driver named, SDL would fall back on a windowless one when no display answers, and the
+// game would play on with no window: the start fails instead, saying which display it looked
+// for. A driver named is still taken, the windowless ones included (the tests' own).
+TEST(NativeVideo, WithNoDriverNamedOnlyADisplayThatAnswersStartsTheVideo)
+{
+    const std::string nowhere = testing_support::UnansweredDisplay();
+    struct Case {
+        const char* what;
+        std::optional<std::string> driver;
+        std::optional<std::string> display;
+        std::string failure;  // empty: the video starts
+    };
+    const Case cases[] = {
+        {"no DISPLAY", std::nullopt, std::nullopt,
+         "no display found: DISPLAY is not set (start the game from a desktop session)"},
+        {"an empty driver and no DISPLAY", "", std::nullopt,
+         "no display found: DISPLAY is not set (start the game from a desktop session)"},
+        {"a DISPLAY no server answers at", std::nullopt, nowhere,
+         "no display found: no display server answers at DISPLAY=" + nowhere},
+        {"the dummy driver named", "dummy", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnvironment driver("SDL_VIDEODRIVER", c.driver);
+        ScopedEnvironment display("DISPLAY", c.display);
+        ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+        const bool started = platform::StartVideo();
+        EXPECT_EQ(started, c.failure.empty()) << platform::VideoDriverName();
+        if (started) {
+            platform::EndVideo();
+        } else {
+            EXPECT_EQ(platform::VideoStartFailure(), c.failure);
+        }
+    }
 }
 
 }  // namespace
