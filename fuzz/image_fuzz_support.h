@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 #include "media/core/data_streams.h"
 #include "media/core/tracked_memory.h"
