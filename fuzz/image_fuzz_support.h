@@ -94,25 +94,6 @@ inline DeclaredSize PngSize(const std::uint8_t* data, std::size_t size)
     return {Be(data + 16, 4), Be(data + 20, 4)};
 }
 
-// libjpeg takes the first frame header it meets between segments it skips, so every frame
-// header marker anywhere in the bytes counts, the largest winning. A header cut off by the
-// input's end reads on into the inserted end markers, as the reader's does.
-inline DeclaredSize JpegSize(const std::uint8_t* data, std::size_t size)
-{
-    DeclaredSize largest;
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return largest;
-    for (std::size_t at = 2; at + 1 < size; ++at) {
-        const std::uint8_t code = data[at + 1];
-        if (data[at] != 0xFF || code < 0xC0 || code > 0xCF || code == 0xC4 || code == 0xC8 || code == 0xCC)
-            continue;
-        std::uint8_t field[4];
-        for (int i = 0; i < 4; ++i) field[i] = JpegStreamByte(data, size, at + 5 + static_cast<std::size_t>(i));
-        const DeclaredSize frame{Be(field + 2, 2), Be(field, 2)};
-        if (frame.width * frame.height > largest.width * largest.height) largest = frame;
-    }
-    return largest;
-}
-
 // Whether the image a header declares is one the readers could take (its sides and its area at
 // one byte a pixel inside their bounds) and yet above kFuzzMaxPixels.
 inline bool TooLargeToFuzz(DeclaredSize s)
@@ -122,19 +103,42 @@ inline bool TooLargeToFuzz(DeclaredSize s)
     return area > kFuzzMaxPixels && area <= kMaxImagePixelBytes;
 }
 
+// libjpeg takes the first frame header it meets between the segments it skips, so every frame
+// header marker anywhere in the bytes counts. A header cut off by the input's end reads on into
+// the inserted end markers, as the reader's does.
+inline bool JpegFrameTooLargeToFuzz(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    for (std::size_t at = 2; at + 1 < size; ++at) {
+        const std::uint8_t code = data[at + 1];
+        if (data[at] != 0xFF || code < 0xC0 || code > 0xCF || code == 0xC4 || code == 0xC8 || code == 0xCC)
+            continue;
+        std::uint8_t field[4];
+        for (int i = 0; i < 4; ++i) field[i] = JpegStreamByte(data, size, at + 5 + static_cast<std::size_t>(i));
+        if (TooLargeToFuzz({Be(field + 2, 2), Be(field, 2)})) return true;
+    }
+    return false;
+}
+
 // The input read as the header of what `loader` reads, or of every format when it is null (the
 // decoder offers the bytes to every reader).
 inline bool DeclaresTooLargeAnImage(const std::uint8_t* data, std::size_t size, ImageLoader loader)
 {
+    using Check = bool (*)(const std::uint8_t*, std::size_t);
     struct Reader {
         ImageLoader loader;
-        DeclaredSize (*size)(const std::uint8_t*, std::size_t);
+        Check tooLarge;
     };
-    static constexpr Reader kReaders[] = {{LoadBmpImage, BmpSize},  {LoadJpegImage, JpegSize},
-                                          {LoadPngImage, PngSize},  {LoadRawBgraImage, RawBgraSize},
-                                          {LoadTgaImage, TgaSize},  {LoadDdsImage, DdsSize}};
+    static constexpr Reader kReaders[] = {
+        {LoadBmpImage, [](const std::uint8_t* d, std::size_t n) { return TooLargeToFuzz(BmpSize(d, n)); }},
+        {LoadJpegImage, JpegFrameTooLargeToFuzz},
+        {LoadPngImage, [](const std::uint8_t* d, std::size_t n) { return TooLargeToFuzz(PngSize(d, n)); }},
+        {LoadRawBgraImage, [](const std::uint8_t* d, std::size_t n) { return TooLargeToFuzz(RawBgraSize(d, n)); }},
+        {LoadTgaImage, [](const std::uint8_t* d, std::size_t n) { return TooLargeToFuzz(TgaSize(d, n)); }},
+        {LoadDdsImage, [](const std::uint8_t* d, std::size_t n) { return TooLargeToFuzz(DdsSize(d, n)); }},
+    };
     return std::any_of(std::begin(kReaders), std::end(kReaders), [&](const Reader& r) {
-        return (loader == nullptr || loader == r.loader) && TooLargeToFuzz(r.size(data, size));
+        return (loader == nullptr || loader == r.loader) && r.tooLarge(data, size);
     });
 }
 
