@@ -44,6 +44,8 @@ inline Files BmpSeeds()
             files.push_back(toolkit::WriteBmp(picture, o));
         }
     }
+    // Too large to decode in a fuzz run: it must be passed over, never decoded.
+    files.push_back(imagetest::SparseRle4Bitmap());
     return files;
 }
 

@@ -1,8 +1,16 @@
 # Runs one fuzz target for a fixed time: a fresh corpus written by its seeder (when it has one),
 # then libFuzzer for $FUZZ_SECONDS seconds (10 when unset). A crash, a leak, an input that takes
-# over 20 seconds or eats memory fails the run, with the end of libFuzzer's report shown. The
-# limit is for hangs: a legal image near the size cap takes several seconds to decode under the
-# sanitizers on a busy machine, and must not fail the run.
+# over 20 seconds or eats memory fails the run, with the end of libFuzzer's report shown.
+#
+# What one input may cost is bounded by the targets, not by this limit: the image targets pass
+# over headers that declare more than a million pixels (fuzz/image_fuzz_support.h), the sound
+# targets decode whole only sounds of up to 8 MB, and the movie target gives up on a frame after
+# a second, so every input ends within seconds even on a loaded machine. The 20 seconds per
+# input are for hangs. The limit of the whole run is what libFuzzer itself
+# may take: it looks at the clock only between series of mutations (-mutate_depth runs of one
+# corpus entry), so the last series may run past the fuzzing time, each of its inputs for up to
+# the per-input limit before libFuzzer fails it; a minute more covers the start, the seed corpus
+# and the leak check at the end on a busy machine.
 # Arguments: TARGET, SEEDER (empty when there is none), WORK (the folder for corpus and findings).
 set(seconds 10)
 if(DEFINED ENV{FUZZ_SECONDS} AND "$ENV{FUZZ_SECONDS}" MATCHES "^[0-9]+$")
@@ -19,9 +27,11 @@ if(SEEDER)
   endif()
 endif()
 set(log ${WORK}/${name}.log)
-# The time limit of the whole run is the fuzzing time and a minute for the start and the end.
-math(EXPR limit "${seconds} + 60")
-execute_process(COMMAND ${TARGET} ${corpus} -max_total_time=${seconds} -timeout=20 -rss_limit_mb=2048
+set(input_timeout 20)
+set(mutate_depth 5)
+math(EXPR limit "${seconds} + ${mutate_depth} * ${input_timeout} + 60")
+execute_process(COMMAND ${TARGET} ${corpus} -max_total_time=${seconds} -timeout=${input_timeout}
+                        -mutate_depth=${mutate_depth} -rss_limit_mb=2048
                         -print_final_stats=0 -artifact_prefix=${WORK}/${name}-
                 RESULT_VARIABLE status ERROR_FILE ${log} OUTPUT_QUIET TIMEOUT ${limit})
 if(NOT status EQUAL 0)

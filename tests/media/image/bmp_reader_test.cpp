@@ -1,5 +1,6 @@
 // The BMP reader: every bit count, RLE8 and RLE4, bit fields and longer info headers against
 // the colours our writer stored; the run-length vector; and the files it must refuse or cut.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -153,6 +154,34 @@ TEST(BmpReader, Rle4WritesAlternatingNibbles)
     ASSERT_EQ(d.image.pitch, 8);
     const std::vector<std::uint8_t> rows(d.image.pixels, d.image.pixels + 16);
     EXPECT_EQ(rows, (std::vector<std::uint8_t>{3, 4, 5, 0, 0, 0, 0, 0, 1, 2, 1, 2, 1, 0, 0, 0}));
+}
+
+// A file of a few hundred bytes may declare a hundred million pixels: inside the bound it loads,
+// the runs where they go and every pixel its data never reached index 0. The largest image
+// decoded in the tests; the fuzz targets pass such sizes over.
+TEST(BmpReader, SparseRleBitmapOfAHundredMillionPixelsLoads)
+{
+    const std::vector<std::uint8_t> file = imagetest::SparseRle4Bitmap();
+    ASSERT_EQ(file.size(), 382u);
+    Decoded d;
+    Decode(d, file, LoadBmpImage);
+    ASSERT_EQ(d.result, 0);
+    ASSERT_EQ(d.image.width, imagetest::kSparseRle4Width);
+    ASSERT_EQ(d.image.height, imagetest::kSparseRle4Height);
+    ASSERT_EQ(d.image.pitch, 10248);
+    EXPECT_EQ(d.image.format.depth, 8);
+    EXPECT_EQ(d.image.format.palette[15], imagetest::GreyRamp(16)[15] & 0xFFFFFF);
+
+    const std::size_t pitch = static_cast<std::size_t>(d.image.pitch);
+    const std::vector<std::uint8_t> zero(pitch, 0);
+    std::vector<imagetest::SparseRow> rows = imagetest::SparseRle4Rows();
+    for (imagetest::SparseRow& r : rows) r.pixels.resize(pitch, 0);
+    for (int y = 0; y < d.image.height; ++y) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [y](const imagetest::SparseRow& r) { return r.row == y; });
+        const std::vector<std::uint8_t>& want = row != rows.end() ? row->pixels : zero;
+        // One comparison a row: a loop over every pixel would take seconds under the sanitizers.
+        ASSERT_EQ(std::memcmp(d.image.pixels + y * pitch, want.data(), pitch), 0) << "row " << y;
+    }
 }
 
 // A file whose palette is shorter than 2^bits still gives 256 entries: its own first, then the

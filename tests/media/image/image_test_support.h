@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,56 @@ inline std::vector<std::uint32_t> GreyRamp(int colours)
         palette.push_back((v << 16) | ((255 - v) << 8) | (v ^ 0x5A));
     }
     return palette;
+}
+
+// A bitmap of about a hundred million pixels in 382 bytes: RLE4, 10247 x 10245 (inside the
+// readers' bound, so the program must load it), whose few runs and moves reach from the first
+// line to the last before an early end of the picture. Sizes like these are what a fuzzer makes
+// of a small RLE file; its rows are in SparseRle4Rows.
+inline constexpr int kSparseRle4Width = 10247;
+inline constexpr int kSparseRle4Height = 10245;
+
+inline std::vector<std::uint8_t> SparseRle4Data()
+{
+    std::vector<std::uint8_t> data;
+    auto add = [&data](std::initializer_list<std::uint8_t> bytes) { data.insert(data.end(), bytes); };
+    for (int i = 0; i < 40; ++i) add({0xFF, 0x12});  // file line 0: runs of 1, 2, 1, ...
+    add({0x2F, 0x34});                                // the row's last 47 pixels: 3, 4, 3, ...
+    add({0x00, 0x00});                                // end of line
+    add({0x00, 0x02, 100, 200});                      // move to x 100 of line 201
+    add({0x00, 0x09, 0xAB, 0xCD, 0xEF, 0x12, 0x30, 0x00});  // nine pixels as they stand
+    for (int i = 0; i < 39; ++i) add({0x00, 0x02, 0, 255});
+    add({0x00, 0x02, 0, 97});  // on to line 10243
+    add({0x00, 0x00});         // the file's last line
+    add({0x07, 0x56, 0xFF, 0x78});
+    add({0x00, 0x01});  // end of the picture
+    return data;
+}
+
+inline std::vector<std::uint8_t> SparseRle4Bitmap()
+{
+    return toolkit::WriteBmpAround(kSparseRle4Width, kSparseRle4Height, 4, 2, GreyRamp(16), SparseRle4Data());
+}
+
+// The rows of SparseRle4Bitmap that hold more than index 0, by output row (top first).
+struct SparseRow {
+    int row;
+    std::vector<std::uint8_t> pixels;  // from x 0; the rest of the row is 0
+};
+inline std::vector<SparseRow> SparseRle4Rows()
+{
+    auto runs = [](std::vector<std::uint8_t>& row, int count, std::uint8_t first, std::uint8_t second) {
+        for (int k = 0; k < count; ++k) row.push_back(k % 2 == 0 ? first : second);
+    };
+    SparseRow bottom{kSparseRle4Height - 1, {}};
+    for (int i = 0; i < 40; ++i) runs(bottom.pixels, 255, 1, 2);
+    runs(bottom.pixels, 47, 3, 4);
+    SparseRow middle{kSparseRle4Height - 1 - 201, std::vector<std::uint8_t>(100, 0)};
+    middle.pixels.insert(middle.pixels.end(), {0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 0x1, 0x2, 0x3});
+    SparseRow top{0, {}};
+    runs(top.pixels, 7, 5, 6);
+    runs(top.pixels, 255, 7, 8);
+    return {top, middle, bottom};
 }
 
 // The file with `bytes` bytes at `at` replaced by `value`, low byte first: a header field
