@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <atomic>
 #include <mutex>
@@ -14,6 +15,22 @@ namespace platform {
 namespace {
 
 std::atomic<bool> g_lost{false};
+// The socket of the window's connection, -1 when none is watched.
+std::atomic<int> g_socket{-1};
+
+// True when the server has hung up the window's connection. Asked before the window is drawn
+// into: the display library notices the loss only at its next read, and when that read is the
+// software rasteriser's query of the window's size, the size comes back unset and the rasteriser
+// clears a buffer of whatever size it finds, for seconds, or past its end.
+bool HungUp()
+{
+    const int socket = g_socket.load();
+    if (socket < 0) {
+        return false;
+    }
+    pollfd state{socket, POLLRDHUP, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Xlib's two hooks for a lost connection: by default the first reports it and ends the process
@@ -52,6 +69,43 @@ void* DisplayLibrary()
 
 }  // namespace
 
+}  // namespace platform
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The GL driver's software rasteriser asks the window's size with this call and takes the size
+// whether or not the server answered: on a connection the server has dropped (or drops while it
+// asks), the size is whatever its stack held, and it cleared a buffer of that size for seconds,
+// or drew past the buffer it made. The program's own definition stands in front of the display
+// library's for every library that calls it (the program's link exports it): the answers are
+// zero until the server gives them, and a window of no size is drawn into not at all.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
+                               unsigned int* height, unsigned int* border, unsigned int* depth)
+{
+    using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
+                             unsigned int*);
+    static const Query query = [] {
+        void* library = platform::DisplayLibrary();
+        return library != nullptr ? reinterpret_cast<Query>(dlsym(library, "XGetGeometry")) : nullptr;
+    }();
+    for (unsigned int* answer : {width, height, border, depth}) {
+        if (answer != nullptr) {
+            *answer = 0;
+        }
+    }
+    for (int* answer : {x, y}) {
+        if (answer != nullptr) {
+            *answer = 0;
+        }
+    }
+    if (root != nullptr) {
+        *root = 0;
+    }
+    return query != nullptr ? query(display, drawable, root, x, y, width, height, border, depth) : 0;
+}
+#endif
+
+namespace platform {
+
 void WatchDisplayConnections()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -84,6 +138,7 @@ void WatchDisplayConnection(SDL_Window* window)
     if (setExitHook != nullptr) {
         setExitHook(info.info.x11.display, KeepProcessOnLostConnection, nullptr);
     }
+    g_socket = ConnectionNumber(info.info.x11.display);
 #else
     static_cast<void>(window);
 #endif
@@ -91,11 +146,15 @@ void WatchDisplayConnection(SDL_Window* window)
 
 bool DisplayConnectionLost()
 {
+    if (!g_lost.load() && HungUp()) {
+        g_lost = true;
+    }
     return g_lost.load();
 }
 
 void ForgetDisplayConnection()
 {
+    g_socket = -1;
     g_lost = false;
 }
 

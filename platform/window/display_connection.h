@@ -15,7 +15,8 @@ void WatchDisplayConnections();
 // Watches the connection `window` was made on; nothing when the video does not run on X or
 // the display library cannot be asked to leave the process alone.
 void WatchDisplayConnection(SDL_Window* window);
-// True once the watched connection was lost (kept until the video ends).
+// True once the watched connection was lost (kept until the video ends): the display library
+// reported it, or the server has hung the window's connection up, which is asked each time.
 bool DisplayConnectionLost();
 // Forgets a loss (the video's end).
 void ForgetDisplayConnection();

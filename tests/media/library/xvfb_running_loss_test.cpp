@@ -1,0 +1,208 @@
+// The built program's X server going away while the game runs, as a logout takes it: the game
+// ends in order at once (status 0, its settings written back, a save it did not touch left as it
+// was), forty times, the server ended at passes spread over the first three seconds of play. The
+// end must be quick in the program's own work as well as in time: the GL driver's software
+// rasteriser, asked for the window's size on the dropped connection, took a size it was never
+// given and cleared a buffer of that size for seconds. Four programs run side by side, each on
+// its own server. Skipped where Xvfb is not installed or the program and the demo writer are not
+// built beside the test program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/bounded_wait.h"
+#include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/live_map_report.h"
+#include "tests/support/temp_folder.h"
+// Last: the X headers' macros would clash with the engine's names.
+#include "tests/support/program_on_x.h"
+
+namespace xvfb_running_loss_test {
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The settings the program starts with: no first-start box, drawing as it chooses, level 3.
+constexpr const char* kSettings = "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=3";
+constexpr int kLosses = 40;
+constexpr int kSideBySide = 4;
+// The passes of play before the server goes: from half a second to three at 60 passes a second.
+constexpr std::int64_t kEarliestPass = 30;
+constexpr std::int64_t kLatestPass = 180;
+constexpr int kReportEvery = 5;
+// The end after the loss, whatever else the machine runs: a sanitized program's orderly end takes
+// a fraction of a second of its own time, and a machine with four busy processes a core gives it
+// a fifth of a core.
+constexpr std::chrono::seconds kEndBound{15};
+// The program's own processor time from the loss to its end: its orderly end needs a fraction of
+// this, a buffer cleared at a size never given took seconds of it.
+constexpr double kMostEndSeconds = 3.0;
+
+// The processor time the process `pid` has used, in seconds; none once it is gone.
+std::optional<double> ProcessorSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return std::nullopt;
+    }
+    // The fields after the program's name, which is in brackets and may hold spaces: utime and
+    // stime are the 12th and 13th of them.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 12) {
+            user = std::stoll(field);
+        } else if (i == 13) {
+            system = std::stoll(field);
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// What the threads of a hung program are doing: gdb's backtraces.
+std::string ThreadsOfProgram(pid_t pid)
+{
+    std::string stacks;
+    if (!RunShellForOutput("gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 30' 2>&1", stacks)) {
+        return "(no backtraces: gdb is not installed or could not attach)";
+    }
+    return stacks;
+}
+
+// Start and EffectLevel of a settings file; none when either is missing.
+std::optional<std::pair<int, int>> ReadSettings(const fs::path& file)
+{
+    const std::string text = ReadWholeText(file);
+    std::smatch start, level;
+    if (!std::regex_search(text, start, std::regex("(^|\n)Start=(-?[0-9]+)")) ||
+        !std::regex_search(text, level, std::regex("EffectLevel=([0-9])"))) {
+        return std::nullopt;
+    }
+    return std::make_pair(std::stoi(start[2]), std::stoi(level[1]));
+}
+
+// The demo with slot 1 saved: a headless run on the virtual clock past the timed save's first
+// moment.
+bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string& failure)
+{
+    if (!WriteDemoGame(game, "--timed-save")) {
+        failure = "the demo writer failed";
+        return false;
+    }
+    std::ofstream(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc) << kSettings;
+    ChildLaunch launch = ProgramLaunch(game, work / "runtime-save", work / "save-errors.txt");
+    launch.set.insert(launch.set.end(), {{"KELVARIN_VIDEO", "headless"},
+                                         {"KELVARIN_VIRTUAL_CLOCK", "1"},
+                                         {"KELVARIN_END_AFTER_FRAMES", "700"}});
+    ChildProcess run(launch);
+    const std::optional<int> status = run.WaitFor(kLongestChildWait);
+    if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0 ||
+        !fs::exists(game / "Save" / "SaveData01.sav")) {
+        failure = "the headless run saved no slot 1: " + ReadWholeText(work / "save-errors.txt");
+        return false;
+    }
+    std::ofstream(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc) << kSettings;
+    return true;
+}
+
+// One loss: its program on its own server, and the pass to end the server at.
+struct Loss {
+    int index = 0;
+    std::int64_t atPass = 0;
+    std::unique_ptr<ProgramOnX> run;
+};
+
+TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
+{
+    if (!ProgramIsBuilt()) {
+        GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
+    }
+    TempFolder folder;
+    const fs::path demo = folder.Path() / "demo";
+    std::string failure;
+    ASSERT_TRUE(WriteDemoWithASave(demo, folder.Path(), failure)) << failure;
+    const std::string save = ReadWholeText(demo / "Save" / "SaveData01.sav");
+
+    double longestEnd = 0.0, mostWork = 0.0;
+    for (int first = 0; first < kLosses; first += kSideBySide) {
+        std::vector<Loss> losses;
+        for (int i = first; i < first + kSideBySide && i < kLosses; ++i) {
+            Loss loss;
+            loss.index = i;
+            loss.atPass = kEarliestPass + (kLatestPass - kEarliestPass) * i / (kLosses - 1);
+            loss.run = std::make_unique<ProgramOnX>();
+            ASSERT_X_SERVER_RUNS(loss.run->X(), loss.run->Server());
+            fs::copy(demo, loss.run->Game(), fs::copy_options::recursive);
+            ASSERT_TRUE(loss.run->Begin({{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}}));
+            losses.push_back(std::move(loss));
+        }
+        for (Loss& loss : losses) {
+            const std::string what = "loss " + std::to_string(loss.index) + " at pass " + std::to_string(loss.atPass);
+            SCOPED_TRACE(what);
+            ProgramOnX& run = *loss.run;
+            const std::optional<LiveMapReport> playing = WaitForLiveReport(
+                run.Errors(), run.Program(), [&](const LiveMapReport& r) { return r.pass >= loss.atPass; });
+            ASSERT_TRUE(playing.has_value()) << "the game did not play to pass " << loss.atPass << ": "
+                                             << run.ErrorText();
+            const std::optional<double> workBefore = ProcessorSeconds(run.Program().Pid());
+            ASSERT_TRUE(workBefore.has_value());
+            run.EndServer();
+            const auto ended = Clock::now();
+            // The program's time is read until it has gone: the last reading misses at most a
+            // look's worth of it.
+            double work = *workBefore;
+            const ::testing::AssertionResult over = WaitUntil(
+                "the program's end after its server went",
+                [&] {
+                    if (const std::optional<double> now = ProcessorSeconds(run.Program().Pid())) {
+                        work = std::max(work, *now);
+                    }
+                    return !run.Program().Running();
+                },
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kEndBound);
+            ASSERT_TRUE(over) << run.ErrorText() << "\nits threads:\n" << ThreadsOfProgram(run.Program().Pid());
+            const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
+            const std::optional<int> status = run.Program().WaitFor(std::chrono::milliseconds(0));
+            ASSERT_TRUE(status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+                << "status " << status.value_or(-1) << ": " << run.ErrorText();
+            EXPECT_LE(work - *workBefore, kMostEndSeconds) << "the end's own processor time";
+            const std::optional<std::pair<int, int>> settings = ReadSettings(run.Game() / "Kelvarin.ini");
+            ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");
+            EXPECT_EQ(settings->first, 0) << "the orderly end writes Start 0";
+            EXPECT_EQ(settings->second, 3) << "the orderly end writes the level back";
+            EXPECT_EQ(ReadWholeText(run.Game() / "Save" / "SaveData01.sav"), save) << "slot 1 changed";
+            std::printf("%s (reported %lld): ended after %.2f s, %.2f s of its own time\n", what.c_str(),
+                        static_cast<long long>(playing->pass), seconds, work - *workBefore);
+            longestEnd = std::max(longestEnd, seconds);
+            mostWork = std::max(mostWork, work - *workBefore);
+        }
+    }
+    std::printf("the longest end %.2f s, the most work %.2f s\n", longestEnd, mostWork);
+}
+
+}  // namespace
+}  // namespace xvfb_running_loss_test
