@@ -79,10 +79,11 @@ MapEventRecord DemoSign()
 {
     EventPage page = Page(kFieldSignChip, "", kBump);
     std::vector<EventCommand> commands = {Message(DemoSignQuestion())};
-    for (EventCommand& command : DemoNameEntryCommands(kDemoSignNameVariable)) {
+    // A cancelled name gets no greeting, but the sign is read all the same: a player who backed
+    // out is not asked again each time a throw over the wall passes it.
+    for (EventCommand& command : DemoNameEntryCommands(kDemoSignNameVariable, {Message(DemoSignGreeting())})) {
         commands.push_back(std::move(command));
     }
-    commands.push_back(Message(DemoSignGreeting()));
     commands.push_back(SetNormal(kDemoSignReadVariable, 1));
     SetCommands(page, std::move(commands));
     // Once read, the sign stands silent: its second page, chosen while the mark is 1, starts nothing.

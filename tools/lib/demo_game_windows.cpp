@@ -126,17 +126,33 @@ std::string DemoNamePrompt()
     return SJIS_TEXT("名前を入力して、Enter で決定してください。");
 }
 
-std::vector<EventCommand> DemoNameEntryCommands(std::int32_t target, std::uint8_t indent)
+std::vector<EventCommand> DemoNameEntryCommands(std::int32_t target, std::vector<EventCommand> answer,
+                                                std::uint8_t indent)
 {
-    constexpr std::int32_t kShowText = 0 | 2 << 4, kErase = 2, kKeyboard = 3, kPlain = 0x646464;
+    constexpr std::int32_t kShowText = 0 | 2 << 4, kErase = 2, kPlain = 0x646464;
+    // Typed into the line, Esc allowed. Appending to the old name, rather than replacing it, is
+    // what makes a cancel give the old name back; a name Enter takes still replaces it whole.
+    constexpr std::int32_t kKeyboard = 3, kAppend = 1 << 8, kCancelAllowed = 1 << 12;
+    // The string operation's outcome (system variable 39: 0 taken, -1 cancelled) tested for 0.
+    constexpr std::int32_t kBranch = 111, kCase = 401, kBranchEnd = 499;
+    constexpr std::int32_t kTypedOutcome = 9000039, kEqualToLiteral = 2 | 0x10, kTaken = 0;
     const std::string prompt = "\\c[" + std::to_string(kDemoNamePromptColour) + "]\\f[18]" + DemoNamePrompt();
-    return {
+    std::vector<EventCommand> commands = {
         Command({150, kShowText, kDemoNamePromptPicture, 0, 1, 1, 1, 255, kDemoNamePromptX, kDemoNamePromptY, 100, 0,
                  0, kPlain, 0},
                 {prompt}, indent),
-        Command({122, target, kKeyboard, kDemoNameBytes}, {}, indent),
+        Command({122, target, kKeyboard | kAppend | kCancelAllowed, kDemoNameBytes}, {}, indent),
         Command({150, kErase, kDemoNamePromptPicture, 0, 0}, {""}, indent),
+        Command({kBranch, 1, kTypedOutcome, kTaken, kEqualToLiteral}, {}, indent),
+        Command({kCase, 1}, {}, indent),
     };
+    for (EventCommand& command : answer) {
+        command.indent = static_cast<std::uint8_t>(command.indent + indent + 1);
+        commands.push_back(std::move(command));
+    }
+    // Closes the branch: a cancel's skip past the case stops here, not at the end of the list.
+    commands.push_back(Command({kBranchEnd}, {}, indent));
+    return commands;
 }
 
 std::string DemoGreetingText()
@@ -163,10 +179,10 @@ std::vector<EventCommand> DemoGreetingCommands()
         Command({101}, {built}, 1),
         Command({kCase, 3}),
     };
-    for (EventCommand& command : DemoNameEntryCommands(kDemoGreetingTypedVariable, 1)) {
+    std::vector<EventCommand> answer = {Command({101}, {"\\c[" + std::to_string(kDemoTypedColour) + "]" + typedIn})};
+    for (EventCommand& command : DemoNameEntryCommands(kDemoGreetingTypedVariable, std::move(answer), 1)) {
         commands.push_back(std::move(command));
     }
-    commands.push_back(Command({101}, {"\\c[" + std::to_string(kDemoTypedColour) + "]" + typedIn}, 1));
     commands.push_back(Command({173, -1, 0}));
     return commands;
 }

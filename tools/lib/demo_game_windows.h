@@ -3,8 +3,8 @@
 // 12, and the script of the greeting, a touch event on the start cell that runs after the
 // greeter: font size 20, a Japanese message with a colour code and a ruby group, a two-line
 // choice answered by a message of a built string (first line) or of a typed-in name shown in
-// its colour (second line: the name's key-input line, with the name prompt beside it), then it
-// erases itself.
+// its colour (second line: the name's key-input line, with the name prompt beside it; Esc backs
+// out of it with no message), then it erases itself.
 #pragma once
 
 #include <cstdint>
@@ -71,9 +71,13 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoWindowPicture
 // frame counter runs them every frame, so a load or a new cycle keeps the places.
 std::vector<EventCommand> DemoWindowPlaceCommands();
 // The prompt as the player reads it, and the commands that ask for a name into string variable
-// `target`: the prompt shown, the line opened (the script waits on it), the prompt erased.
+// `target`: the prompt shown, the line opened (the script waits on it), the prompt erased, then
+// `answer` (its indents counted from the line's) once Enter took a name. Esc closes the line as
+// cancelled: the target gets back the name it held before (empty the first time) and `answer`
+// is passed over.
 std::string DemoNamePrompt();
-std::vector<EventCommand> DemoNameEntryCommands(std::int32_t target, std::uint8_t indent = 0);
+std::vector<EventCommand> DemoNameEntryCommands(std::int32_t target, std::vector<EventCommand> answer,
+                                                std::uint8_t indent = 0);
 // The greeting's commands (without the list's end).
 std::vector<EventCommand> DemoGreetingCommands();
 // The greeting's first message, expanded as the window shows it (the codes in their coded form

@@ -130,9 +130,10 @@ inline constexpr int kDemoFieldArrivalY = kDemoStartY;
 // kDemoHallWallHeight cells high and two wide, which a low throw to the right from the arrival
 // ends against; a high throw clears the wall, and from beyond it a low throw to the right ends
 // against the hall's right wall, at the save point. The sign asks for a name on the key-input
-// line into string variable kDemoSignNameVariable and greets it in the next message; the save
-// point saves slot kDemoSaveSlot, flashes the screen, plays the bell, counts the saves in normal
-// variable kDemoSaveCountVariable and says "セーブしました。".
+// line into string variable kDemoSignNameVariable and greets it in the next message (Esc cancels:
+// the old name stays and no greeting follows); the save point saves slot kDemoSaveSlot, flashes
+// the screen, plays the bell, counts the saves in normal variable kDemoSaveCountVariable and
+// says "セーブしました。".
 inline constexpr int kDemoSignEvent = 1;
 inline constexpr int kDemoSignX = 17;
 inline constexpr int kDemoSignY = kDemoHallWalkRow - 1;
@@ -142,8 +143,9 @@ inline constexpr int kDemoSavePointEvent = 2;
 inline constexpr int kDemoSavePointX = 33;
 inline constexpr int kDemoSavePointY = kDemoHallWalkRow - 1;
 inline constexpr int kDemoSignNameVariable = 3000004;
-// 1 once the sign has greeted a name: from then on the sign stands silent, so that a throw past it
-// (or a hero coming to rest beside it again) is not held for its question once more.
+// 1 once the sign has asked for a name, answered or cancelled: from then on the sign stands
+// silent, so that a throw past it (or a hero coming to rest beside it again) is not held for its
+// question once more.
 inline constexpr int kDemoSignReadVariable = 33;
 inline constexpr int kDemoSaveCountVariable = 31;
 // 1 only inside the save the save point writes: a load puts the hero back beside the save point,

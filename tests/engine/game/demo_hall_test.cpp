@@ -3,7 +3,8 @@
 // field's door takes the hero to the hall, whose files all load (its tune plays, its show tints
 // the screen and shows its pictures), and the hall's door takes it back without them; an arrow
 // held after arriving moves the hero nowhere, so no door takes it back; the sign
-// opens its question when the hero stands over it and not a cell further; the save point saves
+// opens its question when the hero stands over it and not a cell further; its name line, like the
+// greeting's on the field, takes sixteen bytes on Enter and backs out on Esc; the save point saves
 // slot 1, and both a new run and F12 load it with the hero where it was saved, F12 through a new
 // cycle that runs as a new run does.
 #include <gtest/gtest.h>
@@ -12,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/characters/current_map.h"
 #include "engine/characters/hero.h"
+#include "engine/data/interpreter/event_interpreter.h"
 #include "engine/data/interpreter/main_interpreter.h"
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
@@ -32,7 +35,7 @@ namespace {
 
 using namespace testing_support;
 
-constexpr int kDecide = 44, kF12 = 88, kLeft = 203;  // Z, F12, Left
+constexpr int kDecide = 44, kF12 = 88, kLeft = 203, kDown = 208;  // Z, F12, Left, Down
 // Passes for the door's fade and the map change to end.
 constexpr int kDoorPasses = 60;
 
@@ -164,33 +167,70 @@ TEST_F(DemoHallTest, TheSignAsksForTheNameNextToItAndNotACellFurther)
     EXPECT_EQ(GetGameSystem().messageWindowOpen, 1) << "the sign's question";
 }
 
-// The sign's name entry: once its question is closed the key-input line opens with the prompt
-// under it, and the prompt stays while the line is open. The line has room for 16 bytes (eight
-// Japanese characters; the input script types ASCII): a 17th key replaces the last character,
-// Enter takes the whole name into the sign's greeting, and the prompt goes with the line.
-TEST_F(DemoHallTest, TheSignsNameLineShowsThePromptAndTakesSixteenBytes)
+// The demo's name lines, the sign's and the greeting's (on the field's start cell, its choice's
+// second answer). Once open, the line shows the prompt under it, and the prompt stays while the
+// line is open. The line has room for 16 bytes (eight Japanese characters; the input script types
+// ASCII): a 17th key replaces the last character, and Enter takes the whole name into the message
+// that greets it. Esc backs out: the line and the prompt go, the variable keeps its old text (none
+// before the first name), no message follows and the script ends, the sign read all the same.
+TEST_F(DemoHallTest, TheNameLinesShowThePromptTakeSixteenBytesAndBackOutOnEsc)
 {
     const auto prompt = [] { return CurrentGameCycle().pictures.Find(toolkit::kDemoNamePromptPicture); };
-    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoHallWalkRow);
-    Idle(20);
-    Press(kDecide, 20);
-    Play();
-    EXPECT_NE(GetMainInterpreter().textInputHandle, 0) << "the line is not open";
-    ASSERT_NE(prompt(), nullptr) << "no prompt beside the open line";
-    EXPECT_NE(prompt()->isText, 0);
-    EXPECT_NE(prompt()->text.sourceText.find(toolkit::DemoNamePrompt()), std::string::npos);
-
     const std::string sixteen = "thepilgrimofnorv";
     ASSERT_EQ(sixteen.size(), 16u);
-    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoHallWalkRow);
-    Idle(20);
-    Press(kDecide, 20);
-    script_ += "frame " + std::to_string(passes_ + 1) + " text " + sixteen + "q\\n\n";
-    Idle(20);
-    Play();
-    EXPECT_EQ(GetMainInterpreter().textInputHandle, 0) << "Enter did not take the name";
-    EXPECT_EQ(GetVariableStore().GetStringVariable(toolkit::kDemoSignNameVariable), sixteen.substr(0, 15) + "q");
-    EXPECT_TRUE(prompt() == nullptr || prompt()->isText == 0) << "the prompt outlived the line";
+    struct NameLine {
+        const char* name;
+        int map, x, y;
+        int idle;               // passes before the first key: the question or the choice is up
+        std::vector<int> keys;  // each pressed, then 20 passes: they open the line
+        std::int32_t variable;
+    };
+    const NameLine sign{"the sign", toolkit::kDemoHallMap, toolkit::kDemoSignX, toolkit::kDemoHallWalkRow, 20,
+                        {kDecide}, toolkit::kDemoSignNameVariable};
+    const NameLine greeting{"the greeting", toolkit::kDemoStartMap, toolkit::kDemoStartX, toolkit::kDemoStartY, 80,
+                            {kDown, kDecide}, toolkit::kDemoGreetingTypedVariable};
+    struct Case {
+        const NameLine* line;
+        std::string typed;  // the input script's text; none leaves the line open
+        std::string kept;
+        bool greeted;       // a message shows the name
+    };
+    const Case cases[] = {
+        {&sign, "", "", false},
+        {&sign, sixteen + "q\\n", sixteen.substr(0, 15) + "q", true},
+        {&sign, "Aoi\\e", "", false},
+        {&greeting, "Ren\\e", "", false},
+    };
+    for (const Case& c : cases) {
+        const NameLine& line = *c.line;
+        SCOPED_TRACE(std::string(line.name) + ", typed \"" + c.typed + "\"");
+        StartAt(line.map, line.x, line.y);
+        Idle(line.idle);
+        for (const int key : line.keys) {
+            Press(key, 20);
+        }
+        const bool open = c.typed.empty();
+        if (!open) {
+            script_ += "frame " + std::to_string(passes_ + 1) + " text " + c.typed + "\n";
+            Idle(10);
+        }
+        Play();
+        EXPECT_EQ(GetMainInterpreter().textInputHandle != 0, open);
+        EXPECT_EQ(GetVariableStore().GetStringVariable(line.variable), c.kept);
+        if (open) {
+            ASSERT_NE(prompt(), nullptr) << "no prompt beside the open line";
+            EXPECT_NE(prompt()->isText, 0);
+            EXPECT_NE(prompt()->text.sourceText.find(toolkit::DemoNamePrompt()), std::string::npos);
+        } else {
+            EXPECT_TRUE(prompt() == nullptr || prompt()->isText == 0) << "the prompt outlived the line";
+        }
+        EXPECT_EQ(GetGameSystem().messageWindowOpen, c.greeted ? 1 : 0);
+        EXPECT_EQ(IsInterpreterBusy(GetMainInterpreter()), open || c.greeted) << "the script's end";
+        if (c.line == &sign) {
+            EXPECT_EQ(Normal(toolkit::kDemoSignReadVariable), open || c.greeted ? 0 : 1)
+                << "read once its greeting is closed, or at once after a cancel";
+        }
+    }
 }
 
 TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
