@@ -4,6 +4,9 @@
 // window, pointer and present tests on Xvfb.
 #pragma once
 
+// GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
+#include <gtest/gtest.h>
+
 #include <SDL.h>
 #include <X11/Xlib.h>
 
