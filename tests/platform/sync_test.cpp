@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
+
 namespace {
 
 TEST(ManualResetEvent, StaysSetUntilResetSoNoSignalIsLost)
@@ -23,9 +25,9 @@ TEST(ManualResetEvent, StaysSetUntilResetSoNoSignalIsLost)
     EXPECT_FALSE(event.IsSet());
 }
 
-// A generous safety bound on waits for other threads: a lost wake-up fails the test instead of
-// hanging the suite. A correct event answers at once, so no test waits this long.
-constexpr auto kHangBound = std::chrono::seconds(10);
+// The bound on waits for other threads: a lost wake-up fails the test instead of hanging the
+// suite. A correct event answers at once, so no test waits this long.
+constexpr auto kHangBound = testing_support::kLongestStateWait;
 
 bool ReadyWithinBound(const std::future<bool>& result)
 {

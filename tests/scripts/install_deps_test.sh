@@ -83,6 +83,13 @@ wanted="$(SHIM_MISSING="" bash -c 'source <(sed -n "/^packages=(/,/^)/p" "$0"); 
   fail "installed: $(installed_packages | tr '\n' ' ') wanted: $(tr '\n' ' ' <<<"$wanted")"
 grep -q 'clang' <<<"$apt" && fail "test packages installed without --tests"
 
+run_case tests_none_installed env SHIM_MISSING=all "$script" --tests
+expect_status 0
+# The tools the tests run by name: X for the end-to-end tests, gdb for a hung program's backtraces.
+for tool in xvfb xdotool gdb; do
+  grep -qx "$tool" <<<"$(installed_packages)" || fail "--tests did not install $tool"
+done
+
 run_case not_root env SHIM_MISSING="cmake" SHIM_UID=1000 "$script"
 expect_status 0
 grep -q 'sudo env DEBIAN_FRONTEND=noninteractive apt-get install' <<<"$sudo_calls" ||

@@ -1,7 +1,8 @@
 // A process a test starts (the program, an X server, a command-line tool), held for a scope:
 // whatever way the test leaves (a failed assertion included), the guard kills the child and
-// everything it started, and reaps it. No wait on a child lasts more than a minute, and a child
-// dies with the test process, so an ended test leaves nothing behind that holds ctest's output.
+// everything it started, and reaps it. No wait of the guard's own (WaitFor, Stop, RunShell) lasts
+// more than kLongestChildWait (tests/support/bounded_wait.h), and a child dies with the test
+// process, so an ended test leaves nothing behind that holds ctest's output.
 #pragma once
 
 #include <fcntl.h>
@@ -11,21 +12,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
+
 namespace testing_support {
 
-// The longest any test waits for a child of its own.
-inline constexpr std::chrono::seconds kLongestChildWait{60};
+// Whether the tests run in CI (CI=true), which installs every program the tests use: there a
+// missing one is a failure, not a reason to skip.
+inline bool InContinuousIntegration()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
+}
 
 struct ChildLaunch {
-    std::vector<std::string> arguments;  // the program (a path, or a name looked up in PATH) first
+    std::vector<std::string> arguments;  // the program (a path, or a name looked up in the test's PATH) first
     std::string folder;                  // the working folder; empty: the test's own
     std::vector<std::pair<std::string, std::string>> set;  // environment variables set
     std::vector<std::string> unset;                        // environment variables removed (before `set`)
@@ -63,11 +73,20 @@ public:
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
+        // Everything the child needs is made here. The test process may run threads, and a fork
+        // copies only the calling one: a lock another thread held at the fork (the allocator's,
+        // the environment's) stays held in the child for good, so between the fork and the exec
+        // the child makes no call that takes one (no allocation, no setenv), only system calls.
+        std::vector<std::string> environment = Environment(launch);
+        std::vector<char*> envp;
+        for (std::string& variable : environment) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        const int output = OpenForWriting(launch.output);
+        const int errors = OpenForWriting(launch.errors);
         const pid_t parent = ::getpid();
         const pid_t pid = ::fork();
-        if (pid < 0) {
-            return false;
-        }
         if (pid == 0) {
             // The child dies with the test process, however that ends.
             ::setpgid(0, 0);
@@ -78,23 +97,27 @@ public:
             if (!launch.folder.empty() && ::chdir(launch.folder.c_str()) != 0) {
                 ::_exit(126);
             }
-            Redirect(launch.output, 1);
-            Redirect(launch.errors, 2);
-            // Removals first, so a variable a test sets on purpose wins over the same name in the
-            // list of inherited ones to clear.
-            for (const std::string& name : launch.unset) {
-                ::unsetenv(name.c_str());
+            if (output >= 0) {
+                ::dup2(output, 1);
             }
-            for (const auto& [name, value] : launch.set) {
-                ::setenv(name.c_str(), value.c_str(), 1);
+            if (errors >= 0) {
+                ::dup2(errors, 2);
             }
             for (int fd = 3; fd < 1024; ++fd) {
                 if (fd != launch.keepDescriptor) {
                     ::close(fd);
                 }
             }
-            ::execvp(argv[0], argv.data());
+            ::execvpe(argv[0], argv.data(), envp.data());
             ::_exit(127);
+        }
+        for (const int fd : {output, errors}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (pid < 0) {
+            return false;
         }
         // Set from both sides, so the group exists before either goes on.
         ::setpgid(pid, pid);
@@ -105,29 +128,15 @@ public:
     pid_t Pid() const { return pid_; }
     bool Started() const { return pid_ > 0 || status_.has_value(); }
 
-    // The child's wait status once it has ended, waiting at most `limit` (and never more than a
-    // minute); nothing while it still runs.
+    // The child's wait status once it has ended, waiting at most `limit` (and never more than
+    // kLongestChildWait); nothing while it still runs. A longer wait for a child that has work to
+    // do first goes through WaitUntil with short looks (WaitForEnd, tests/support/program_end.h).
     std::optional<int> WaitFor(std::chrono::milliseconds limit)
     {
         if (limit > kLongestChildWait) {
             limit = kLongestChildWait;
         }
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_ || (done < 0 && errno != EINTR)) {
-                // The group's other members (a shell's children) go with it.
-                ::kill(-pid_, SIGKILL);
-                status_ = done == pid_ ? status : -1;
-                pid_ = -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                break;
-            }
-            ::usleep(20000);
-        }
+        (void)WaitUntil("the child's end", [this] { return Reaped(); }, [] { ::usleep(20000); }, limit);
         return status_;
     }
     bool Running()
@@ -137,7 +146,7 @@ public:
     }
 
     // Asks the child to end (SIGTERM to its group), then kills what is left after `grace`, and
-    // reaps it. Its wait status, or nothing when it could not be reaped within a minute.
+    // reaps it. Its wait status, or nothing when it could not be reaped within kLongestChildWait.
     std::optional<int> Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000))
     {
         if (pid_ <= 0) {
@@ -152,16 +161,59 @@ public:
     }
 
 private:
-    static void Redirect(const std::string& file, int target)
+    // Reaps the child when it has ended; true once it is reaped (or was never started).
+    bool Reaped()
     {
-        if (file.empty()) {
-            return;
+        if (pid_ <= 0) {
+            return true;
         }
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::dup2(fd, target);
-            ::close(fd);
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_ || (done < 0 && errno != EINTR)) {
+            // The group's other members (a shell's children) go with it.
+            ::kill(-pid_, SIGKILL);
+            status_ = done == pid_ ? status : -1;
+            pid_ = -1;
+            return true;
         }
+        return false;
+    }
+
+    // A file opened for the child's standard output or error (closed at the child's exec; the
+    // copy on 1 or 2 stays); -1 for none.
+    static int OpenForWriting(const std::string& file)
+    {
+        return file.empty() ? -1 : ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+
+    // The child's environment: the test process's, less `unset`, with `set` (the last of a name
+    // wins, and a name set wins over the same name removed).
+    static std::vector<std::string> Environment(const ChildLaunch& launch)
+    {
+        const auto nameOf = [](const std::string& variable) { return variable.substr(0, variable.find('=')); };
+        const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        std::vector<std::string> setNames;
+        for (const auto& [name, value] : launch.set) {
+            setNames.push_back(name);
+        }
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string name = nameOf(*variable);
+            if (!listed(launch.unset, name) && !listed(setNames, name)) {
+                environment.push_back(*variable);
+            }
+        }
+        // The last value of a name wins, as setenv after setenv gives it.
+        std::vector<std::string> added;
+        for (auto variable = launch.set.rbegin(); variable != launch.set.rend(); ++variable) {
+            if (!listed(added, variable->first)) {
+                added.push_back(variable->first);
+                environment.push_back(variable->first + "=" + variable->second);
+            }
+        }
+        return environment;
     }
 
     pid_t pid_ = -1;
@@ -169,8 +221,8 @@ private:
 };
 
 // Runs a shell command line held by a guard, with the standard input closed; its exit status
-// (the shell's), or -1 when it could not start, died of a signal or ran past `limit` (at most a
-// minute), in which case it and everything it started are killed.
+// (the shell's), or -1 when it could not start, died of a signal or ran past `limit` (at most
+// kLongestChildWait), in which case it and everything it started are killed.
 inline int RunShell(const std::string& command, std::chrono::milliseconds limit = kLongestChildWait)
 {
     ChildLaunch launch;
@@ -199,31 +251,69 @@ inline bool RunShellForOutput(const std::string& command, std::string& output,
     launch.keepDescriptor = fds[1];
     ChildProcess child(launch);
     ::close(fds[1]);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          (limit > kLongestChildWait ? kLongestChildWait : limit);
-    char chunk[65536];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            break;
-        }
-        pollfd ready{fds[0], POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-        if (n <= 0) {
-            break;
-        }
-        output.append(chunk, static_cast<std::size_t>(n));
+    if (limit > kLongestChildWait) {
+        limit = kLongestChildWait;
     }
+    const auto start = std::chrono::steady_clock::now();
+    // Read as it comes, up to the end of the output: the child's end closes the pipe.
+    const auto readSome = [&] {
+        pollfd ready{fds[0], POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) {
+            return false;
+        }
+        char chunk[65536];
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n > 0) {
+            output.append(chunk, static_cast<std::size_t>(n));
+        }
+        return n == 0 || (n < 0 && errno != EINTR);
+    };
+    const auto untilReadable = [&] {
+        pollfd ready{fds[0], POLLIN, 0};
+        ::poll(&ready, 1, 100);
+    };
+    (void)WaitUntil("the command's output", readSome, untilReadable, limit);
     ::close(fds[0]);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        limit - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     const std::optional<int> status = child.WaitFor(left.count() > 0 ? left : std::chrono::milliseconds(0));
     return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+// A wait status in words: "exit status N" or "signal N".
+inline std::string StatusText(int status)
+{
+    if (WIFEXITED(status)) {
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        return "signal " + std::to_string(WTERMSIG(status));
+    }
+    return "wait status " + std::to_string(status);
+}
+
+// Waits as WaitUntil does for a state the running `program` brings about, looking at the program
+// every `every` between looks at the state: a failure at once when the program ends before the
+// state holds (nothing more can bring it), with its status. The state is never looked at once
+// the program is reaped, so after a success it has not been (its Pid() is still its own).
+template <typename Done>
+::testing::AssertionResult WaitWhileRunning(const std::string& what, ChildProcess& program, Done&& done,
+                                            std::chrono::milliseconds every = std::chrono::milliseconds(100),
+                                            std::chrono::milliseconds bound = kLongestStateWait)
+{
+    bool held = false;
+    std::optional<int> ended = program.WaitFor(std::chrono::milliseconds(0));
+    const ::testing::AssertionResult waited = WaitUntil(
+        what,
+        [&] {
+            held = !ended.has_value() && done();
+            return held || ended.has_value();
+        },
+        [&] { ended = program.WaitFor(every); }, bound);
+    if (waited && !held) {
+        return ::testing::AssertionFailure() << "the program ended (" << StatusText(*ended) << ") before " << what;
+    }
+    return waited;
 }
 
 }  // namespace testing_support

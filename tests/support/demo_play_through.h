@@ -4,7 +4,6 @@
 // dumps and the map report, and the map report read back.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -164,16 +163,6 @@ inline ChildLaunch HeadlessPlayLaunch(const std::filesystem::path& game, const s
     launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", std::to_string(passes)});
     launch.set.push_back({"KELVARIN_DUMP_FRAMES", frames.string() + ":" + dumps});
     return launch;
-}
-
-// Waits for a child of a play-through (a few minutes at most under a sanitizer); its wait status.
-inline std::optional<int> WaitForPlay(ChildProcess& child)
-{
-    std::optional<int> status;
-    for (int minute = 0; minute < 8 && !status.has_value(); ++minute) {
-        status = child.WaitFor(kLongestChildWait);
-    }
-    return status;
 }
 
 }  // namespace testing_support

@@ -19,10 +19,12 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/dumped_frame.h"
+#include "tests/support/program_end.h"
 #include "tools/lib/image_file_writer.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/x_player.h"
@@ -146,15 +148,18 @@ inline std::vector<std::int64_t> PassesOf(const PassesShot& shot)
     return passes;
 }
 
-// The headless run ended well (waited for once).
+// The headless run ended well (waited for once, kLongestRunWait at most; a run that did not end
+// fails with its threads' backtraces).
 inline void ExpectHeadlessRunEnded(HeadlessFrames& run)
 {
     ASSERT_TRUE(run.child.has_value());
     if (!run.status.has_value()) {
-        run.status = WaitForPlay(*run.child);
+        const Waited<int> ended = WaitForEnd(*run.child, "the end of the headless run in " + run.game.string(),
+                                             kLongestRunWait);
+        ASSERT_TRUE(ended) << ReadWholeText(run.errors);
+        run.status = *ended;
     }
-    ASSERT_TRUE(run.status.has_value()) << "the headless run did not end";
-    ASSERT_TRUE(WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0) << "status " << *run.status << ": "
+    ASSERT_TRUE(WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0) << StatusText(*run.status) << ": "
                                                                           << ReadWholeText(run.errors);
 }
 

@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_play_through.h"
 
@@ -74,23 +75,25 @@ inline std::int64_t PassesReported(const std::filesystem::path& errors)
 }
 
 // Waits until the newest report of the running `program`, whose standard error is `errors`,
-// satisfies `wanted`: that report; none when the program ended first or `bound` passed (a bound
-// for a hung program, not the test's measure: what it waits for is the game's own passes).
+// satisfies `wanted` (`what` says what that is): that report; a failure when the program ended
+// first or kLongestStateWait passed (a bound for a hung program, not the test's measure: what it
+// waits for is the game's own passes).
 template <typename Wanted>
-std::optional<LiveMapReport> WaitForLiveReport(const std::filesystem::path& errors, ChildProcess& program,
-                                               Wanted&& wanted, std::chrono::seconds bound = std::chrono::minutes(3))
+Waited<LiveMapReport> WaitForLiveReport(const std::string& what, const std::filesystem::path& errors,
+                                        ChildProcess& program, Wanted&& wanted)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::optional<LiveMapReport> live = NewestLiveReport(ReadFileTail(errors));
-        if (live.has_value() && wanted(*live)) {
-            return live;
-        }
-        if (program.WaitFor(std::chrono::milliseconds(50)).has_value()) {
-            return std::nullopt;
-        }
+    std::optional<LiveMapReport> found;
+    const ::testing::AssertionResult came = WaitWhileRunning(
+        what, program,
+        [&] {
+            found = NewestLiveReport(ReadFileTail(errors));
+            return found.has_value() && wanted(*found);
+        },
+        std::chrono::milliseconds(50));
+    if (!came) {
+        return came;
     }
-    return std::nullopt;
+    return *found;
 }
 
 // The greeter on the demo's start cell has finished (its walker's jump included): it sets

@@ -2,7 +2,7 @@
 // server of the test's own, the demo written into a fresh folder, the program started there as a
 // player starts it (no video driver named: it finds the display itself) with the display road
 // reported, and its window found once the start named the road (a slow machine and a sanitised
-// build take their time: up to two minutes). Everything started ends with the object, the
+// build take their time: up to kLongestStateWait). Everything started ends with the object, the
 // program first.
 #pragma once
 
@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_end.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_player.h"
 #include "tests/support/x_server.h"
@@ -70,19 +72,14 @@ public:
         if (!Begin(environment)) {
             return "the program could not be started";
         }
-        bool reported = false;
-        std::optional<int> early;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!(reported && !windows_.empty()) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
-            early = program_->WaitFor(std::chrono::milliseconds(100));
-            reported = ErrorText().find("display road:") != std::string::npos;
-            windows_ = ClosableWindows(x_);
-        }
-        if (early.has_value()) {
-            return "the program ended by itself: " + ErrorText();
-        }
-        if (windows_.empty()) {
-            return "no window appeared";
+        const ::testing::AssertionResult up =
+            WaitWhileRunning("the program's window, once its start named the display road", *program_, [&] {
+                const bool reported = ErrorText().find("display road:") != std::string::npos;
+                windows_ = ClosableWindows(x_);
+                return reported && !windows_.empty();
+            });
+        if (!up) {
+            return std::string(up.message()) + "; its standard error:\n" + ErrorText();
         }
         return {};
     }
@@ -134,13 +131,14 @@ public:
     const std::vector<::Window>& Windows() const { return windows_; }
 
     // Sends the window manager's close request to every window the program shows and waits for
-    // it to end; its status, none when it did not end.
-    std::optional<int> Close()
+    // it to end (WaitForEnd): its status, or the failure with the threads of the program still
+    // running.
+    Waited<int> Close()
     {
         for (::Window window : ClosableWindows(x_)) {
             SendDeleteWindow(x_, window);
         }
-        return program_->WaitFor(kLongestChildWait);
+        return WaitForEnd(*program_, "the program's end after the close request");
     }
 
 private:

@@ -2,6 +2,9 @@
 
 #include <X11/extensions/Xdamage.h>
 
+#include <chrono>
+#include <string>
+
 namespace testing_support {
 
 WindowDrawings::WindowDrawings(::Display* x, ::Window window) : x_(x)
@@ -43,15 +46,10 @@ long WindowDrawings::Seen()
     return seen_;
 }
 
-bool WindowDrawings::WaitUntilSeen(long count, ChildProcess& program, std::chrono::milliseconds limit)
+::testing::AssertionResult WindowDrawings::WaitUntilSeen(long count, ChildProcess& program)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (Seen() < count) {
-        if (program.WaitFor(std::chrono::milliseconds(20)).has_value() || std::chrono::steady_clock::now() >= deadline) {
-            return Seen() >= count;
-        }
-    }
-    return true;
+    return WaitWhileRunning(std::to_string(count) + " drawings into the window", program,
+                            [&] { return Seen() >= count; }, std::chrono::milliseconds(20));
 }
 
 }  // namespace testing_support

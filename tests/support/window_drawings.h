@@ -3,9 +3,10 @@
 // fixed time that a loaded machine can outrun.
 #pragma once
 
-#include <X11/Xlib.h>
+// GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
+#include <gtest/gtest.h>
 
-#include <chrono>
+#include <X11/Xlib.h>
 
 #include "tests/support/child_process.h"
 
@@ -25,14 +26,14 @@ public:
     // The drawings seen so far.
     long Seen();
 
-    // Waits until Seen() reaches `count`, `program` ends or `limit` passes; true when it reached
-    // the count.
-    bool WaitUntilSeen(long count, ChildProcess& program, std::chrono::milliseconds limit);
+    // Waits until Seen() reaches `count` (WaitWhileRunning): the failure says so when `program`
+    // ended first or kLongestStateWait passed.
+    ::testing::AssertionResult WaitUntilSeen(long count, ChildProcess& program);
     // The same for `count` drawings more than seen now: the program has drawn (and so read its
     // input) at least that many frames since.
-    bool WaitForMore(long count, ChildProcess& program, std::chrono::milliseconds limit)
+    ::testing::AssertionResult WaitForMore(long count, ChildProcess& program)
     {
-        return WaitUntilSeen(Seen() + count, program, limit);
+        return WaitUntilSeen(Seen() + count, program);
     }
 
 private:

@@ -1,9 +1,11 @@
 // The player of the Xvfb play-through suites at the program's window: presses keys and drags
 // as a hand makes them (each one xdotool run), reads the map reports the program prints every
 // few passes and the screen, and waits for the states a press or a drag must cause, never for
-// times: a press that left the screen as it was after kPassesToSee passes is made again where
-// the screen asks for more presses (a message still typing out), a throw that left the hero
-// where it was is made again. Every wait has a limit for a hung program.
+// times: a press whose effect has not shown kPassesToSee passes after it is followed by another
+// where the caller allows more (a message still typing out takes one press to show whole and one
+// more to close), a throw that left the hero where it was is made again. Every wait has the
+// limit of a state (kLongestStateWait, tests/support/bounded_wait.h) for a hung program, and its
+// failure says what it waited for.
 #pragma once
 
 #include <chrono>
@@ -20,6 +22,7 @@
 
 #include <sys/wait.h>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/live_map_report.h"
@@ -35,8 +38,6 @@ inline constexpr int kPlayerReportEvery = 5;
 // Passes a seen key has to show its effect before the player looks again, and for a key to be
 // seen.
 inline constexpr std::int64_t kPassesToSee = 60;
-// The longest wait for any one state (a loaded machine running a sanitised build is slow).
-inline constexpr std::chrono::seconds kPlayerStateLimit{180};
 // A screenshot taken after the report of pass P shows a frame drawn in pass P - kPassesBefore or
 // later: the frame loop leaves at most two frames in a row undrawn, and a frame drawn off the
 // window's thread is shown at its next pump.
@@ -54,30 +55,41 @@ public:
 
     std::optional<LiveMapReport> Newest() const { return NewestLiveReport(ReadFileTail(run_->Errors())); }
 
-    // Waits until a report satisfies `wanted`; none when the program ended or the limit passed.
-    std::optional<LiveMapReport> WaitForReport(const std::function<bool(const LiveMapReport&)>& wanted,
-                                               std::chrono::seconds limit = kPlayerStateLimit) const
+    // Waits until a report satisfies `wanted` (`what` says what that is): that report, or the
+    // failure when the program ended or the limit passed.
+    Waited<LiveMapReport> WaitForReport(const std::string& what,
+                                        const std::function<bool(const LiveMapReport&)>& wanted) const
     {
-        return WaitForLiveReport(run_->Errors(), run_->Program(), wanted, limit);
+        return WaitForLiveReport(what, run_->Errors(), run_->Program(), wanted);
     }
 
-    // A screenshot once `wanted` holds for one, with the passes the reports around it give.
-    std::optional<PassesShot> WaitForShot(const std::function<bool(const WindowPicture&)>& wanted,
-                                    std::chrono::seconds limit = kPlayerStateLimit) const
+    // One look: a screenshot with the passes the reports around it give; none when the window
+    // could not be read or no report has come yet.
+    std::optional<PassesShot> Shot() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::optional<LiveMapReport> before = Newest();
-            std::optional<WindowPicture> picture = TakeWindowPicture(run_->X(), window_);
-            const std::optional<LiveMapReport> after = Newest();
-            if (picture.has_value() && before.has_value() && after.has_value() && wanted(*picture)) {
-                return PassesShot{std::move(*picture), before->pass - kPassesBefore, after->pass + kPlayerReportEvery};
-            }
-            if (run_->Program().WaitFor(std::chrono::milliseconds(100)).has_value()) {
-                return std::nullopt;
-            }
+        const std::optional<LiveMapReport> before = Newest();
+        std::optional<WindowPicture> picture = TakeWindowPicture(run_->X(), window_);
+        const std::optional<LiveMapReport> after = Newest();
+        if (!picture.has_value() || !before.has_value() || !after.has_value()) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return PassesShot{std::move(*picture), before->pass - kPassesBefore, after->pass + kPlayerReportEvery};
+    }
+
+    // A screenshot once `wanted` holds for one (`what` says what that is), looked at every tenth
+    // of a second; the failure when the program ended or the limit passed.
+    Waited<PassesShot> WaitForShot(const std::string& what,
+                                   const std::function<bool(const WindowPicture&)>& wanted) const
+    {
+        std::optional<PassesShot> shot;
+        const ::testing::AssertionResult came = WaitWhileRunning(what, run_->Program(), [&] {
+            shot = Shot();
+            return shot.has_value() && wanted(shot->picture);
+        });
+        if (!came) {
+            return came;
+        }
+        return std::move(*shot);
     }
 
     // Presses `key` once (down, held, up); false when xdotool failed.
@@ -86,73 +98,82 @@ public:
         return PressKey(run_->DisplayName(), key, hold, std::chrono::milliseconds(0));
     }
 
-    // Presses `key` until `done` holds for a screenshot, at most `presses` times: a press seen
-    // that left the screen as it was after kPassesToSee passes is pressed again, as a message
-    // still typing out takes one press to show whole and one more to close. No press is lost,
-    // so no more are allowed than the screen asks for.
-    std::optional<PassesShot> PressUntilShot(const std::string& key, const std::function<bool(const WindowPicture&)>& done,
-                                       int presses = 2) const
+    // Presses `key` until `done` holds for a screenshot (`what` says what that shows), at most
+    // `presses` times: when `done` has not held in the screenshots of the kPassesToSee passes
+    // after a press, the key is pressed again, whatever the screen shows then. The screens are
+    // not compared, so the next press follows a lost press and a press that changed the screen
+    // short of `done` alike (a message still typing out takes one press to show whole and one
+    // more to close); `presses` is what the screen asks for, and a lost press is not made up for.
+    // The last screen of a press that `done` did not follow is kept in LastShown().
+    Waited<PassesShot> PressUntilShot(const std::string& what, const std::string& key,
+                                      const std::function<bool(const WindowPicture&)>& done, int presses = 2) const
     {
-        for (int attempt = 0; attempt < presses; ++attempt) {
+        for (int attempt = 1; attempt <= presses; ++attempt) {
             if (!Press(key)) {
-                return std::nullopt;
+                return ::testing::AssertionFailure() << "xdotool failed to press " << key;
             }
             const std::optional<LiveMapReport> pressed = Newest();
             const std::int64_t from = pressed.has_value() ? pressed->pass : 0;
             std::optional<PassesShot> shot;
-            const auto deadline = std::chrono::steady_clock::now() + kPlayerStateLimit;
-            while (std::chrono::steady_clock::now() < deadline) {
-                shot = WaitForShot([](const WindowPicture&) { return true; });
-                if (!shot.has_value() || done(shot->picture) || shot->firstPass >= from + kPassesToSee) {
-                    break;
-                }
-            }
-            if (!shot.has_value()) {
-                return std::nullopt;
+            const ::testing::AssertionResult looked = WaitWhileRunning(
+                what + " or " + std::to_string(kPassesToSee) + " passes after press " + std::to_string(attempt) +
+                    " of " + key,
+                run_->Program(), [&] {
+                    shot = Shot();
+                    return shot.has_value() && (done(shot->picture) || shot->firstPass >= from + kPassesToSee);
+                });
+            if (!looked) {
+                return looked;
             }
             if (done(shot->picture)) {
-                return shot;
+                return std::move(*shot);
             }
             lastShown_ = shot->picture;
         }
-        return std::nullopt;
+        return ::testing::AssertionFailure() << "no " << what << " " << kPassesToSee << " passes after each of "
+                                             << presses << " presses of " << key;
     }
 
     // Throws the hero with a drag by `t` from where it rests, until a report satisfies `wanted`
-    // (checked from the throw on). A throw that left the hero where it was after kPassesToSee
-    // passes was lost (a loaded machine can miss a press) and is made again; none when the hero
-    // came to rest elsewhere without `wanted`, or the program ended.
-    std::optional<LiveMapReport> ThrowUntil(const DemoThrow& t,
-                                            const std::function<bool(const LiveMapReport&)>& wanted) const
+    // (`what` says what that is; checked from the throw on). A throw that left the hero where it
+    // was after kPassesToSee passes was lost (a loaded machine can miss a press) and is made
+    // again, three throws at most; a failure when the hero came to rest elsewhere without
+    // `wanted`, or the program ended, or a wait ran out.
+    Waited<LiveMapReport> ThrowUntil(const std::string& what, const DemoThrow& t,
+                                     const std::function<bool(const LiveMapReport&)>& wanted) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        constexpr int kThrows = 3;
+        for (int attempt = 1; attempt <= kThrows; ++attempt) {
             bool met = false;
-            const std::optional<LiveMapReport> resting = WaitForReport([&](const LiveMapReport& r) {
+            Waited<LiveMapReport> resting = WaitForReport(what + " or the hero at rest", [&](const LiveMapReport& r) {
                 met = met || wanted(r);
                 return met || r.Resting();
             });
-            if (!resting.has_value() || met) {
+            if (!resting || met) {
                 return resting;
             }
-            if (!Drag(t)) {
-                return std::nullopt;
+            if (const ::testing::AssertionResult dragged = Drag(t); !dragged) {
+                return dragged;
             }
             const std::optional<LiveMapReport> released = Newest();
             const std::int64_t from = released.has_value() ? released->pass : 0;
             bool moved = false;
-            const std::optional<LiveMapReport> after = WaitForReport([&](const LiveMapReport& r) {
-                met = met || wanted(r);
-                moved = moved || r.map.map != resting->map.map || r.map.preciseX != resting->map.preciseX;
-                return met || (moved && r.Resting()) || (!moved && r.pass >= from + kPassesToSee);
-            });
-            if (!after.has_value() || met) {
+            Waited<LiveMapReport> after = WaitForReport(
+                what + ", the thrown hero at rest, or the hero still " + std::to_string(kPassesToSee) +
+                    " passes after throw " + std::to_string(attempt),
+                [&](const LiveMapReport& r) {
+                    met = met || wanted(r);
+                    moved = moved || r.map.map != resting->map.map || r.map.preciseX != resting->map.preciseX;
+                    return met || (moved && r.Resting()) || (!moved && r.pass >= from + kPassesToSee);
+                });
+            if (!after || met) {
                 return after;
             }
             if (moved) {
-                return std::nullopt;
+                return ::testing::AssertionFailure() << "the thrown hero came to rest without " << what;
             }
         }
-        return std::nullopt;
+        return ::testing::AssertionFailure() << "no throw of " << kThrows << " moved the hero towards " << what;
     }
 
     // A drag by `t` as a player's hand makes it: the pointer put at the drag's start, the left
@@ -161,12 +182,16 @@ public:
     // button goes down only once the frames have read the pointer at the start (else the move
     // there would count in the pull), and comes up only once they have read its last place with
     // the button held for the launch's full charge. The throw is then the headless run's.
-    bool Drag(const DemoThrow& t) const
+    ::testing::AssertionResult Drag(const DemoThrow& t) const
     {
         const std::string at = "mousemove --window " + std::to_string(window_) + " ";
-        if (Xdotool(run_->DisplayName(), at + std::to_string(kDragStartX) + " " + std::to_string(kDragStartY)) != 0 ||
-            !PassesGo(kPlayerReportEvery + 1)) {
-            return false;
+        if (Xdotool(run_->DisplayName(), at + std::to_string(kDragStartX) + " " + std::to_string(kDragStartY)) != 0) {
+            return ::testing::AssertionFailure() << "xdotool failed to move the pointer to the drag's start";
+        }
+        if (const ::testing::AssertionResult read = PassesGo("the frames to read the pointer at the drag's start",
+                                                             kPlayerReportEvery + 1);
+            !read) {
+            return read;
         }
         std::string moves = "mousedown 1";
         for (int i = 1; i <= kDragMoves; ++i) {
@@ -174,20 +199,26 @@ public:
                      std::to_string(kDragStartY + t.dy * i / kDragMoves);
         }
         if (Xdotool(run_->DisplayName(), moves) != 0) {
-            return false;
+            return ::testing::AssertionFailure() << "xdotool failed to drag";
         }
-        const bool read = PassesGo(kPlayerReportEvery + 1);
-        return Xdotool(run_->DisplayName(), "mouseup 1") == 0 && read;
+        const ::testing::AssertionResult read =
+            PassesGo("the frames to read the pointer's last place with the button held", kPlayerReportEvery + 1);
+        if (Xdotool(run_->DisplayName(), "mouseup 1") != 0) {
+            return ::testing::AssertionFailure() << "xdotool failed to let the button go";
+        }
+        return read;
     }
 
     // Waits for a report `passes` or more passes after the newest one (the program may be up to
-    // kPlayerReportEvery - 1 passes past that one already, so kPlayerReportEvery + 1 passes make it run a few
-    // more since the call). False when it ended or the limit passed.
-    bool PassesGo(std::int64_t passes) const
+    // kPlayerReportEvery - 1 passes past that one already, so kPlayerReportEvery + 1 passes make it
+    // run a few more since the call); `what` says what the passes are for. The failure when the
+    // program ended or the limit passed.
+    ::testing::AssertionResult PassesGo(const std::string& what, std::int64_t passes) const
     {
         const std::optional<LiveMapReport> now = Newest();
         const std::int64_t from = now.has_value() ? now->pass : 0;
-        return WaitForReport([&](const LiveMapReport& r) { return r.pass >= from + passes; }).has_value();
+        return WaitForReport(std::to_string(passes) + " passes more, for " + what,
+                             [&](const LiveMapReport& r) { return r.pass >= from + passes; });
     }
 
     // Where the play stopped, for a failure: the newest report's map, cell and pass, and the
@@ -233,12 +264,12 @@ inline std::optional<Player> LaunchPlayer(ProgramOnX& run,
 }
 
 // Closes the program's window as a player does (the window manager's close request) and wants it
-// ended in order, with status 0.
+// ended in order, with status 0; a program that did not end fails with its threads' backtraces.
 inline void ExpectClosedInOrder(ProgramOnX& run)
 {
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run.ErrorText();
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
+    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << StatusText(*status) << ": " << run.ErrorText();
 }
 
 }  // namespace testing_support

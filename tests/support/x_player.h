@@ -3,6 +3,9 @@
 // ProgramOnX (tests/support/program_on_x.h).
 #pragma once
 
+// GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -15,8 +18,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
 
@@ -121,23 +126,24 @@ inline std::optional<WindowPicture> TakeWindowPicture(::Display* x, ::Window win
     return picture;
 }
 
-// Pictures of the window every quarter second until `seen` holds for one (at most `bound`): that
-// one, or none when the program ended or the bound passed.
+// Pictures of the window every quarter second until `seen` holds for one (`what` says what that
+// is): that one; a failure when the program ended first or kLongestStateWait passed.
 template <typename Seen>
-std::optional<WindowPicture> WaitForWindowPicture(::Display* x, ::Window window, ChildProcess& program, Seen&& seen,
-                                                  std::chrono::seconds bound = std::chrono::seconds(120))
+Waited<WindowPicture> WaitForWindowPicture(const std::string& what, ::Display* x, ::Window window,
+                                           ChildProcess& program, Seen&& seen)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (program.WaitFor(std::chrono::milliseconds(250)).has_value()) {
-            return std::nullopt;
-        }
-        std::optional<WindowPicture> picture = TakeWindowPicture(x, window);
-        if (picture.has_value() && seen(*picture)) {
-            return picture;
-        }
+    std::optional<WindowPicture> picture;
+    const ::testing::AssertionResult came = WaitWhileRunning(
+        what, program,
+        [&] {
+            picture = TakeWindowPicture(x, window);
+            return picture.has_value() && seen(*picture);
+        },
+        std::chrono::milliseconds(250));
+    if (!came) {
+        return came;
     }
-    return std::nullopt;
+    return std::move(*picture);
 }
 
 }  // namespace testing_support

@@ -4,6 +4,9 @@
 // it, and the window manager's close request.
 #pragma once
 
+// GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
+#include <gtest/gtest.h>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -27,21 +30,11 @@
 #include <vector>
 
 #include "platform/window/native_window.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
-
-// Whether the tests run in CI (CI=true), which installs every program the tests use: there a
-// missing one is a failure, not a reason to skip.
-inline bool InContinuousIntegration()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
-}
-
-// How long a server that gave its display number has to take a connection.
-inline constexpr std::chrono::seconds kConnectionWait{10};
 
 // An X server of `width` x `height` in 24-bit colour for the object's life, on a display number
 // the server picks itself among the free ones (-displayfd), so servers started side by side, by
@@ -83,27 +76,27 @@ public:
         // end, the same way.
         char number[16] = {};
         std::size_t have = 0;
-        bool timedOut = false;
-        const auto deadline = std::chrono::steady_clock::now() + kLongestChildWait;
-        while (started && std::memchr(number, '\n', have) == nullptr && have < sizeof number - 1) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        bool ended = false;  // the pipe closed, or could not be read
+        const auto line = [&] { return std::memchr(number, '\n', have) != nullptr || have >= sizeof number - 1; };
+        const auto readSome = [&] {
             pollfd wait{fds[0], POLLIN, 0};
-            const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-            if (ready < 0 && errno == EINTR) {
-                continue;
+            if (::poll(&wait, 1, 0) > 0) {
+                const ssize_t got = ::read(fds[0], number + have, sizeof number - 1 - have);
+                if (got > 0) {
+                    have += static_cast<std::size_t>(got);
+                } else if (got == 0 || errno != EINTR) {
+                    ended = true;
+                }
             }
-            if (ready == 0) {
-                timedOut = true;
-                break;
-            }
-            const ssize_t got = ready < 0 ? -1 : ::read(fds[0], number + have, sizeof number - 1 - have);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            have += static_cast<std::size_t>(got);
+            return ended || line();
+        };
+        const auto untilReadable = [&] {
+            pollfd wait{fds[0], POLLIN, 0};
+            ::poll(&wait, 1, 100);
+        };
+        ::testing::AssertionResult given = ::testing::AssertionSuccess();
+        if (started) {
+            given = WaitUntil("Xvfb's display number", readSome, untilReadable, kLongestChildWait);
         }
         ::close(fds[0]);
         if (std::memchr(number, '\n', have) != nullptr && number[0] >= '0' && number[0] <= '9') {
@@ -113,8 +106,8 @@ public:
         }
         if (!started) {
             failure_ = "Xvfb could not be started (fork failed)";
-        } else if (timedOut) {
-            failure_ = "Xvfb gave no display number within " + std::to_string(kLongestChildWait.count()) + " s";
+        } else if (!given) {
+            failure_ = given.message();
         } else {
             failure_ = "Xvfb ended without a display number";
         }
@@ -198,15 +191,15 @@ inline ::Display* StartXServer(std::optional<XServer>& server, int width, int he
             // A server takes connections once it has given its number; should the first be
             // refused all the same, it gets a few more seconds while it runs, and a failure
             // quotes what it said.
-            const auto deadline = std::chrono::steady_clock::now() + kConnectionWait;
-            while ((x = XOpenDisplay(server->Display()->c_str())) == nullptr && server->Running() &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            const ::testing::AssertionResult connected = WaitUntil(
+                "a connection to Xvfb's display " + *server->Display(),
+                [&] { return (x = XOpenDisplay(server->Display()->c_str())) != nullptr || !server->Running(); },
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, kFirstConnectionWait);
             if (x == nullptr) {
-                server->AddFailure("Xvfb gave display " + *server->Display() + ", which took no connection in " +
-                                   std::to_string(kConnectionWait.count()) + " s" +
-                                   (server->Running() ? "" : " and ended") + "; it said:\n" + server->Said());
+                server->AddFailure(std::string(connected ? "Xvfb ended before it took a connection to display " +
+                                                               *server->Display()
+                                                         : connected.message()) +
+                                   "; it said:\n" + server->Said());
             }
         }
         if (x == nullptr) {

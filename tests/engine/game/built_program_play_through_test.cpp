@@ -30,9 +30,12 @@
 #include <vector>
 
 #include "engine/data/common_event_file.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/dumped_frame.h"
+#include "tests/support/program_end.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/common_event_file_writer.h"
 #include "tools/lib/demo_game_hall.h"
@@ -293,9 +296,9 @@ protected:
 
     static void ExpectEnded(ChildProcess& child, const PlayRun& run)
     {
-        const std::optional<int> status = WaitForPlay(child);
-        ASSERT_TRUE(status.has_value()) << run.game << " did not end";
-        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << "\n" << ReadWholeText(run.errors);
+        const Waited<int> status = WaitForEnd(child, "the end of the run of " + run.game.string(), kLongestRunWait);
+        ASSERT_TRUE(status) << ReadWholeText(run.errors);
+        ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status) << "\n" << ReadWholeText(run.errors);
         EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadWholeText(run.errors);
     }
 

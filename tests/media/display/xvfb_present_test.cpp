@@ -34,6 +34,7 @@
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 #include "tests/media/window/x11_video_scope.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/gl_driver_pin.h"
 #include "tests/support/x_server.h"
 #include "tests/support/x_window_manager.h"
@@ -151,37 +152,43 @@ void Settle()
     }
 }
 
-// Pumps until the window's client area is `width` x `height` on the screen, for at most a minute
-// of real time (a loaded machine takes its time over a resize); its place in `left` and `top`.
-bool ClientBecomes(Display* x, ::Window window, int width, int height, int* left, int* top)
+// Pumps until the window's client area is `width` x `height` on the screen, for at most
+// kLongestStateWait of real time (a loaded machine takes its time over a resize); its place in
+// `left` and `top`.
+::testing::AssertionResult ClientBecomes(Display* x, ::Window window, int width, int height, int* left, int* top)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    for (;;) {
-        int shownWidth = 0, shownHeight = 0;
-        ClientOnScreen(x, window, left, top, &shownWidth, &shownHeight);
-        if ((shownWidth == width && shownHeight == height) || std::chrono::steady_clock::now() >= deadline) {
+    return WaitUntil(
+        "the window's client area at " + std::to_string(width) + " x " + std::to_string(height),
+        [&] {
+            int shownWidth = 0, shownHeight = 0;
+            ClientOnScreen(x, window, left, top, &shownWidth, &shownHeight);
             return shownWidth == width && shownHeight == height;
-        }
-        ProcessMessage();
-        SDL_Delay(20);
-    }
+        },
+        [] {
+            ProcessMessage();
+            SDL_Delay(20);
+        });
 }
 
-// Screenshots until `wrong` counts no wrong pixel in one, for at most a minute of real time,
-// presenting the frame again before each (the X server shows it a moment after the present):
-// the last one taken, none when xwd or ImageMagick failed.
+// Screenshots until `wrong` counts no wrong pixel in one, for at most kLongestStateWait of real
+// time, presenting the frame again before each (the X server shows it a moment after the
+// present): the last one taken, none when xwd or ImageMagick failed. A wait that runs out adds
+// its failure, and the caller's count of wrong pixels says how far the last one was off.
 template <typename Wrong>
 std::optional<Screenshot> ScreenshotWhenRight(const std::string& display, const std::filesystem::path& folder, Wrong wrong)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    for (;;) {
-        std::optional<Screenshot> shot = TakeScreenshot(display, folder);
-        if (!shot.has_value() || wrong(*shot) == 0 || std::chrono::steady_clock::now() >= deadline) {
-            return shot;
-        }
-        DrawAndPresentFrame();
-        Settle();
-    }
+    std::optional<Screenshot> shot;
+    EXPECT_TRUE(WaitUntil(
+        "a screenshot with every pixel right",
+        [&] {
+            shot = TakeScreenshot(display, folder);
+            return !shot.has_value() || wrong(*shot) == 0;
+        },
+        [] {
+            DrawAndPresentFrame();
+            Settle();
+        }));
+    return shot;
 }
 
 TEST(XvfbPresent, ThePlayerSeesTheFrameInTheWindowAndInFullScreen)

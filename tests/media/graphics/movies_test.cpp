@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,7 @@
 #include "platform/text/sjis_text.h"
 #include "tests/media/core/archive_test_support.h"
 #include "tests/media/core/file_test_support.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/movie_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,6 +45,10 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr std::uint64_t kFrameMicroseconds = 100000;  // 10 frames per second
+// The real time the decoder thread has to answer a request: the bound of a wait for another
+// thread, not a measure.
+constexpr auto kDecoderAnswerWait =
+    static_cast<std::uint32_t>(std::chrono::milliseconds(testing_support::kLongestStateWait).count());
 
 // The software road, counting the frame transfers into graphics.
 int g_transfers = 0;
@@ -231,7 +237,7 @@ TEST_F(MovieTest, AnAnswerToAnAsynchronousRequestIsDrawnByTheNextDraw)
     AdvanceMicroseconds(5 * kFrameMicroseconds);
     ASSERT_EQ(RenderGraphicImpl(0, 0, graphic, 0), 0);  // asks for the frame due now
     EXPECT_EQ(movie->updatePending, 1);
-    ASSERT_TRUE(movie->event->WaitFor(10000));
+    ASSERT_TRUE(movie->event->WaitFor(kDecoderAnswerWait)) << "the decoder thread's answer";
     AdvanceMicroseconds(20000);
     ASSERT_EQ(RenderGraphicImpl(0, 0, graphic, 0), 0);  // draws it, and asks for the next one
     EXPECT_EQ(ShownFrame(graphic, frames), 5);
@@ -246,13 +252,13 @@ TEST_F(CountingMovieTest, TwoUpdatesWithinOnePresentedFrameAnd18MsTransferOnce)
     RunGraphicMovie(graphic);
     AdvanceMicroseconds(kFrameMicroseconds);
     UpdateGraphicMovieFrame(graphic, 0);
-    ASSERT_TRUE(movie->event->WaitFor(10000));
+    ASSERT_TRUE(movie->event->WaitFor(kDecoderAnswerWait)) << "the decoder thread's answer";
     AdvanceMicroseconds(20000);
     UpdateGraphicMovieFrame(graphic, 0);
     EXPECT_EQ(g_transfers, 1);
 
     AdvanceMicroseconds(kFrameMicroseconds);
-    ASSERT_TRUE(movie->event->WaitFor(10000));
+    ASSERT_TRUE(movie->event->WaitFor(kDecoderAnswerWait)) << "the decoder thread's answer";
     AdvanceMicroseconds(17000);  // 117 ms after the transfer on the clock the movie reads ...
     movie->lastTransferTime = static_cast<std::int32_t>(platform::NowMilliseconds());  // ... 0 ms on the transfer clock
     UpdateGraphicMovieFrame(graphic, 0);

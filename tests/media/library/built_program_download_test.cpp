@@ -5,15 +5,18 @@
 // sound, the machine's sockets.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_end.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/loopback_http_server.h"
 
@@ -51,16 +54,15 @@ TEST(BuiltProgram, TheDemoDownloadsItsNewsIntoTheGamesFolder)
     ChildProcess program(launch);
     ASSERT_TRUE(program.Started());
     const fs::path arrived = game / "News" / "today.txt";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (!fs::exists(arrived) && program.Running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(program.Running()) << "the program ended early: " << ReadWholeText(folder.Path() / "errors.txt");
-    EXPECT_TRUE(fs::exists(arrived)) << "nothing arrived within three minutes: "
-                                     << ReadWholeText(folder.Path() / "errors.txt");
-    const std::optional<int> status = program.Stop(std::chrono::seconds(60));
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_TRUE(WaitWhileRunning("the news in the game's folder", program, [&] { return fs::exists(arrived); },
+                                 std::chrono::milliseconds(50)))
+        << ReadWholeText(folder.Path() / "errors.txt");
+    ASSERT_TRUE(program.Running()) << "the program ended early: " << ReadWholeText(folder.Path() / "errors.txt");
+    // SIGTERM to the program's group, as ChildProcess::Stop sends it.
+    ASSERT_EQ(::kill(-program.Pid(), SIGTERM), 0);
+    const Waited<int> status = WaitForEnd(program, "the program's end after SIGTERM");
+    ASSERT_TRUE(status) << ReadWholeText(folder.Path() / "errors.txt");
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadWholeText(folder.Path() / "errors.txt");
 
     EXPECT_EQ(ReadWholeText(game / "News" / "today.txt"), body);

@@ -16,7 +16,10 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_end.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unanswered_display.h"
 
@@ -57,21 +60,16 @@ TEST(BuiltProgram, ASecondCopyOfTheSameGameIsRefused)
     launch.set.push_back({"SDL_VIDEODRIVER", "dummy"});
     ChildProcess first(launch);
     ASSERT_TRUE(first.Started());
-    std::optional<int> early;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!LockIsHeld(runtime) && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
-        early = first.WaitFor(milliseconds(50));
-    }
-    ASSERT_FALSE(early.has_value()) << "the first copy ended by itself: " << ReadWholeText(folder.Path() / "first.txt");
-    ASSERT_TRUE(LockIsHeld(runtime)) << "the first copy took no lock";
+    ASSERT_TRUE(WaitWhileRunning("the first copy's lock", first, [&] { return LockIsHeld(runtime); }, milliseconds(50)))
+        << ReadWholeText(folder.Path() / "first.txt");
 
     // The second copy meets the lock; it runs unattended, so its error box does not wait.
     launch.errors = (folder.Path() / "second.txt").string();
     launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", "600"});
     ChildProcess second(launch);
-    const std::optional<int> status = second.WaitFor(kLongestChildWait);
-    ASSERT_TRUE(status.has_value()) << "the second copy did not end";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    const Waited<int> status = WaitForEnd(second, "the second copy's end", kLongestRunWait);
+    ASSERT_TRUE(status) << ReadWholeText(folder.Path() / "second.txt");
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 255) << ReadWholeText(folder.Path() / "second.txt");
     EXPECT_NE(ReadWholeText(folder.Path() / "second.txt").find("起動に失敗しました"), std::string::npos)
         << ReadWholeText(folder.Path() / "second.txt");
@@ -117,9 +115,8 @@ TEST(BuiltProgram, WithNoDisplayTheStartFailsAndSaysWhichDisplayItLookedFor)
         }
         ChildProcess program(launch);
         ASSERT_TRUE(program.Started());
-        const std::optional<int> status = program.WaitFor(kFailedStartBound);
-        ASSERT_TRUE(status.has_value()) << "still running " << kFailedStartBound.count()
-                                        << " s after its start with no display: " << ReadWholeText(errors);
+        const Waited<int> status = WaitForEnd(program, "the start's end with no display", kFailedStartBound);
+        ASSERT_TRUE(status) << ReadWholeText(errors);
         ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << ReadWholeText(errors);
         EXPECT_EQ(WEXITSTATUS(*status), 255) << ReadWholeText(errors);
         const std::string text = ReadWholeText(errors);

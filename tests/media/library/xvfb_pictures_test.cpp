@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/program_on_x.h"
 
 namespace {
@@ -105,30 +107,26 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();
 
-    // In the window, the still picture (a slow machine and a sanitised build take their time: up
-    // to two minutes).
+    // In the window, the still picture (a slow machine and a sanitised build take their time).
     ::Window window = run.Windows().front();
-    std::optional<int> early;
-    bool shown = false;
     std::string lastSeen = "no shot";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!shown && !early.has_value() && std::chrono::steady_clock::now() < deadline) {
-        early = program.WaitFor(milliseconds(100));
+    const ::testing::AssertionResult shown = WaitWhileRunning("the still picture in the window", program, [&] {
         const std::vector<::Window> windows = ClosableWindows(x);
-        if (!windows.empty()) {
-            window = windows.front();
-            const Shot shot(x, window);
-            shown = shot.Taken() && StillPictureShown(shot);
-            if (shot.Taken()) {
-                int lit = 0;
-                for (unsigned long p : shot.Area(0, 0, 640, 480)) lit += p != 0 ? 1 : 0;
-                lastSeen = Text(shot.At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf)) +
-                           " with " + std::to_string(lit) + " pixels lit";
-            }
+        if (windows.empty()) {
+            return false;
         }
-    }
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << run.ErrorText();
-    ASSERT_TRUE(shown) << "the still picture did not appear; its middle was " << lastSeen;
+        window = windows.front();
+        const Shot shot(x, window);
+        if (!shot.Taken()) {
+            return false;
+        }
+        int lit = 0;
+        for (unsigned long p : shot.Area(0, 0, 640, 480)) lit += p != 0 ? 1 : 0;
+        lastSeen = Text(shot.At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf)) +
+                   " with " + std::to_string(lit) + " pixels lit";
+        return StillPictureShown(shot);
+    });
+    ASSERT_TRUE(shown) << "; its middle was " << lastSeen << "; " << run.ErrorText();
 
     // The moving picture's row and the turning picture's square.
     const int movingLeft = toolkit::kDemoMovingPicture.x;
@@ -139,26 +137,30 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     const auto turning = [&](const Shot& s) { return s.Area(turnLeft, turnTop, 2 * toolkit::kDemoPictureSize, 2 * toolkit::kDemoPictureSize); };
     // A first shot, then one every 150 ms from half a second on until the moving and the turning
     // picture have each changed since the first (a loaded machine draws few frames a second; a
-    // to-and-fro move can stand at the same place at two moments), for at most a minute.
+    // to-and-fro move can stand at the same place at two moments).
     const Shot first(x, window);
     ASSERT_TRUE(first.Taken());
     std::unique_ptr<Shot> last;
     bool moved = false;
     bool turned = false;
-    const auto changeDeadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    early = program.WaitFor(milliseconds(500));
-    while (!early.has_value()) {
-        auto shot = std::make_unique<Shot>(x, window);
-        ASSERT_TRUE(shot->Taken());
-        moved = moved || movingRow(first) != movingRow(*shot);
-        turned = turned || turning(first) != turning(*shot);
-        last = std::move(shot);
-        if ((moved && turned) || std::chrono::steady_clock::now() >= changeDeadline) {
-            break;
-        }
-        early = program.WaitFor(milliseconds(150));
-    }
-    ASSERT_FALSE(early.has_value()) << "the program ended by itself: " << run.ErrorText();
+    bool unread = false;
+    ASSERT_FALSE(program.WaitFor(milliseconds(500)).has_value()) << "the program ended by itself: " << run.ErrorText();
+    const ::testing::AssertionResult changed = WaitWhileRunning(
+        "the moving and the turning picture changed since the first shot", program,
+        [&] {
+            auto shot = std::make_unique<Shot>(x, window);
+            if (!shot->Taken()) {
+                unread = true;
+                return true;
+            }
+            moved = moved || movingRow(first) != movingRow(*shot);
+            turned = turned || turning(first) != turning(*shot);
+            last = std::move(shot);
+            return moved && turned;
+        },
+        milliseconds(150));
+    ASSERT_FALSE(program.WaitFor(milliseconds(0)).has_value()) << changed.message() << "; " << run.ErrorText();
+    ASSERT_FALSE(unread) << "a shot of the window failed";
     ASSERT_NE(last, nullptr);
     for (const Shot* shot : {&first, static_cast<const Shot*>(last.get())}) {
         const Rgb still = shot->At(toolkit::kDemoStillPicture.x + kHalf, toolkit::kDemoStillPicture.y + kHalf);
@@ -170,8 +172,9 @@ TEST(XvfbPlayer, TheDemosPicturesShowInPlaceAndTheMovingOnesMove)
     EXPECT_TRUE(moved) << "the moving picture stood still";
     EXPECT_TRUE(turned) << "the turning picture stood still";
 
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
+    EXPECT_TRUE(changed);
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
 }
 
 }  // namespace

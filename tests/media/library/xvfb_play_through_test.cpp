@@ -133,10 +133,11 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     const std::string road = run.ErrorText().find("display road: 3d") != std::string::npos ? "3d" : "software";
     std::printf("display road: %s\n", road.c_str());
     // Once the choice is typed out: until then what shows can trail the headless frames.
-    ASSERT_TRUE(player->WaitForReport([](const LiveMapReport& r) { return r.pass >= kChoiceTypedPass; }).has_value())
+    ASSERT_TRUE(player->WaitForReport("the pass the choice is typed out by",
+                                      [](const LiveMapReport& r) { return r.pass >= kChoiceTypedPass; }))
         << run.ErrorText();
-    const std::optional<PassesShot> choice = player->WaitForShot(ChoiceOpen);
-    ASSERT_TRUE(choice.has_value()) << "the greeting's choice did not open: " << run.ErrorText();
+    const Waited<PassesShot> choice = player->WaitForShot("the greeting's choice open", ChoiceOpen);
+    ASSERT_TRUE(choice) << run.ErrorText();
     start.passes = PassesOf(*choice);
     StartHeadless(start, work / "runtime-start", noKeys);
     mark("choice open");
@@ -146,19 +147,20 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         return p.Count(toolkit::kDemoFrameBorderRgb, 0, 0, kWindowWidth, kWindowHeight) == 0;
     };
     // One press: a choice that is open and typed out closes at its first Return.
-    ASSERT_TRUE(player->PressUntilShot("Return", noChoice, 1).has_value()) << "the choice did not close: "
-                                                                         << run.ErrorText();
-    ASSERT_TRUE(player->PressUntilShot("Return", NoMessage).has_value()) << "the answer did not close: "
-                                                                          << run.ErrorText();
+    ASSERT_TRUE(player->PressUntilShot("the choice closed", "Return", noChoice, 1)) << run.ErrorText();
+    ASSERT_TRUE(player->PressUntilShot("the answer closed", "Return", NoMessage)) << run.ErrorText();
     mark("greeted");
 
     // A drag throws the hero to the field's door, which takes it into the hall, where it comes
     // to rest on the arrival cell and stays there: no key is held, and the door lies well clear.
-    std::optional<LiveMapReport> at = player->ThrowUntil(
-        kThrowToTheFieldDoor, [](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap; });
-    ASSERT_TRUE(at.has_value()) << "the throw did not reach the field's door: " << player->Where() << run.ErrorText();
-    at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.Resting(); });
-    ASSERT_TRUE(at.has_value()) << "the hero did not come to rest in the hall: " << player->Where() << run.ErrorText();
+    Waited<LiveMapReport> at = player->ThrowUntil("the hero through the field's door, in the hall",
+                                                  kThrowToTheFieldDoor,
+                                                  [](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap; });
+    ASSERT_TRUE(at) << player->Where() << run.ErrorText();
+    at = player->WaitForReport("the hero at rest in the hall", [](const LiveMapReport& r) {
+        return r.map.map == toolkit::kDemoHallMap && r.Resting();
+    });
+    ASSERT_TRUE(at) << player->Where() << run.ErrorText();
     mark("in the hall");
     EXPECT_EQ(at->map.heroX, toolkit::kDemoHallArrivalX) << run.ErrorText();
     EXPECT_EQ(at->map.heroY, toolkit::kDemoHallArrivalY) << run.ErrorText();
@@ -168,56 +170,58 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     // Return closes it, the key-input line opens with the name prompt under it, the name is
     // typed into the line (it shows in the line's colour) while the prompt stays, Return takes
     // it, the prompt goes and the sign greets the whole name in its colour; Return closes that.
-    ASSERT_TRUE(player->ThrowUntil(kThrowToTheSign, [](const LiveMapReport& r) {
-                          return r.map.heroX != toolkit::kDemoHallArrivalX;
-                      }).has_value())
-        << "the throw to the sign moved nothing: " << player->Where() << run.ErrorText();
-    ASSERT_TRUE(player->WaitForShot([](const WindowPicture& p) { return !NoMessage(p); }).has_value())
-        << "the sign did not ask: " << player->Where() << run.ErrorText();
+    ASSERT_TRUE(player->ThrowUntil("the hero off the arrival cell, towards the sign", kThrowToTheSign,
+                                   [](const LiveMapReport& r) { return r.map.heroX != toolkit::kDemoHallArrivalX; }))
+        << player->Where() << run.ErrorText();
+    ASSERT_TRUE(player->WaitForShot("the sign's question", [](const WindowPicture& p) { return !NoMessage(p); }))
+        << player->Where() << run.ErrorText();
     const auto lineShows = [](int atLeast) {
         return [atLeast](const WindowPicture& p) { return KeyInputPixels(p) >= atLeast; };
     };
     // The question closes and the key-input line opens: its cursor, a bar in the line's colour.
-    const std::optional<PassesShot> lineOpen = player->PressUntilShot("Return", lineShows(kCursorPixels));
-    ASSERT_TRUE(lineOpen.has_value()) << "the key-input line did not open; screen "
+    const Waited<PassesShot> lineOpen =
+        player->PressUntilShot("the key-input line open", "Return", lineShows(kCursorPixels));
+    ASSERT_TRUE(lineOpen) << "screen "
                                       << (player->LastShown().has_value()
                                               ? KeepScreenshot(player->LastShown()->pixels, kWindowWidth, kWindowHeight, "shown-no-line").string()
                                               : std::string("none"))
                                       << ": " << player->Where() << run.ErrorText();
-    ASSERT_TRUE(player->WaitForShot(PromptShows).has_value())
-        << "no prompt under the open line; screen "
+    ASSERT_TRUE(player->WaitForShot("the prompt under the open line", PromptShows))
+        << "screen "
         << (player->LastShown().has_value() ? KeepScreenshot(player->LastShown()->pixels, kWindowWidth, kWindowHeight, "shown-no-prompt").string()
                                             : std::string("none"))
         << ": " << run.ErrorText();
     int shownInLine = KeyInputPixels(lineOpen->picture);
     for (const char* letter = kName; *letter != '\0'; ++letter) {
-        const std::optional<PassesShot> typed =
-            player->PressUntilShot(std::string(1, *letter), lineShows(shownInLine + 1), 1);
-        ASSERT_TRUE(typed.has_value()) << "'" << *letter << "' did not show in the key-input line: " << run.ErrorText();
+        const Waited<PassesShot> typed = player->PressUntilShot(
+            "'" + std::string(1, *letter) + "' in the key-input line", std::string(1, *letter),
+            lineShows(shownInLine + 1), 1);
+        ASSERT_TRUE(typed) << run.ErrorText();
         ASSERT_TRUE(PromptShows(typed->picture)) << "the prompt went while the line was open: " << run.ErrorText();
         shownInLine = KeyInputPixels(typed->picture);
     }
     // The greeting's first line (the band the headless play-through reads) shows the name.
-    const std::optional<PassesShot> greeting = player->PressUntilShot("Return", NameGreeted);
-    ASSERT_TRUE(greeting.has_value()) << "the sign did not greet the name: " << run.ErrorText();
+    const Waited<PassesShot> greeting = player->PressUntilShot("the sign's greeting of the name", "Return", NameGreeted);
+    ASSERT_TRUE(greeting) << run.ErrorText();
     EXPECT_FALSE(PromptShows(greeting->picture)) << "the prompt outlived the line: " << run.ErrorText();
     // Once the greeting has typed the name out, all of it shows.
-    ASSERT_TRUE(player->WaitForShot([](const WindowPicture& p) { return NameSpan(p) >= 3 * kNarrowestLetter; })
-                    .has_value())
-        << "the greeting lost part of the name: " << run.ErrorText();
-    ASSERT_TRUE(player->PressUntilShot("Return", NoMessage).has_value()) << run.ErrorText();
+    ASSERT_TRUE(player->WaitForShot("the whole name in the greeting",
+                                    [](const WindowPicture& p) { return NameSpan(p) >= 3 * kNarrowestLetter; }))
+        << run.ErrorText();
+    ASSERT_TRUE(player->PressUntilShot("the greeting closed", "Return", NoMessage)) << run.ErrorText();
     mark("named");
 
     // Flown on and come to rest before the hall's wall, the hero is thrown over it and comes to
     // rest beyond it.
-    at = player->WaitForReport([](const LiveMapReport& r) { return r.map.map == toolkit::kDemoHallMap && r.Resting(); });
-    ASSERT_TRUE(at.has_value()) << "the hero did not come to rest after the sign: " << player->Where()
-                                << run.ErrorText();
+    at = player->WaitForReport("the hero at rest in the hall after the sign", [](const LiveMapReport& r) {
+        return r.map.map == toolkit::kDemoHallMap && r.Resting();
+    });
+    ASSERT_TRUE(at) << player->Where() << run.ErrorText();
     EXPECT_LE(at->map.heroX, toolkit::kDemoSignX) << "the hero passed the wall: " << run.ErrorText();
-    at = player->ThrowUntil(kThrowOverTheWall, [](const LiveMapReport& r) {
+    at = player->ThrowUntil("the hero at rest beyond the hall's wall", kThrowOverTheWall, [](const LiveMapReport& r) {
         return r.Resting() && r.map.heroX > toolkit::kDemoHallWallX + 1;
     });
-    ASSERT_TRUE(at.has_value()) << "the throw did not clear the wall: " << player->Where() << run.ErrorText();
+    ASSERT_TRUE(at) << player->Where() << run.ErrorText();
     mark("over the wall");
 
     // A low throw to the right ends at the save point, which saves slot 1 and holds the hero
@@ -234,14 +238,14 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         beforeSave = r;
         return false;
     };
-    ASSERT_TRUE(player->ThrowUntil(kThrowToTheSavePoint, savedYet).has_value())
-        << "the save point did not save: " << player->Where() << run.ErrorText();
+    ASSERT_TRUE(player->ThrowUntil("the save point's file", kThrowToTheSavePoint, savedYet))
+        << player->Where() << run.ErrorText();
     const std::optional<LiveMapReport> seenSaved = player->Newest();
     mark("saved");
     ASSERT_TRUE(beforeSave.has_value() && seenSaved.has_value()) << run.ErrorText();
-    const std::optional<LiveMapReport> afterSave =
-        player->WaitForReport([&](const LiveMapReport& r) { return r.pass > seenSaved->pass; });
-    ASSERT_TRUE(afterSave.has_value()) << run.ErrorText();
+    const Waited<LiveMapReport> afterSave = player->WaitForReport(
+        "the first report after the save's file", [&](const LiveMapReport& r) { return r.pass > seenSaved->pass; });
+    ASSERT_TRUE(afterSave) << run.ErrorText();
     ASSERT_TRUE(noBox()) << run.ErrorText();
     EXPECT_EQ(beforeSave->map.map, toolkit::kDemoHallMap);
     EXPECT_EQ(afterSave->map.map, toolkit::kDemoHallMap);
@@ -291,21 +295,23 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         EXPECT_EQ(restart.on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
         // The loaded hero starts still at its cell's top and drops back onto the ground, where it
         // stands with no speed but the unit of gravity it stands against.
-        restart.loaded = player->WaitForReport([&](const LiveMapReport& r) {
-            return r.map.map == afterSave->map.map && r.Resting() &&
-                   r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
-        });
-        ASSERT_TRUE(restart.loaded.has_value()) << "the loaded hero did not land in map " << afterSave->map.map << ": "
-                                                << run.ErrorText();
+        const Waited<LiveMapReport> loaded = player->WaitForReport(
+            "the loaded hero landed in map " + std::to_string(afterSave->map.map), [&](const LiveMapReport& r) {
+                return r.map.map == afterSave->map.map && r.Resting() &&
+                       r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
+            });
+        ASSERT_TRUE(loaded) << run.ErrorText();
+        restart.loaded = loaded.Value();
         EXPECT_EQ(restart.loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
         EXPECT_GE(restart.loaded->map.heroX, savedFrom) << run.ErrorText();
         EXPECT_LE(restart.loaded->map.heroX, savedTo) << run.ErrorText();
         // The screen once the load's fade and tone have run their course.
-        ASSERT_TRUE(player->WaitForReport([](const LiveMapReport& r) { return r.pass >= kRestartSteadyPass; })
-                        .has_value())
+        ASSERT_TRUE(player->WaitForReport("the pass the screen is steady by",
+                                          [](const LiveMapReport& r) { return r.pass >= kRestartSteadyPass; }))
             << run.ErrorText();
-        restart.shot = player->WaitForShot([](const WindowPicture&) { return true; });
-        ASSERT_TRUE(restart.shot.has_value()) << run.ErrorText();
+        const Waited<PassesShot> shot = player->WaitForShot("a screenshot", [](const WindowPicture&) { return true; });
+        ASSERT_TRUE(shot) << run.ErrorText();
+        restart.shot = shot.Value();
         ExpectClosedInOrder(run);
         EXPECT_TRUE(noBox()) << run.ErrorText();
         const std::vector<std::int64_t> passes = PassesOf(*restart.shot);

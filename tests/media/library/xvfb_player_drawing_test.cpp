@@ -25,6 +25,8 @@
 
 #include "engine/map/map_data.h"
 #include "engine/map/map_file.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/kept_screenshot.h"
 #include "tests/support/live_map_report.h"
 #include "tests/support/program_on_x.h"
@@ -272,33 +274,42 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
 
     // The greeter makes the walker jump in place as the game starts and sets variable 5 once the
     // jump has ended: the shots wait for that pass, however long a loaded machine takes to it.
-    ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), GreeterDone).has_value())
-        << "the greeter did not finish: " << run.ErrorText();
+    ASSERT_TRUE(WaitForLiveReport("the greeter's event over", run.Errors(), run.Program(), GreeterDone))
+        << run.ErrorText();
 
     // Three screenshots a quarter second apart, taken again until the pond shows two of its
     // frames among them: a loaded machine draws fewer frames a second, and the pond changes
     // every 15.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     std::vector<Screenshot> shots;
     int rounds = 0;
-    for (;;) {
-        shots.clear();
-        std::set<int> anywhere;
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0) {
-                ASSERT_FALSE(run.Program().WaitFor(milliseconds(250)).has_value()) << run.ErrorText();
+    int unread = -1;  // the screenshot X could not take
+    const ::testing::AssertionResult animated = WaitWhileRunning(
+        "two of the pond's frames among three screenshots", run.Program(),
+        [&] {
+            shots.clear();
+            std::set<int> anywhere;
+            for (int i = 0; i < 3; ++i) {
+                if (i > 0 && run.Program().WaitFor(milliseconds(250)).has_value()) {
+                    return false;
+                }
+                std::optional<Screenshot> shot = TakeScreenshot(run.X(), run.Windows().front());
+                if (!shot.has_value()) {
+                    unread = i;
+                    return true;
+                }
+                const std::set<int> frames = PondFramesAnywhere(*shot);
+                anywhere.insert(frames.begin(), frames.end());
+                shots.push_back(std::move(*shot));
             }
-            std::optional<Screenshot> shot = TakeScreenshot(run.X(), run.Windows().front());
-            ASSERT_TRUE(shot.has_value()) << "screenshot " << i;
-            const std::set<int> frames = PondFramesAnywhere(*shot);
-            anywhere.insert(frames.begin(), frames.end());
-            shots.push_back(std::move(*shot));
-        }
-        ++rounds;
-        if (anywhere.size() >= 2 || std::chrono::steady_clock::now() >= deadline) break;
-    }
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
+            ++rounds;
+            return anywhere.size() >= 2;
+        },
+        milliseconds(0));
+    ASSERT_FALSE(run.Program().WaitFor(milliseconds(0)).has_value()) << animated.message() << "; " << run.ErrorText();
+    ASSERT_EQ(unread, -1) << "screenshot " << unread;
+    EXPECT_TRUE(animated);
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
     EXPECT_EQ(WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, 0) << run.ErrorText();
 
     // The view the map report gives at the close (the last of the reports), the characters'

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/live_map_report.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/window_drawings.h"
@@ -32,10 +34,10 @@ constexpr int kStartX = 8;   // the demo's start cell (tools/lib/demo_game_write
 // held for 300 ms and for three frames the program drew (a frame drawn after the one in progress
 // comes from a pass that read the step). A drag whose press and move fall into one frame pulls
 // nothing, since the press is read where the pointer already is.
-bool Pause(WindowDrawings& drawings, ChildProcess& program)
+::testing::AssertionResult Pause(WindowDrawings& drawings, ChildProcess& program)
 {
     std::this_thread::sleep_for(milliseconds(300));
-    return drawings.WaitForMore(3, program, std::chrono::minutes(1));
+    return drawings.WaitForMore(3, program);
 }
 
 TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
@@ -54,34 +56,35 @@ TEST(XvfbPlayer, ADragLaunchesTheHeroAndKeysReachTheKeyInput)
     ASSERT_TRUE(failure.empty()) << failure;
     // The field comes in, and the greeter's event (which holds the drag while it runs) ends with
     // the hero at rest: the game's reports say so, however long a loaded machine takes.
-    ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport& r) {
-                    return GreeterDone(r) && r.Resting();
-                }).has_value())
-        << "the greeter did not finish: " << run.ErrorText();
+    ASSERT_TRUE(WaitForLiveReport("the greeter's event over and the hero at rest", run.Errors(), run.Program(),
+                                  [](const LiveMapReport& r) { return GreeterDone(r) && r.Resting(); }))
+        << run.ErrorText();
 
     // The drag: down in the window, 160 left and 80 down, up (held for several frames).
     const std::string window = std::to_string(run.Windows().front());
     ASSERT_EQ(Xdotool(display, "mousemove --window " + window + " 400 200"), 0);
-    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << run.ErrorText();
     ASSERT_EQ(Xdotool(display, "mousedown 1"), 0);
-    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << run.ErrorText();
     ASSERT_EQ(Xdotool(display, "mousemove_relative -- -160 80"), 0);
-    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << run.ErrorText();
     ASSERT_EQ(Xdotool(display, "mouseup 1"), 0);
-    ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
+    ASSERT_TRUE(Pause(drawings, run.Program())) << run.ErrorText();
     // Two presses of X, each down, held and up in one xdotool run.
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(PressKey(display, "x"));
-        ASSERT_TRUE(Pause(drawings, run.Program())) << "no frames drawn; " << run.ErrorText();
+        ASSERT_TRUE(Pause(drawings, run.Program())) << run.ErrorText();
     }
     // Both keys counted and the thrown hero at rest again, by the game's reports.
-    ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport& r) {
-                    return r.map.variables.count(10) != 0 && r.map.variables.at(10) == 2 && r.Resting();
-                }).has_value())
-        << "the keys were not counted or the hero did not come to rest: " << run.ErrorText();
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    ASSERT_TRUE(WaitForLiveReport("both keys counted and the thrown hero at rest", run.Errors(), run.Program(),
+                                  [](const LiveMapReport& r) {
+                                      return r.map.variables.count(10) != 0 && r.map.variables.at(10) == 2 &&
+                                             r.Resting();
+                                  }))
+        << run.ErrorText();
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
     // The report at the close, the last of them.

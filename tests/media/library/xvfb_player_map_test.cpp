@@ -16,6 +16,8 @@
 #include <regex>
 #include <string>
 
+#include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/window_drawings.h"
 
@@ -59,13 +61,13 @@ TEST(XvfbPlayer, TheMapReportAtTheCloseShowsTheFieldPlayed)
     // Play until the screen has shown 90 frames: a loaded machine draws fewer a second, and each
     // drawn frame follows at least one map update, so the count below is well past 60.
     const long shown = drawings.Seen();
-    ASSERT_TRUE(drawings.WaitUntilSeen(shown + 90, run.Program(), std::chrono::minutes(3)))
+    ASSERT_TRUE(drawings.WaitUntilSeen(shown + 90, run.Program()))
         << drawings.Seen() - shown << " frames shown; " << run.ErrorText();
     ASSERT_FALSE(run.Program().WaitFor(milliseconds(0)).has_value()) << "the program ended by itself: "
                                                                        << run.ErrorText();
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
     const std::string report = run.ErrorText();

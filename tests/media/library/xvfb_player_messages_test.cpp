@@ -21,6 +21,7 @@
 
 #include "tests/support/bounded_wait.h"
 #include "tests/support/busy_cores.h"
+#include "tests/support/child_process.h"
 #include "tests/support/demo_windows_on_screen.h"
 #include "tests/support/kept_screenshot.h"
 #include "tests/support/live_map_report.h"
@@ -55,8 +56,8 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
 
     // The greeting typed out and its choice open: the frame's border centred at x 320, the bar
     // (either of its two frames) over the first line.
-    std::optional<WindowPicture> shot = WaitForWindowPicture(x, window, program, ChoiceOpen);
-    ASSERT_TRUE(shot.has_value()) << "no choice frame with its bar: " << run.ErrorText();
+    Waited<WindowPicture> shot = WaitForWindowPicture("the choice's frame with its bar", x, window, program, ChoiceOpen);
+    ASSERT_TRUE(shot) << run.ErrorText();
     EXPECT_GT(shot->CountNear(toolkit::kDemoNameRgb, 40, 0, 140, 640, 210), 5) << "the name's glyphs in their colour";
     std::int64_t borderSum = 0, borderCount = 0, barTop = 480, frameTop = 480, frameBottom = 0;
     for (int y = 0; y < 480; ++y) {
@@ -79,20 +80,18 @@ TEST(XvfbPlayer, TheGreetingsWindowsShowTheirTextAndAnswerTheKeys)
     // The second line answered: the bar comes to it, and at Return the choice closes (its
     // key-input line opens).
     ASSERT_TRUE(PressKey(display, "Down"));
-    shot = WaitForWindowPicture(x, window, program, [](const WindowPicture& f) { return BarLine(f) == 1; });
-    ASSERT_TRUE(shot.has_value()) << "the bar did not come to the second line: " << run.ErrorText();
+    shot = WaitForWindowPicture("the bar on the second line", x, window, program,
+                                [](const WindowPicture& f) { return BarLine(f) == 1; });
+    ASSERT_TRUE(shot) << run.ErrorText();
     ASSERT_TRUE(PressKey(display, "Return"));
-    shot = WaitForWindowPicture(x, window, program, [](const WindowPicture& f) {
+    shot = WaitForWindowPicture("the choice closed", x, window, program, [](const WindowPicture& f) {
         return f.Count(toolkit::kDemoFrameBorderRgb, 0, 0, 640, 480) == 0;
     });
-    ASSERT_TRUE(shot.has_value()) << "the choice did not close: " << run.ErrorText();
+    ASSERT_TRUE(shot) << run.ErrorText();
 
-    for (::Window each : ClosableWindows(x)) {
-        SendDeleteWindow(x, each);
-    }
-    const std::optional<int> status = program.WaitFor(kLongestChildWait);
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
 }
 
@@ -157,8 +156,7 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();
     const ::Window window = run.Windows().front();
-    std::optional<WindowPicture> shot = WaitForWindowPicture(x, window, program, ChoiceOpen);
-    ASSERT_TRUE(shot.has_value()) << "the greeting's choice did not open: " << run.ErrorText();
+    ASSERT_TRUE(WaitForWindowPicture("the greeting's choice open", x, window, program, ChoiceOpen)) << run.ErrorText();
     // The choice put the pointer on its first line; the player's hand takes it away from the box
     // and rests it there, so only the keys move the bar.
     ASSERT_EQ(Xdotool(display, "mousemove --window " + std::to_string(window) + " 600 60"), 0);
@@ -186,22 +184,22 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
         // The bar's line in every picture until the press has settled, or shown itself lost or
         // repeated.
         std::vector<BarSeen> seen;
+        std::optional<WindowPicture> shot;
         PressOutcome outcome = PressOutcome::kNotYet;
-        const ::testing::AssertionResult judged = WaitUntil(
-            "the bar to settle on line " + std::to_string(expected) + " after " + what,
+        const ::testing::AssertionResult judged = WaitWhileRunning(
+            "the bar settled on line " + std::to_string(expected) + " after " + what, program,
             [&] {
                 shot = TakeWindowPicture(x, window);
-                if (!shot.has_value() || program.WaitFor(milliseconds(10)).has_value()) {
+                if (!shot.has_value()) {
                     return true;
                 }
                 seen.push_back({BarLine(*shot), passesRun()});
                 outcome = JudgePress(seen, expected, released, kPassesToSee, kPassesToSettle);
                 return outcome != PressOutcome::kNotYet;
             },
-            [] {});
-        ASSERT_TRUE(judged) << "; shown (line@passes):" << Describe(seen);
+            milliseconds(10));
+        ASSERT_TRUE(judged) << "; shown (line@passes):" << Describe(seen) << "; " << run.ErrorText();
         ASSERT_TRUE(shot.has_value()) << "the window could not be read after " << what;
-        ASSERT_FALSE(program.WaitFor(milliseconds(0)).has_value()) << "the program ended: " << run.ErrorText();
         if (outcome != PressOutcome::kSettled) {
             const ScreenshotKeptOnFailure keep(shot->pixels, 640, 480, "press" + std::to_string(press));
             const std::string how = outcome == PressOutcome::kLost
@@ -212,11 +210,12 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
         line = expected;
     }
     ASSERT_TRUE(PressKey(display, "Return", milliseconds(100), milliseconds(0)));
-    shot = WaitForWindowPicture(x, window, program, [](const WindowPicture& f) { return BarLine(f) < 0; });
-    ASSERT_TRUE(shot.has_value()) << "the choice did not close: " << run.ErrorText();
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run.ErrorText();
+    ASSERT_TRUE(WaitForWindowPicture("the choice closed", x, window, program,
+                                     [](const WindowPicture& f) { return BarLine(f) < 0; }))
+        << run.ErrorText();
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << StatusText(*status) << ": " << run.ErrorText();
 }
 
 }  // namespace

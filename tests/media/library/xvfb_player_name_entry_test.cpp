@@ -23,6 +23,7 @@
 
 #include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/dumped_frame.h"
 #include "tests/support/kept_screenshot.h"
@@ -107,11 +108,11 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
     std::optional<Player> player = LaunchPlayer(
         run, {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kPlayerReportEvery)}});
     ASSERT_TRUE(player.has_value());
-    ASSERT_TRUE(player->WaitForShot(ChoiceOpen).has_value()) << "the greeting's choice did not open: " << run.ErrorText();
+    ASSERT_TRUE(player->WaitForShot("the greeting's choice open", ChoiceOpen)) << run.ErrorText();
     // The second answer: the bar to the second line, then Return.
     ASSERT_TRUE(player->Press("Down"));
-    ASSERT_TRUE(player->WaitForShot([](const WindowPicture& p) { return BarLine(p) == 1; }).has_value())
-        << "the bar did not come to the second line: " << run.ErrorText();
+    ASSERT_TRUE(player->WaitForShot("the bar on the second line", [](const WindowPicture& p) { return BarLine(p) == 1; }))
+        << run.ErrorText();
     // What the line shows after each letter, from the headless run.
     ExpectHeadlessRunEnded(typed);
     ASSERT_FALSE(HasFatalFailure());
@@ -128,9 +129,9 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
     // The line open and steady, empty as the headless run shows it (the frame it opens in draws
     // more of its colour), with the prompt under it.
     ASSERT_TRUE(player->Press("Return"));
-    const std::optional<PassesShot> open = player->WaitForShot(
-        [&](const WindowPicture& p) { return KeyInputPixels(p) == expected[0] && PromptShows(p); });
-    ASSERT_TRUE(open.has_value()) << "the name line did not open with its prompt: " << run.ErrorText();
+    ASSERT_TRUE(player->WaitForShot("the name line open and empty with its prompt", [&](const WindowPicture& p) {
+        return KeyInputPixels(p) == expected[0] && PromptShows(p);
+    })) << run.ErrorText();
 
     for (int i = 0; i < kLetters; ++i) {
         const std::string what = "letter " + std::to_string(i + 1) + " '" + kName[i] + "'";
@@ -141,15 +142,13 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
         // The line as the pictures show it until it changes, or the passes for the letter to show
         // have run out.
         std::optional<PassesShot> shot;
-        const ::testing::AssertionResult seen = WaitUntil(
-            "the line to change after " + what, [&] {
-                shot = player->WaitForShot([](const WindowPicture&) { return true; });
-                return !shot.has_value() || KeyInputPixels(shot->picture) != expected[i] ||
-                       shot->firstPass >= pressed->pass + kPassesToSee;
-            },
-            [] {});
-        ASSERT_TRUE(seen);
-        ASSERT_TRUE(shot.has_value()) << "the program ended: " << run.ErrorText();
+        const ::testing::AssertionResult seen = WaitWhileRunning(
+            "the line changed after " + what + ", or " + std::to_string(kPassesToSee) + " passes", run.Program(), [&] {
+                shot = player->Shot();
+                return shot.has_value() && (KeyInputPixels(shot->picture) != expected[i] ||
+                                            shot->firstPass >= pressed->pass + kPassesToSee);
+            });
+        ASSERT_TRUE(seen) << run.ErrorText();
         const int shown = KeyInputPixels(shot->picture);
         if (shown == expected[i]) {
             const ScreenshotKeptOnFailure keep(shot->picture.pixels, kWindowWidth, kWindowHeight, "lost-letter");
@@ -167,18 +166,19 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
     // Once more, a while after the last letter: nothing more came.
     const std::optional<LiveMapReport> last = player->Newest();
     ASSERT_TRUE(last.has_value());
-    ASSERT_TRUE(player->WaitForReport([&](const LiveMapReport& r) { return r.pass >= last->pass + kPassesToSee; })
-                    .has_value())
+    ASSERT_TRUE(player->WaitForReport(std::to_string(kPassesToSee) + " passes after the last letter",
+                                      [&](const LiveMapReport& r) { return r.pass >= last->pass + kPassesToSee; }))
         << run.ErrorText();
-    std::optional<PassesShot> shot = player->WaitForShot([](const WindowPicture&) { return true; });
-    ASSERT_TRUE(shot.has_value());
+    Waited<PassesShot> shot = player->WaitForShot("a screenshot", [](const WindowPicture&) { return true; });
+    ASSERT_TRUE(shot) << run.ErrorText();
     EXPECT_EQ(KeyInputPixels(shot->picture), expected[kLetters]) << "the line changed after the last letter";
 
     // Enter takes the name: the prompt goes, and the answer's message shows all of it.
     ASSERT_TRUE(player->Press("Return"));
-    shot = player->WaitForShot(
-        [](const WindowPicture& p) { return NameGreeted(p) && NameSpan(p) >= (kLetters - 1) * kNarrowestLetter; });
-    ASSERT_TRUE(shot.has_value()) << "the answer did not show the whole name: " << run.ErrorText();
+    shot = player->WaitForShot("the answer's message with the whole name", [](const WindowPicture& p) {
+        return NameGreeted(p) && NameSpan(p) >= (kLetters - 1) * kNarrowestLetter;
+    });
+    ASSERT_TRUE(shot) << run.ErrorText();
     EXPECT_FALSE(PromptShows(shot->picture)) << "the prompt outlived the line";
     ExpectClosedInOrder(run);
 }

@@ -19,7 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/live_map_report.h"
+#include "tests/support/program_end.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/x_player.h"
 
@@ -69,9 +72,9 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)
         if (c.render == nullptr) {
             EXPECT_NE(run.ErrorText().find("is a software rasteriser"), std::string::npos) << run.ErrorText();
         }
-        const std::optional<int> status = run.Close();
-        ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        const Waited<int> status = run.Close();
+        ASSERT_TRUE(status) << run.ErrorText();
+        ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
         EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
     }
 
@@ -84,13 +87,13 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)
     const auto boxShown = [](const WindowPicture& picture) {
         return picture.Count(0xFFFFFF, 100, 96, 220, 128) > 5;  // the number's glyphs
     };
-    ASSERT_TRUE(WaitForWindowPicture(run.X(), run.Windows().front(), run.Program(), boxShown).has_value())
-        << "no error box: " << run.ErrorText();
+    ASSERT_TRUE(WaitForWindowPicture("the error box", run.X(), run.Windows().front(), run.Program(), boxShown))
+        << run.ErrorText();
     EXPECT_FALSE(EffectLevelWrittenBack(run)) << "the running program holds level 0 in the file";
     ASSERT_EQ(::kill(run.Program().Pid(), SIGTERM), 0);
-    std::optional<int> status = run.Program().WaitFor(kLongestChildWait);
-    ASSERT_TRUE(status.has_value()) << "the program did not end after SIGTERM at the error box";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    Waited<int> status = WaitForEnd(run.Program(), "the program's end after SIGTERM at the error box");
+    ASSERT_TRUE(status) << run.ErrorText();
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
     EXPECT_TRUE(EffectLevelWrittenBack(run)) << ReadWholeText(run.Game() / "Kelvarin.ini");
 
@@ -98,13 +101,13 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)
     // through std::terminate (status 134).
     failure = run.Launch();
     ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(WaitForWindowPicture(run.X(), run.Windows().front(), run.Program(), boxShown).has_value())
-        << "no error box: " << run.ErrorText();
+    ASSERT_TRUE(WaitForWindowPicture("the error box", run.X(), run.Windows().front(), run.Program(), boxShown))
+        << run.ErrorText();
     EXPECT_FALSE(EffectLevelWrittenBack(run));
     run.EndServer();
-    status = run.Program().WaitFor(kLongestChildWait);
-    ASSERT_TRUE(status.has_value()) << "the program did not end without its display";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << run.ErrorText();
+    status = WaitForEnd(run.Program(), "the program's end without its display");
+    ASSERT_TRUE(status) << run.ErrorText();
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status) << ": " << run.ErrorText();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
     EXPECT_TRUE(EffectLevelWrittenBack(run)) << ReadWholeText(run.Game() / "Kelvarin.ini");
 }
@@ -127,15 +130,15 @@ TEST(XvfbLogout, AStopSignalAndTheServerGoingAtOnceEndTheRunningGameInOrder)
         const std::string failure = run.Launch({{"KELVARIN_REPORT_MAP_EVERY", "5"}});
         ASSERT_TRUE(failure.empty()) << failure;
         // Running: the game's own passes, 10 of them reported.
-        ASSERT_TRUE(WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport& r) { return r.pass >= 10; },
-                                      std::chrono::minutes(2))
-                        .has_value())
-            << "no tenth pass in two minutes, or the game ended before it ran: " << run.ErrorText();
+        ASSERT_TRUE(WaitForLiveReport("the game's tenth pass", run.Errors(), run.Program(),
+                                      [](const LiveMapReport& r) { return r.pass >= 10; }))
+            << run.ErrorText();
         ASSERT_EQ(::kill(run.Program().Pid(), SIGTERM), 0);
         run.EndServer();
-        const std::optional<int> status = run.Program().WaitFor(kLongestChildWait);
-        ASSERT_TRUE(status.has_value()) << "the program did not end";
-        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << run.ErrorText();
+        const Waited<int> status =
+            WaitForEnd(run.Program(), "the program's end after the stop signal and its server's end");
+        ASSERT_TRUE(status) << run.ErrorText();
+        ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status) << ": " << run.ErrorText();
         EXPECT_EQ(WEXITSTATUS(*status), 0) << run.ErrorText();
         EXPECT_TRUE(EffectLevelWrittenBack(run)) << ReadWholeText(run.Game() / "Kelvarin.ini");
     }

@@ -14,11 +14,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
 #include "tests/support/live_map_report.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/program_on_x.h"
@@ -31,13 +32,10 @@ namespace {
 using namespace testing_support;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-using std::chrono::seconds;
 
 constexpr int kReportEvery = 5;
 // Passes the game runs to show it runs.
 constexpr std::int64_t kPassesRunning = 30;
-// The longest wait for any one state (a loaded machine running a sanitised build is slow).
-constexpr seconds kStateLimit{120};
 // The game stands still (paused) once its newest report stays the same for this long.
 constexpr milliseconds kStillFor{1500};
 
@@ -47,47 +45,30 @@ public:
 
     std::int64_t Pass() const { return PassesReported(run_->Errors()); }
 
-    // Waits until `done` holds (looked at every tenth of a second); false when the program ended
-    // or the limit passed.
-    bool WaitUntil(const std::function<bool()>& done, seconds limit = kStateLimit) const
+    ::testing::AssertionResult PassesGo(std::int64_t from, std::int64_t passes) const
     {
-        const auto deadline = Clock::now() + limit;
-        while (Clock::now() < deadline) {
-            if (done()) {
-                return true;
-            }
-            if (run_->Program().WaitFor(milliseconds(100)).has_value()) {
-                return false;
-            }
-        }
-        return false;
+        return WaitForLiveReport("the game's pass " + std::to_string(from + passes), run_->Errors(), run_->Program(),
+                                 [&](const LiveMapReport& r) { return r.pass >= from + passes; });
     }
 
-    bool PassesGo(std::int64_t from, std::int64_t passes) const
-    {
-        return WaitForLiveReport(run_->Errors(), run_->Program(),
-                                 [&](const LiveMapReport& r) { return r.pass >= from + passes; }, kStateLimit)
-            .has_value();
-    }
-
-    // The pass the game stands still at, none when it ran on to the limit.
-    std::optional<std::int64_t> StandsStill() const
+    // The pass the game stands still at: its newest report unchanged for kStillFor; the failure
+    // when it ran on to the limit.
+    Waited<std::int64_t> StandsStill() const
     {
         std::int64_t still = Pass();
         auto since = Clock::now();
-        std::optional<std::int64_t> found;
-        WaitUntil([&] {
+        const ::testing::AssertionResult stood = WaitWhileRunning("the game's passes to stand still", run_->Program(), [&] {
             const std::int64_t now = Pass();
             if (now != still) {
                 still = now;
                 since = Clock::now();
             }
-            if (Clock::now() - since >= kStillFor) {
-                found = still;
-            }
-            return found.has_value();
+            return Clock::now() - since >= kStillFor;
         });
-        return found;
+        if (!stood) {
+            return stood;
+        }
+        return still;
     }
 
     // The window the X server sends the keys to now: the window, PointerRoot or None.
@@ -146,15 +127,15 @@ TEST(XvfbPointerFocus, TheGamePausedWhileThePointerIsOutGoesOnWhenThePointerBrin
     ASSERT_TRUE(focus.Move(outsideX, insideY, insideX, insideY));
     XSetInputFocus(run.X(), window, RevertToPointerRoot, CurrentTime);
     XSync(run.X(), False);
-    ASSERT_TRUE(focus.WaitUntil([&] { return focus.Focus() == window; })) << "the window did not take the focus";
+    ASSERT_TRUE(WaitWhileRunning("the focus on the window", run.Program(), [&] { return focus.Focus() == window; }));
     ASSERT_TRUE(focus.PassesGo(focus.Pass(), kPassesRunning)) << "the game did not run; " << run.ErrorText();
 
     // The pointer out: the focus goes to the root, and the game pauses.
     ASSERT_TRUE(focus.Move(insideX, insideY, outsideX, insideY));
-    ASSERT_TRUE(focus.WaitUntil([&] { return focus.Focus() == PointerRoot; }))
-        << "the manager did not take the focus away with the pointer";
-    const std::optional<std::int64_t> paused = focus.StandsStill();
-    ASSERT_TRUE(paused.has_value()) << "the game did not pause without the focus";
+    ASSERT_TRUE(WaitWhileRunning("the focus taken away with the pointer, to the pointer's root", run.Program(),
+                                 [&] { return focus.Focus() == PointerRoot; }));
+    const Waited<std::int64_t> paused = focus.StandsStill();
+    ASSERT_TRUE(paused) << "the game did not pause without the focus";
 
     // The pointer back in: the manager offers the focus, the window takes it, and the game goes on.
     ASSERT_TRUE(focus.Move(outsideX, insideY, insideX, insideY));
@@ -163,9 +144,9 @@ TEST(XvfbPointerFocus, TheGamePausedWhileThePointerIsOutGoesOnWhenThePointerBrin
         << focus.Focus() << " (the window is " << window << ")";
     EXPECT_EQ(focus.Focus(), window);
 
-    const std::optional<int> status = run.Close();
-    ASSERT_TRUE(status.has_value()) << "the program did not end after the close request";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    const Waited<int> status = run.Close();
+    ASSERT_TRUE(status) << run.ErrorText();
+    ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 

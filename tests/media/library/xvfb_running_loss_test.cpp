@@ -29,6 +29,7 @@
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/live_map_report.h"
+#include "tests/support/program_end.h"
 #include "tests/support/temp_folder.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/program_on_x.h"
@@ -83,16 +84,6 @@ std::optional<double> ProcessorSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// What the threads of a hung program are doing: gdb's backtraces.
-std::string ThreadsOfProgram(pid_t pid)
-{
-    std::string stacks;
-    if (!RunShellForOutput("gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 30' 2>&1", stacks)) {
-        return "(no backtraces: gdb is not installed or could not attach)";
-    }
-    return stacks;
-}
-
 // Start and EffectLevel of a settings file; none when either is missing.
 std::optional<std::pair<int, int>> ReadSettings(const fs::path& file)
 {
@@ -119,10 +110,10 @@ bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string&
                                          {"KELVARIN_VIRTUAL_CLOCK", "1"},
                                          {"KELVARIN_END_AFTER_FRAMES", "700"}});
     ChildProcess run(launch);
-    const std::optional<int> status = run.WaitFor(kLongestChildWait);
+    const Waited<int> status = WaitForEnd(run, "the headless run's end after 700 passes", kLongestRunWait);
     if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0 ||
         !fs::exists(game / "Save" / "SaveData01.sav")) {
-        failure = "the headless run saved no slot 1: " + ReadWholeText(work / "save-errors.txt");
+        failure = "the headless run saved no slot 1: " + status.Why() + ReadWholeText(work / "save-errors.txt");
         return false;
     }
     std::ofstream(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc) << kSettings;
@@ -164,10 +155,10 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             const std::string what = "loss " + std::to_string(loss.index) + " at pass " + std::to_string(loss.atPass);
             SCOPED_TRACE(what);
             ProgramOnX& run = *loss.run;
-            const std::optional<LiveMapReport> playing = WaitForLiveReport(
-                run.Errors(), run.Program(), [&](const LiveMapReport& r) { return r.pass >= loss.atPass; });
-            ASSERT_TRUE(playing.has_value()) << "the game did not play to pass " << loss.atPass << ": "
-                                             << run.ErrorText();
+            const Waited<LiveMapReport> playing =
+                WaitForLiveReport("pass " + std::to_string(loss.atPass), run.Errors(), run.Program(),
+                                  [&](const LiveMapReport& r) { return r.pass >= loss.atPass; });
+            ASSERT_TRUE(playing) << run.ErrorText();
             const std::optional<double> workBefore = ProcessorSeconds(run.Program().Pid());
             ASSERT_TRUE(workBefore.has_value());
             run.EndServer();
@@ -184,7 +175,7 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
                     return !run.Program().Running();
                 },
                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kEndBound);
-            ASSERT_TRUE(over) << run.ErrorText() << "\nits threads:\n" << ThreadsOfProgram(run.Program().Pid());
+            ASSERT_TRUE(over) << run.ErrorText() << "\nits threads:\n" << ThreadsOf(run.Program().Pid());
             const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
             const std::optional<int> status = run.Program().WaitFor(std::chrono::milliseconds(0));
             ASSERT_TRUE(status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)

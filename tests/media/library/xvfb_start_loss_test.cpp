@@ -21,7 +21,10 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/live_map_report.h"
+#include "tests/support/program_end.h"
 #include "tests/support/program_on_x.h"
 #include "tests/support/temp_folder.h"
 
@@ -36,8 +39,6 @@ using std::chrono::milliseconds;
 // The settings the program starts with: no first-start box, drawing as it chooses, level 3.
 constexpr const char* kSettings = "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=3";
 constexpr int kRuns = 20;
-// A program that is not over this long after its server went has hung.
-constexpr std::chrono::seconds kEndBound{60};
 
 // Start and EffectLevel of a settings file; none when either is missing.
 struct SettingsRead {
@@ -53,18 +54,6 @@ std::optional<SettingsRead> ReadSettings(const fs::path& file)
         return std::nullopt;
     }
     return SettingsRead{std::stoi(start[2]), std::stoi(level[1])};
-}
-
-// What the threads of a hung program are doing, for the failure: gdb's backtraces where gdb is
-// installed.
-std::string ThreadsOf(pid_t pid)
-{
-    std::string stacks;
-    if (!RunShellForOutput("gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 30' 2>&1", stacks,
-                           std::chrono::seconds(60))) {
-        return "(no backtraces: gdb is not installed or could not attach)";
-    }
-    return stacks;
 }
 
 // The game folder of a run: the demo written once, the settings anew.
@@ -84,16 +73,20 @@ std::optional<milliseconds> MeasureStart(const fs::path& demo, ProgramOnX& run, 
         failure = "the program could not be started";
         return std::nullopt;
     }
-    const std::optional<LiveMapReport> first =
-        WaitForLiveReport(run.Errors(), run.Program(), [](const LiveMapReport&) { return true; });
+    const Waited<LiveMapReport> first =
+        WaitForLiveReport("the first pass", run.Errors(), run.Program(), [](const LiveMapReport&) { return true; });
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - launched);
-    if (!first.has_value()) {
-        failure = "no first pass: " + run.ErrorText();
+    if (!first) {
+        failure = first.Why() + "; " + run.ErrorText();
         return std::nullopt;
     }
-    const std::optional<int> status = run.Close();
-    if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        failure = "the measuring run did not end in order: " + run.ErrorText();
+    const Waited<int> status = run.Close();
+    if (!status) {
+        failure = "the measuring run: " + status.Why() + "; " + run.ErrorText();
+        return std::nullopt;
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        failure = "the measuring run did not end in order (" + StatusText(*status) + "): " + run.ErrorText();
         return std::nullopt;
     }
     return took;
@@ -134,10 +127,8 @@ TEST(XvfbStartLoss, TheServerGoingWhileTheProgramStartsFailsTheStartOrEndsTheGam
         }
         run.EndServer();
         const auto ended = Clock::now();
-        std::optional<int> status = run.Program().WaitFor(kEndBound);
-        ASSERT_TRUE(status.has_value()) << "still running " << kEndBound.count() << " s after its server went: "
-                                        << run.ErrorText() << "\nits threads:\n"
-                                        << ThreadsOf(run.Program().Pid());
+        const Waited<int> status = WaitForEnd(run.Program(), "the program's end after its server went");
+        ASSERT_TRUE(status) << run.ErrorText();
         const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
         const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
         ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");
@@ -152,7 +143,7 @@ TEST(XvfbStartLoss, TheServerGoingWhileTheProgramStartsFailsTheStartOrEndsTheGam
             ++stoppedEarly;
             continue;
         }
-        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
         const int code = WEXITSTATUS(*status);
         if (code == 255) {
             EXPECT_NE(errors.find("エラー: 起動に失敗しました"), std::string::npos) << errors;
@@ -196,10 +187,9 @@ TEST(XvfbEarlyStartLoss, TheServerGoingInTheStartsFirstTenthOfASecondFailsTheSta
         ASSERT_TRUE(run.Begin({{"KELVARIN_REPORT_MAP_EVERY", "1"}}));
         std::this_thread::sleep_for(moment);
         run.EndServer();
-        const std::optional<int> status = run.Program().WaitFor(kFailedStartBound);
-        ASSERT_TRUE(status.has_value()) << "still running " << kFailedStartBound.count()
-                                        << " s after its server went: " << run.ErrorText() << "\nits threads:\n"
-                                        << ThreadsOf(run.Program().Pid());
+        const Waited<int> status = WaitForEnd(run.Program(), "the failed start's end after its server went",
+                                              kFailedStartBound);
+        ASSERT_TRUE(status) << run.ErrorText();
         const std::string errors = run.ErrorText();
         ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << errors;
         // A start that got its window before the server went ends in order, as any later loss.

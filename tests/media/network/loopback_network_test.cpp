@@ -13,6 +13,7 @@
 #include "media/core/tracked_memory.h"
 #include "media/network/network_fixture.h"
 #include "platform/net/sockets.h"
+#include "tests/support/bounded_wait.h"
 #include "tools/lib/loopback_http_server.h"
 
 namespace {
@@ -23,15 +24,16 @@ class LoopbackNetwork : public NetworkFixture {
 protected:
     LoopbackNetwork() { InstallNetworkDriver(&SocketNetworkDriver()); }
 
-    // Pumps until the download ends, waiting on the server thread with a generous bound.
+    // Pumps until the download ends (the server thread's answer): its state.
     static int Run(int slot)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (GetHttpDownloadStateImpl(slot) == -1 && std::chrono::steady_clock::now() < deadline) {
-            RunNetworkPump();
-            StepAllHttpDownloads();
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(testing_support::WaitUntil(
+            "download " + std::to_string(slot) + " to end", [slot] { return GetHttpDownloadStateImpl(slot) != -1; },
+            [] {
+                RunNetworkPump();
+                StepAllHttpDownloads();
+                std::this_thread::yield();
+            }));
         return GetHttpDownloadStateImpl(slot);
     }
     static std::string Url(const loopback_server::Server& server, const char* path)
@@ -122,16 +124,13 @@ TEST_F(LoopbackNetwork, TheListeningSlotAcceptsConnectionsThroughTheEventStep)
     const char frame[] = {3, 0, 0, 0, 'a', 'b', 'c'};
     ASSERT_EQ(::send(client, frame, sizeof frame, 0), static_cast<ssize_t>(sizeof frame));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     NetworkHandle accepted = -1;
-    while ((accepted = NetworkHandleAtSlot(0)) == -1 && std::chrono::steady_clock::now() < deadline) {
-        ProcessNetworkMessages(1);
-    }
-    ASSERT_GE(accepted, 0);
+    ASSERT_TRUE(testing_support::WaitUntil(
+        "the connection in slot 0", [&] { return (accepted = NetworkHandleAtSlot(0)) != -1; },
+        [] { ProcessNetworkMessages(1); }));
     EXPECT_EQ(GetNetWorkAcceptState(accepted), 1);
-    while (GetNetWorkDataLength(accepted) < 3 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(
+        testing_support::WaitUntil("the frame's 3 bytes", [&] { return GetNetWorkDataLength(accepted) >= 3; }));
     char got[3] = {};
     ASSERT_EQ(NetWorkRecv(accepted, got, 3), 0);
     EXPECT_EQ(std::string(got, 3), "abc");

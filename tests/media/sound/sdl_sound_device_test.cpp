@@ -1,5 +1,6 @@
 // The real output on SDL's dummy audio driver: its own thread pulls the mixer while the test
 // thread changes buffers, which ThreadSanitizer watches.
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -7,6 +8,7 @@
 #include "media/sound/sound_api.h"
 #include "media/sound/sound_record.h"
 #include "tests/media/sound/sound_test_support.h"
+#include "tests/support/bounded_wait.h"
 
 using namespace sound_test;
 
@@ -26,15 +28,21 @@ TEST(SdlSoundDevice, ItsThreadMixesWhileTheLibraryChangesBuffers)
     const SoundRecord* record = SoundTable().Find(sound);
     const int buffer = record->buffers[record->currentBuffer];
     std::uint32_t cursor = 0;
-    // The device thread moves the cursor; a generous bound only guards against a hang.
-    for (int pass = 0; pass < 20000 && cursor == 0; ++pass) {
-        SetSoundVolume(pass % 256, sound);
-        SetSoundFrequency(22050 + pass % 1000, sound);
-        TheBufferMixer().GetPosition(buffer, &cursor);
-        std::this_thread::yield();
-        if (cursor == 0) std::this_thread::sleep_for(std::chrono::microseconds(250));
-    }
-    EXPECT_NE(cursor, 0u) << "the device thread pulled the mixer";
+    int pass = 0;
+    // The device thread moves the cursor while this one changes the buffer under it.
+    EXPECT_TRUE(testing_support::WaitUntil(
+        "the device thread's pull of the mixer (the play cursor moved)",
+        [&] {
+            TheBufferMixer().GetPosition(buffer, &cursor);
+            return cursor != 0;
+        },
+        [&] {
+            SetSoundVolume(pass % 256, sound);
+            SetSoundFrequency(22050 + pass % 1000, sound);
+            ++pass;
+            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }));
     EXPECT_EQ(CheckSoundPlaying(sound), 1);
     EXPECT_EQ(DeleteSoundHandle(sound, 0), 0);
     EXPECT_EQ(TermDirectSound(), 0);

@@ -25,6 +25,7 @@
 #include "platform/text/sjis_text.h"
 #include "platform/window/native_window.h"
 #include "tests/media/core/file_test_support.h"
+#include "tests/support/bounded_wait.h"
 
 namespace {
 
@@ -130,10 +131,8 @@ TEST_F(SdlLibrary, ThePumpThreadRunsTheFrontScreenTimerUnderTheLock)
         ArmFrontScreenTimer();
     }
     // The pump thread moves the test clock with its own sleeps; this thread only waits for it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (copies.count < 4 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    const ::testing::AssertionResult copied =
+        testing_support::WaitUntil("four copies by the pump thread's timer", [&] { return copies.count >= 4; });
     {
         ApiLockGuard guard;
         KillFrontScreenTimer();
@@ -143,7 +142,7 @@ TEST_F(SdlLibrary, ThePumpThreadRunsTheFrontScreenTimerUnderTheLock)
         state.directDraw->ReleaseSurface(primary);
         g_timerCopies = nullptr;
     }
-    EXPECT_GE(copies.count, 4);
+    EXPECT_TRUE(copied);
     for (std::size_t i = 0; i < copies.times.size(); ++i) {
         EXPECT_TRUE(copies.underLock[i]) << "copy " << i;
         EXPECT_NE(copies.threads[i], platform::CurrentThreadId()) << "the pump thread's pass runs it";

@@ -4,6 +4,9 @@
 // window, pointer and present tests on Xvfb.
 #pragma once
 
+// GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
+#include <gtest/gtest.h>
+
 #include <SDL.h>
 #include <X11/Xlib.h>
 
@@ -18,6 +21,7 @@
 #include "media/media.h"
 #include "media/window/main_window.h"
 #include "tests/media/core/file_test_support.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/x_server.h"
 
 namespace testing_support {
@@ -62,22 +66,30 @@ inline ::Window LibraryX11Window()
     return NativeX11Window();
 }
 
-// Pumps until `done` holds, for at most a minute of real time (a loaded machine can take
-// seconds over one event).
+// Pumps until `done` holds (`what` says what that is), for at most kLongestStateWait of real
+// time (a loaded machine can take seconds over one event); a failure when the pump says the
+// library is to quit before that.
 template <typename Done>
-bool PumpUntil(Done done)
+::testing::AssertionResult PumpUntil(const std::string& what, Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        if (ProcessMessage() != 0) {
-            return done();
-        }
-        SDL_Delay(10);
+    bool held = false;
+    bool quit = false;
+    const ::testing::AssertionResult waited = WaitUntil(
+        what,
+        [&] {
+            held = done();
+            return held || quit;
+        },
+        [&] {
+            quit = ProcessMessage() != 0;
+            if (!quit) {
+                SDL_Delay(10);
+            }
+        });
+    if (waited && !held) {
+        return ::testing::AssertionFailure() << "the pump ended before " << what;
     }
-    return done();
+    return waited;
 }
 
 }  // namespace testing_support

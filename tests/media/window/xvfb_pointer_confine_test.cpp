@@ -60,11 +60,10 @@ protected:
         const ::Window window = LibraryX11Window();
         ASSERT_NE(window, 0u);
         Xdotool(displayName_, "windowfocus " + std::to_string(window));
-        ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
+        ASSERT_TRUE(PumpUntil("the window active", [] { return IsMainWindowActive() == 1; }));
         origin_ = WindowOrigin(x_, window);
         Xdotool(displayName_, "mousemove " + std::to_string(origin_.x + pointerX) + " " +
                                   std::to_string(origin_.y + pointerY));
-        ASSERT_TRUE(PumpUntil([] { return true; }));
     }
     ~XvfbPointerConfine() override
     {

@@ -97,7 +97,7 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     ASSERT_GE(line, 0);
     ASSERT_EQ(ActivateKeyInputHandle(line), 0);
     Xdotool(displayName, "windowfocus " + std::to_string(window));
-    ASSERT_TRUE(PumpUntil([] { return IsMainWindowActive() == 1; }));
+    ASSERT_TRUE(PumpUntil("the window active", [] { return IsMainWindowActive() == 1; }));
     Xdotool(displayName, "type --delay 30 ab");
     Xdotool(displayName, "key --delay 30 BackSpace");
     Xdotool(displayName, "key --delay 30 U3042 U592A U90CE");
@@ -105,13 +105,13 @@ TEST(XvfbWindow, APlayerTypesANameAndClosesTheWindow)
     // taken out: the line's cursor and its text agree in bytes.
     Xdotool(displayName, "type --delay 30 'cd ef'");
     Xdotool(displayName, "key --delay 30 Left Left Left BackSpace Return");
-    EXPECT_TRUE(PumpUntil([&] { return GetKeyInputHandleState(line) == 1; }));
+    EXPECT_TRUE(PumpUntil("the line ended by Return", [&] { return GetKeyInputHandleState(line) == 1; }));
     char text[32] = {};
     EXPECT_EQ(CopyKeyInputHandleText(text, sizeof text, line), 0);
     EXPECT_EQ(std::string(text), "a" + SJIS_TEXT("あ太郎") + "c ef");
 
     SendDeleteWindow(x, window);
-    EXPECT_TRUE(PumpUntil([] { return ProcessMessage() == -1; }));
+    EXPECT_TRUE(PumpUntil("the pump's quit after the close request", [] { return ProcessMessage() == -1; }));
     ASSERT_EQ(EndLibrary(), 0);
     XCloseDisplay(x);
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/bounded_wait.h"
+
 namespace {
 
 TEST(SocketErrors, SystemErrorsGetTheirWinSockNumbers)
@@ -55,11 +57,12 @@ TEST(SocketLookUp, LocalhostResolvesToTheLoopbackNetwork)
     EXPECT_EQ(address[0], 0x7F);
 }
 
-// Waits on one socket with a generous bound.
+// Waits on one socket, bounded as the tests' waits for another side are.
 std::uint32_t WaitFor(int socket, std::uint32_t wanted)
 {
     platform::SocketPoll entry{socket, wanted, 0};
-    platform::PollSockets(&entry, 1, 20000);
+    platform::PollSockets(&entry, 1,
+                          static_cast<int>(std::chrono::milliseconds(testing_support::kLongestStateWait).count()));
     return entry.ready;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/paths/windows_paths.h"
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/loopback_http_server.h"
 
@@ -70,28 +71,27 @@ protected:
         PollDownload(Download(), Links());
         EXPECT_EQ(platform::GetCurrentDirectoryPath().value_or(""), start_);
     }
-    // The library's pump passes until the library's slot ends (a generous bound on the server
-    // thread), without the game's poll.
+    // The library's pump passes until the library's slot ends (the server thread's answer),
+    // without the game's poll.
     void PumpUntilTheLibraryEnds()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (GetHttpDownloadState(Download().slot) == -1 && std::chrono::steady_clock::now() < deadline) {
-            RunNetworkPump();
-            StepAllHttpDownloads();
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(WaitUntil(
+            "the library's download to end", [&] { return GetHttpDownloadState(Download().slot) != -1; },
+            [] {
+                RunNetworkPump();
+                StepAllHttpDownloads();
+                std::this_thread::yield();
+            }));
     }
     // Frames until the download is no longer busy.
     void RunToEnd()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Download().busy != 0 && std::chrono::steady_clock::now() < deadline) {
+        EXPECT_TRUE(WaitUntil("the download to end", [&] { return Download().busy == 0; }, [&] {
             RunNetworkPump();
             StepAllHttpDownloads();
             Poll();
             std::this_thread::yield();
-        }
-        EXPECT_EQ(Download().busy, 0) << "the download did not end";
+        }));
     }
 
     // Names (relative, with "/") of every file and folder under `folder`, work folders left out

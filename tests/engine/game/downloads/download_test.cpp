@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/base/system_services.h"
 #include "tests/engine/game/downloads/download_fixture.h"
+#include "tests/support/bounded_wait.h"
 
 namespace {
 
@@ -163,12 +165,12 @@ TEST_F(Downloads, ProgressVariablesFollowARunningTransferThenItsFailure)
     const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n";
     loopback_server::Server server({Reply{{head, std::string(400, 'p')}, Reply::End::Silent}});
     ASSERT_TRUE(Start(Url(server, "/big.bin"), "Big\\"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (GetHttpDownloadReceivedSize(Download().slot) < 400 && std::chrono::steady_clock::now() < deadline) {
-        RunNetworkPump();
-        StepAllHttpDownloads();
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(testing_support::WaitUntil("the first 400 bytes", [&] { return GetHttpDownloadReceivedSize(Download().slot) >= 400; },
+                          [] {
+                              RunNetworkPump();
+                              StepAllHttpDownloads();
+                              std::this_thread::yield();
+                          }));
     Poll();
     EXPECT_EQ(SystemVariable(43), 400);
     EXPECT_EQ(SystemVariable(44), 1000);

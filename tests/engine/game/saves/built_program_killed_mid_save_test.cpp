@@ -31,6 +31,7 @@
 #include "engine/data/variable_store.h"
 #include "engine/game/game_session.h"
 #include "tests/engine/game/saves/save_fixture.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
 #include "tools/lib/common_event_file_writer.h"
@@ -202,16 +203,24 @@ KillResult RunAndKill(const fs::path& game, const fs::path& work, const KillPlan
         return result;
     }
     result.pid = program.Pid();
-    const auto deadline = Clock::now() + std::chrono::minutes(2);
-    while (watch.temporaries < plan.save && Clock::now() < deadline) {
-        if (!program.Running()) {
-            result.failure = "the program ended by itself: " + ReadWholeText(work / "errors.txt");
-            return result;
-        }
-        watch.Take(std::chrono::milliseconds(50));
+    // The watch's events come in between looks at the program.
+    bool ended = false;
+    const ::testing::AssertionResult began = WaitUntil(
+        "the temporary file of save " + std::to_string(plan.save),
+        [&] {
+            if (watch.temporaries >= plan.save) {
+                return true;
+            }
+            ended = !program.Running();
+            return ended;
+        },
+        [&] { watch.Take(std::chrono::milliseconds(50)); });
+    if (ended) {
+        result.failure = "the program ended by itself: " + ReadWholeText(work / "errors.txt");
+        return result;
     }
-    if (watch.temporaries < plan.save) {
-        result.failure = "no save began within two minutes";
+    if (!began) {
+        result.failure = began.message();
         return result;
     }
     // A busy wait: a sleep could overshoot a save's few milliseconds.

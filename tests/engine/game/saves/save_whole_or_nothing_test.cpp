@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <algorithm>
@@ -15,12 +16,14 @@
 #include "engine/base/error_box.h"
 #include "engine/base/save_buffer.h"
 #include "engine/game/saves/save_file.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "engine/game/saves/save_manager.h"
 #include "tests/engine/game/saves/save_fixture.h"
 #include "tools/lib/save_file_writer.h"
 
+#include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/mount.h>
@@ -100,7 +103,8 @@ private:
 class SaveWholeOrNothingDeathTest : public testing_support::SaveTest {};
 
 // A child running `work` in a fork of the test process, held for a scope: it dies with the test
-// process, and on any way out of the scope it is killed and reaped.
+// process, and on any way out of the scope it is killed and reaped. Every wait for it has a bound
+// (kLongestChildWait), so a child that hangs fails the test instead of holding it.
 class ForkedChild {
 public:
     template <typename Work>
@@ -120,32 +124,62 @@ public:
     ForkedChild(const ForkedChild&) = delete;
     ForkedChild& operator=(const ForkedChild&) = delete;
 
-    bool Started() const { return pid_ > 0 || status_ >= 0; }
+    bool Started() const { return pid_ > 0 || status_.has_value(); }
     // Kills the child at once and reaps it.
     void Kill()
     {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
-            Wait();
+            (void)Wait();
         }
     }
-    // Waits for the child's end; its wait status.
-    int Wait()
+    // Waits for the child's end: its wait status, or the failure when kLongestChildWait passed
+    // first. The child is then killed and given as long again to go; one that does not go still
+    // dies with the test process.
+    testing_support::Waited<int> Wait()
     {
-        if (pid_ > 0) {
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-            status_ = status;
-            pid_ = -1;
+        const auto reaped = [this] { return Reaped(); };
+        const auto pause = [] { ::usleep(1000); };
+        const ::testing::AssertionResult ended =
+            testing_support::WaitUntil("the forked child's end", reaped, pause, testing_support::kLongestChildWait);
+        if (!ended) {
+            ::kill(pid_, SIGKILL);
+            (void)testing_support::WaitUntil("the killed child's end", reaped, pause, testing_support::kLongestChildWait);
+            return ended;
         }
-        return status_;
+        if (!status_.has_value()) {
+            return ::testing::AssertionFailure() << "the child was never started";
+        }
+        return *status_;
     }
 
 private:
+    // Reaps the child when it has ended; true once it is reaped.
+    bool Reaped()
+    {
+        if (pid_ <= 0) {
+            return true;
+        }
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_ || (done < 0 && errno != EINTR)) {
+            status_ = done == pid_ ? status : -1;
+            pid_ = -1;
+            return true;
+        }
+        return false;
+    }
+
     pid_t pid_ = -1;
-    int status_ = -1;
+    std::optional<int> status_;
 };
+
+// Whether `fd` has something to read (or its writer has gone) within `limit`.
+bool Readable(int fd, std::chrono::milliseconds limit)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(limit.count())) > 0;
+}
 
 // A child saves two games in turn to slot 3 until it is killed at a random moment; the slot then
 // always loads as one of the two, and the next save leaves no temporary file behind.
@@ -185,6 +219,10 @@ TEST_F(SaveWholeOrNothingDeathTest, SaverKilledAtAnyMomentLeavesOneOfTheTwoGames
         });
         ::close(ready[1]);
         ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(testing_support::WaitUntil(
+            "the saver's first save", [&] { return Readable(ready[0], std::chrono::milliseconds(0)); },
+            [&] { Readable(ready[0], std::chrono::milliseconds(100)); }, testing_support::kLongestChildWait))
+            << "round " << round;
         char go = 0;
         ASSERT_EQ(::read(ready[0], &go, 1), 1);
         ::close(ready[0]);
@@ -251,9 +289,10 @@ TEST_F(SaveWholeOrNothingDeathTest, FullDeviceKeepsTheOldSaveAndShowsTheBoxOnce)
     testing_support::TempFolder folder;
     ForkedChild child([&] { return FullDeviceRun(folder.Path()); });
     ASSERT_TRUE(child.Started());
-    const int status = child.Wait();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const testing_support::Waited<int> status = child.Wait();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 }  // namespace

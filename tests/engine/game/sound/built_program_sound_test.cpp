@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_end.h"
 #include "tests/support/goertzel.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/demo_game_sounds.h"
@@ -124,13 +127,15 @@ std::optional<std::vector<std::uint8_t>> RunDemo(const fs::path& folder, int seA
     launch.set.push_back({"KELVARIN_VIDEO", "headless"});
     launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", std::to_string(kFrames)});
     ChildProcess program(launch);
-    // 300 frames are five seconds; a sanitized start on a loaded machine can take two minutes.
-    std::optional<int> status;
-    for (int minute = 0; minute < 4 && !status.has_value(); ++minute) {
-        status = program.WaitFor(kLongestChildWait);
+    // 300 frames are five seconds; a sanitized start on a loaded machine takes its time.
+    const Waited<int> status = WaitForEnd(program, "the end of the run of " + std::to_string(kFrames) + " frames",
+                                          kLongestRunWait);
+    if (!status) {
+        ADD_FAILURE() << status.Why() << "; " << ReadWholeText(errors);
+        return std::nullopt;
     }
-    if (!status.has_value() || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        ADD_FAILURE() << "the program did not end well: " << ReadWholeText(errors);
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        ADD_FAILURE() << "the program did not end well (" << StatusText(*status) << "): " << ReadWholeText(errors);
         return std::nullopt;
     }
     return ReadBytes(output);
