@@ -34,6 +34,23 @@ inline bool InContinuousIntegration()
     return ci != nullptr && *ci != '\0' && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
 }
 
+// Reaps the child `pid` when it has ended, without waiting: true once it is reaped (or `pid` is
+// none), with its wait status in `status` (-1 when it could not be waited for) and `pid` -1.
+inline bool ReapIfEnded(pid_t& pid, std::optional<int>& status)
+{
+    if (pid <= 0) {
+        return true;
+    }
+    int waited = 0;
+    const pid_t done = ::waitpid(pid, &waited, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) {
+        status = done == pid ? waited : -1;
+        pid = -1;
+        return true;
+    }
+    return false;
+}
+
 struct ChildLaunch {
     std::vector<std::string> arguments;  // the program (a path, or a name looked up in the test's PATH) first
     std::string folder;                  // the working folder; empty: the test's own
@@ -164,19 +181,14 @@ private:
     // Reaps the child when it has ended; true once it is reaped (or was never started).
     bool Reaped()
     {
-        if (pid_ <= 0) {
-            return true;
+        const pid_t group = pid_;
+        if (!ReapIfEnded(pid_, status_)) {
+            return false;
         }
-        int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_ || (done < 0 && errno != EINTR)) {
-            // The group's other members (a shell's children) go with it.
-            ::kill(-pid_, SIGKILL);
-            status_ = done == pid_ ? status : -1;
-            pid_ = -1;
-            return true;
+        if (group > 0) {
+            ::kill(-group, SIGKILL);  // the group's other members (a shell's children) go with it
         }
-        return false;
+        return true;
     }
 
     // A file opened for the child's standard output or error (closed at the child's exec; the

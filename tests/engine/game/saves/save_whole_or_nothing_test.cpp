@@ -17,6 +17,7 @@
 #include "engine/base/save_buffer.h"
 #include "engine/game/saves/save_file.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "engine/game/saves/save_manager.h"
@@ -155,20 +156,7 @@ public:
 
 private:
     // Reaps the child when it has ended; true once it is reaped.
-    bool Reaped()
-    {
-        if (pid_ <= 0) {
-            return true;
-        }
-        int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_ || (done < 0 && errno != EINTR)) {
-            status_ = done == pid_ ? status : -1;
-            pid_ = -1;
-            return true;
-        }
-        return false;
-    }
+    bool Reaped() { return testing_support::ReapIfEnded(pid_, status_); }
 
     pid_t pid_ = -1;
     std::optional<int> status_;
