@@ -304,28 +304,4 @@ inline std::string StatusText(int status)
     return "wait status " + std::to_string(status);
 }
 
-// Waits as WaitUntil does for a state the running `program` brings about, looking at the program
-// every `every` between looks at the state: a failure at once when the program ends before the
-// state holds (nothing more can bring it), with its status. The state is never looked at once
-// the program is reaped, so after a success it has not been (its Pid() is still its own).
-template <typename Done>
-::testing::AssertionResult WaitWhileRunning(const std::string& what, ChildProcess& program, Done&& done,
-                                            std::chrono::milliseconds every = std::chrono::milliseconds(100),
-                                            std::chrono::milliseconds bound = kLongestStateWait)
-{
-    bool held = false;
-    std::optional<int> ended = program.WaitFor(std::chrono::milliseconds(0));
-    const ::testing::AssertionResult waited = WaitUntil(
-        what,
-        [&] {
-            held = !ended.has_value() && done();
-            return held || ended.has_value();
-        },
-        [&] { ended = program.WaitFor(every); }, bound);
-    if (waited && !held) {
-        return ::testing::AssertionFailure() << "the program ended (" << StatusText(*ended) << ") before " << what;
-    }
-    return waited;
-}
-
 }  // namespace testing_support

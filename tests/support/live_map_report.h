@@ -13,6 +13,7 @@
 
 #include "tests/support/bounded_wait.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_end.h"
 #include "tests/support/demo_play_through.h"
 
 namespace testing_support {

@@ -28,10 +28,11 @@ namespace testing_support {
 
 class ProgramOnX {
 public:
-    // Starts the X server (1024 x 768); `tools` are programs the test needs beside Xvfb (full
-    // paths): without one of them there is no server.
+    // Starts the X server (1024 x 768) on a display number no later server of the run is given,
+    // since some tests end it under a program still starting; `tools` are programs the test
+    // needs beside Xvfb (full paths): without one of them there is no server.
     explicit ProgramOnX(std::initializer_list<const char*> tools = {})
-        : x_(StartXServer(server_, kScreenWidth, kScreenHeight, tools))
+        : x_(StartXServer(server_, kScreenWidth, kScreenHeight, tools, DisplayNumber::kNotPassedOn))
     {
     }
     ~ProgramOnX()

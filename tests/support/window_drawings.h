@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/program_end.h"
 
 namespace testing_support {
 

@@ -24,6 +24,7 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_end.h"
 
 namespace testing_support {
 

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,15 +37,26 @@
 
 namespace testing_support {
 
+// How a server's display number is chosen.
+enum class DisplayNumber {
+    // The lowest free one, which the server picks itself (-displayfd), so servers started side
+    // by side, by this run or another on the machine, never ask for the same one.
+    kLowestFree,
+    // One drawn at random from far above those: for a server a test ends under a program that
+    // may still be on its way to connect. The number a server leaves is the next lowest free one,
+    // and a late program found another test's new server there and played on in its window.
+    kNotPassedOn,
+};
+
 // An X server of `width` x `height` in 24-bit colour for the object's life, on a display number
-// the server picks itself among the free ones (-displayfd), so servers started side by side, by
-// this run or another on the machine, never ask for the same one. It never resets (-noreset): a
-// client that comes and goes, a test's own or a stray one, leaves it as it was. No display when
-// Xvfb or one of `tools` (full paths) is missing (Missing() names it) or the server does not
-// answer (Failure() gives its own words).
+// chosen as `numbering` says. It never resets (-noreset): a client that comes and goes, a test's own
+// or a stray one, leaves it as it was. No display when Xvfb or one of `tools` (full paths) is
+// missing (Missing() names it) or the server does not answer (Failure() gives its own words; a
+// number drawn at random that another server holds is one of them).
 class XServer {
 public:
-    XServer(int width, int height, std::initializer_list<const char*> tools)
+    XServer(int width, int height, std::initializer_list<const char*> tools,
+            DisplayNumber numbering = DisplayNumber::kLowestFree)
     {
         if (::access("/usr/bin/Xvfb", X_OK) != 0) {
             missing_ = "Xvfb (/usr/bin/Xvfb) is not installed";
@@ -65,6 +77,12 @@ public:
         const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
         launch.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
                             "-nolisten", "tcp", "-noreset"};
+        if (numbering == DisplayNumber::kNotPassedOn) {
+            // Given a number, the server still writes it to -displayfd once it listens.
+            std::random_device random;
+            launch.arguments.insert(launch.arguments.begin() + 1,
+                                    ":" + std::to_string(kFirstDrawnNumber + random() % kDrawnNumbers));
+        }
         launch.keepDescriptor = fds[1];
         launch.errors = (folder_.Path() / "xvfb.txt").string();
         const bool started = server_.Start(launch);
@@ -150,6 +168,8 @@ private:
         return text.empty() ? "  (nothing)\n" : text;
     }
 
+    static constexpr unsigned kFirstDrawnNumber = 1000;
+    static constexpr unsigned kDrawnNumbers = 59000;
     TempFolder folder_;    // Xvfb's standard error
     ChildProcess server_;  // ended and reaped with the object, before the folder goes
     std::optional<std::string> display_;
@@ -174,7 +194,8 @@ inline int PassOverVanishedWindows(::Display* display, XErrorEvent* error)
 // is started again; null when none answers in three tries or Xvfb or a tool is missing, with
 // `server` saying why (the words of every try's server).
 inline ::Display* StartXServer(std::optional<XServer>& server, int width, int height,
-                               std::initializer_list<const char*> tools)
+                               std::initializer_list<const char*> tools,
+                               DisplayNumber numbering = DisplayNumber::kLowestFree)
 {
     ::Display* x = nullptr;
     if (previousXErrorHandler == nullptr) {
@@ -183,7 +204,7 @@ inline ::Display* StartXServer(std::optional<XServer>& server, int width, int he
     std::string failures;
     for (int attempt = 1; attempt <= 3 && x == nullptr; ++attempt) {
         server.reset();
-        server.emplace(width, height, tools);
+        server.emplace(width, height, tools, numbering);
         if (!server->Missing().empty()) {
             return nullptr;
         }

@@ -106,11 +106,16 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     if (run.X() == nullptr) {
         GTEST_SKIP() << "Xvfb or xdotool is not available here";
     }
-    // Where the run's time goes, printed as it goes.
+    // Where the run's time goes, printed as it goes and kept in the test's XML report (a passing
+    // run's output is not kept), each stage as "seconds-<stage>".
     const auto began = Clock::now();
     const auto mark = [&began](const char* what) {
-        std::printf("%7.1f s  %s\n", std::chrono::duration<double>(Clock::now() - began).count(), what);
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        std::printf("%7.1f s  %s\n", seconds, what);
         std::fflush(stdout);
+        std::string key = std::string("seconds-") + what;
+        std::replace(key.begin(), key.end(), ' ', '-');
+        ::testing::Test::RecordProperty(key, std::to_string(static_cast<int>(seconds)));
     };
     ASSERT_TRUE(WriteDemoGame(run.Game(), kComparableDemoOptions));
     const fs::path work = run.Game().parent_path();

@@ -244,6 +244,11 @@ TEST(NativeVideo, WithNoDriverNamedOnlyADisplayThatAnswersStartsTheVideo)
          "no display found: no display server answers at DISPLAY=" + nowhere},
         {"the dummy driver named", "dummy", std::nullopt, ""},
     };
+    // The GL tests' offscreen context keeps SDL's video up for the rest of the process, on its
+    // own driver: it goes, so each start below chooses its driver anew.
+    while (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedEnvironment driver("SDL_VIDEODRIVER", c.driver);
