@@ -107,15 +107,18 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         GTEST_SKIP() << "Xvfb or xdotool is not available here";
     }
     // Where the run's time goes, printed as it goes and kept in the test's XML report (a passing
-    // run's output is not kept), each stage as "seconds-<stage>".
+    // run's output is not kept): each stage as "<stage>" with the seconds since the start and the
+    // passes the running program has reported.
     const auto began = Clock::now();
-    const auto mark = [&began](const char* what) {
+    const auto mark = [&began, &run](const char* what) {
         const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-        std::printf("%7.1f s  %s\n", seconds, what);
+        const long long passes = static_cast<long long>(PassesReported(run.Errors()));
+        std::printf("%7.1f s  pass %5lld  %s\n", seconds, passes, what);
         std::fflush(stdout);
-        std::string key = std::string("seconds-") + what;
+        std::string key = what;
         std::replace(key.begin(), key.end(), ' ', '-');
-        ::testing::Test::RecordProperty(key, std::to_string(static_cast<int>(seconds)));
+        ::testing::Test::RecordProperty(key, std::to_string(static_cast<int>(seconds)) + " s, pass " +
+                                                 std::to_string(passes));
     };
     ASSERT_TRUE(WriteDemoGame(run.Game(), kComparableDemoOptions));
     const fs::path work = run.Game().parent_path();
@@ -180,6 +183,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         << player->Where() << run.ErrorText();
     ASSERT_TRUE(player->WaitForShot("the sign's question", [](const WindowPicture& p) { return !NoMessage(p); }))
         << player->Where() << run.ErrorText();
+    mark("the sign asked");
     const auto lineShows = [](int atLeast) {
         return [atLeast](const WindowPicture& p) { return KeyInputPixels(p) >= atLeast; };
     };
@@ -196,6 +200,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         << (player->LastShown().has_value() ? KeepScreenshot(player->LastShown()->pixels, kWindowWidth, kWindowHeight, "shown-no-prompt").string()
                                             : std::string("none"))
         << ": " << run.ErrorText();
+    mark("line open at the sign");
     int shownInLine = KeyInputPixels(lineOpen->picture);
     for (const char* letter = kName; *letter != '\0'; ++letter) {
         const Waited<PassesShot> typed = player->PressUntilShot(
@@ -205,6 +210,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         ASSERT_TRUE(PromptShows(typed->picture)) << "the prompt went while the line was open: " << run.ErrorText();
         shownInLine = KeyInputPixels(typed->picture);
     }
+    mark("the name typed");
     // The greeting's first line (the band the headless play-through reads) shows the name.
     const Waited<PassesShot> greeting = player->PressUntilShot("the sign's greeting of the name", "Return", NameGreeted);
     ASSERT_TRUE(greeting) << run.ErrorText();
@@ -213,6 +219,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     ASSERT_TRUE(player->WaitForShot("the whole name in the greeting",
                                     [](const WindowPicture& p) { return NameSpan(p) >= 3 * kNarrowestLetter; }))
         << run.ErrorText();
+    mark("the name greeted");
     ASSERT_TRUE(player->PressUntilShot("the greeting closed", "Return", NoMessage)) << run.ErrorText();
     mark("named");
 
@@ -222,6 +229,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         return r.map.map == toolkit::kDemoHallMap && r.Resting();
     });
     ASSERT_TRUE(at) << player->Where() << run.ErrorText();
+    mark("at rest after the sign");
     EXPECT_LE(at->map.heroX, toolkit::kDemoSignX) << "the hero passed the wall: " << run.ErrorText();
     at = player->ThrowUntil("the hero at rest beyond the hall's wall", kThrowOverTheWall, [](const LiveMapReport& r) {
         return r.Resting() && r.map.heroX > toolkit::kDemoHallWallX + 1;
