@@ -1,15 +1,16 @@
-// The demo played through by a player on a real X server (Xvfb, SDL's x11 video, the road the
-// program chooses there, the null sound device), with xdotool's key presses (down, held a fifth
-// of a second, up, in one xdotool run, so a loaded machine cannot stretch the hold) and drags
-// (the pointer put in place, the left button down, moves with short pauses, the button up): the
-// greeting's choice answered and its message closed, the hero thrown through the field's door
-// into the hall, where it rests on the arrival cell, thrown past the sign (a short name typed
-// in: the name that fills the line is the name-entry suite's), over the hall's wall and on to the save point,
-// which saves slot 1; the window is closed with the window manager's close request, the save's
-// message still up. Started again, the program loads slot 1 and the hero, dropped from its
-// cell's top, lands in the hall below the cell it was saved on: the cell of the reports around
-// the moment the save's file appeared, and the cell the same saved game loaded headless gives;
-// once more with the 3D mode forced, the same.
+// The demo played through by a player on a real X server (Xvfb, the program started as a player
+// starts it, on the road it chooses there, the null sound device), with xdotool's key presses
+// (down, held a fifth of a second, up, in one xdotool run, so a loaded machine cannot stretch the
+// hold) and drags (the pointer put in place, the left button down, moves with short pauses, the
+// button up): the greeting's choice answered and its message closed, the hero thrown through the
+// field's door into the hall, where it rests on the arrival cell, thrown past the sign (a short
+// name typed in: the name that fills the line is the name-entry suite's), over the hall's wall
+// and on to the save point, which saves slot 1; the window is closed with the window manager's
+// close request, the save's message still up. Started again, the program loads slot 1 and the
+// hero, dropped from its cell's top, lands in the hall below the cell it was saved on: the cell
+// of the reports around the moment the save's file appeared. (A saved game's restart on both
+// roads, held against the headless frames of the same save, is the restart suite's:
+// xvfb_restart_test.cpp.)
 //
 // The test waits for states, never for times: the program prints its map report every few
 // passes (KELVARIN_REPORT_MAP_EVERY), headed by the passes run. Each press or drag is followed by
@@ -19,27 +20,24 @@
 // pointer by whole pixels that the frames read while the button is held, so its throw is the
 // same as the headless play-through's, however the moves fall into frames.
 //
-// Screenshots against the headless frames of the same moments. What the program shows follows
+// A screenshot against the headless frames of the same moment. What the program shows follows
 // from the passes it ran and the keys it saw, never from the clock, so a headless run on the
 // virtual clock shows the same frames at the same passes; but a few things move once per frame
 // drawn, which a loaded machine skips: the sky and the fog move by their speeds and by the map's
 // shake (the test's demo leaves the fog out and shows a still sky of one colour), and a
 // message's ruby group shows whole as the typing reaches it only in a frame drawn, so an
-// undrawn frame there holds the typing back a pass or two. A screenshot is compared where its
-// state depends neither on when the keys landed nor on frames drawn, and then whole: with the
-// greeting's choice open and typed out before any key, and after each restart once the load has
-// put the hero back and its fade-in is over (the frames then follow from the save alone; one
-// headless run on a copy of the saved game folder serves both restarts). The
-// screenshot must equal, pixel for pixel, one of the headless frames of the passes it can show:
-// from four before the report read just before it (at most two frames in a row go undrawn, and
-// a frame is shown by the window's next pump) to the one read just after it and the report
-// interval beyond. On the 3D road
-// the channels may differ by 3 inside shapes (pixels whose eight neighbours share their colour
-// in the headless frame), as between the two roads' own side-by-side test; edges are not
-// compared there. A screenshot that matches none is written, with its nearest frame, under the
-// build's test-results/xvfb-play-through, and so is the screen where a play that went wrong
-// stopped. The play's own moments (where the hero flies when a drag landed) are checked by their
-// states: the report's cells and the windows in the screen.
+// undrawn frame there holds the typing back a pass or two. The screenshot is taken where its
+// state depends neither on when the keys landed nor on frames drawn, with the greeting's choice
+// open and typed out before any key, and compared whole: it must equal, pixel for pixel, one of
+// the headless frames of the passes it can show: from four before the report read just before it
+// (at most two frames in a row go undrawn, and a frame is shown by the window's next pump) to the
+// one read just after it and the report interval beyond. On the 3D road the channels may differ
+// by 3 inside shapes (pixels whose eight neighbours share their colour in the headless frame),
+// as between the two roads' own side-by-side test; edges are not compared there. A screenshot
+// that matches none is written, with its nearest frame, under the build's
+// test-results/xvfb-play-through, and so is the screen where a play that went wrong stopped.
+// The play's own moments (where the hero flies when a drag landed) are checked by their states:
+// the report's cells and the windows in the screen.
 //
 // Skipped where Xvfb or xdotool is missing or the program and the demo writer are not built.
 #include <gtest/gtest.h>
@@ -88,9 +86,6 @@ constexpr std::int64_t kCellUnits = 64 * 16;
 // two, which the headless run, drawing every frame, never does; once the typing is over the
 // screen no longer shows it.
 constexpr std::int64_t kChoiceTypedPass = DemoPlayMoments::kChoice;
-// A restart's screenshot is taken from this pass on: the fade-in after the load (its first 20
-// passes or so) is over and the screen shows the loaded hall under its steady tone.
-constexpr std::int64_t kRestartSteadyPass = 30;
 // The name typed at the sign: none of its letters is a game key. (A name that fills the line,
 // typed letter by letter, is the name-entry suite's: xvfb_player_name_entry_test.cpp.)
 constexpr const char* kName = "norv";
@@ -277,74 +272,26 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     ASSERT_TRUE(left.has_value()) << firstRun;
     EXPECT_EQ(left->heroX, afterSave->map.heroX) << "the save point's message did not hold the hero";
 
-    // The game as the first run left it, for the headless run of the restarts (both load the
-    // same save, so one run on the virtual clock shows the frames of both).
-    HeadlessFrames restarted{work / "headless-restart", work / "headless-restart-frames",
-                             work / "headless-restart-errors.txt", {}, std::nullopt, std::nullopt};
-    fs::copy(run.Game(), restarted.game, fs::copy_options::recursive);
-
-    // Started again, on the road it chooses and with the 3D mode forced: the load puts the hero
-    // where it was saved, and once the screen is steady it shows what the headless run of the same
-    // game shows.
-    struct Restart {
-        const char* render;  // KELVARIN_RENDER, null: unset
-        const char* moment;
-        bool on3d = false;
-        std::optional<LiveMapReport> loaded;
-        std::optional<PassesShot> shot;
-    };
-    std::vector<Restart> restarts{Restart{nullptr, "restart", false, std::nullopt, std::nullopt},
-                                  Restart{"3d", "restart-3d", false, std::nullopt, std::nullopt}};
-    for (Restart& restart : restarts) {
-        SCOPED_TRACE(restart.moment);
-        std::vector<std::pair<std::string, std::string>> environment = report;
-        if (restart.render != nullptr) {
-            environment.push_back({"KELVARIN_RENDER", restart.render});
-        }
-        player = LaunchPlayer(run, environment);
-        ASSERT_TRUE(player.has_value());
-        mark(restart.moment);
-        restart.on3d = run.ErrorText().find("display road: 3d") != std::string::npos;
-        EXPECT_EQ(restart.on3d, restart.render != nullptr || road == "3d") << run.ErrorText();
-        // The loaded hero starts still at its cell's top and drops back onto the ground, where it
-        // stands with no speed but the unit of gravity it stands against.
-        const Waited<LiveMapReport> loaded = player->WaitForReport(
-            "the loaded hero landed in map " + std::to_string(afterSave->map.map), [&](const LiveMapReport& r) {
-                return r.map.map == afterSave->map.map && r.Resting() &&
-                       r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
-            });
-        ASSERT_TRUE(loaded) << run.ErrorText();
-        restart.loaded = loaded.Value();
-        EXPECT_EQ(restart.loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
-        EXPECT_GE(restart.loaded->map.heroX, savedFrom) << run.ErrorText();
-        EXPECT_LE(restart.loaded->map.heroX, savedTo) << run.ErrorText();
-        // The screen once the load's fade and tone have run their course.
-        ASSERT_TRUE(player->WaitForReport("the pass the screen is steady by",
-                                          [](const LiveMapReport& r) { return r.pass >= kRestartSteadyPass; }))
-            << run.ErrorText();
-        const Waited<PassesShot> shot = player->WaitForShot("a screenshot", [](const WindowPicture&) { return true; });
-        ASSERT_TRUE(shot) << run.ErrorText();
-        restart.shot = shot.Value();
-        ExpectClosedInOrder(run);
-        EXPECT_TRUE(noBox()) << run.ErrorText();
-        const std::vector<std::int64_t> passes = PassesOf(*restart.shot);
-        restarted.passes.insert(restarted.passes.end(), passes.begin(), passes.end());
-    }
-    StartHeadless(restarted, work / "runtime-restart", noKeys);
-    mark("restarts done");
+    // Started again, on the road it chooses: the load puts the hero where it was saved.
+    player = LaunchPlayer(run, report);
+    ASSERT_TRUE(player.has_value());
+    mark("restart");
+    // The loaded hero starts still at its cell's top and drops back onto the ground, where it
+    // stands with no speed but the unit of gravity it stands against.
+    const Waited<LiveMapReport> loaded = player->WaitForReport(
+        "the loaded hero landed in map " + std::to_string(afterSave->map.map), [&](const LiveMapReport& r) {
+            return r.map.map == afterSave->map.map && r.Resting() &&
+                   r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
+        });
+    ASSERT_TRUE(loaded) << run.ErrorText();
+    EXPECT_EQ(loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
+    EXPECT_GE(loaded->map.heroX, savedFrom) << run.ErrorText();
+    EXPECT_LE(loaded->map.heroX, savedTo) << run.ErrorText();
+    ExpectClosedInOrder(run);
+    EXPECT_TRUE(noBox()) << run.ErrorText();
+    mark("restarted");
 
     ExpectShownByTheHeadlessRun(*choice, start, road == "3d", "start");
-    for (const Restart& restart : restarts) {
-        ExpectShownByTheHeadlessRun(*restart.shot, restarted, restart.on3d, restart.moment);
-    }
-    // The same saved game loaded headless puts the hero on the same cell.
-    const std::optional<MapReport> headlessLoaded = ParseMapReport(ReadWholeText(restarted.errors));
-    ASSERT_TRUE(headlessLoaded.has_value()) << ReadWholeText(restarted.errors);
-    for (const Restart& restart : restarts) {
-        EXPECT_EQ(headlessLoaded->map, restart.loaded->map.map) << restart.moment;
-        EXPECT_EQ(headlessLoaded->heroX, restart.loaded->map.heroX) << restart.moment;
-        EXPECT_EQ(headlessLoaded->heroY, restart.loaded->map.heroY) << restart.moment;
-    }
     mark("compared");
 }
 
