@@ -8,10 +8,13 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "tests/support/bounded_wait.h"
 #include "tests/support/child_process.h"
@@ -69,6 +72,63 @@ inline std::string PtraceRule()
            (HoldsPtraceCapability() ? " with CAP_SYS_PTRACE" : " without CAP_SYS_PTRACE");
 }
 
+// A thread of a running process as the kernel sees it: its number, name, scheduler state ('R'
+// running or ready, 'S' asleep, 'D' held by the kernel: on the disk, the journal or a lock of the
+// memory map) and what it waits on in the kernel.
+struct KernelThread {
+    std::string id;
+    std::string name;
+    char state = '?';
+    std::string waitsOn;
+};
+
+// The threads of the process `pid`; none once it is gone.
+inline std::vector<KernelThread> KernelThreadsOf(pid_t pid)
+{
+    std::vector<KernelThread> threads;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        const std::size_t open = std::getline(stat, line) ? line.find('(') : std::string::npos;
+        const std::size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size()) {
+            continue;
+        }
+        KernelThread thread;
+        thread.id = task.path().filename().string();
+        thread.name = line.substr(open + 1, close - open - 1);
+        thread.state = line[close + 2];
+        std::ifstream(task.path() / "wchan") >> thread.waitsOn;
+        threads.push_back(thread);
+    }
+    return threads;
+}
+
+// True while a thread of the process `pid` is held by the kernel ('D'): a write that reaches the
+// disk (fsync, a rename under a busy journal) holds its thread there as long as the disk takes.
+inline bool HeldByTheKernel(pid_t pid)
+{
+    for (const KernelThread& thread : KernelThreadsOf(pid)) {
+        if (thread.state == 'D') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The threads' states and kernel waits, a line each, for a failure.
+inline std::string KernelThreadsText(pid_t pid)
+{
+    std::string text;
+    for (const KernelThread& thread : KernelThreadsOf(pid)) {
+        text += "  " + thread.id + " \"" + thread.name + "\" " + thread.state +
+                (thread.waitsOn.empty() || thread.waitsOn == "0" ? "" : " in " + thread.waitsOn) + "\n";
+    }
+    return text.empty() ? "  (none: the process has ended)\n" : text;
+}
+
 // What the threads of the running process `pid` are doing, for the failure of a test whose
 // program did not end: `debugger`'s (gdb's) backtraces of every thread. Where there are none,
 // the text says why: gdb is not installed (scripts/install-deps.sh --tests installs it), or it
@@ -81,18 +141,20 @@ inline std::string ThreadsOf(pid_t pid, const std::string& debugger = "gdb")
     if (RunShell("command -v " + debugger + " >/dev/null 2>&1") != 0) {
         return "(no backtraces: " + debugger + " is not installed; scripts/install-deps.sh --tests installs it)";
     }
+    // The kernel's view first: the debugger's attach stops the threads and can change it.
+    const std::string kernel = "as the kernel sees them:\n" + KernelThreadsText(pid);
     std::string said;
     // gdb exits with status 0 when its attach was refused, so what it printed decides.
     RunShellForOutput(debugger + " -p " + std::to_string(pid) + " -batch -nx -ex 'thread apply all bt 30' 2>&1",
                       said, kLongestChildWait);
     if (said.find("Thread ") != std::string::npos && said.find("#0 ") != std::string::npos) {
-        return said;
+        return kernel + said;
     }
     while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back())) != 0) {
         said.pop_back();
     }
-    return "(no backtraces: " + debugger + " could not attach to process " + std::to_string(pid) + "; it said: \"" +
-           said + "\"; " + PtraceRule() + ")";
+    return kernel + "(no backtraces: " + debugger + " could not attach to process " + std::to_string(pid) +
+           "; it said: \"" + said + "\"; " + PtraceRule() + ")";
 }
 
 // Waits for `program` to end by itself or as it was asked to (at most `bound`): its wait status.

@@ -192,7 +192,9 @@ TEST(ProgramEnd, AWaitThatRunsOutShowsTheThreadsOfTheProgramStillRunning)
     ASSERT_FALSE(status);
     const std::string why = status.Why();
     EXPECT_EQ(why.rfind("waited ", 0), 0u) << why;
-    EXPECT_NE(why.find(" s for the sleeper's end; the program's threads:\n"), std::string::npos) << why;
+    EXPECT_NE(why.find(" s for the sleeper's end; the program's threads:\nas the kernel sees them:\n"),
+              std::string::npos)
+        << why;
     if (HoldsPtraceCapability() || YamaPtraceScope() <= 0) {
         EXPECT_NE(why.find("#0 "), std::string::npos) << why;
         EXPECT_NE(why.find("sleep"), std::string::npos) << "the frames of sleep's own thread: " << why;
@@ -200,6 +202,30 @@ TEST(ProgramEnd, AWaitThatRunsOutShowsTheThreadsOfTheProgramStillRunning)
         EXPECT_NE(why.find("could not attach"), std::string::npos) << why;
         EXPECT_NE(why.find("ptrace_scope"), std::string::npos) << why;
     }
+}
+
+// The kernel's view of a child's threads: a sleeper's one thread asleep in the kernel, read
+// right whatever its name holds (brackets and spaces come before the state in the kernel's
+// line); nothing once it has gone.
+TEST(ProgramEnd, TheKernelsViewOfTheThreadsGivesEachOnesStateAndWait)
+{
+    TempFolder folder;
+    const std::filesystem::path sleeper = folder.Path() / "sl) (eep";
+    std::filesystem::copy_file("/bin/sleep", sleeper);
+    ChildProcess child(Shell("exec '" + sleeper.string() + "' 60"));
+    std::vector<KernelThread> threads;
+    ASSERT_TRUE(WaitUntil("the sleeper asleep under its own name", [&] {
+        threads = KernelThreadsOf(child.Pid());
+        return threads.size() == 1 && threads[0].name == "sl) (eep" && threads[0].state == 'S';
+    }));
+    EXPECT_EQ(threads[0].id, std::to_string(child.Pid()));
+    EXPECT_FALSE(HeldByTheKernel(child.Pid()));
+    EXPECT_NE(KernelThreadsText(child.Pid()).find(std::to_string(child.Pid()) + " \"sl) (eep\" S"), std::string::npos)
+        << KernelThreadsText(child.Pid());
+    const pid_t gone = child.Pid();
+    ASSERT_TRUE(child.Stop().has_value());
+    EXPECT_TRUE(KernelThreadsOf(gone).empty());
+    EXPECT_EQ(KernelThreadsText(gone), "  (none: the process has ended)\n");
 }
 
 // Root can take the part of a user the kernel refuses the attach: gdb then prints its refusal

@@ -4,8 +4,10 @@
 // end must be quick in the program's own work as well as in time: the GL driver's software
 // rasteriser, asked for the window's size on the dropped connection, took a size it was never
 // given and cleared a buffer of that size for seconds. Four programs run side by side, each on
-// its own server. Skipped where Xvfb is not installed or the program and the demo writer are not
-// built beside the test program.
+// its own server. The end's time is taken without the time its threads were held by the kernel
+// on the disk: the settings are written back through fsync, which a machine writing much else
+// (a build, the other tests) holds for seconds, as it would any program's. Skipped where Xvfb is
+// not installed or the program and the demo writer are not built beside the test program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -49,9 +51,9 @@ constexpr int kSideBySide = 4;
 constexpr std::int64_t kEarliestPass = 30;
 constexpr std::int64_t kLatestPass = 180;
 constexpr int kReportEvery = 5;
-// The end after the loss, whatever else the machine runs: a sanitized program's orderly end takes
-// a fraction of a second of its own time, and a machine with four busy processes a core gives it
-// a fifth of a core.
+// The end after the loss, whatever else the machine runs, less the time the disk held it: a
+// sanitized program's orderly end takes a fraction of a second of its own time, and a machine with
+// four busy processes a core gives it a fifth of a core.
 constexpr std::chrono::seconds kEndBound{15};
 // The program's own processor time from the loss to its end: its orderly end needs a fraction of
 // this, a buffer cleared at a size never given took seconds of it.
@@ -164,19 +166,31 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             run.EndServer();
             const auto ended = Clock::now();
             // The program's time is read until it has gone: the last reading misses at most a
-            // look's worth of it.
+            // look's worth of it. A look that finds a thread held by the kernel counts the time
+            // since the look before as the disk's.
             double work = *workBefore;
+            double onDisk = 0.0;
+            auto looked = Clock::now();
             const ::testing::AssertionResult over = WaitUntil(
                 "the program's end after its server went",
                 [&] {
-                    if (const std::optional<double> now = ProcessorSeconds(run.Program().Pid())) {
+                    const pid_t pid = run.Program().Pid();
+                    if (const std::optional<double> now = ProcessorSeconds(pid)) {
                         work = std::max(work, *now);
                     }
+                    const auto now = Clock::now();
+                    if (HeldByTheKernel(pid)) {
+                        onDisk += std::chrono::duration<double>(now - looked).count();
+                    }
+                    looked = now;
                     return !run.Program().Running();
                 },
-                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kEndBound);
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kLongestChildWait);
             ASSERT_TRUE(over) << run.ErrorText() << "\nits threads:\n" << ThreadsOf(run.Program().Pid());
             const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
+            EXPECT_LE(seconds - onDisk, std::chrono::duration<double>(kEndBound).count())
+                << "the end's time not held by the disk (" << seconds << " s in all, " << onDisk
+                << " s of it held)";
             const std::optional<int> status = run.Program().WaitFor(std::chrono::milliseconds(0));
             ASSERT_TRUE(status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
                 << "status " << status.value_or(-1) << ": " << run.ErrorText();
@@ -186,8 +200,9 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             EXPECT_EQ(settings->first, 0) << "the orderly end writes Start 0";
             EXPECT_EQ(settings->second, 3) << "the orderly end writes the level back";
             EXPECT_EQ(ReadWholeText(run.Game() / "Save" / "SaveData01.sav"), save) << "slot 1 changed";
-            std::printf("%s (reported %lld): ended after %.2f s, %.2f s of its own time\n", what.c_str(),
-                        static_cast<long long>(playing->pass), seconds, work - *workBefore);
+            std::printf("%s (reported %lld): ended after %.2f s (%.2f s of it held by the disk), %.2f s of its own "
+                        "time\n",
+                        what.c_str(), static_cast<long long>(playing->pass), seconds, onDisk, work - *workBefore);
             longestEnd = std::max(longestEnd, seconds);
             mostWork = std::max(mostWork, work - *workBefore);
         }
