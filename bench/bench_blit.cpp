@@ -55,6 +55,9 @@ struct Case {
     SpriteKind kind = SpriteKind::kKeyRuns;
     double scale = 1; // scaled cases: destination size over source size
     bool alphaSource = false;
+    // A screen-sized backdrop under a dark tone: a keyed image with its run-length plane, drawn
+    // whole with the transparent flag under this bright colour (white: no tone).
+    std::uint32_t tone = 0xFFFFFF;
 };
 
 std::vector<Case> MakeCases()
@@ -79,6 +82,9 @@ std::vector<Case> MakeCases()
     cases.push_back({"screen_add", Shape::kScreen, 1, 2, 255});
     cases.push_back({"screen_subtract", Shape::kScreen, 1, 3, 255});
     cases.push_back({"screen_multiply", Shape::kScreen, 1, 4, 255});
+    for (int opacity : {255, 128})
+        cases.push_back({"screen_toned_backdrop_o" + std::to_string(opacity), Shape::kScreen, 1, opacity == 255 ? 0 : 1,
+                         opacity, 0, SpriteKind::kKeyRuns, 1, false, 0xC8967D});
     for (double scale : {2.0, 0.5, 0.667, 0.9375})
         cases.push_back({"scaled_" + std::to_string(scale).substr(0, 6), Shape::kScaled, 1, 0, 255, 0,
                          SpriteKind::kKeyRuns, scale});
@@ -186,6 +192,7 @@ struct Scene {
         inputs.packedByteLoops = 1;
         inputs.blendMode = c.mode;
         inputs.blendParam = c.param;
+        inputs.brightColour = c.tone;
         Choose();
 
         const std::size_t limitBytes = static_cast<std::size_t>(kWidth) * kHeight * bytes;
@@ -233,10 +240,20 @@ struct Scene {
             const pixman_color_t opacity{0, 0, 0, static_cast<std::uint16_t>(c.param * 257)};
             mask = images.Keep(pixman_image_create_solid_fill(&opacity));
         }
-        const int transparent = c.shape == Shape::kScreen && !alpha ? 0 : 1;
+        const bool toned = !IsWhiteBright(c.tone);
+        const int transparent = c.shape == Shape::kScreen && !alpha && !toned ? 0 : 1;
         switch (c.shape) {
         case Shape::kScreen: {
             ours = [this, transparent] { BlitSoftImage(&target, &source, 0, 0, transparent, nullptr, inputs); };
+            if (toned) {
+                // pixman has no tone; the same backdrop by the general walk's rows instead.
+                keyWalk = [this] {
+                    source.wholeImageFlag = 0;
+                    BlitSoftImage(&target, &source, 0, 0, 1, nullptr, inputs);
+                    source.wholeImageFlag = 1;
+                };
+                return;
+            }
             pixman_op_t op = PIXMAN_OP_OVER;
             if (c.mode == 0 && !alpha) op = PIXMAN_OP_SRC;
             if (c.mode == 2) op = PIXMAN_OP_ADD;

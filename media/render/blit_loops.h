@@ -134,6 +134,8 @@ inline void DrawRun(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* 
         std::int64_t i = 0;
         if constexpr (HasFastWeightedRun<C, Weighted>()) i = FastWeightedRun(d, s, count);
         if constexpr (HasFastOpaqueRun<C, Weighted>()) i = FastOpaqueRun<C>(d, s, count, job.blend);
+        if constexpr (HasFastTonedRun<C, Weighted>())
+            i = FastRow<GeneralRowOf<C>()>(d, s, count, job.key, job.blend);
         for (; i < count; ++i) {
             const std::uint32_t raw = Src::Raw(s + i * Src::kBytes);
             const std::uint32_t f = C.plane ? job.blend.factors[plane[i]] : 0;

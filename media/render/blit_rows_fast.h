@@ -710,6 +710,28 @@ inline std::int64_t FastOpaqueRun(std::uint8_t* d, const std::uint8_t* s, std::i
 #endif
 }
 
+// The general walk's row of the same case, keyless: an opaque run of the whole-image walk holds
+// no key pixel, and these pixels are drawn alike by either walk.
+template <BlitConfig C>
+constexpr BlitConfig GeneralRowOf()
+{
+    BlitConfig row = C;
+    row.walk = BlitWalk::kGeneral;
+    row.transparent = false;
+    return row;
+}
+
+// An opaque run of the whole-image walk under a dark tone (a bright colour): the copy, or the
+// alpha blend, of its darkened colour through the general walk's row. A backdrop the size of the
+// screen under a tone is drawn whole this way on every frame.
+template <BlitConfig C, bool Weighted>
+constexpr bool HasFastTonedRun()
+{
+    return !Weighted && C.walk == BlitWalk::kWholeImage && C.bright && C.layout == 1 &&
+           C.source == BlitSource::kDirect && !C.plane && !HasFastOpaqueRun<C, Weighted>() &&
+           HasFastRow<GeneralRowOf<C>()>();
+}
+
 // A scaled row of plain copied pixels: the row's source pixels picked by column and stored
 // four (32-bit, key pixels keeping the target) or eight (16-bit, without a key) at a time.
 template <BlitConfig C>

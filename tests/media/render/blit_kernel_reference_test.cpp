@@ -248,13 +248,22 @@ TEST_F(BlitReferenceTest, ScaledAddAndSubtractRowsMatchModelInEverySet)
 }
 
 // A keyed sprite's opaque runs of every length up to the plane's 64 (and a stretch the plane
-// splits in two), in both layouts and each set the processor runs, against the model.
-TEST_F(BlitReferenceTest, RunCopiesOfEveryLengthMatchModelInEverySet)
+// splits in two), in both layouts and each set the processor runs, against the model: copied, and
+// copied or blended under a dark tone (a backdrop the size of the screen under the map's tone).
+TEST_F(BlitReferenceTest, RunsOfEveryLengthMatchModelInEverySet)
 {
+    struct Case {
+        int mode;
+        int param;
+        std::uint32_t bright;
+    };
+    const Case cases[] = {{0, 255, 0xFFFFFF}, {0, 255, 0xC8967D}, {0, 255, 0x000000}, {1, 128, 0xC8967D},
+                          {1, 77, 0x405060}};
     const BlitLoopSet chosen = ActiveBlitLoopSet();
     std::mt19937 rng(31);
     for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2}) {
         if (!ChooseBlitLoopSet(set)) continue;
+        for (const Case& c : cases)
         for (int layout = 0; layout <= 1; ++layout)
         for (int length = 1; length <= 70; ++length) {
             // Each row: a few key pixels, one opaque stretch of `length`, key pixels to the end.
@@ -275,10 +284,11 @@ TEST_F(BlitReferenceTest, RunCopiesOfEveryLengthMatchModelInEverySet)
             blit_reference::EncodeRuns(&source);
             blit_reference::MakeTarget(&target, rng, layout, width + 4, 5);
             CloneTarget(target, &expected);
-            const SoftDrawInputs in = Inputs(0, 255, 0xFFFFFF, Rect{0, 0, width + 4, 5});
+            const SoftDrawInputs in = Inputs(c.mode, c.param, c.bright, Rect{0, 0, width + 4, 5});
             BlitSoftImage(&target, &source, 2, 1, 1, nullptr, in);
             blit_reference::Blit(expected, source, 2, 1, 1, nullptr, in);
-            Expect(Describe("runs", layout, 1, 0, 255, false, 0xFFFFFF, 1, 1, length + 100 * static_cast<int>(set)),
+            Expect(Describe("runs", layout, 1, c.mode, c.param, false, c.bright, 1, 1,
+                            length + 100 * static_cast<int>(set)),
                    target, expected);
         }
     }
