@@ -55,8 +55,8 @@ struct Case {
     SpriteKind kind = SpriteKind::kKeyRuns;
     double scale = 1; // scaled cases: destination size over source size
     bool alphaSource = false;
-    // A screen-sized backdrop under a dark tone: a keyed image with its run-length plane, drawn
-    // whole with the transparent flag under this bright colour (white: no tone).
+    // A screen-sized backdrop under a dark tone: the image with its run-length plane (all of it
+    // opaque), drawn whole with the transparent flag under this bright colour (white: no tone).
     std::uint32_t tone = 0xFFFFFF;
 };
 

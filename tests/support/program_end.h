@@ -72,14 +72,13 @@ inline std::string PtraceRule()
            (HoldsPtraceCapability() ? " with CAP_SYS_PTRACE" : " without CAP_SYS_PTRACE");
 }
 
-// A thread of a running process as the kernel sees it: its number, name, scheduler state ('R'
+// A thread of a running process as the kernel sees it: its number, name and scheduler state ('R'
 // running or ready, 'S' asleep, 'D' held by the kernel: on the disk, the journal or a lock of the
-// memory map) and what it waits on in the kernel.
+// memory map).
 struct KernelThread {
     std::string id;
     std::string name;
     char state = '?';
-    std::string waitsOn;
 };
 
 // The threads of the process `pid`; none once it is gone.
@@ -100,7 +99,6 @@ inline std::vector<KernelThread> KernelThreadsOf(pid_t pid)
         thread.id = task.path().filename().string();
         thread.name = line.substr(open + 1, close - open - 1);
         thread.state = line[close + 2];
-        std::ifstream(task.path() / "wchan") >> thread.waitsOn;
         threads.push_back(thread);
     }
     return threads;
@@ -118,13 +116,15 @@ inline bool HeldByTheKernel(pid_t pid)
     return false;
 }
 
-// The threads' states and kernel waits, a line each, for a failure.
+// The threads' states and what each waits on in the kernel, a line each, for a failure.
 inline std::string KernelThreadsText(pid_t pid)
 {
     std::string text;
     for (const KernelThread& thread : KernelThreadsOf(pid)) {
+        std::string waitsOn;
+        std::ifstream("/proc/" + std::to_string(pid) + "/task/" + thread.id + "/wchan") >> waitsOn;
         text += "  " + thread.id + " \"" + thread.name + "\" " + thread.state +
-                (thread.waitsOn.empty() || thread.waitsOn == "0" ? "" : " in " + thread.waitsOn) + "\n";
+                (waitsOn.empty() || waitsOn == "0" ? "" : " in " + waitsOn) + "\n";
     }
     return text.empty() ? "  (none: the process has ended)\n" : text;
 }
