@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: those the program needs to build and run, and
 # with --tests also what the tests, the fuzz targets and the benchmarks use (clang and its
-# sanitizer runtimes, GoogleTest, the command-line tools the tests compare against, X for the
-# end-to-end tests, gdb for the backtraces of a program a test waited for in vain, the
-# benchmarks' peer libraries).
+# sanitizer runtimes, GoogleTest, the command-line tools the tests compare against, X and a window
+# manager (twm) for the end-to-end tests, gdb for the backtraces of a program a test waited for in
+# vain, the benchmarks' peer libraries).
 # It names what it installs; apt's own progress goes to a log that is shown only when the
 # installation fails. Every failure says which step failed on the standard error.
 set -euo pipefail
@@ -20,7 +20,7 @@ test_packages=(
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev
   imagemagick sox vorbis-tools lame ffmpeg
-  xvfb xdotool x11-apps libx11-dev libxdamage-dev
+  xvfb xdotool x11-apps twm libx11-dev libxdamage-dev
   gdb
   libbenchmark-dev libpixman-1-dev liblua5.4-dev libcurl4-openssl-dev liblz4-dev libzstd-dev
   libsdl2-ttf-dev

@@ -7,7 +7,10 @@
 #include <poll.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+#include <set>
+#include <tuple>
 
 #include "platform/window/display_loss_at_start.h"
 
@@ -17,6 +20,9 @@ namespace {
 std::atomic<bool> g_lost{false};
 // The socket of the window's connection, -1 when none is watched.
 std::atomic<int> g_socket{-1};
+std::atomic<unsigned> g_protocolErrors{0};
+// The window's connection, null when none is watched; used only on the window's thread.
+void* g_display = nullptr;
 
 // True when the server has hung up the window's connection. Asked before the window is drawn
 // into: the display library notices the loss only at its next read, and when that read is the
@@ -33,6 +39,14 @@ bool HungUp()
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// The display library, loaded once and kept: SDL loads the same one by the same name, so the
+// hooks set here are the ones its connections use. Null when it is not on the machine.
+void* DisplayLibrary()
+{
+    static void* const library = dlopen("libX11.so.6", RTLD_NOW);
+    return library;
+}
+
 // Xlib's two hooks for a lost connection: by default the first reports it and ends the process
 // with status 1 from inside whatever call noticed the loss, with the game's threads still
 // running. Both return here instead (once the program has started), and the connection is left
@@ -53,18 +67,55 @@ void KeepProcessOnLostConnection(Display* /*display*/, void* /*data*/)
     EndIfStartingOnDisplayLoss();
 }
 
+using ErrorTextQuery = int (*)(Display*, int, char*, int);
+
+// The kinds of protocol error already logged: an error met at every pass (a pointer barrier
+// asked for again and again) is logged once. Kinds are few (an error, a request and its minor
+// code, each a byte); the set stops growing at a bound all the same.
+bool FirstOfItsKind(const XErrorEvent& error)
+{
+    static std::mutex lock;
+    static std::set<std::tuple<int, int, int>> seen;
+    constexpr std::size_t kMostKinds = 256;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (seen.size() >= kMostKinds) {
+        return false;
+    }
+    return seen.emplace(error.error_code, error.request_code, error.minor_code).second;
+}
+
+// Xlib's hook for a refused request. It runs on whichever thread made the request, with the
+// display unlocked; the error's text is the library's own table, read without a request.
+int NoteProtocolError(Display* display, XErrorEvent* error)
+{
+    g_protocolErrors.fetch_add(1);
+    if (error == nullptr || !FirstOfItsKind(*error)) {
+        return 0;
+    }
+    static const auto errorText = [] {
+        void* library = DisplayLibrary();
+        return library != nullptr ? reinterpret_cast<ErrorTextQuery>(dlsym(library, "XGetErrorText")) : nullptr;
+    }();
+    char text[160] = "";
+    if (errorText != nullptr) {
+        errorText(display, error->error_code, text, static_cast<int>(sizeof text));
+    }
+    std::fprintf(stderr,
+                 "display: the server refused a request, the game goes on: %s (error %d, request %d.%d, "
+                 "resource 0x%lx)\n",
+                 text[0] != '\0' ? text : "unknown error", error->error_code, error->request_code,
+                 error->minor_code, static_cast<unsigned long>(error->resourceid));
+    std::fflush(stderr);
+    return 0;
+}
+
+using ErrorHook = int (*)(Display*, XErrorEvent*);
+using SetErrorHook = ErrorHook (*)(ErrorHook);
 using ReportHook = int (*)(Display*);
 using SetReportHook = ReportHook (*)(ReportHook);
 using ExitHook = void (*)(Display*, void*);
 using SetExitHook = void (*)(Display*, ExitHook, void*);
 
-// The display library, loaded once and kept: SDL loads the same one by the same name, so the
-// hooks set here are the ones its connections use. Null when it is not on the machine.
-void* DisplayLibrary()
-{
-    static void* const library = dlopen("libX11.so.6", RTLD_NOW);
-    return library;
-}
 #endif
 
 }  // namespace
@@ -76,8 +127,10 @@ void* DisplayLibrary()
 // whether or not the server answered: on a connection the server has dropped (or drops while it
 // asks), the size is whatever its stack held, and it cleared a buffer of that size for seconds,
 // or drew past the buffer it made. The program's own definition stands in front of the display
-// library's for every library that calls it (the program's link exports it): the answers are
-// zero until the server gives them, and a window of no size is drawn into not at all.
+// library's for every library that calls XGetGeometry itself (the program's link exports it;
+// a test reads the built program's dynamic symbols for it): the answers are zero until the
+// server gives them, and a window of no size is drawn into not at all. The xcb form of the query,
+// which the GLX library also imports and the EGL library uses alone, is not covered.
 extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
                                unsigned int* height, unsigned int* border, unsigned int* depth)
 {
@@ -139,6 +192,7 @@ void WatchDisplayConnection(SDL_Window* window)
         setExitHook(info.info.x11.display, KeepProcessOnLostConnection, nullptr);
     }
     g_socket = ConnectionNumber(info.info.x11.display);
+    g_display = info.info.x11.display;
 #else
     static_cast<void>(window);
 #endif
@@ -152,9 +206,47 @@ bool DisplayConnectionLost()
     return g_lost.load();
 }
 
+void StopWatchingDisplaySocket()
+{
+    DisplayConnectionLost();  // a hang-up seen now is kept
+    g_socket = -1;
+}
+
+void KeepProcessOnProtocolErrors()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    void* library = DisplayLibrary();
+    const auto setErrorHook =
+        library != nullptr ? reinterpret_cast<SetErrorHook>(dlsym(library, "XSetErrorHandler")) : nullptr;
+    if (setErrorHook != nullptr) {
+        setErrorHook(NoteProtocolError);
+    }
+#endif
+}
+
+unsigned DisplayProtocolErrors()
+{
+    return g_protocolErrors.load();
+}
+
+void SettleDisplayRequests()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using Sync = int (*)(Display*, Bool);
+    void* library = DisplayLibrary();
+    const auto sync = library != nullptr ? reinterpret_cast<Sync>(dlsym(library, "XSync")) : nullptr;
+    if (g_display == nullptr || sync == nullptr || DisplayConnectionLost()) {
+        return;
+    }
+    KeepProcessOnProtocolErrors();
+    sync(static_cast<Display*>(g_display), False);
+#endif
+}
+
 void ForgetDisplayConnection()
 {
     g_socket = -1;
+    g_display = nullptr;
     g_lost = false;
 }
 

@@ -27,6 +27,7 @@ struct Video {
     std::uint32_t windowId = 0;
     bool composing = false;
     bool lossReported = false;  // the lost display connection has been handed on as a close
+    unsigned refusalsSeen = 0;  // the display's protocol errors as the pointer's hold last saw them
     std::string failure;        // why the last start failed
 };
 
@@ -338,6 +339,8 @@ bool StartVideo()
     }
     video.started = true;
     video.thread = std::this_thread::get_id();
+    // After SDL's start, which sets its own hook for them.
+    KeepProcessOnProtocolErrors();
     return true;
 }
 
@@ -353,6 +356,10 @@ void EndVideo()
         return;
     }
     CloseNativeWindow();
+    SettleDisplayRequests();
+    // The connection's descriptor is closed by the video's end and may be another file's then;
+    // another thread's look at the display asks no more of it from here on.
+    StopWatchingDisplaySocket();
     // After a lost display the video's end would close SDL's other connection to the dead
     // server, where the display library still ends the process: the process ends soon anyway.
     if (!DisplayConnectionLost()) {
@@ -581,11 +588,21 @@ void ConfineNativePointer(bool confine, int width, int height)
         return;
     }
 #if SDL_VERSION_ATLEAST(2, 0, 18)
-    // The game asks again every few frames; the window system hears of changes only.
+    // The game asks again every few frames; the window system hears of changes only, and of a
+    // hold to take again after the server refused a request: the refused one may have been the
+    // hold's own barriers (a window manager that ended under the window leaves them invalid), so
+    // the hold is let go and taken anew, as often as the game asks until the server takes it.
     const SDL_Rect area{0, 0, width, height};
     const SDL_Rect* current = SDL_GetWindowMouseRect(video.window);
-    if (confine ? (current != nullptr && SDL_RectEquals(current, &area) == SDL_TRUE) : current == nullptr) {
+    const unsigned refusals = DisplayProtocolErrors();
+    const bool renew = confine && current != nullptr && refusals != video.refusalsSeen;
+    video.refusalsSeen = refusals;
+    if (!renew &&
+        (confine ? (current != nullptr && SDL_RectEquals(current, &area) == SDL_TRUE) : current == nullptr)) {
         return;
+    }
+    if (renew) {
+        SDL_SetWindowMouseRect(video.window, nullptr);
     }
     SDL_SetWindowMouseRect(video.window, confine ? &area : nullptr);
 #else

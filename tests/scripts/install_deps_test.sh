@@ -85,8 +85,9 @@ grep -q 'clang' <<<"$apt" && fail "test packages installed without --tests"
 
 run_case tests_none_installed env SHIM_MISSING=all "$script" --tests
 expect_status 0
-# The tools the tests run by name: X for the end-to-end tests, gdb for a hung program's backtraces.
-for tool in xvfb xdotool gdb; do
+# The tools the tests run by name: X and a window manager for the end-to-end tests, gdb for a
+# hung program's backtraces.
+for tool in xvfb xdotool twm gdb; do
   grep -qx "$tool" <<<"$(installed_packages)" || fail "--tests did not install $tool"
 done
 
