@@ -3,7 +3,10 @@
 // unattended (error boxes do not wait for an answer), for tests. KELVARIN_REPORT_MAP=1 prints
 // the current map's report on the standard error at the end, so a test can tell what the game
 // did; KELVARIN_REPORT_MAP_EVERY=N prints it after every N passes as well, headed by the pass
-// count, so a test driving the program from outside can wait for what it caused.
+// count, so a test driving the program from outside can wait for what it caused, and then
+// "game ended: status N" once the game has ended in order, so such a test can tell the game's
+// own end from the exit-time work of the libraries it loaded (the GL driver ends its threads
+// after main returns).
 // KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a scripted
 // run is quick and gives the same frames every time.
 #include <cstdint>
@@ -62,6 +65,10 @@ int main()
     const int status = RunGame(options);
     if (system_services::ReadEnvironment("KELVARIN_REPORT_MAP") == std::optional<std::string>("1")) {
         std::fputs(LiveMapReport().c_str(), stderr);
+        std::fflush(stderr);
+    }
+    if (options.reportEveryPasses > 0) {
+        std::fprintf(stderr, "game ended: status %d\n", status);
         std::fflush(stderr);
     }
     // The status as the process reports it: -1 becomes 255.

@@ -4,10 +4,14 @@
 // end must be quick in the program's own work as well as in time: the GL driver's software
 // rasteriser, asked for the window's size on the dropped connection, took a size it was never
 // given and cleared a buffer of that size for seconds. Four programs run side by side, each on
-// its own server. The end's time is taken without the time its threads were held by the kernel
-// on the disk: the settings are written back through fsync, which a machine writing much else
-// (a build, the other tests) holds for seconds, as it would any program's. Skipped where Xvfb is
-// not installed or the program and the demo writer are not built beside the test program.
+// its own server. The end's time runs from the server's end to the game's own word that it has
+// ended ("game ended: status 0", printed as main returns), without the time its threads were
+// held by the kernel on the disk: the settings are written back through fsync, which a machine
+// writing much else (a build, the other tests) holds for seconds, as it would any program's.
+// What the libraries do at the process's exit after that (the GL driver joins its shader cache's
+// thread, which a sanitized build's thread teardown and a busy machine held for up to 40 s) is
+// not the game's: the process's end is waited for as any child's. Skipped where the program and
+// the demo writer are not built beside the test program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -46,17 +50,19 @@ using Clock = std::chrono::steady_clock;
 // The settings the program starts with: no first-start box, drawing as it chooses, level 3.
 constexpr const char* kSettings = "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=3";
 constexpr int kLosses = 40;
+// The game's own word that it has ended in order, before the libraries' exit-time work.
+constexpr const char* kGameEnded = "game ended: status 0";
 constexpr int kSideBySide = 4;
 // The passes of play before the server goes: from half a second to three at 60 passes a second.
 constexpr std::int64_t kEarliestPass = 30;
 constexpr std::int64_t kLatestPass = 180;
 constexpr int kReportEvery = 5;
-// The end after the loss, whatever else the machine runs, less the time the disk held it: a
-// sanitized program's orderly end takes a fraction of a second of its own time, and a machine with
-// four busy processes a core gives it a fifth of a core.
+// The game's end after the loss, whatever else the machine runs, less the time the disk held it:
+// a sanitized program's orderly end takes a fraction of a second of its own time, and a machine
+// with four busy processes a core gives it a fifth of a core.
 constexpr std::chrono::seconds kEndBound{15};
-// The program's own processor time from the loss to its end: its orderly end needs a fraction of
-// this, a buffer cleared at a size never given took seconds of it.
+// The program's own processor time from the loss to the process's end: its orderly end needs a
+// fraction of this, a buffer cleared at a size never given took seconds of it.
 constexpr double kMostEndSeconds = 3.0;
 
 // The processor time the process `pid` has used, in seconds; none once it is gone.
@@ -167,9 +173,10 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             const auto ended = Clock::now();
             // The program's time is read until it has gone: the last reading misses at most a
             // look's worth of it. A look that finds a thread held by the kernel counts the time
-            // since the look before as the disk's.
+            // since the look before as the disk's, until the game says it has ended.
             double work = *workBefore;
             double onDisk = 0.0;
+            std::optional<double> gameEnded;
             auto looked = Clock::now();
             const ::testing::AssertionResult over = WaitUntil(
                 "the program's end after its server went",
@@ -179,8 +186,13 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
                         work = std::max(work, *now);
                     }
                     const auto now = Clock::now();
-                    if (HeldByTheKernel(pid)) {
-                        onDisk += std::chrono::duration<double>(now - looked).count();
+                    if (!gameEnded.has_value()) {
+                        if (HeldByTheKernel(pid)) {
+                            onDisk += std::chrono::duration<double>(now - looked).count();
+                        }
+                        if (run.ErrorText().find(kGameEnded) != std::string::npos) {
+                            gameEnded = std::chrono::duration<double>(now - ended).count();
+                        }
                     }
                     looked = now;
                     return !run.Program().Running();
@@ -188,26 +200,31 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kLongestChildWait);
             ASSERT_TRUE(over) << run.ErrorText() << "\nits threads:\n" << ThreadsOf(run.Program().Pid());
             const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
-            EXPECT_LE(seconds - onDisk, std::chrono::duration<double>(kEndBound).count())
-                << "the end's time not held by the disk (" << seconds << " s in all, " << onDisk
-                << " s of it held)";
             const std::optional<int> status = run.Program().WaitFor(std::chrono::milliseconds(0));
             ASSERT_TRUE(status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
                 << "status " << status.value_or(-1) << ": " << run.ErrorText();
+            if (!gameEnded.has_value() && run.ErrorText().find(kGameEnded) != std::string::npos) {
+                gameEnded = seconds;  // said between the last look and the process's end
+            }
+            ASSERT_TRUE(gameEnded.has_value()) << "the game never said it ended: " << run.ErrorText();
+            EXPECT_LE(*gameEnded - onDisk, std::chrono::duration<double>(kEndBound).count())
+                << "the game's end's time not held by the disk (" << *gameEnded << " s in all, " << onDisk
+                << " s of it held)";
             EXPECT_LE(work - *workBefore, kMostEndSeconds) << "the end's own processor time";
             const std::optional<std::pair<int, int>> settings = ReadSettings(run.Game() / "Kelvarin.ini");
             ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");
             EXPECT_EQ(settings->first, 0) << "the orderly end writes Start 0";
             EXPECT_EQ(settings->second, 3) << "the orderly end writes the level back";
             EXPECT_EQ(ReadWholeText(run.Game() / "Save" / "SaveData01.sav"), save) << "slot 1 changed";
-            std::printf("%s (reported %lld): ended after %.2f s (%.2f s of it held by the disk), %.2f s of its own "
-                        "time\n",
-                        what.c_str(), static_cast<long long>(playing->pass), seconds, onDisk, work - *workBefore);
-            longestEnd = std::max(longestEnd, seconds);
+            std::printf("%s (reported %lld): the game ended after %.2f s (%.2f s of it held by the disk), the "
+                        "process after %.2f s, %.2f s of its own time\n",
+                        what.c_str(), static_cast<long long>(playing->pass), *gameEnded, onDisk, seconds,
+                        work - *workBefore);
+            longestEnd = std::max(longestEnd, *gameEnded);
             mostWork = std::max(mostWork, work - *workBefore);
         }
     }
-    std::printf("the longest end %.2f s, the most work %.2f s\n", longestEnd, mostWork);
+    std::printf("the longest end of the game %.2f s, the most work %.2f s\n", longestEnd, mostWork);
 }
 
 }  // namespace
