@@ -110,7 +110,8 @@ public:
                 continue;
             }
             display_ = ":" + std::to_string(number);
-            ready_ = ::listen(listening_, 4) == 0 && ::connect(client_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ready_ = ::listen(listening_, 4) == 0 &&
+                     ::connect(client_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
                      (served_ = ::accept(listening_, nullptr, nullptr)) >= 0;
         }
     }
