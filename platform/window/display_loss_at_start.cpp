@@ -25,6 +25,8 @@ namespace {
 // and a fault handler may run anywhere.
 StartLossEnd g_end;
 std::atomic<bool> g_armed{false};
+// Whether a guard holds the end, from its arming to the end of its hand-back.
+std::atomic<bool> g_held{false};
 
 // The local server's two addresses (its abstract socket and its socket file), from DISPLAY as it
 // was when the end was armed; none for a server elsewhere, which only the display library's own
@@ -119,7 +121,8 @@ bool DisplayServerGone()
 
 // The handlers ours stand in front of, and whether ours is installed for each signal: a fault
 // that was not the loss hands its signal back to the handler before, and the next arming
-// installs ours again.
+// installs ours again. The handler before is kept after the guard's end: a handler set in front
+// of ours may still call ours in turn.
 struct FaultWatch {
     int signal;
     struct sigaction previous;
@@ -137,15 +140,10 @@ FaultWatch* WatchOf(int signal)
     return nullptr;
 }
 
-void HandBack(FaultWatch& watch)
-{
-    if (watch.installed.exchange(false)) {
-        ::sigaction(watch.signal, &watch.previous, nullptr);
-    }
-}
-
 // A fault while armed and the server gone is the loss's; any other goes back to the handler
-// before ours, which the faulting instruction, run again on return, then reaches. A signal sent
+// before ours, which the faulting instruction, run again on return, then reaches. That holds
+// also when ours was called by a handler set in front of it, which has had its turn: were it
+// left in place, the fault would come round to it and to ours again without end. A signal sent
 // (kill, raise: no instruction faulted) is never the loss's, and is sent again, to the handler
 // before, as it comes in.
 void OnFault(int signal, siginfo_t* info, void* /*context*/)
@@ -156,12 +154,27 @@ void OnFault(int signal, siginfo_t* info, void* /*context*/)
         EndIfStartingOnDisplayLoss();
     }
     if (FaultWatch* watch = WatchOf(signal)) {
-        HandBack(*watch);
+        watch->installed = false;
+        ::sigaction(watch->signal, &watch->previous, nullptr);
     }
     if (sent) {
         ::raise(signal);  // blocked until this handler returns
     }
     errno = saved;
+}
+
+// At the guard's end: the handler before ours back, unless a handler set since (by a library
+// while the game started) has taken our place; that one stays, in front of ours.
+void HandBack(FaultWatch& watch)
+{
+    if (!watch.installed.exchange(false)) {
+        return;
+    }
+    struct sigaction now {};
+    if (::sigaction(watch.signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) != 0 &&
+        now.sa_sigaction == OnFault) {
+        ::sigaction(watch.signal, &watch.previous, nullptr);
+    }
 }
 
 void WatchFaults()
@@ -190,7 +203,11 @@ void StopWatchingFaults()
 
 StartLossGuard::StartLossGuard(StartLossEnd end)
 {
-    g_armed = false;
+    bool held = false;
+    if (!g_held.compare_exchange_strong(held, true)) {
+        return;
+    }
+    holdsTheEnd_ = true;
     g_end = std::move(end);
     g_end.exitCode &= 0xFF;
     g_server = LocalServerOf(ReadEnvironment("DISPLAY").value_or(""));
@@ -201,8 +218,12 @@ StartLossGuard::StartLossGuard(StartLossEnd end)
 
 StartLossGuard::~StartLossGuard()
 {
+    if (!holdsTheEnd_) {
+        return;
+    }
     g_armed = false;
     StopWatchingFaults();
+    g_held = false;
 }
 
 void EndIfStartingOnDisplayLoss()

@@ -21,13 +21,19 @@ struct StartLossEnd {
 // fault while the server is there, a signal sent rather than a fault, and any fault with a
 // display elsewhere (which only the library's report can tell gone) go on to the handler before
 // ours: a real crash stays one. Once the guard has gone, a loss is only noted, as for the running
-// game, which closes its window. One guard at a time.
+// game, which closes its window. Its end hands back the fault handlers it stood in front of, save
+// where a handler has been set since (that one stays). One guard at a time: a guard made while
+// another is armed does nothing, neither arming nor, at its end, disarming; the armed one keeps
+// its `end`.
 class StartLossGuard {
 public:
     explicit StartLossGuard(StartLossEnd end);
     ~StartLossGuard();
     StartLossGuard(const StartLossGuard&) = delete;
     StartLossGuard& operator=(const StartLossGuard&) = delete;
+
+private:
+    bool holdsTheEnd_ = false;
 };
 
 // Called where a connection's loss is noticed: ends the process when armed, returns otherwise.

@@ -2,7 +2,8 @@
 // the display library's report of a loss, or a fault while the display's server is gone, ends
 // the process with the start's report and code; a fault while the server may be there, a
 // SIGSEGV sent rather than faulted, or any fault once the guard has gone, stays the crash it is;
-// a guard armed after another, a fault between them, is armed as the first was.
+// a guard armed after another, a fault between them, is armed as the first was; a guard's end
+// hands back only the handlers still its own; a second guard while one is armed does nothing.
 #include <gtest/gtest.h>
 
 #include <setjmp.h>
@@ -13,12 +14,14 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "platform/window/display_loss_at_start.h"
+#include "tests/support/unanswered_display.h"
 
 namespace display_loss_at_start_test {
 namespace {
@@ -27,8 +30,12 @@ using platform::EndIfStartingOnDisplayLoss;
 using platform::StartLossEnd;
 using platform::StartLossGuard;
 
-// A display number no server on this machine has.
-constexpr const char* kGoneServer = ":59871";
+// A local display no server answers at: free, and out of reach of the stand-ins below (which
+// other tests' processes, run side by side, may hold) and of the tests' own X servers.
+std::string GoneServer()
+{
+    return testing_support::UnansweredDisplay();
+}
 
 void Fault()
 {
@@ -36,9 +43,9 @@ void Fault()
 }
 
 // The start's guard in `guard`, armed with the local display `display`.
-void Arm(std::optional<StartLossGuard>& guard, const char* display)
+void Arm(std::optional<StartLossGuard>& guard, const std::string& display)
 {
-    ::setenv("DISPLAY", display, 1);
+    ::setenv("DISPLAY", display.c_str(), 1);
     guard.emplace(StartLossEnd{"start failed here\n", -1});
 }
 
@@ -67,7 +74,7 @@ TEST_F(DisplayLossAtStartDeathTest, TheLibrarysReportOfALossEndsTheArmedStartWit
     EXPECT_EXIT(
         {
             std::optional<StartLossGuard> guard;
-            Arm(guard, kGoneServer);
+            Arm(guard, GoneServer());
             EndIfStartingOnDisplayLoss();
             std::_Exit(3);
         },
@@ -75,7 +82,7 @@ TEST_F(DisplayLossAtStartDeathTest, TheLibrarysReportOfALossEndsTheArmedStartWit
     EXPECT_EXIT(
         {
             std::optional<StartLossGuard> guard;
-            Arm(guard, kGoneServer);
+            Arm(guard, GoneServer());
             guard.reset();
             EndIfStartingOnDisplayLoss();
             std::_Exit(3);
@@ -83,22 +90,30 @@ TEST_F(DisplayLossAtStartDeathTest, TheLibrarysReportOfALossEndsTheArmedStartWit
         ::testing::ExitedWithCode(3), "");
 }
 
-// A stand-in for a local display server, listening on the abstract address the display name
-// ":59872" gives, with one connection of the process's own to it.
+// A stand-in for a local display server, listening on the abstract address of the first display
+// number from 800 on that it can take, with one connection of the process's own to it. Its numbers
+// lie above those UnansweredDisplay gives (a stand-in in another process never makes a gone server
+// answer) and below those the tests' X servers draw from.
 class StandInServer {
 public:
     StandInServer()
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string name = "/tmp/.X11-unix/X59872";
-        std::memcpy(address.sun_path + 1, name.data(), name.size());
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
         listening_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
         client_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ready_ = ::bind(listening_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(listening_, 4) == 0 &&
-                 ::connect(client_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                 (served_ = ::accept(listening_, nullptr, nullptr)) >= 0;
+        for (int number = 800; number < 1000 && display_.empty(); ++number) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(listening_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+                continue;
+            }
+            display_ = ":" + std::to_string(number);
+            ready_ = ::listen(listening_, 4) == 0 &&
+                     ::connect(client_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                     (served_ = ::accept(listening_, nullptr, nullptr)) >= 0;
+        }
     }
     ~StandInServer()
     {
@@ -109,6 +124,7 @@ public:
         }
     }
     bool Ready() const { return ready_; }
+    const std::string& Display() const { return display_; }
     // The server closes our connection, as an ending server closes its clients first; it still
     // listens.
     void CloseOurConnection()
@@ -121,10 +137,11 @@ private:
     int listening_ = -1;
     int client_ = -1;
     int served_ = -1;
+    std::string display_;
     bool ready_ = false;
 };
 
-TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssWhileArmedOnceTheServerClosedOurConnection)
+TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLossWhileArmedOnceTheServerClosedOurConnection)
 {
     const auto run = [](bool closed) {
         CrashPlainly();
@@ -136,7 +153,7 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssWhileArmedOnceTheServerClose
             server.CloseOurConnection();
         }
         std::optional<StartLossGuard> guard;
-        Arm(guard, ":59872");
+        Arm(guard, server.Display());
         Fault();
         std::_Exit(3);
     };
@@ -144,22 +161,23 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssWhileArmedOnceTheServerClose
     EXPECT_EXIT(run(false), Crashed, "");
 }
 
-TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLosssOnlyWhileArmedWithTheServerGone)
+TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLossOnlyWhileArmedWithTheServerGone)
 {
     struct Case {
-        const char* display;
+        std::string display;
         bool disarm;
         bool ends;
     };
+    const std::string gone = GoneServer();
     const Case cases[] = {
-        {kGoneServer, false, true},
-        {"unix:59871.0", false, true},
+        {gone, false, true},
+        {"unix" + gone + ".0", false, true},
         // A server elsewhere cannot be asked: only the library's report tells it gone.
         {"far.example:0", false, false},
-        {kGoneServer, true, false},
+        {gone, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.display) + (c.disarm ? ", disarmed" : ""));
+        SCOPED_TRACE(c.display + (c.disarm ? ", disarmed" : ""));
         const auto run = [&c] {
             CrashPlainly();
             std::optional<StartLossGuard> guard;
@@ -192,7 +210,7 @@ TEST_F(DisplayLossAtStartDeathTest, ASegmentationSignalSentIsNoFaultAndGoesOnToT
                     std::_Exit(4);
                 }
                 std::optional<StartLossGuard> guard;
-                Arm(guard, gone ? kGoneServer : ":59872");
+                Arm(guard, gone ? GoneServer() : server.Display());
                 if (raised) {
                     ::raise(SIGSEGV);
                 } else {
@@ -213,13 +231,25 @@ void Recover(int /*signal*/)
 }
 
 void Unused(int /*signal*/) {}
+void Before(int /*signal*/) {}
 
-void SetHandler(void (*handler)(int))
+void SetHandler(void (*handler)(int), int signal = SIGSEGV)
 {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGSEGV, &action, nullptr);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Which handler `signal` has: "before" (Before), "set since" (Unused), or "another".
+const char* HandlerOf(int signal)
+{
+    struct sigaction now {};
+    ::sigaction(signal, nullptr, &now);
+    if ((now.sa_flags & SA_SIGINFO) != 0) {
+        return "another";
+    }
+    return now.sa_handler == Before ? "before" : now.sa_handler == Unused ? "set since" : "another";
 }
 
 // A fault that was not the loss (its server there) goes to the handler before, which here
@@ -237,7 +267,7 @@ TEST_F(DisplayLossAtStartDeathTest, AGuardArmedAfterAFaultThatWasNoLossIsArmedAg
                     std::_Exit(4);
                 }
                 std::optional<StartLossGuard> first;
-                Arm(first, ":59872");
+                Arm(first, server.Display());
                 if (sigsetjmp(g_recovered, 1) == 0) {
                     Fault();
                     std::_Exit(5);
@@ -250,11 +280,135 @@ TEST_F(DisplayLossAtStartDeathTest, AGuardArmedAfterAFaultThatWasNoLossIsArmedAg
                 std::_Exit(6);
             }
             std::optional<StartLossGuard> second;
-            Arm(second, kGoneServer);
+            Arm(second, GoneServer());
             Fault();
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(255), "start failed here");
+}
+
+// A handler set during the start (by a library) stands in front of the guard's: the guard's end
+// leaves it in place, and hands back only the signal whose handler is still the guard's.
+TEST_F(DisplayLossAtStartDeathTest, TheGuardsEndHandsBackOnlyTheHandlersStillItsOwn)
+{
+    EXPECT_EXIT(
+        {
+            SetHandler(Before, SIGSEGV);
+            SetHandler(Before, SIGBUS);
+            {
+                std::optional<StartLossGuard> guard;
+                Arm(guard, GoneServer());
+                SetHandler(Unused, SIGSEGV);
+            }
+            std::fprintf(stderr, "SIGSEGV: %s, SIGBUS: %s\n", HandlerOf(SIGSEGV), HandlerOf(SIGBUS));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "SIGSEGV: set since, SIGBUS: before");
+}
+
+// The guard's handler as the handler set in front of it found it, and how often that one ran.
+struct sigaction g_guards;
+int g_chainedRuns = 0;
+
+void CallTheGuards(int signal, siginfo_t* info, void* context)
+{
+    if (++g_chainedRuns > 1) {
+        std::_Exit(9);  // the fault came round again: it never reached the handler before
+    }
+    g_guards.sa_sigaction(signal, info, context);
+}
+
+// A handler set in front of the guard's that calls it in turn, as a crash reporter does: a fault
+// that is no loss still reaches the handler before the guard's, while armed (its server there) or
+// once the guard has ended and left that handler in place.
+TEST_F(DisplayLossAtStartDeathTest, AFaultThroughAHandlerSetInFrontOfTheGuardsGoesOnToTheHandlerBefore)
+{
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "the guard ended" : "armed");
+        const auto run = [ended] {
+            CrashPlainly();
+            StandInServer server;
+            if (!server.Ready()) {
+                std::_Exit(4);
+            }
+            std::optional<StartLossGuard> guard;
+            Arm(guard, server.Display());
+            struct sigaction action {};
+            action.sa_sigaction = CallTheGuards;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(SIGSEGV, &action, &g_guards);
+            if ((g_guards.sa_flags & SA_SIGINFO) == 0) {
+                std::_Exit(6);
+            }
+            if (ended) {
+                guard.reset();
+            }
+            Fault();
+            std::_Exit(3);
+        };
+        EXPECT_EXIT(run(), Crashed, "");
+    }
+}
+
+// A second guard while one is armed does nothing: the first's end stays armed with its report and
+// code, its display and its handlers, through the second's life and after the second's end.
+TEST_F(DisplayLossAtStartDeathTest, ASecondGuardWhileOneIsArmedNeitherTakesOverNorDisarms)
+{
+    for (const bool secondEnded : {false, true}) {
+        for (const bool faulted : {false, true}) {
+            SCOPED_TRACE(std::string(secondEnded ? "the second ended" : "the second there") +
+                         (faulted ? ", a fault" : ", the library's report"));
+            const auto run = [secondEnded, faulted] {
+                CrashPlainly();
+                std::optional<StartLossGuard> first;
+                Arm(first, GoneServer());
+                // A display elsewhere, where a fault is no loss.
+                ::setenv("DISPLAY", "far.example:0", 1);
+                std::optional<StartLossGuard> second;
+                second.emplace(StartLossEnd{"the second guard's end\n", 7});
+                if (secondEnded) {
+                    second.reset();
+                }
+                if (faulted) {
+                    Fault();
+                } else {
+                    EndIfStartingOnDisplayLoss();
+                }
+                std::_Exit(3);
+            };
+            EXPECT_EXIT(run(), ::testing::ExitedWithCode(255), "start failed here");
+        }
+    }
+}
+
+// Two guards ended in either order: the handlers before the first are back, nothing is armed, and
+// a guard made after them arms as the first did.
+TEST_F(DisplayLossAtStartDeathTest, OnceTheFirstOfTwoGuardsHasEndedTheHandlersBeforeAreBackAndTheNextGuardArms)
+{
+    for (const bool firstEndsFirst : {false, true}) {
+        SCOPED_TRACE(firstEndsFirst ? "the first ended first" : "the second ended first");
+        const auto run = [firstEndsFirst] {
+            SetHandler(Before, SIGSEGV);
+            SetHandler(Before, SIGBUS);
+            std::optional<StartLossGuard> first;
+            std::optional<StartLossGuard> second;
+            Arm(first, GoneServer());
+            second.emplace(StartLossEnd{"the second guard's end\n", 7});
+            if (firstEndsFirst) {
+                first.reset();
+            }
+            second.reset();
+            first.reset();
+            std::fprintf(stderr, "SIGSEGV: %s, SIGBUS: %s\n", HandlerOf(SIGSEGV), HandlerOf(SIGBUS));
+            EndIfStartingOnDisplayLoss();
+            std::optional<StartLossGuard> next;
+            next.emplace(StartLossEnd{"the next guard's end\n", 9});
+            EndIfStartingOnDisplayLoss();
+            std::_Exit(3);
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(9), "SIGSEGV: before, SIGBUS: before\nthe next guard's end");
+    }
 }
 
 }  // namespace
