@@ -490,9 +490,11 @@ inline std::int64_t FastRow(std::uint8_t* d, const std::uint8_t* s, std::int64_t
         return i;
     }
     else {
-        if constexpr (IsScaledAddSubtract<C>()) {
+        if constexpr (IsScaledAddSubtract<C>() || C.bright) {
             // One pixel at a time reads a pixel the one before it has just written when the
-            // target is less than four pixels ahead of its source (an image drawn onto itself).
+            // target is less than four pixels ahead of its source (an image drawn onto itself),
+            // where a four-pixel step reads it before writing: such a row goes one pixel at a
+            // time. The whole-image walk's opaque runs under a tone are drawn by these rows too.
             const auto to = reinterpret_cast<std::uintptr_t>(d), from = reinterpret_cast<std::uintptr_t>(s);
             if (to > from && to < from + 16) return 0;
         }

@@ -295,4 +295,65 @@ TEST_F(BlitReferenceTest, RunsOfEveryLengthMatchModelInEverySet)
     ChooseBlitLoopSet(chosen);
 }
 
+// A view of `image`'s columns from `left`, `width` wide, sharing its pixels; with a run-length
+// plane of its own when asked, so that a keyed draw of it takes the whole-image walk.
+void MakeView(MEMIMG* view, MEMIMG& image, int left, int width, bool runs)
+{
+    view->pixels = image.pixels + left * 4;
+    ASSERT_EQ(SetupMemImg(view, width, image.height, image.pitch, image.transparentColour, 1, 0, 0, runs ? 1 : 0), 0);
+    if (runs) blit_reference::EncodeRuns(view);
+}
+
+// An image drawn onto itself a few pixels along under a dark tone (a bright colour): a pixel
+// drawn one at a time reads what the pixel a shift before it has just written, and the kernel
+// must draw that too, whether its steps are one, four or eight pixels wide. Every mode under a
+// tone; the whole-image walk of an opaque backdrop (runs of 64 and a tail) and the general walk,
+// keyless and keyed; target behind and ahead of its source; each set the processor runs.
+TEST_F(BlitReferenceTest, ImageDrawnOntoItselfUnderAToneMatchesModelInEverySet)
+{
+    struct Case {
+        int mode;
+        int param;
+        std::uint32_t bright;
+    };
+    const Case cases[] = {{0, 255, 0xC8967D}, {0, 255, 0x000000}, {1, 128, 0xC8967D}, {1, 77, 0x405060},
+                          {1, 200, 0x000000}, {2, 100, 0xC8967D}, {3, 255, 0x405060}, {4, 255, 0xC8967D}};
+    enum Walk { kWholeBackdrop, kGeneralKeyless, kGeneralKeyed };
+    constexpr int kLeft = 8, kWidth = 70, kImageWidth = kLeft + kWidth + 8;
+    const BlitLoopSet chosen = ActiveBlitLoopSet();
+    std::mt19937 rng(41);
+    for (const BlitLoopSet set : {BlitLoopSet::kBaseline, BlitLoopSet::kAvx2}) {
+        if (!ChooseBlitLoopSet(set)) continue;
+        for (const Case& c : cases)
+        for (int shift : {-3, -1, 1, 2, 3, 4, 5, 7, 8})
+        for (Walk walk : {kWholeBackdrop, kGeneralKeyless, kGeneralKeyed}) {
+            // No drawn pixel can turn into the key (its fourth byte comes from the image's, or
+            // is 0 or 1), so the backdrop's plane of opaque runs still holds as it is drawn over.
+            MEMIMG image, expected;
+            blit_reference::MakeTarget(&image, rng, 1, kImageWidth, 3);
+            image.transparentColour = 0x80000000u | (rng() & 0xFFFFFF);
+            for (std::int64_t y = 0; y < 3; ++y) {
+                for (std::int64_t x = 0; x < kImageWidth; ++x) {
+                    std::uint8_t* p = image.pixels + y * image.pitch + x * 4;
+                    const bool key = walk == kGeneralKeyed && rng() % 4 == 0;
+                    StorePixel32(p, key ? image.transparentColour : LoadPixel32(p) & 0x7FFFFFFF);
+                }
+            }
+            CloneTarget(image, &expected);
+            expected.transparentColour = image.transparentColour;
+            MEMIMG view, expectedView;
+            MakeView(&view, image, kLeft, kWidth, walk == kWholeBackdrop);
+            MakeView(&expectedView, expected, kLeft, kWidth, walk == kWholeBackdrop);
+            const int transparent = walk == kGeneralKeyless ? 0 : 1;
+            const SoftDrawInputs in = Inputs(c.mode, c.param, c.bright, Rect{0, 0, kImageWidth, 3});
+            BlitSoftImage(&image, &view, kLeft + shift, 0, transparent, nullptr, in);
+            blit_reference::Blit(expected, expectedView, kLeft + shift, 0, transparent, nullptr, in);
+            Expect(Describe("onto itself", 1, 1, c.mode, c.param, false, c.bright, transparent, 1,
+                            shift + 100 * walk + 1000 * static_cast<int>(set)),
+                   image, expected);
+        }
+    }
+    ChooseBlitLoopSet(chosen);
+}
+
 } // namespace
