@@ -39,7 +39,8 @@
 // The play's own moments (where the hero flies when a drag landed) are checked by their states:
 // the report's cells and the windows in the screen.
 //
-// Skipped where Xvfb or xdotool is missing or the program and the demo writer are not built.
+// Skipped where Xvfb or xdotool is not installed (outside CI, which installs them) or the program
+// and the demo writer are not built; a server that does not start fails it (ASSERT_X_SERVER_RUNS).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -98,9 +99,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run({"/usr/bin/xdotool"});
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb or xdotool is not available here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     // Where the run's time goes, printed as it goes and kept in the test's XML report (a passing
     // run's output is not kept): each stage as "<stage>" with the seconds since the start and the
     // passes the running program has reported.
