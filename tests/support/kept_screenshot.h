@@ -33,7 +33,8 @@ inline std::filesystem::path KeptScreenshotFolder()
     return folder;
 }
 
-// Where a picture named after the running test and `what` is kept (a BMP): the folder made.
+// The path of a kept picture (a BMP) named after the running test and `what`, in
+// KeptScreenshotFolder().
 inline std::filesystem::path KeptPicturePath(const std::string& what)
 {
     std::string name = "screen";

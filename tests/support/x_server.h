@@ -37,9 +37,9 @@
 
 namespace testing_support {
 
-// The X server the tests start: Xvfb, or the program TEST_XVFB names (the check that a test whose
-// server cannot be had fails rather than skips gives one that is missing or cannot start:
-// tests/x_server_rule.cmake).
+// The X server program the tests start: /usr/bin/Xvfb, or the one TEST_XVFB names
+// (tests/x_server_rule.cmake names a missing one and one that cannot start, and wants every test
+// under X to fail without its server).
 inline std::string XvfbProgram()
 {
     const char* given = std::getenv("TEST_XVFB");
