@@ -1,8 +1,9 @@
 // A test's wait for a state that another thread or process brings about: looked at again and
 // again until it holds, but never for longer than a bound, so a hang fails the test with what it
 // waited for instead of running into ctest's time limit with nothing said. The bound is there for
-// a hang, not as the measure of the test: what it waits for is the state itself. Every bound of
-// the tests' waits is one of the limits below.
+// a hang, not as the measure of the test: what it waits for is the state itself (the one bound
+// that is also a measure, a failed start's, says so). Every bound of the tests' waits is one of
+// the limits below.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,11 @@ inline constexpr std::chrono::seconds kLongestChildWait{60};
 // Time enough for the program to run a headless game to the end it was given
 // (KELVARIN_END_AFTER_FRAMES) and end by itself: its start, every pass and its end.
 inline constexpr std::chrono::minutes kLongestRunWait{8};
+// Time enough for a start that cannot show its window (no display answers, or its server went in
+// the start's first moments) to fail by itself: far more than that takes, even sanitised on a
+// loaded machine. It is also what the tests hold such a start to: one that waits on a display
+// that never answers, or plays on with no window, is a fault.
+inline constexpr std::chrono::seconds kFailedStartWait{20};
 // How long an X server that gave its display number has to take the first connection before it
 // is started again (a try, not a hang's bound: the next server usually answers at once).
 inline constexpr std::chrono::seconds kFirstConnectionWait{10};

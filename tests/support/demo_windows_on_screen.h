@@ -1,12 +1,13 @@
 // The demo's windows as a player sees them in the program's window: the two-line choice open
 // (its frame's border and its bar, in either of the bar's two frames) and the line its bar is on,
-// a message up or not, the key-input line's letters with its prompt, and a typed name in a
-// message. Used by the tests that play the demo under Xvfb.
+// a message up or not, the key-input line's letters (in the window, or in a headless run's frame)
+// with its prompt, and a typed name in a message. Used by the tests that play the demo under Xvfb.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
+#include "tests/support/dumped_frame.h"
 #include "tests/support/x_player.h"
 #include "tools/lib/demo_game_windows.h"
 
@@ -75,6 +76,17 @@ inline constexpr int kCursorPixels = 2 * 16;
 inline int KeyInputPixels(const WindowPicture& picture)
 {
     return picture.Count(toolkit::kDemoKeyInputRgb, 0, 0, kWindowWidth, kWindowHeight);
+}
+// The same in a frame a headless run wrote.
+inline int KeyInputPixels(const DumpedFrame& frame)
+{
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            count += frame.Rgb(x, y) == toolkit::kDemoKeyInputRgb ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 // The name prompt under the open key-input line: its text, in its colour (smoothed into what is

@@ -1,8 +1,9 @@
 // A player's screenshots under Xvfb held against the frames of a headless run of the same game
 // on the virtual clock, which shows the same frames at the same passes: a screenshot must equal,
 // pixel for pixel (on the 3D road within 3 a channel inside shapes), one of the frames of the
-// passes it may show. A screenshot that matches none is written, with its nearest frame, under
-// the build's test-results/xvfb-play-through. Used by the Xvfb play-through suites.
+// passes it may show. A screenshot that matches none is kept, with its nearest frame, where the
+// failing tests' screenshots go (KeepScreenshot: the build's test-results/screens under ctest).
+// Used by the Xvfb play-through suites.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -24,8 +24,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/dumped_frame.h"
+#include "tests/support/kept_screenshot.h"
 #include "tests/support/program_end.h"
-#include "tools/lib/image_file_writer.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/x_player.h"
 
@@ -42,22 +42,6 @@ struct PassesShot {
     std::int64_t firstPass = 0;
     std::int64_t lastPass = 0;
 };
-
-// The screenshot as a BMP beside the headless frames, so a failure can be looked at.
-inline std::filesystem::path WriteShot(const WindowPicture& picture, const std::filesystem::path& path)
-{
-    toolkit::ToolImage image;
-    image.width = kWindowWidth;
-    image.height = kWindowHeight;
-    image.pixels.resize(picture.pixels.size());
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        image.pixels[i] = 0xFF000000u | picture.pixels[i];
-    }
-    const std::vector<std::uint8_t> bytes = toolkit::WriteBmp(image, toolkit::BmpOptions{});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
 
 // How far a screenshot is from a headless frame: pixels compared that differ, and the first.
 struct Difference {
@@ -187,12 +171,11 @@ inline void ExpectShownByTheHeadlessRun(const PassesShot& shot, HeadlessFrames& 
             return;
         }
     }
-    // Kept beside the test results: the test's own folder goes with it.
-    const std::filesystem::path kept = BuildFolder() / "test-results" / "xvfb-play-through";
+    // Kept with the failing tests' screenshots: the test's own folder goes with it.
+    const std::filesystem::path shown =
+        KeepScreenshot(shot.picture.pixels, kWindowWidth, kWindowHeight, "shown-" + moment);
+    const std::filesystem::path expected = KeptPicturePath(moment + "-frame-" + std::to_string(nearest));
     std::error_code error;
-    std::filesystem::create_directories(kept, error);
-    const std::filesystem::path shown = WriteShot(shot.picture, kept / ("shown-" + moment + ".bmp"));
-    const std::filesystem::path expected = kept / (moment + "-frame-" + std::to_string(nearest) + ".bmp");
     std::filesystem::copy_file(run.frames / ("frame-" + std::to_string(nearest) + ".bmp"), expected,
                   std::filesystem::copy_options::overwrite_existing, error);
     char first[160];

@@ -33,10 +33,9 @@ inline std::filesystem::path KeptScreenshotFolder()
     return folder;
 }
 
-// Keeps `pixels` (0xRRGGBB row by row, `width` x `height`) as a BMP named after the running test
-// and `what`; its path, for the failure's message.
-inline std::filesystem::path KeepScreenshot(const std::vector<std::uint32_t>& pixels, int width, int height,
-                                            const std::string& what)
+// The path of a kept picture (a BMP) named after the running test and `what`, in
+// KeptScreenshotFolder().
+inline std::filesystem::path KeptPicturePath(const std::string& what)
 {
     std::string name = "screen";
     if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
@@ -47,6 +46,14 @@ inline std::filesystem::path KeepScreenshot(const std::vector<std::uint32_t>& pi
             c = '_';
         }
     }
+    return KeptScreenshotFolder() / (name + "-" + what + ".bmp");
+}
+
+// Keeps `pixels` (0xRRGGBB row by row, `width` x `height`) as a BMP named after the running test
+// and `what`; its path, for the failure's message.
+inline std::filesystem::path KeepScreenshot(const std::vector<std::uint32_t>& pixels, int width, int height,
+                                            const std::string& what)
+{
     toolkit::ToolImage image;
     image.width = width;
     image.height = height;
@@ -55,7 +62,7 @@ inline std::filesystem::path KeepScreenshot(const std::vector<std::uint32_t>& pi
         image.pixels[i] = 0xFF000000u | pixels[i];
     }
     const std::vector<std::uint8_t> bytes = toolkit::WriteBmp(image, toolkit::BmpOptions{});
-    const std::filesystem::path path = KeptScreenshotFolder() / (name + "-" + what + ".bmp");
+    const std::filesystem::path path = KeptPicturePath(what);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;

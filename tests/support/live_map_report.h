@@ -18,6 +18,9 @@
 
 namespace testing_support {
 
+// A map cell in the units of the report's precise places (64 a pixel, 16-pixel cells).
+inline constexpr std::int64_t kCellUnits = 64 * 16;
+
 struct LiveMapReport {
     std::int64_t pass = 0;  // the passes run when it was made
     MapReport map;
@@ -25,6 +28,12 @@ struct LiveMapReport {
     // At rest: the hero standing on the ground keeps no sideways speed and only the unit of
     // gravity it stands against downwards.
     bool Resting() const { return velocityX == 0 && velocityY >= 0 && velocityY <= 1; }
+    // On `mapId`, the hero landed after a load: a load puts it still at its cell's top, and it
+    // drops back onto the ground, where it rests below that top.
+    bool LandedAfterALoad(int mapId) const
+    {
+        return map.map == mapId && Resting() && map.preciseY != static_cast<std::int64_t>(map.heroY) * kCellUnits;
+    }
 };
 
 // The newest whole report in `errors` (one whose last line, variables 7 to 10, was written).

@@ -1,6 +1,6 @@
 // A test's wait for the end of a program it started, and what a program that did not end was
-// doing: a wait that runs out fails with the threads' backtraces of the program still running,
-// taken by gdb before the guard kills it, so a hang in CI shows where it hung.
+// doing: a wait that runs out fails with the program's threads as the kernel sees them and their
+// backtraces, taken by gdb before the guard kills it, so a hang in CI shows where it hung.
 #pragma once
 
 #include <sys/types.h>
@@ -130,19 +130,21 @@ inline std::string KernelThreadsText(pid_t pid)
 }
 
 // What the threads of the running process `pid` are doing, for the failure of a test whose
-// program did not end: `debugger`'s (gdb's) backtraces of every thread. Where there are none,
-// the text says why: gdb is not installed (scripts/install-deps.sh --tests installs it), or it
-// could not attach, in its own words, with the kernel's rule on attaching (PtraceRule).
+// program did not end: the kernel's view of them (KernelThreadsText), which needs no debugger,
+// then `debugger`'s (gdb's) backtraces of every thread. Where there are no backtraces, the text
+// says why: gdb is not installed (scripts/install-deps.sh --tests installs it), or it could not
+// attach, in its own words, with the kernel's rule on attaching (PtraceRule).
 inline std::string ThreadsOf(pid_t pid, const std::string& debugger = "gdb")
 {
     if (pid <= 0) {
         return "(no backtraces: the process has already ended)";
     }
-    if (RunShell("command -v " + debugger + " >/dev/null 2>&1") != 0) {
-        return "(no backtraces: " + debugger + " is not installed; scripts/install-deps.sh --tests installs it)";
-    }
     // The kernel's view first: the debugger's attach stops the threads and can change it.
     const std::string kernel = "as the kernel sees them:\n" + KernelThreadsText(pid);
+    if (RunShell("command -v " + debugger + " >/dev/null 2>&1") != 0) {
+        return kernel + "(no backtraces: " + debugger +
+               " is not installed; scripts/install-deps.sh --tests installs it)";
+    }
     std::string said;
     // gdb exits with status 0 when its attach was refused, so what it printed decides.
     RunShellForOutput(debugger + " -p " + std::to_string(pid) + " -batch -nx -ex 'thread apply all bt 30' 2>&1",

@@ -148,8 +148,10 @@ private:
     std::optional<XServer> server_;
     ::Display* x_;
     TempFolder folder_;
-    std::optional<ChildProcess> program_;  // declared last: it ends before the server
     std::vector<::Window> windows_;
+    // Declared last, and ended first by the destructor: the program goes before the test's
+    // connection, its folder and its server.
+    std::optional<ChildProcess> program_;
 };
 
 }  // namespace testing_support

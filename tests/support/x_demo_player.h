@@ -25,6 +25,7 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
 #include "tests/support/demo_play_through.h"
+#include "tests/support/kept_screenshot.h"
 #include "tests/support/live_map_report.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/headless_frames.h"
@@ -61,6 +62,14 @@ public:
                                         const std::function<bool(const LiveMapReport&)>& wanted) const
     {
         return WaitForLiveReport(what, run_->Errors(), run_->Program(), wanted);
+    }
+
+    // Waits for the hero that a saved game's load put on map `map` to land (LandedAfterALoad):
+    // that report, or the failure.
+    Waited<LiveMapReport> WaitForLoadedHeroLanded(int map) const
+    {
+        return WaitForReport("the loaded hero landed in map " + std::to_string(map),
+                             [map](const LiveMapReport& r) { return r.LandedAfterALoad(map); });
     }
 
     // One look: a screenshot with the passes the reports around it give; none when the window
@@ -222,7 +231,7 @@ public:
     }
 
     // Where the play stopped, for a failure: the newest report's map, cell and pass, and the
-    // screen, written beside the test results.
+    // screen, kept with the failing tests' screenshots (KeepScreenshot).
     std::string Where() const
     {
         std::string where = "stopped";
@@ -231,10 +240,7 @@ public:
                      std::to_string(r->map.heroY) + ", pass " + std::to_string(r->pass);
         }
         if (std::optional<WindowPicture> picture = TakeWindowPicture(run_->X(), window_); picture.has_value()) {
-            const std::filesystem::path kept = BuildFolder() / "test-results" / "xvfb-play-through";
-            std::error_code error;
-            std::filesystem::create_directories(kept, error);
-            where += "; screen " + WriteShot(*picture, kept / "shown-stopped.bmp").string();
+            where += "; screen " + KeepScreenshot(picture->pixels, kWindowWidth, kWindowHeight, "shown-stopped").string();
         }
         return where + "\n";
     }

@@ -37,6 +37,15 @@
 
 namespace testing_support {
 
+// The X server program the tests start: /usr/bin/Xvfb, or the one TEST_XVFB names
+// (tests/x_server_rule.cmake names a missing one and one that cannot start, and wants every test
+// under X to fail without its server).
+inline std::string XvfbProgram()
+{
+    const char* given = std::getenv("TEST_XVFB");
+    return given != nullptr && *given != '\0' ? given : "/usr/bin/Xvfb";
+}
+
 // How a server's display number is chosen.
 enum class DisplayNumber {
     // The lowest free one, which the server picks itself (-displayfd), so servers started side
@@ -58,8 +67,9 @@ public:
     XServer(int width, int height, std::initializer_list<const char*> tools,
             DisplayNumber numbering = DisplayNumber::kLowestFree)
     {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0) {
-            missing_ = "Xvfb (/usr/bin/Xvfb) is not installed";
+        const std::string xvfb = XvfbProgram();
+        if (::access(xvfb.c_str(), X_OK) != 0) {
+            missing_ = "Xvfb (" + xvfb + ") is not installed";
             return;
         }
         for (const char* tool : tools) {
@@ -75,7 +85,7 @@ public:
         }
         ChildLaunch launch;
         const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        launch.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
+        launch.arguments = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
                             "-nolisten", "tcp", "-noreset"};
         if (numbering == DisplayNumber::kNotPassedOn) {
             // Given a number, the server still writes it to -displayfd once it listens.

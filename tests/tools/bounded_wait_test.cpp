@@ -149,30 +149,43 @@ std::string StandInDebugger(const std::filesystem::path& folder, const std::stri
     return path.string();
 }
 
-TEST(ProgramEnd, ThreadsOfGivesTheBacktracesOrSaysWhyThereAreNone)
+// The kernel's view of a running process's threads comes first whatever the debugger does, and
+// without one too: the state and kernel wait of each thread need none.
+TEST(ProgramEnd, ThreadsOfGivesTheKernelsViewAndTheBacktracesOrSaysWhyThereAreNone)
 {
     TempFolder folder;
+    ChildProcess sleeper(Shell("exec sleep 60"));
+    const std::string pid = std::to_string(sleeper.Pid());
+    ASSERT_TRUE(WaitUntil("the sleeper asleep", [&] {
+        const std::vector<KernelThread> threads = KernelThreadsOf(sleeper.Pid());
+        return threads.size() == 1 && threads[0].name == "sleep" && threads[0].state == 'S';
+    }));
+    const std::string kernel = "as the kernel sees them:\n  " + pid + " \"sleep\" S";
     const std::string backtrace = "Thread 1 (Thread 0x7f00 (LWP 42) \"kelvarin\"):\n#0  0x00007f in clock_nanosleep ()";
     const std::string refused = "ptrace: Operation not permitted.";
     struct Case {
         const char* name;
         std::string debugger;
         pid_t pid;
-        std::vector<std::string> said;  // every one in the answer
+        std::vector<std::string> said;  // every one in the answer, in this order
     } cases[] = {
-        {"backtraces", StandInDebugger(folder.Path(), "attaches", backtrace), 42, {backtrace}},
-        {"attach refused", StandInDebugger(folder.Path(), "refused", refused), 42,
-         {"(no backtraces: ", " could not attach to process 42; it said: \"" + refused + "\"; ", PtraceRule()}},
-        {"no debugger", (folder.Path() / "missing-gdb").string(), 42,
-         {"(no backtraces: ", "missing-gdb is not installed; scripts/install-deps.sh --tests installs it)"}},
+        {"backtraces", StandInDebugger(folder.Path(), "attaches", backtrace), sleeper.Pid(), {kernel, backtrace}},
+        {"attach refused", StandInDebugger(folder.Path(), "refused", refused), sleeper.Pid(),
+         {kernel, "(no backtraces: ", " could not attach to process " + pid + "; it said: \"" + refused + "\"; ",
+          PtraceRule()}},
+        {"no debugger", (folder.Path() / "missing-gdb").string(), sleeper.Pid(),
+         {kernel, "(no backtraces: ", "missing-gdb is not installed; scripts/install-deps.sh --tests installs it)"}},
         {"no process", StandInDebugger(folder.Path(), "unused", backtrace), -1,
          {"(no backtraces: the process has already ended)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string answer = ThreadsOf(c.pid, c.debugger);
+        std::size_t from = 0;
         for (const std::string& part : c.said) {
-            EXPECT_NE(answer.find(part), std::string::npos) << answer;
+            const std::size_t at = answer.find(part, from);
+            EXPECT_NE(at, std::string::npos) << "no \"" << part << "\" in:\n" << answer;
+            from = at == std::string::npos ? from : at + part.size();
         }
     }
 }

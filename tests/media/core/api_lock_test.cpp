@@ -8,18 +8,12 @@
 #include "media/media.h"
 #include "platform/paths/windows_paths.h"
 #include "platform/sync/sync.h"
-#include "support/bounded_wait.h"
+#include "tests/support/api_lock_queue.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// Lets the test thread go on once `lock` has `count` queued waiters. Only yields: the queue is
-// the lock's own state, so no timing is involved; the bound is for a thread that never queues.
-void WaitForQueued(const ApiLock& lock, std::size_t count)
-{
-    testing_support::WaitUntilOrEnd(std::to_string(count) + " threads queued on the lock",
-                                    [&] { return lock.WaitingCount() >= count; });
-}
+using testing_support::WaitForQueued;
 
 TEST(ApiLock, IsRecursiveAndFreeOnlyAfterAsManyReleases)
 {

@@ -89,8 +89,6 @@ TEST(BuiltProgram, WithNoDisplayTheStartFailsAndSaysWhichDisplayItLookedFor)
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
-    // Far more than a failed start takes, even sanitised on a loaded machine.
-    constexpr std::chrono::seconds kFailedStartBound{20};
     TempFolder folder;
     const fs::path game = folder.Path() / "demo";
     ASSERT_TRUE(WriteDemoGame(game));
@@ -115,7 +113,7 @@ TEST(BuiltProgram, WithNoDisplayTheStartFailsAndSaysWhichDisplayItLookedFor)
         }
         ChildProcess program(launch);
         ASSERT_TRUE(program.Started());
-        const Waited<int> status = WaitForEnd(program, "the start's end with no display", kFailedStartBound);
+        const Waited<int> status = WaitForEnd(program, "the start's end with no display", kFailedStartWait);
         ASSERT_TRUE(status) << ReadWholeText(errors);
         ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << ReadWholeText(errors);
         EXPECT_EQ(WEXITSTATUS(*status), 255) << ReadWholeText(errors);

@@ -34,12 +34,13 @@
 // one read just after it and the report interval beyond. On the 3D road the channels may differ
 // by 3 inside shapes (pixels whose eight neighbours share their colour in the headless frame),
 // as between the two roads' own side-by-side test; edges are not compared there. A screenshot
-// that matches none is written, with its nearest frame, under the build's
-// test-results/xvfb-play-through, and so is the screen where a play that went wrong stopped.
+// that matches none is kept, with its nearest frame, in the build's test-results/screens, and so
+// is the screen where a play that went wrong stopped.
 // The play's own moments (where the hero flies when a drag landed) are checked by their states:
 // the report's cells and the windows in the screen.
 //
-// Skipped where Xvfb or xdotool is missing or the program and the demo writer are not built.
+// Skipped where Xvfb or xdotool is not installed (outside CI, which installs them) or the program
+// and the demo writer are not built; a server that does not start fails it (ASSERT_X_SERVER_RUNS).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -78,8 +79,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A map cell in the units of the report's precise places (64 a pixel, 16-pixel cells).
-constexpr std::int64_t kCellUnits = 64 * 16;
 // The start's screenshot is taken from this pass on, with the greeting's choice typed out (it
 // opens some 30 passes before). A message's ruby group shows whole as the typing reaches it, but
 // only in a frame drawn: a frame left undrawn there holds the rest of the typing back a pass or
@@ -98,9 +97,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run({"/usr/bin/xdotool"});
-    if (run.X() == nullptr) {
-        GTEST_SKIP() << "Xvfb or xdotool is not available here";
-    }
+    ASSERT_X_SERVER_RUNS(run.X(), run.Server());
     // Where the run's time goes, printed as it goes and kept in the test's XML report (a passing
     // run's output is not kept): each stage as "<stage>" with the seconds since the start and the
     // passes the running program has reported.
@@ -276,13 +273,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
     player = LaunchPlayer(run, report);
     ASSERT_TRUE(player.has_value());
     mark("restart");
-    // The loaded hero starts still at its cell's top and drops back onto the ground, where it
-    // stands with no speed but the unit of gravity it stands against.
-    const Waited<LiveMapReport> loaded = player->WaitForReport(
-        "the loaded hero landed in map " + std::to_string(afterSave->map.map), [&](const LiveMapReport& r) {
-            return r.map.map == afterSave->map.map && r.Resting() &&
-                   r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
-        });
+    const Waited<LiveMapReport> loaded = player->WaitForLoadedHeroLanded(afterSave->map.map);
     ASSERT_TRUE(loaded) << run.ErrorText();
     EXPECT_EQ(loaded->map.heroY, afterSave->map.heroY) << run.ErrorText();
     EXPECT_GE(loaded->map.heroX, savedFrom) << run.ErrorText();

@@ -28,7 +28,6 @@
 #include "tests/support/dumped_frame.h"
 #include "tests/support/kept_screenshot.h"
 #include "tests/support/live_map_report.h"
-#include "tools/lib/demo_game_windows.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/demo_windows_on_screen.h"
 #include "tests/support/headless_frames.h"
@@ -70,17 +69,6 @@ std::string HeadlessScript()
 int DumpPass(int letters)
 {
     return letters == 0 ? kFirstLetterPass - 2 : kFirstLetterPass + kLetterEvery * (letters - 1) + kDumpAfter;
-}
-
-int KeyInputPixels(const DumpedFrame& frame)
-{
-    int count = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            count += frame.Rgb(x, y) == toolkit::kDemoKeyInputRgb ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWholeName)

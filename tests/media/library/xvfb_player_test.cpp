@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,23 +23,24 @@
 #include "tests/support/live_map_report.h"
 #include "tests/support/program_end.h"
 #include "tests/support/program_on_x.h"
+#include "tests/support/start_settings.h"
 #include "tests/support/x_player.h"
 
 namespace {
 
 using namespace testing_support;
 
-// The settings of a game that draws in software with effect level 2: the program holds level 0
-// in the file while it runs and writes the level back at its orderly end.
+// The game starts with effect level 3 (kStartSettings): the program holds level 0 in the file
+// while it runs and writes the level back at its orderly end.
 void WriteSettings(const ProgramOnX& run)
 {
-    std::ofstream(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc)
-        << "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=2";
+    WriteStartSettings(run.Game());
 }
 
 bool EffectLevelWrittenBack(const ProgramOnX& run)
 {
-    return ReadWholeText(run.Game() / "Kelvarin.ini").find("EffectLevel=2") != std::string::npos;
+    const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
+    return settings.has_value() && settings->effectLevel == 3;
 }
 
 TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)

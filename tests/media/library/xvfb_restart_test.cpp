@@ -37,8 +37,6 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
-// A map cell in the units of the report's precise places (64 a pixel, 16-pixel cells).
-constexpr std::int64_t kCellUnits = 64 * 16;
 // A restart's screenshot is taken from this pass on: the fade-in after the load (its first 20
 // passes or so) is over and the screen shows the loaded hall under its steady tone.
 constexpr std::int64_t kRestartSteadyPass = 30;
@@ -103,13 +101,7 @@ TEST(XvfbRestart, ASavedGameStartedAgainShowsTheHeroWhereItWasSavedOnEitherRoad)
         if (restart.render != nullptr) {
             EXPECT_TRUE(restart.on3d) << run.ErrorText();
         }
-        // The loaded hero starts still at its cell's top and drops back onto the ground, where it
-        // stands with no speed but the unit of gravity it stands against.
-        const Waited<LiveMapReport> loaded = player->WaitForReport(
-            "the loaded hero landed in map " + std::to_string(saved->map), [&](const LiveMapReport& r) {
-                return r.map.map == saved->map && r.Resting() &&
-                       r.map.preciseY != static_cast<std::int64_t>(r.map.heroY) * kCellUnits;
-            });
+        const Waited<LiveMapReport> loaded = player->WaitForLoadedHeroLanded(saved->map);
         ASSERT_TRUE(loaded) << run.ErrorText();
         restart.loaded = loaded.Value();
         EXPECT_EQ(restart.loaded->map.heroX, saved->heroX) << run.ErrorText();
@@ -121,7 +113,8 @@ TEST(XvfbRestart, ASavedGameStartedAgainShowsTheHeroWhereItWasSavedOnEitherRoad)
         const Waited<PassesShot> shot = player->WaitForShot("a screenshot", [](const WindowPicture&) { return true; });
         ASSERT_TRUE(shot) << run.ErrorText();
         restart.shot = shot.Value();
-        ExpectClosedInOrder(run);
+        // The next start only after an orderly end: it would meet a program that did not end.
+        ASSERT_NO_FATAL_FAILURE(ExpectClosedInOrder(run));
         EXPECT_EQ(run.ErrorText().find("エラー"), std::string::npos) << run.ErrorText();
         const std::vector<std::int64_t> passes = PassesOf(*restart.shot);
         restarted.passes.insert(restarted.passes.end(), passes.begin(), passes.end());

@@ -25,7 +25,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,6 +35,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/live_map_report.h"
 #include "tests/support/program_end.h"
+#include "tests/support/start_settings.h"
 #include "tests/support/temp_folder.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/program_on_x.h"
@@ -47,8 +47,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The settings the program starts with: no first-start box, drawing as it chooses, level 3.
-constexpr const char* kSettings = "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=3";
 constexpr int kLosses = 40;
 // The game's own word that it has ended in order, before the libraries' exit-time work.
 constexpr const char* kGameEnded = "game ended: status 0";
@@ -92,18 +90,6 @@ std::optional<double> ProcessorSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// Start and EffectLevel of a settings file; none when either is missing.
-std::optional<std::pair<int, int>> ReadSettings(const fs::path& file)
-{
-    const std::string text = ReadWholeText(file);
-    std::smatch start, level;
-    if (!std::regex_search(text, start, std::regex("(^|\n)Start=(-?[0-9]+)")) ||
-        !std::regex_search(text, level, std::regex("EffectLevel=([0-9])"))) {
-        return std::nullopt;
-    }
-    return std::make_pair(std::stoi(start[2]), std::stoi(level[1]));
-}
-
 // The demo with slot 1 saved: a headless run on the virtual clock past the timed save's first
 // moment.
 bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string& failure)
@@ -112,7 +98,7 @@ bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string&
         failure = "the demo writer failed";
         return false;
     }
-    std::ofstream(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc) << kSettings;
+    WriteStartSettings(game);
     ChildLaunch launch = ProgramLaunch(game, work / "runtime-save", work / "save-errors.txt");
     launch.set.insert(launch.set.end(), {{"KELVARIN_VIDEO", "headless"},
                                          {"KELVARIN_VIRTUAL_CLOCK", "1"},
@@ -124,7 +110,7 @@ bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string&
         failure = "the headless run saved no slot 1: " + status.Why() + ReadWholeText(work / "save-errors.txt");
         return false;
     }
-    std::ofstream(game / "Kelvarin.ini", std::ios::binary | std::ios::trunc) << kSettings;
+    WriteStartSettings(game);
     return true;
 }
 
@@ -211,10 +197,10 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
                 << "the game's end's time not held by the disk (" << *gameEnded << " s in all, " << onDisk
                 << " s of it held)";
             EXPECT_LE(work - *workBefore, kMostEndSeconds) << "the end's own processor time";
-            const std::optional<std::pair<int, int>> settings = ReadSettings(run.Game() / "Kelvarin.ini");
+            const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
             ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");
-            EXPECT_EQ(settings->first, 0) << "the orderly end writes Start 0";
-            EXPECT_EQ(settings->second, 3) << "the orderly end writes the level back";
+            EXPECT_EQ(settings->start, 0) << "the orderly end writes Start 0";
+            EXPECT_EQ(settings->effectLevel, 3) << "the orderly end writes the level back";
             EXPECT_EQ(ReadWholeText(run.Game() / "Save" / "SaveData01.sav"), save) << "slot 1 changed";
             std::printf("%s (reported %lld): the game ended after %.2f s (%.2f s of it held by the disk), the "
                         "process after %.2f s, %.2f s of its own time\n",

@@ -15,9 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -26,6 +24,7 @@
 #include "tests/support/live_map_report.h"
 #include "tests/support/program_end.h"
 #include "tests/support/program_on_x.h"
+#include "tests/support/start_settings.h"
 #include "tests/support/temp_folder.h"
 
 namespace xvfb_start_loss_test {
@@ -36,31 +35,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The settings the program starts with: no first-start box, drawing as it chooses, level 3.
-constexpr const char* kSettings = "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nEffectLevel=3";
 constexpr int kRuns = 20;
-
-// Start and EffectLevel of a settings file; none when either is missing.
-struct SettingsRead {
-    int start = 0;
-    int effectLevel = 0;
-};
-std::optional<SettingsRead> ReadSettings(const fs::path& file)
-{
-    const std::string text = ReadWholeText(file);
-    std::smatch start, level;
-    if (!std::regex_search(text, start, std::regex("(^|\n)Start=(-?[0-9]+)")) ||
-        !std::regex_search(text, level, std::regex("EffectLevel=([0-9])"))) {
-        return std::nullopt;
-    }
-    return SettingsRead{std::stoi(start[2]), std::stoi(level[1])};
-}
 
 // The game folder of a run: the demo written once, the settings anew.
 void PrepareGame(const fs::path& demo, const ProgramOnX& run)
 {
     fs::copy(demo, run.Game(), fs::copy_options::recursive);
-    std::ofstream(run.Game() / "Kelvarin.ini", std::ios::binary | std::ios::trunc) << kSettings;
+    WriteStartSettings(run.Game());
 }
 
 // How long this machine takes from the program's launch on `run`'s server to its first pass;
@@ -171,8 +152,6 @@ TEST(XvfbEarlyStartLoss, TheServerGoingInTheStartsFirstTenthOfASecondFailsTheSta
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     constexpr milliseconds kLatest{100};
-    // Far more than a failed start takes, even sanitised on a loaded machine.
-    constexpr std::chrono::seconds kFailedStartBound{20};
     TempFolder folder;
     const fs::path demo = folder.Path() / "demo";
     ASSERT_TRUE(WriteDemoGame(demo));
@@ -187,8 +166,8 @@ TEST(XvfbEarlyStartLoss, TheServerGoingInTheStartsFirstTenthOfASecondFailsTheSta
         ASSERT_TRUE(run.Begin({{"KELVARIN_REPORT_MAP_EVERY", "1"}}));
         std::this_thread::sleep_for(moment);
         run.EndServer();
-        const Waited<int> status = WaitForEnd(run.Program(), "the failed start's end after its server went",
-                                              kFailedStartBound);
+        const Waited<int> status =
+            WaitForEnd(run.Program(), "the failed start's end after its server went", kFailedStartWait);
         ASSERT_TRUE(status) << run.ErrorText();
         const std::string errors = run.ErrorText();
         ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << errors;

@@ -9,6 +9,7 @@
 
 #include "media/core/tracked_memory.h"
 #include "media/network/network_fixture.h"
+#include "tests/support/network_pump.h"
 
 // Scripts name only what they change.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -25,8 +26,7 @@ protected:
     static int Run(int slot, int passes = 2000)
     {
         for (int i = 0; i < passes && GetHttpDownloadStateImpl(slot) == -1; ++i) {
-            RunNetworkPump();
-            StepAllHttpDownloads();
+            testing_support::PumpTheNetworkOnce();
         }
         return GetHttpDownloadStateImpl(slot);
     }
@@ -162,11 +162,9 @@ TEST_F(HttpDownloads, OneStepTakesAtMostAMebibyte)
     const int slot = Start("http://example.test/big",
                            Peer{.reply = "HTTP/1.0 200 OK\r\nContent-Length: 3145728\r\n\r\n" + body}, &block);
     for (int i = 0; i < 8 && GetHttpDownloadTotalSizeImpl(slot) < 0; ++i) {
-        RunNetworkPump();
-        StepAllHttpDownloads();
+        testing_support::PumpTheNetworkOnce();
     }
-    RunNetworkPump();
-    StepAllHttpDownloads();
+    testing_support::PumpTheNetworkOnce();
     EXPECT_LE(GetHttpDownloadReceivedSizeImpl(slot), 1024 * 1024);
     EXPECT_EQ(Run(slot), 0);
     EXPECT_EQ(std::string(static_cast<const char*>(block), body.size()), body);

@@ -8,12 +8,12 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "media/core/tracked_memory.h"
 #include "media/network/network_fixture.h"
 #include "platform/net/sockets.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/network_pump.h"
 #include "tools/lib/loopback_http_server.h"
 
 namespace {
@@ -29,11 +29,7 @@ protected:
     {
         EXPECT_TRUE(testing_support::WaitUntil(
             "download " + std::to_string(slot) + " to end", [slot] { return GetHttpDownloadStateImpl(slot) != -1; },
-            [] {
-                RunNetworkPump();
-                StepAllHttpDownloads();
-                std::this_thread::yield();
-            }));
+            testing_support::PumpTheNetworkOnce));
         return GetHttpDownloadStateImpl(slot);
     }
     static std::string Url(const loopback_server::Server& server, const char* path)
@@ -81,8 +77,7 @@ TEST_F(LoopbackNetwork, ResetsAndSilenceFailTheDownload)
 
     const int silent = StartHttpDownloadImpl(Url(server, "/s").c_str(), "", nullptr, nullptr);
     for (int i = 0; i < 50; ++i) {
-        RunNetworkPump();
-        StepAllHttpDownloads();
+        testing_support::PumpTheNetworkOnce();
     }
     EXPECT_EQ(GetHttpDownloadStateImpl(silent), -1);
     clock_.AdvanceMilliseconds(kHttpSilenceLimitMilliseconds);

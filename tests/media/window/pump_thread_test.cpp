@@ -7,20 +7,11 @@
 
 #include "media/core/api_lock.h"
 #include "platform/sync/sync.h"
-#include "tests/support/bounded_wait.h"
+#include "tests/support/api_lock_queue.h"
 
 namespace {
 
-// Waits until `count` threads are queued on the lock: the queue is the lock's own state, so no
-// count of yields stands in for it (a bound of yields ran out before a thread queued under load);
-// the bound, minutes long, is for a thread that never queues. True when exactly `count` are
-// queued then.
-bool WaitForQueued(const ApiLock& lock, std::size_t count)
-{
-    testing_support::WaitUntilOrEnd(std::to_string(count) + " threads queued on the lock",
-                                    [&] { return lock.WaitingCount() >= count; });
-    return lock.WaitingCount() == count;
-}
+using testing_support::WaitForQueued;
 
 TEST(ApiLockPump, AQueuedPumpGivesUpOnceStoppedAndLeavesTheQueue)
 {

@@ -16,9 +16,9 @@ using namespace testing_support;
 
 TEST(XvfbServer, AServerThatCannotStartSaysWhyAndAMissingToolIsNamed)
 {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) {
-        ASSERT_FALSE(InContinuousIntegration()) << "Xvfb is not installed, which CI installs";
-        GTEST_SKIP() << "Xvfb (/usr/bin/Xvfb) is not installed";
+    if (::access(XvfbProgram().c_str(), X_OK) != 0) {
+        ASSERT_FALSE(InContinuousIntegration()) << "Xvfb (" << XvfbProgram() << ") is not installed, which CI installs";
+        GTEST_SKIP() << "Xvfb (" << XvfbProgram() << ") is not installed";
     }
     std::optional<XServer> server;
     // A screen of negative width, which Xvfb refuses at its start.

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "engine/data/variable_store.h"
 #include "engine/game/downloads/download_state.h"
@@ -23,6 +22,7 @@
 #include "tests/engine/support/game_state_reset.h"
 #include "tests/engine/support/message_recorder.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/network_pump.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/loopback_http_server.h"
 
@@ -77,20 +77,14 @@ protected:
     {
         EXPECT_TRUE(WaitUntil(
             "the library's download to end", [&] { return GetHttpDownloadState(Download().slot) != -1; },
-            [] {
-                RunNetworkPump();
-                StepAllHttpDownloads();
-                std::this_thread::yield();
-            }));
+            PumpTheNetworkOnce));
     }
     // Frames until the download is no longer busy.
     void RunToEnd()
     {
         EXPECT_TRUE(WaitUntil("the download to end", [&] { return Download().busy == 0; }, [&] {
-            RunNetworkPump();
-            StepAllHttpDownloads();
+            PumpTheNetworkOnce();
             Poll();
-            std::this_thread::yield();
         }));
     }
 

@@ -166,11 +166,7 @@ TEST_F(Downloads, ProgressVariablesFollowARunningTransferThenItsFailure)
     loopback_server::Server server({Reply{{head, std::string(400, 'p')}, Reply::End::Silent}});
     ASSERT_TRUE(Start(Url(server, "/big.bin"), "Big\\"));
     ASSERT_TRUE(testing_support::WaitUntil("the first 400 bytes", [&] { return GetHttpDownloadReceivedSize(Download().slot) >= 400; },
-                          [] {
-                              RunNetworkPump();
-                              StepAllHttpDownloads();
-                              std::this_thread::yield();
-                          }));
+                          testing_support::PumpTheNetworkOnce));
     Poll();
     EXPECT_EQ(SystemVariable(43), 400);
     EXPECT_EQ(SystemVariable(44), 1000);
