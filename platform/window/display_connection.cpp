@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cstdio>
@@ -164,6 +165,15 @@ void WatchDisplayConnections()
 #if defined(SDL_VIDEO_DRIVER_X11)
     static std::once_flag once;
     std::call_once(once, [] {
+        // A write to a server that has just gone raises SIGPIPE, whose default ends the process
+        // before the display library can report the loss: the write fails instead, the loss is
+        // reported, and the game ends in order. A handler someone else set is kept.
+        struct sigaction pipe {};
+        if (::sigaction(SIGPIPE, nullptr, &pipe) == 0 && (pipe.sa_flags & SA_SIGINFO) == 0 &&
+            pipe.sa_handler == SIG_DFL) {
+            pipe.sa_handler = SIG_IGN;
+            ::sigaction(SIGPIPE, &pipe, nullptr);
+        }
         void* library = DisplayLibrary();
         const auto setReportHook =
             library != nullptr ? reinterpret_cast<SetReportHook>(dlsym(library, "XSetIOErrorHandler")) : nullptr;

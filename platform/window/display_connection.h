@@ -10,7 +10,9 @@ namespace platform {
 
 // Watches every connection the display library makes from now on; called before the video
 // starts, so a loss while SDL opens its connection is caught too. Nothing when the display
-// library is not on the machine. Later calls do nothing.
+// library is not on the machine, but for SIGPIPE, which is ignored from then on (unless a
+// handler was set): a write to a server that has gone then fails as the library expects. Later
+// calls do nothing.
 void WatchDisplayConnections();
 // Watches the connection `window` was made on; nothing when the video does not run on X or
 // the display library cannot be asked to leave the process alone.
