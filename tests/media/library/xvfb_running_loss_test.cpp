@@ -114,11 +114,51 @@ bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string&
     return true;
 }
 
-// One loss: its program on its own server, and the pass to end the server at.
+// One loss: its program on its own server, the pass to end the server at, and what was seen of
+// the program's end since.
 struct Loss {
     int index = 0;
     std::int64_t atPass = 0;
     std::unique_ptr<ProgramOnX> run;
+    std::int64_t reportedPass = 0;
+    Clock::time_point ended;  // the server's end
+    double workBefore = 0.0;  // the program's processor time then
+    double work = 0.0;        // and at the last look
+    double onDisk = 0.0;      // the time the kernel held a thread of it, until the game's end
+    Clock::time_point looked;
+    std::optional<double> gameEnded;  // seconds from the server's end to the game's word
+    std::optional<double> gone;       // seconds from the server's end to the process's
+
+    std::string What() const { return "loss " + std::to_string(index) + " at pass " + std::to_string(atPass); }
+
+    // Reads the program's time, the kernel's hold and the game's word; true once it has gone.
+    // The last reading of its time misses at most a look's worth of it. A look that finds a
+    // thread held by the kernel counts the time since the look before as the disk's.
+    bool Look()
+    {
+        if (gone.has_value()) {
+            return true;
+        }
+        const pid_t pid = run->Program().Pid();
+        if (const std::optional<double> now = ProcessorSeconds(pid)) {
+            work = std::max(work, *now);
+        }
+        const auto now = Clock::now();
+        const bool running = run->Program().Running();
+        if (!gameEnded.has_value()) {
+            if (running && HeldByTheKernel(pid)) {
+                onDisk += std::chrono::duration<double>(now - looked).count();
+            }
+            if (run->ErrorText().find(kGameEnded) != std::string::npos) {
+                gameEnded = std::chrono::duration<double>(now - ended).count();
+            }
+        }
+        looked = now;
+        if (!running) {
+            gone = std::chrono::duration<double>(now - ended).count();
+        }
+        return !running;
+    }
 };
 
 TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
@@ -145,58 +185,50 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             ASSERT_TRUE(loss.run->Begin({{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}}));
             losses.push_back(std::move(loss));
         }
+        // Each server ends at its pass before any end is waited for: a program left playing
+        // while another's end is waited for reaches the demo's timed save (600 passes) on a busy
+        // machine, and its slot is no longer the one saved before.
         for (Loss& loss : losses) {
-            const std::string what = "loss " + std::to_string(loss.index) + " at pass " + std::to_string(loss.atPass);
-            SCOPED_TRACE(what);
+            SCOPED_TRACE(loss.What());
             ProgramOnX& run = *loss.run;
             const Waited<LiveMapReport> playing =
                 WaitForLiveReport("pass " + std::to_string(loss.atPass), run.Errors(), run.Program(),
                                   [&](const LiveMapReport& r) { return r.pass >= loss.atPass; });
             ASSERT_TRUE(playing) << run.ErrorText();
+            loss.reportedPass = playing->pass;
             const std::optional<double> workBefore = ProcessorSeconds(run.Program().Pid());
             ASSERT_TRUE(workBefore.has_value());
+            loss.workBefore = loss.work = *workBefore;
             run.EndServer();
-            const auto ended = Clock::now();
-            // The program's time is read until it has gone: the last reading misses at most a
-            // look's worth of it. A look that finds a thread held by the kernel counts the time
-            // since the look before as the disk's, until the game says it has ended.
-            double work = *workBefore;
-            double onDisk = 0.0;
-            std::optional<double> gameEnded;
-            auto looked = Clock::now();
-            const ::testing::AssertionResult over = WaitUntil(
-                "the program's end after its server went",
-                [&] {
-                    const pid_t pid = run.Program().Pid();
-                    if (const std::optional<double> now = ProcessorSeconds(pid)) {
-                        work = std::max(work, *now);
-                    }
-                    const auto now = Clock::now();
-                    if (!gameEnded.has_value()) {
-                        if (HeldByTheKernel(pid)) {
-                            onDisk += std::chrono::duration<double>(now - looked).count();
-                        }
-                        if (run.ErrorText().find(kGameEnded) != std::string::npos) {
-                            gameEnded = std::chrono::duration<double>(now - ended).count();
-                        }
-                    }
-                    looked = now;
-                    return !run.Program().Running();
-                },
-                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kLongestChildWait);
-            ASSERT_TRUE(over) << run.ErrorText() << "\nits threads:\n" << ThreadsOf(run.Program().Pid());
-            const double seconds = std::chrono::duration<double>(Clock::now() - ended).count();
+            loss.ended = loss.looked = Clock::now();
+        }
+        // The ends, all watched at each look.
+        const ::testing::AssertionResult over = WaitUntil(
+            "the programs' ends after their servers went",
+            [&] {
+                bool all = true;
+                for (Loss& loss : losses) {
+                    all = loss.Look() && all;
+                }
+                return all;
+            },
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kLongestChildWait);
+        for (Loss& loss : losses) {
+            SCOPED_TRACE(loss.What());
+            ProgramOnX& run = *loss.run;
+            ASSERT_TRUE(over || loss.gone.has_value())
+                << over.message() << "\n" << run.ErrorText() << "\nits threads:\n" << ThreadsOf(run.Program().Pid());
             const std::optional<int> status = run.Program().WaitFor(std::chrono::milliseconds(0));
             ASSERT_TRUE(status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
                 << "status " << status.value_or(-1) << ": " << run.ErrorText();
-            if (!gameEnded.has_value() && run.ErrorText().find(kGameEnded) != std::string::npos) {
-                gameEnded = seconds;  // said between the last look and the process's end
+            if (!loss.gameEnded.has_value() && run.ErrorText().find(kGameEnded) != std::string::npos) {
+                loss.gameEnded = loss.gone;  // said between the last look and the process's end
             }
-            ASSERT_TRUE(gameEnded.has_value()) << "the game never said it ended: " << run.ErrorText();
-            EXPECT_LE(*gameEnded - onDisk, std::chrono::duration<double>(kEndBound).count())
-                << "the game's end's time not held by the disk (" << *gameEnded << " s in all, " << onDisk
+            ASSERT_TRUE(loss.gameEnded.has_value()) << "the game never said it ended: " << run.ErrorText();
+            EXPECT_LE(*loss.gameEnded - loss.onDisk, std::chrono::duration<double>(kEndBound).count())
+                << "the game's end's time not held by the disk (" << *loss.gameEnded << " s in all, " << loss.onDisk
                 << " s of it held)";
-            EXPECT_LE(work - *workBefore, kMostEndSeconds) << "the end's own processor time";
+            EXPECT_LE(loss.work - loss.workBefore, kMostEndSeconds) << "the end's own processor time";
             const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
             ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");
             EXPECT_EQ(settings->start, 0) << "the orderly end writes Start 0";
@@ -204,10 +236,10 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             EXPECT_EQ(ReadWholeText(run.Game() / "Save" / "SaveData01.sav"), save) << "slot 1 changed";
             std::printf("%s (reported %lld): the game ended after %.2f s (%.2f s of it held by the disk), the "
                         "process after %.2f s, %.2f s of its own time\n",
-                        what.c_str(), static_cast<long long>(playing->pass), *gameEnded, onDisk, seconds,
-                        work - *workBefore);
-            longestEnd = std::max(longestEnd, *gameEnded);
-            mostWork = std::max(mostWork, work - *workBefore);
+                        loss.What().c_str(), static_cast<long long>(loss.reportedPass), *loss.gameEnded, loss.onDisk,
+                        *loss.gone, loss.work - loss.workBefore);
+            longestEnd = std::max(longestEnd, *loss.gameEnded);
+            mostWork = std::max(mostWork, loss.work - loss.workBefore);
         }
     }
     std::printf("the longest end of the game %.2f s, the most work %.2f s\n", longestEnd, mostWork);

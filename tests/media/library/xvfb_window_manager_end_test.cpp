@@ -24,6 +24,7 @@
 #include "tests/support/built_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/live_map_report.h"
+#include "tests/support/start_settings.h"
 #include "tests/support/temp_folder.h"
 // Last: the X headers' macros would clash with the engine's names.
 #include "tests/support/program_on_x.h"
@@ -114,8 +115,10 @@ TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndEndsInOrd
     const Waited<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << status.Why();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run.ErrorText();
-    EXPECT_NE(ReadWholeText(run.Game() / "Kelvarin.ini").find("Start=0"), std::string::npos)
-        << "the orderly end writes the settings back: " << ReadWholeText(run.Game() / "Kelvarin.ini");
+    // The running program holds Start 1 in the file; the orderly end writes 0.
+    const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
+    ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");
+    EXPECT_EQ(settings->start, 0) << "the orderly end writes the settings back";
 }
 
 }  // namespace
