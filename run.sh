@@ -12,7 +12,11 @@ quiet_progress() { awk '!/^\[[0-9]+\/[0-9]+\] / && !/^ninja: no work to do/'; }
 step="installing the packages"
 ./scripts/install-deps.sh
 step="configuring the build"
-echo "Building the program in build/ (the first build takes a few minutes)"
+# Later starts build only what changed (a few seconds when nothing did), so they say nothing.
+if [ ! -d "$root/build" ]; then
+  echo "Building the program in build/ for the first time: a few minutes on an idle machine," \
+    "a quarter of an hour or more on a busy or small one"
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARIN_TESTS=OFF -DKELVARIN_BENCH=OFF >/dev/null
 step="building the program"
 cmake --build build --target kelvarin packer demo_game 2>&1 | quiet_progress

@@ -141,6 +141,7 @@ MapData DemoHallMap(bool withPictures)
     for (int i = 0; i < kDemoHallCrowdCount && i < static_cast<int>(cells.size()); ++i) {
         map.events.push_back(CrowdMember(i, cells[static_cast<std::size_t>(i)].first, cells[static_cast<std::size_t>(i)].second));
     }
+    map.events.push_back(DemoSavePointWatch());
     map.header.eventCount = static_cast<std::int32_t>(map.events.size());
     for (const MapEventRecord& record : map.events) {
         MarkEventIdInUse(map, record.id, true);

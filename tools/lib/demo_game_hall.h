@@ -1,10 +1,10 @@
 // The demo game's second map, the hall (map kDemoHallMap, see tools/lib/demo_game_writer.h): the
 // field's tile set, ground with platforms, a wall across the floor with a tree on it, the door
-// back to the field, the sign before the wall, the save point beyond it, twenty characters on
-// the platforms (every other one walking a step to and fro), and the show, a parallel event that
-// tints the screen, rings the bell, shows the hall's ten pictures and then, round after round,
-// counts the rounds, shows the count in a text picture, and moves, fades and turns picture 10 out
-// and back.
+// back to the field, the sign before the wall, the save point beyond it and its watch, twenty
+// characters on the platforms (every other one walking a step to and fro), and the show, a
+// parallel event that tints the screen, rings the bell, shows the hall's ten pictures and then,
+// round after round, counts the rounds, shows the count in a text picture, and moves, fades and
+// turns picture 10 out and back.
 #pragma once
 
 #include "engine/map/map_data.h"

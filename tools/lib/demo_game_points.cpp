@@ -21,6 +21,12 @@ constexpr std::int32_t kPlayBell = 2 << 4 | kDemoBellEffectId << 8;
 
 constexpr int kLockOnSize = 32;
 
+// The hero's cell x as the events' cells count it (item 0 is half of it), by the special-value
+// command.
+constexpr std::int32_t kCharacterInfo = 1 << 12, kHeroReference = -2, kCellX = 2;
+// The branch on a variable against a literal: not equal.
+constexpr std::int32_t kBranch = 111, kCase = 401, kBranchEnd = 499, kNotEqualToLiteral = 5 | 0x10;
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPointPictures()
@@ -99,8 +105,9 @@ MapEventRecord DemoSavePoint()
 {
     EventPage page = Page(kFieldSavePointChip, "", kBump);
     // The count first, so that the save carries it. A run that loads the save starts with the
-    // loaded mark 1 and the hero beside the save point: that touch only clears the mark. Branches
-    // are jumps to labels named by the mark's value.
+    // loaded mark 1 and the hero where it touched the save point: a touch there only clears the
+    // mark (the watch clears it where no touch comes). Branches are jumps to labels named by the
+    // mark's value.
     const std::string loaded = NormalCode(kDemoSavePointLoadedVariable);
     SetCommands(page, {Command({213}, {"save" + loaded}), Command({213}, {"done"}), Command({212}, {"save1"}),
                        SetNormal(kDemoSavePointLoadedVariable, 0), Command({213}, {"done"}), Command({212}, {"save0"}),
@@ -109,6 +116,22 @@ MapEventRecord DemoSavePoint()
                        Command({151, kWhiteFlash, kDemoSaveFlashFrames}), Command({140, kPlayBell, 0, 0}),
                        Message(DemoSavedMessage()), Command({212}, {"done"})});
     return Event(kDemoSavePointEvent, "save point", kDemoSavePointX, kDemoSavePointY, {page});
+}
+
+MapEventRecord DemoSavePointWatch()
+{
+    // A load puts the hero on the cell it was saved from: on the save point's column it stands in
+    // the touch's reach (or drops into it), and that touch spends the mark. Saved a cell short of
+    // it, as a throw against the wall mostly is, it stands out of reach and no touch comes; the
+    // mark must not wait for the next visit, which would then pass unsaved.
+    EventPage page = Page(-1, "", kParallel);
+    page.conditions.ops[0] = 0x01 | (2 << 4);
+    page.conditions.left[0] = Normal(kDemoSavePointLoadedVariable);
+    page.conditions.right[0] = 1;
+    SetCommands(page, {Command({124, Normal(kDemoSavePointHeroXVariable), kCharacterInfo, kHeroReference, kCellX}),
+                       Command({kBranch, 1, Normal(kDemoSavePointHeroXVariable), kDemoSavePointX, kNotEqualToLiteral}),
+                       Command({kCase, 1}), SetNormal(kDemoSavePointLoadedVariable, 0, 1), Command({kBranchEnd})});
+    return Event(kDemoSavePointWatchEvent, "save point watch", 1, 2, {page});
 }
 
 }  // namespace toolkit

@@ -2,7 +2,8 @@
 // at the foot of a wall: each starts as a throw brings the hero past it or down beside it. The
 // sign asks for the player's name, opens the name's key-input line with the prompt beside it
 // (tools/lib/demo_game_windows.h), greets the name in the next message, and then stands silent; the save point saves slot 1,
-// flashes the screen white, rings the bell and says so.
+// flashes the screen white, rings the bell and says so; its watch spends the mark a load brings
+// once the hero is off the save point.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ inline constexpr int kDemoSaveFlashFrames = 20;
 
 MapEventRecord DemoSign();
 MapEventRecord DemoSavePoint();
+// While the loaded mark (kDemoSavePointLoadedVariable) is 1, clears it on the first pass the hero
+// is off the save point's column, so that only the touch at the load itself passes unsaved.
+MapEventRecord DemoSavePointWatch();
 
 // The marks of an event the hero is near enough to start with X: a 32 x 32 ring in
 // kDemoLockOnColour round the event, keyed outside, and a 48 x 16 hint of that colour over the

@@ -183,6 +183,7 @@ std::vector<EventCommand> DemoGreetingCommands()
     for (EventCommand& command : DemoNameEntryCommands(kDemoGreetingTypedVariable, std::move(answer), 1)) {
         commands.push_back(std::move(command));
     }
+    commands.push_back(Command({121, 2000000 + kDemoGreetingAnsweredVariable, 1, 0, kSetLiteral}));
     commands.push_back(Command({173, -1, 0}));
     return commands;
 }

@@ -4,7 +4,7 @@
 // greeter: font size 20, a Japanese message with a colour code and a ruby group, a two-line
 // choice answered by a message of a built string (first line) or of a typed-in name shown in
 // its colour (second line: the name's key-input line, with the name prompt beside it; Esc backs
-// out of it with no message), then it erases itself.
+// out of it with no message), then it marks itself answered and erases itself.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,11 @@ namespace toolkit {
 
 // The greeting's map event and the string variables its answers build.
 inline constexpr int kDemoGreetingEvent = 3;
+// 1 once the greeting is answered (either line, or the name's line backed out of). The save
+// keeps it, and while it is 1 the greeting's second page, which starts nothing, stands on the
+// start cell: the greeting comes once a game, not each time the field is entered anew or a load
+// puts the hero on its cell.
+inline constexpr int kDemoGreetingAnsweredVariable = 34;
 inline constexpr int kDemoGreetingBuiltVariable = 3000002;
 inline constexpr int kDemoGreetingTypedVariable = 3000003;
 // The window graphics' files under the data folder.

@@ -328,12 +328,18 @@ MapEventRecord Greeter()
     return Event(kDemoGreeterEvent, "greeter", kDemoStartX, kDemoStartY, {page});
 }
 
-// The greeting stands on the start cell too and runs after the greeter (tools/lib/demo_game_windows.h).
+// The greeting stands on the start cell too and runs after the greeter (tools/lib/demo_game_windows.h);
+// once answered, its second page stands there silent for the rest of the game.
 MapEventRecord Greeting()
 {
     EventPage page = Page(-1, "", 4);
     SetCommands(page, DemoGreetingCommands());
-    return Event(kDemoGreetingEvent, "greeting", kDemoStartX, kDemoStartY, {page});
+    EventPage answered = Page(-1, "", 0);
+    answered.conditions.ops[0] = 0x01 | (2 << 4);
+    answered.conditions.left[0] = Normal(kDemoGreetingAnsweredVariable);
+    answered.conditions.right[0] = 1;
+    SetCommands(answered, {});
+    return Event(kDemoGreetingEvent, "greeting", kDemoStartX, kDemoStartY, {page, answered});
 }
 
 // The lamp shows chip 5, or chip 6 while variable 2 is 1.

@@ -149,14 +149,19 @@ inline constexpr int kDemoSignNameVariable = 3000004;
 inline constexpr int kDemoSignReadVariable = 33;
 inline constexpr int kDemoSaveCountVariable = 31;
 // 1 only inside the save the save point writes: a load puts the hero back beside the save point,
-// whose touch this swallows once, so that loading does not save again.
+// whose touch at the load this swallows, so that loading does not save again. The save point's
+// watch (an event of its own) clears it once the hero is off the save point's column, reading the
+// hero's cell x into the second variable, so the next visit saves.
 inline constexpr int kDemoSavePointLoadedVariable = 32;
+inline constexpr int kDemoSavePointHeroXVariable = 35;
 // The hall's show (a parallel event) and its round count, which picture 11 shows.
 inline constexpr int kDemoHallShowEvent = 3;
 inline constexpr int kDemoHallRoundVariable = 30;
 // The crowd: events kDemoHallCrowdFirstEvent on, with the walker's and the hero's sheets.
 inline constexpr int kDemoHallCrowdFirstEvent = 4;
 inline constexpr int kDemoHallCrowdCount = 20;
+// The save point's watch, after the crowd.
+inline constexpr int kDemoSavePointWatchEvent = kDemoHallCrowdFirstEvent + kDemoHallCrowdCount;
 // The hall's pictures.
 inline constexpr int kDemoHallFirstPicture = 10;
 inline constexpr int kDemoHallPictureCount = 10;

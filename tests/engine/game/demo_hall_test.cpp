@@ -6,7 +6,8 @@
 // opens its question when the hero stands over it and not a cell further; its name line, like the
 // greeting's on the field, takes sixteen bytes on Enter and backs out on Esc; the save point saves
 // slot 1, and both a new run and F12 load it with the hero where it was saved, F12 through a new
-// cycle that runs as a new run does.
+// cycle that runs as a new run does; after a load the next visit to the save point saves again;
+// the field's greeting comes once a game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "engine/game/game_system.h"
 #include "engine/game/pictures/picture_list.h"
 #include "tests/engine/support/demo_game_run_test.h"
+#include "tests/support/demo_play_through.h"
 #include "tests/support/x_server.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
@@ -38,6 +40,15 @@ using namespace testing_support;
 constexpr int kDecide = 44, kF12 = 88, kLeft = 203, kDown = 208;  // Z, F12, Left, Down
 // Passes for the door's fade and the map change to end.
 constexpr int kDoorPasses = 60;
+// Passes for a throw to come down and rest (or to reach a door and go through it).
+constexpr int kThrowPasses = 80;
+// Throws beside the play-through's (tests/support/demo_play_through.h): from the hall's arrival
+// cell into its door; from the field's arrival cell right, over the start cell; from a few cells
+// before the save point against it; and a hop back from beside it.
+constexpr DemoThrow kThrowToTheHallDoor{250, 75};
+constexpr DemoThrow kThrowOverTheStartCell{-150, 75};
+constexpr DemoThrow kThrowAgainstTheSavePoint{-150, 80};
+constexpr DemoThrow kHopFromTheSavePoint{60, 40};
 
 std::int32_t Normal(int n)
 {
@@ -76,6 +87,12 @@ protected:
         passes_ += 1;
         Idle(passes);
     }
+    // A throw's drag and release from the next pass, then `passes` passes.
+    void Throw(DemoThrow t, int passes)
+    {
+        script_ += DemoThrowLines(static_cast<int>(passes_ + 1), t);
+        Idle(3 + kDragMoves + passes);
+    }
     // `key` held for `passes` passes, then let go.
     void Hold(int key, int passes)
     {
@@ -112,7 +129,8 @@ TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
     Idle(kDoorPasses);
     Play();
     ExpectHeroAt(toolkit::kDemoHallMap, toolkit::kDemoHallArrivalX, toolkit::kDemoHallArrivalY);
-    EXPECT_EQ(GetCurrentMap().events.size(), 4u + toolkit::kDemoHallCrowdCount);
+    // The door, the sign, the save point, the show, the crowd and the save point's watch.
+    EXPECT_EQ(GetCurrentMap().events.size(), 4u + toolkit::kDemoHallCrowdCount + 1u);
     const MainInterpreter& main = GetMainInterpreter();
     EXPECT_EQ(main.currentBgmId, toolkit::kDemoHallTuneId) << "the hall's own tune";
     EXPECT_EQ(main.targetR, toolkit::kDemoHallTone[0] * 255 / 100);
@@ -272,6 +290,83 @@ TEST_F(DemoHallTest, TheSavePointSavesSlot1AndANewRunAndF12LoadIt)
     // through the F12 would have counted titlePass more.
     EXPECT_NEAR(Normal(toolkit::kDemoFrameCounterVariable), newRunCount, 1)
         << "F12 on pass " << titlePass << " did not start a new cycle there";
+}
+
+// A load puts the hero on the cell it was saved from. A throw against the save point, as a player
+// reaches it, saves the hero a cell short of it, where after a load it stands out of the touch's
+// reach: no touch comes at the load, and the mark the save carries must not swallow the next
+// visit instead. Hopped away and thrown back, the hero saves again (the count 2, in the slot too),
+// with the flash and the message.
+TEST_F(DemoHallTest, AfterALoadTheNextVisitToTheSavePointSaves)
+{
+    const std::filesystem::path slot = folder_.Path() / "Save" / "SaveData01.sav";
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoSavePointX - 7, toolkit::kDemoHallWalkRow);
+    Throw(kThrowAgainstTheSavePoint, 60);
+    Press(kDecide, 10);
+    Press(kDecide, 10);
+    Play();
+    ASSERT_EQ(Normal(toolkit::kDemoSaveCountVariable), 1);
+    const std::filesystem::file_time_type saved = std::filesystem::last_write_time(slot);
+
+    std::string error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(folder_.Path(), {}, &error)) << error;
+    Begin();
+    Idle(30);
+    Play();
+    ASSERT_EQ(GetGameSystem().mapNumber, toolkit::kDemoHallMap);
+    ASSERT_EQ(GetHero().cellX, toolkit::kDemoSavePointX - 1) << "not the load this case is about";
+    EXPECT_EQ(std::filesystem::last_write_time(slot), saved) << "the load saved again";
+
+    Begin();
+    Idle(30);
+    Throw(kHopFromTheSavePoint, kThrowPasses);
+    Throw(kThrowToTheSavePoint, kThrowPasses);
+    Play();
+    EXPECT_EQ(Normal(toolkit::kDemoSaveCountVariable), 2);
+    EXPECT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(toolkit::kDemoSaveSlot,
+                                                          2000000 + toolkit::kDemoSaveCountVariable, ""),
+              2);
+    EXPECT_EQ(GetGameSystem().messageWindowOpen, 1) << "no saved message";
+}
+
+// The greeting comes once a game. Answered, then through the field's door to the hall, the hero
+// goes back by the hall's door and a throw passes the start cell: the greeting does not open
+// again, neither in the same run nor in a run that loads a save made in the hall after it (the
+// timed save, at the frame counter's 600th update).
+TEST_F(DemoHallTest, TheGreetingComesOnceAGame)
+{
+    const auto answerAndGoToTheHall = [this] {
+        Idle(80);
+        Press(kDecide, 20);
+        Press(kDecide, 20);
+        Throw(kThrowToTheFieldDoor, kThrowPasses);
+    };
+    const auto backOverTheStartCell = [this](const char* when) {
+        SCOPED_TRACE(when);
+        Throw(kThrowToTheHallDoor, kThrowPasses);
+        Throw(kThrowOverTheStartCell, kThrowPasses);
+        Play();
+        EXPECT_EQ(GetGameSystem().mapNumber, toolkit::kDemoStartMap);
+        EXPECT_GT(GetHero().cellX, toolkit::kDemoStartX) << "held on the start cell";
+        EXPECT_EQ(GetGameSystem().messageWindowOpen, 0) << "the greeting again";
+    };
+    StartAt(toolkit::kDemoStartMap, toolkit::kDemoStartX, toolkit::kDemoStartY);
+    answerAndGoToTheHall();
+    backOverTheStartCell("in the same run");
+
+    toolkit::DemoGameOptions options;
+    options.timedSave = true;
+    std::string error;
+    ASSERT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
+    Begin();
+    answerAndGoToTheHall();
+    Idle(600 - static_cast<int>(passes_) + 30);
+    Play();
+    ASSERT_EQ(GetGameSystem().mapNumber, toolkit::kDemoHallMap);
+    const std::int32_t counter = 2000000 + toolkit::kDemoFrameCounterVariable;
+    ASSERT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(toolkit::kDemoSaveSlot, counter, ""), 600);
+    Begin();
+    backOverTheStartCell("after a load");
 }
 
 }  // namespace
