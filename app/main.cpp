@@ -4,9 +4,8 @@
 // the current map's report on the standard error at the end, so a test can tell what the game
 // did; KELVARIN_REPORT_MAP_EVERY=N prints it after every N passes as well, headed by the pass
 // count, so a test driving the program from outside can wait for what it caused, and then
-// "game ended: status N" once the game has ended in order, so such a test can tell the game's
-// own end from the exit-time work of the libraries it loaded (the GL driver ends its threads
-// after main returns).
+// "game ended: status N" as main returns, so such a test can tell the game's own end from the
+// exit-time work of the libraries it loaded (the GL driver ends its threads after main returns).
 // KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a scripted
 // run is quick and gives the same frames every time.
 #include <cstdint>
