@@ -48,6 +48,15 @@ void* DisplayLibrary()
     return library;
 }
 
+// The display library's function `name` as the type `Function`; null when the library or the
+// function is not there.
+template <typename Function>
+Function DisplayFunction(const char* name)
+{
+    void* library = DisplayLibrary();
+    return library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
 // Xlib's two hooks for a lost connection: by default the first reports it and ends the process
 // with status 1 from inside whatever call noticed the loss, with the game's threads still
 // running. Both return here instead (once the program has started), and the connection is left
@@ -93,10 +102,7 @@ int NoteProtocolError(Display* display, XErrorEvent* error)
     if (error == nullptr || !FirstOfItsKind(*error)) {
         return 0;
     }
-    static const auto errorText = [] {
-        void* library = DisplayLibrary();
-        return library != nullptr ? reinterpret_cast<ErrorTextQuery>(dlsym(library, "XGetErrorText")) : nullptr;
-    }();
+    static const auto errorText = DisplayFunction<ErrorTextQuery>("XGetErrorText");
     char text[160] = "";
     if (errorText != nullptr) {
         errorText(display, error->error_code, text, static_cast<int>(sizeof text));
@@ -137,10 +143,7 @@ extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root
 {
     using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
                              unsigned int*);
-    static const Query query = [] {
-        void* library = platform::DisplayLibrary();
-        return library != nullptr ? reinterpret_cast<Query>(dlsym(library, "XGetGeometry")) : nullptr;
-    }();
+    static const Query query = platform::DisplayFunction<Query>("XGetGeometry");
     for (unsigned int* answer : {width, height, border, depth}) {
         if (answer != nullptr) {
             *answer = 0;
@@ -174,9 +177,7 @@ void WatchDisplayConnections()
             pipe.sa_handler = SIG_IGN;
             ::sigaction(SIGPIPE, &pipe, nullptr);
         }
-        void* library = DisplayLibrary();
-        const auto setReportHook =
-            library != nullptr ? reinterpret_cast<SetReportHook>(dlsym(library, "XSetIOErrorHandler")) : nullptr;
+        const auto setReportHook = DisplayFunction<SetReportHook>("XSetIOErrorHandler");
         if (setReportHook != nullptr) {
             setReportHook(NoteLostConnection);
         }
@@ -195,9 +196,7 @@ void WatchDisplayConnection(SDL_Window* window)
     }
     // The per-connection hook is libX11 1.7's; an older library leaves its default in place
     // rather than failing the start.
-    void* library = DisplayLibrary();
-    const auto setExitHook =
-        library != nullptr ? reinterpret_cast<SetExitHook>(dlsym(library, "XSetIOErrorExitHandler")) : nullptr;
+    const auto setExitHook = DisplayFunction<SetExitHook>("XSetIOErrorExitHandler");
     if (setExitHook != nullptr) {
         setExitHook(info.info.x11.display, KeepProcessOnLostConnection, nullptr);
     }
@@ -225,9 +224,7 @@ void StopWatchingDisplaySocket()
 void KeepProcessOnProtocolErrors()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    void* library = DisplayLibrary();
-    const auto setErrorHook =
-        library != nullptr ? reinterpret_cast<SetErrorHook>(dlsym(library, "XSetErrorHandler")) : nullptr;
+    const auto setErrorHook = DisplayFunction<SetErrorHook>("XSetErrorHandler");
     if (setErrorHook != nullptr) {
         setErrorHook(NoteProtocolError);
     }
@@ -243,8 +240,7 @@ void SettleDisplayRequests()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using Sync = int (*)(Display*, Bool);
-    void* library = DisplayLibrary();
-    const auto sync = library != nullptr ? reinterpret_cast<Sync>(dlsym(library, "XSync")) : nullptr;
+    const auto sync = DisplayFunction<Sync>("XSync");
     if (g_display == nullptr || sync == nullptr || DisplayConnectionLost()) {
         return;
     }
