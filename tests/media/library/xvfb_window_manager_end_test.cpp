@@ -82,6 +82,8 @@ TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndEndsInOrd
             ChildLaunch launch;
             launch.arguments = {kTwm, "-f", rc.string()};
             launch.set = {{"DISPLAY", display}};
+            // twm says what its fonts lack on its standard output, for every end.
+            launch.output = (folder.Path() / "twm-output.txt").string();
             launch.errors = (folder.Path() / "twm-errors.txt").string();
             ChildProcess manager(launch);
             ASSERT_TRUE(manager.Started());
@@ -93,7 +95,8 @@ TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndEndsInOrd
                     return !manager.Running() || (parent.has_value() && *parent != root);
                 },
                 kLook));
-            ASSERT_TRUE(manager.Running()) << ReadWholeText(folder.Path() / "twm-errors.txt");
+            ASSERT_TRUE(manager.Running()) << ReadWholeText(folder.Path() / "twm-output.txt")
+                                           << ReadWholeText(folder.Path() / "twm-errors.txt");
         }  // twm is ended by its pid here
         ASSERT_TRUE(WaitUntil(
             "the game's window back on the root after twm's end",
