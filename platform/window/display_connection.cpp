@@ -3,17 +3,15 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
-#include <set>
-#include <tuple>
 
+#include "platform/window/display_library.h"
 #include "platform/window/display_loss_at_start.h"
+#include "platform/window/protocol_errors.h"
 
 namespace platform {
 namespace {
@@ -21,9 +19,6 @@ namespace {
 std::atomic<bool> g_lost{false};
 // The socket of the window's connection, -1 when none is watched.
 std::atomic<int> g_socket{-1};
-std::atomic<unsigned> g_protocolErrors{0};
-// The window's connection, null when none is watched; used only on the window's thread.
-void* g_display = nullptr;
 
 // True when the server has hung up the window's connection. Asked before the window is drawn
 // into: the display library notices the loss only at its next read, and when that read is the
@@ -40,23 +35,6 @@ bool HungUp()
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The display library, loaded once and kept: SDL loads the same one by the same name, so the
-// hooks set here are the ones its connections use. Null when it is not on the machine.
-void* DisplayLibrary()
-{
-    static void* const library = dlopen("libX11.so.6", RTLD_NOW);
-    return library;
-}
-
-// The display library's function `name` as the type `Function`; null when the library or the
-// function is not there.
-template <typename Function>
-Function DisplayFunction(const char* name)
-{
-    void* library = DisplayLibrary();
-    return library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
-}
-
 // Xlib's two hooks for a lost connection: by default the first reports it and ends the process
 // with status 1 from inside whatever call noticed the loss, with the game's threads still
 // running. Both return here instead (once the program has started), and the connection is left
@@ -77,47 +55,6 @@ void KeepProcessOnLostConnection(Display* /*display*/, void* /*data*/)
     EndIfStartingOnDisplayLoss();
 }
 
-using ErrorTextQuery = int (*)(Display*, int, char*, int);
-
-// The kinds of protocol error already logged: an error met at every pass (a pointer barrier
-// asked for again and again) is logged once. Kinds are few (an error, a request and its minor
-// code, each a byte); the set stops growing at a bound all the same.
-bool FirstOfItsKind(const XErrorEvent& error)
-{
-    static std::mutex lock;
-    static std::set<std::tuple<int, int, int>> seen;
-    constexpr std::size_t kMostKinds = 256;
-    const std::lock_guard<std::mutex> hold(lock);
-    if (seen.size() >= kMostKinds) {
-        return false;
-    }
-    return seen.emplace(error.error_code, error.request_code, error.minor_code).second;
-}
-
-// Xlib's hook for a refused request. It runs on whichever thread made the request, with the
-// display unlocked; the error's text is the library's own table, read without a request.
-int NoteProtocolError(Display* display, XErrorEvent* error)
-{
-    g_protocolErrors.fetch_add(1);
-    if (error == nullptr || !FirstOfItsKind(*error)) {
-        return 0;
-    }
-    static const auto errorText = DisplayFunction<ErrorTextQuery>("XGetErrorText");
-    char text[160] = "";
-    if (errorText != nullptr) {
-        errorText(display, error->error_code, text, static_cast<int>(sizeof text));
-    }
-    std::fprintf(stderr,
-                 "display: the server refused a request, the game goes on: %s (error %d, request %d.%d, "
-                 "resource 0x%lx)\n",
-                 text[0] != '\0' ? text : "unknown error", error->error_code, error->request_code,
-                 error->minor_code, static_cast<unsigned long>(error->resourceid));
-    std::fflush(stderr);
-    return 0;
-}
-
-using ErrorHook = int (*)(Display*, XErrorEvent*);
-using SetErrorHook = ErrorHook (*)(ErrorHook);
 using ReportHook = int (*)(Display*);
 using SetReportHook = ReportHook (*)(ReportHook);
 using ExitHook = void (*)(Display*, void*);
@@ -201,7 +138,7 @@ void WatchDisplayConnection(SDL_Window* window)
         setExitHook(info.info.x11.display, KeepProcessOnLostConnection, nullptr);
     }
     g_socket = ConnectionNumber(info.info.x11.display);
-    g_display = info.info.x11.display;
+    LearnDisplayExtensions(info.info.x11.display);
 #else
     static_cast<void>(window);
 #endif
@@ -221,38 +158,9 @@ void StopWatchingDisplaySocket()
     g_socket = -1;
 }
 
-void KeepProcessOnProtocolErrors()
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    const auto setErrorHook = DisplayFunction<SetErrorHook>("XSetErrorHandler");
-    if (setErrorHook != nullptr) {
-        setErrorHook(NoteProtocolError);
-    }
-#endif
-}
-
-unsigned DisplayProtocolErrors()
-{
-    return g_protocolErrors.load();
-}
-
-void SettleDisplayRequests()
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    using Sync = int (*)(Display*, Bool);
-    const auto sync = DisplayFunction<Sync>("XSync");
-    if (g_display == nullptr || sync == nullptr || DisplayConnectionLost()) {
-        return;
-    }
-    KeepProcessOnProtocolErrors();
-    sync(static_cast<Display*>(g_display), False);
-#endif
-}
-
 void ForgetDisplayConnection()
 {
     g_socket = -1;
-    g_display = nullptr;
     g_lost = false;
 }
 

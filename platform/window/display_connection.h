@@ -14,8 +14,9 @@ namespace platform {
 // handler was set): a write to a server that has gone then fails as the library expects. Later
 // calls do nothing.
 void WatchDisplayConnections();
-// Watches the connection `window` was made on; nothing when the video does not run on X or
-// the display library cannot be asked to leave the process alone.
+// Watches the connection `window` was made on, and learns its server's extensions for the log
+// of refused requests; nothing when the video does not run on X or the display library cannot
+// be asked to leave the process alone.
 void WatchDisplayConnection(SDL_Window* window);
 // True once the watched connection was lost (kept until the video ends): the display library
 // reported it, or the server has hung the window's connection up, which is asked each time.
@@ -25,21 +26,5 @@ bool DisplayConnectionLost();
 void StopWatchingDisplaySocket();
 // Forgets a loss (the video's end).
 void ForgetDisplayConnection();
-
-// A request the display server refuses (a protocol error: a window manager that went away
-// leaves a request about its frame or the pointer's barriers invalid) is logged once per kind of
-// error and request on the standard error, and the program goes on: the display library's
-// default ends the process from inside the call that met it, and the library SDL sets hands it
-// on to that default. Called once the video has started, after SDL has set its own; nothing when
-// the display library is not on the machine.
-void KeepProcessOnProtocolErrors();
-// How many protocol errors have been met since the program started.
-unsigned DisplayProtocolErrors();
-// Waits for the server's answers to every request sent on the window's connection, so that a
-// refusal of one reaches the hook above: called before the video's end, which gives the errors
-// back to the library's default (that ends the process) and then waits for the server itself
-// (a window's end asks for its pointer barriers to go, which a window manager's end can leave
-// invalid). Nothing after a loss, or when no connection is watched.
-void SettleDisplayRequests();
 
 }  // namespace platform

@@ -10,12 +10,15 @@
 #include <cassert>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "platform/display/presenter.h"
 #include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
 #include "platform/window/display_connection.h"
+#include "platform/window/pointer_barriers.h"
+#include "platform/window/protocol_errors.h"
 
 namespace platform {
 namespace {
@@ -27,7 +30,11 @@ struct Video {
     std::uint32_t windowId = 0;
     bool composing = false;
     bool lossReported = false;  // the lost display connection has been handed on as a close
-    unsigned refusalsSeen = 0;  // the display's protocol errors as the pointer's hold last saw them
+    // The mouse lock as the game last asked for it: held in the top-left width x height pixels
+    // of the client area while the window has the focus.
+    bool holdWanted = false;
+    int holdWidth = 0;
+    int holdHeight = 0;
     std::string failure;        // why the last start failed
 };
 
@@ -67,9 +74,15 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<NativeEvent>
     using Kind = NativeEvent::Kind;
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // The mouse lock holds only the focused window's pointer: let go with the focus, taken
+        // again with it.
+        if (video.holdWanted) {
+            HoldPointerInWindow(video.window, video.holdWidth, video.holdHeight);
+        }
         out.push_back(Make(Kind::FocusGained));
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        LetPointerGo();
         out.push_back(Make(Kind::FocusLost));
         break;
     case SDL_WINDOWEVENT_TAKE_FOCUS:
@@ -290,6 +303,26 @@ bool KeepToDriversThatShowWindows()
     return !drivers.empty() && SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) == SDL_TRUE;
 }
 
+// Whether SDL may start its x11 video: the drivers it is to try, named by the player or chosen
+// above, include it (no choice at all tries every driver).
+bool MayChooseX11()
+{
+    const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (drivers == nullptr || drivers[0] == '\0') {
+        return true;
+    }
+    for (std::string_view rest(drivers);;) {
+        const std::size_t comma = rest.find(',');
+        if (SDL_strcasecmp(std::string(rest.substr(0, comma)).c_str(), "x11") == 0) {
+            return true;
+        }
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
 // The reason a video that did not start gives the player: which display was looked for.
 std::string NoDisplayReason()
 {
@@ -330,17 +363,24 @@ bool StartVideo()
     }
     // Before SDL connects: a connection lost while the video starts is the start's to handle.
     WatchDisplayConnections();
-    const bool started = KeepToDriversThatShowWindows() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool chosen = KeepToDriversThatShowWindows();
+    // Before SDL's x11 video starts, which puts its own hook for refused requests in front of the
+    // one set then and sets that one back at its end.
+    if (chosen && MayChooseX11()) {
+        HookProtocolErrors();
+    }
+    const bool started = chosen && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // The choice was this start's: a later one (a test's, naming its driver) chooses anew.
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started || SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        UnhookProtocolErrors();
+    }
     if (!started) {
         video.failure = NoDisplayReason();
         return false;
     }
     video.started = true;
     video.thread = std::this_thread::get_id();
-    // After SDL's start, which sets its own hook for them.
-    KeepProcessOnProtocolErrors();
     return true;
 }
 
@@ -356,7 +396,6 @@ void EndVideo()
         return;
     }
     CloseNativeWindow();
-    SettleDisplayRequests();
     // The connection's descriptor is closed by the video's end and may be another file's then;
     // another thread's look at the display asks no more of it from here on.
     StopWatchingDisplaySocket();
@@ -364,6 +403,8 @@ void EndVideo()
     // server, where the display library still ends the process: the process ends soon anyway.
     if (!DisplayConnectionLost()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's end closed its connections under the hook it set back.
+        UnhookProtocolErrors();
     }
     video = Video{};
     ForgetDisplayConnection();
@@ -441,6 +482,7 @@ void CloseNativeWindow()
     AssertWindowThread();
     EndPresenter();  // its GL context or renderer belongs to the window
     if (video.window != nullptr) {
+        ForgetPointerBarriers(DisplayConnectionLost());
         // A window whose server is gone is only forgotten: SDL waits for the server to confirm
         // it hidden, which a dead connection never does.
         if (!DisplayConnectionLost()) {
@@ -450,6 +492,7 @@ void CloseNativeWindow()
         video.windowId = 0;
     }
     video.composing = false;
+    video.holdWanted = false;
 }
 
 std::uint32_t NativeWindowId()
@@ -556,9 +599,9 @@ void WarpNativeMouse(int x, int y)
         return;
     }
 #if SDL_VERSION_ATLEAST(2, 0, 18)
-    // SDL's x11 video drops a warp while the pointer is held in the window by its barriers: the
-    // hold is let go for the warp and taken again, or the pointer would stay where it was while
-    // the game reads it where it put it.
+    // SDL's x11 video drops a warp while the pointer is held in the window by SDL's own barriers
+    // (ours do not stop a warp): the hold is let go for the warp and taken again, or the pointer
+    // would stay where it was while the game reads it where it put it.
     if (const SDL_Rect* held = SDL_GetWindowMouseRect(video.window)) {
         const SDL_Rect area = *held;
         SDL_SetWindowMouseRect(video.window, nullptr);
@@ -587,22 +630,23 @@ void ConfineNativePointer(bool confine, int width, int height)
     if (video.window == nullptr) {
         return;
     }
-#if SDL_VERSION_ATLEAST(2, 0, 18)
-    // The game asks again every few frames; the window system hears of changes only, and of a
-    // hold to take again after the server refused a request: the refused one may have been the
-    // hold's own barriers (a window manager that ended under the window leaves them invalid), so
-    // the hold is let go and taken anew, as often as the game asks until the server takes it.
-    const SDL_Rect area{0, 0, width, height};
-    const SDL_Rect* current = SDL_GetWindowMouseRect(video.window);
-    const unsigned refusals = DisplayProtocolErrors();
-    const bool renew = confine && current != nullptr && refusals != video.refusalsSeen;
-    video.refusalsSeen = refusals;
-    if (!renew &&
-        (confine ? (current != nullptr && SDL_RectEquals(current, &area) == SDL_TRUE) : current == nullptr)) {
+    if (PointerBarriersServe(video.window)) {
+        video.holdWanted = confine;
+        video.holdWidth = width;
+        video.holdHeight = height;
+        if (confine && (SDL_GetWindowFlags(video.window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+            HoldPointerInWindow(video.window, width, height);
+        } else {
+            LetPointerGo();
+        }
         return;
     }
-    if (renew) {
-        SDL_SetWindowMouseRect(video.window, nullptr);
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    // SDL's own hold, where the window system offers no barriers of ours; told of changes only.
+    const SDL_Rect area{0, 0, width, height};
+    const SDL_Rect* current = SDL_GetWindowMouseRect(video.window);
+    if (confine ? (current != nullptr && SDL_RectEquals(current, &area) == SDL_TRUE) : current == nullptr) {
+        return;
     }
     SDL_SetWindowMouseRect(video.window, confine ? &area : nullptr);
 #else
@@ -618,7 +662,13 @@ bool ReadNativePointerConfinement(int* width, int* height)
     AssertWindowThread();
     int w = 0, h = 0;
     bool confined = false;
-    if (video.window != nullptr) {
+    if (video.window != nullptr && PointerBarriersServe(video.window)) {
+        confined = video.holdWanted;
+        if (confined) {
+            w = video.holdWidth;
+            h = video.holdHeight;
+        }
+    } else if (video.window != nullptr) {
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         const SDL_Rect* area = SDL_GetWindowMouseRect(video.window);
         if (area != nullptr) {

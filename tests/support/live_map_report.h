@@ -18,6 +18,9 @@
 
 namespace testing_support {
 
+// The passes between two reports, as the tests that drive the running program ask for them
+// (KELVARIN_REPORT_MAP_EVERY).
+inline constexpr int kReportEvery = 5;
 // A map cell in the units of the report's precise places (64 a pixel, 16-pixel cells).
 inline constexpr std::int64_t kCellUnits = 64 * 16;
 

@@ -34,8 +34,6 @@
 
 namespace testing_support {
 
-// The program prints its map report after every this many passes (KELVARIN_REPORT_MAP_EVERY).
-inline constexpr int kPlayerReportEvery = 5;
 // Passes a seen key has to show its effect before the player looks again, and for a key to be
 // seen.
 inline constexpr std::int64_t kPassesToSee = 60;
@@ -82,7 +80,7 @@ public:
         if (!picture.has_value() || !before.has_value() || !after.has_value()) {
             return std::nullopt;
         }
-        return PassesShot{std::move(*picture), before->pass - kPassesBefore, after->pass + kPlayerReportEvery};
+        return PassesShot{std::move(*picture), before->pass - kPassesBefore, after->pass + kReportEvery};
     }
 
     // A screenshot once `wanted` holds for one (`what` says what that is), looked at every tenth
@@ -198,7 +196,7 @@ public:
             return ::testing::AssertionFailure() << "xdotool failed to move the pointer to the drag's start";
         }
         if (const ::testing::AssertionResult read = PassesGo("the frames to read the pointer at the drag's start",
-                                                             kPlayerReportEvery + 1);
+                                                             kReportEvery + 1);
             !read) {
             return read;
         }
@@ -211,7 +209,7 @@ public:
             return ::testing::AssertionFailure() << "xdotool failed to drag";
         }
         const ::testing::AssertionResult read =
-            PassesGo("the frames to read the pointer's last place with the button held", kPlayerReportEvery + 1);
+            PassesGo("the frames to read the pointer's last place with the button held", kReportEvery + 1);
         if (Xdotool(run_->DisplayName(), "mouseup 1") != 0) {
             return ::testing::AssertionFailure() << "xdotool failed to let the button go";
         }
@@ -219,7 +217,7 @@ public:
     }
 
     // Waits for a report `passes` or more passes after the newest one (the program may be up to
-    // kPlayerReportEvery - 1 passes past that one already, so kPlayerReportEvery + 1 passes make it
+    // kReportEvery - 1 passes past that one already, so kReportEvery + 1 passes make it
     // run a few more since the call); `what` says what the passes are for. The failure when the
     // program ended or the limit passed.
     ::testing::AssertionResult PassesGo(const std::string& what, std::int64_t passes) const

@@ -121,7 +121,7 @@ TEST(XvfbPlayThrough, APlayerThrowsTalksChoosesAndSavesAndTheRestartLoadsWhereTh
                          std::nullopt, std::nullopt};
     ASSERT_TRUE(WriteDemoGame(start.game, kComparableDemoOptions));
     const std::vector<std::pair<std::string, std::string>> report{
-        {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kPlayerReportEvery)}};
+        {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}};
     // An error box (a file the demo lacks, say) holds the game until a player answers it.
     const auto noBox = [&] { return run.ErrorText().find("エラー") == std::string::npos; };
 

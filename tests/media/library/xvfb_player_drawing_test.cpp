@@ -254,8 +254,8 @@ ViewFit FitView(const Screenshot& shot, const Field& field, const CoveredCells& 
     return fit;
 }
 
-// The passes between two map reports while the program runs.
-constexpr int kReportEvery = 15;
+// The passes between two map reports while the program draws the field.
+constexpr int kDrawingReportEvery = 15;
 
 TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
 {
@@ -268,7 +268,7 @@ TEST(XvfbPlayer, TheFieldIsDrawnAsTheMapAndThePicturesSay)
     // sanitizers for the pond to change within half a second.
     const std::string failure =
         run.Start("--no-overlays --no-greeting", {{"KELVARIN_REPORT_MAP", "1"},
-                                                  {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)},
+                                                  {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kDrawingReportEvery)},
                                                   {"KELVARIN_RENDER", "software"}});
     ASSERT_TRUE(failure.empty()) << failure;
 

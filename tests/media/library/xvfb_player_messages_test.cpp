@@ -151,7 +151,6 @@ TEST(XvfbBusyMachine, EveryPressOfUpOrDownMovesTheChoicesBar)
     Display* x = run.X();
     const std::string display = run.DisplayName();
     ASSERT_TRUE(WriteDemoDrawnInSoftware(run.Game()));
-    constexpr int kReportEvery = 5;
     const std::string failure = run.Launch({{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}});
     ASSERT_TRUE(failure.empty()) << failure;
     ChildProcess& program = run.Program();

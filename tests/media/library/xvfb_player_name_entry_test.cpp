@@ -94,7 +94,7 @@ TEST(XvfbNameEntry, EveryLetterTypedShowsOnceInTheLineAndTheAnswerGreetsTheWhole
     StartHeadless(typed, work / "runtime-headless", script);
 
     std::optional<Player> player = LaunchPlayer(
-        run, {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kPlayerReportEvery)}});
+        run, {{"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}});
     ASSERT_TRUE(player.has_value());
     ASSERT_TRUE(player->WaitForShot("the greeting's choice open", ChoiceOpen)) << run.ErrorText();
     // The second answer: the bar to the second line, then Return.

@@ -33,7 +33,6 @@ using namespace testing_support;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kReportEvery = 5;
 // Passes the game runs to show it runs.
 constexpr std::int64_t kPassesRunning = 30;
 // The game stands still (paused) once its newest report stays the same for this long.

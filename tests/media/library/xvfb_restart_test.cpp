@@ -91,7 +91,7 @@ TEST(XvfbRestart, ASavedGameStartedAgainShowsTheHeroWhereItWasSavedOnEitherRoad)
     for (Restart& restart : restarts) {
         SCOPED_TRACE(restart.moment);
         std::vector<std::pair<std::string, std::string>> environment{
-            {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kPlayerReportEvery)}};
+            {"KELVARIN_REPORT_MAP", "1"}, {"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}};
         if (restart.render != nullptr) {
             environment.push_back({"KELVARIN_RENDER", restart.render});
         }

@@ -1,24 +1,23 @@
 // A window manager that ends under the running game, as a desktop's manager restarts or
-// crashes: it had put the game's window in a frame of its own, the server puts the window back
-// on the screen's root when the manager's connection goes, and the pointer barriers that hold
-// the pointer in the window (the mouse lock, on from the start) are refused when the window next
-// takes the focus. The display library's default for a refused request ends the process from
-// inside the call; the game must play on through the focus and the lock's key (F9, off and on),
-// ten times over, and then end in order at the close request: status 0, its settings written.
-// The manager is twm, as a desktop runs it (scripts/install-deps.sh --tests installs it): it
-// frames every window it manages. Skipped where the program and the demo writer are not built
-// beside the test program.
+// crashes: it had put the game's window in a frame of its own, and the window goes back on the
+// screen's root when the manager's connection goes. The mouse lock (on from the start) must hold
+// the pointer in the window where it is then, after the focus and the lock's key (F9, off and
+// on), ten times over. Then a request the server refuses, as a manager can bring about: it hides
+// the frame the window is in and offers the window the focus, which the window takes and the
+// server refuses for a window not shown. The display library's default for a refused request
+// ends the process from inside the call; the game must log the refusal, play on and hold the
+// pointer again once it has the focus, and then end in order at the close request: status 0,
+// its settings written. The manager is twm, as a desktop runs it (scripts/install-deps.sh
+// --tests installs it). Skipped where the program and the demo writer are not built beside the
+// test program.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "tests/support/bounded_wait.h"
 #include "tests/support/built_program.h"
@@ -27,94 +26,90 @@
 #include "tests/support/start_settings.h"
 #include "tests/support/temp_folder.h"
 // Last: the X headers' macros would clash with the engine's names.
+#include "tests/support/pointer_hold.h"
 #include "tests/support/program_on_x.h"
+#include "tests/support/twm_on_x.h"
 
 namespace xvfb_window_manager_end_test {
 namespace {
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 
-constexpr const char* kTwm = "/usr/bin/twm";
 constexpr int kManagerEnds = 10;
-// The passes the game must play after each end, the focus and the lock's key.
+// The passes the game must play after each change: two of its clips of the pointer and more.
 constexpr std::int64_t kPassesAfter = 30;
-constexpr int kReportEvery = 5;
-// Between two looks at the X tree.
-const auto kLook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
 
-// The window's parent in the X tree, none when the window is gone.
-std::optional<::Window> ParentOf(::Display* x, ::Window window)
+// The focus as a click on the window gives it, then the game's passes.
+::testing::AssertionResult FocusAndPlay(ProgramOnX& run, ::Window window, const std::string& what)
 {
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(x, window, &root, &parent, &children, &count) == 0) {
-        return std::nullopt;
+    if (Xdotool(run.DisplayName(), "windowfocus --sync " + std::to_string(window)) != 0) {
+        return ::testing::AssertionFailure() << "xdotool could not focus the window";
     }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return parent;
+    const std::int64_t before = PassesReported(run.Errors());
+    const Waited<LiveMapReport> played =
+        WaitForLiveReport(what, run.Errors(), run.Program(),
+                          [&](const LiveMapReport& r) { return r.pass >= before + kPassesAfter; });
+    return played.has_value() ? ::testing::AssertionSuccess()
+                              : ::testing::AssertionFailure() << played.Why() << "\n" << run.ErrorText();
 }
 
-TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndEndsInOrder)
+// What a window manager does when it hides a window's frame (as it does to make an icon of it)
+// and offers the window the focus all the same: the window is put in a frame never shown and
+// offered the focus. The frame, for the test to put the window back on the root.
+::Window OfferTheFocusInAHiddenFrame(::Display* x, ::Window window)
+{
+    const ::Window root = DefaultRootWindow(x);
+    const ::Window hidden = XCreateSimpleWindow(x, root, 0, 0, kWindowWidth, kWindowHeight, 0, 0, 0);
+    XReparentWindow(x, window, hidden, 0, 0);
+    XEvent offer{};
+    offer.xclient.type = ClientMessage;
+    offer.xclient.window = window;
+    offer.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    offer.xclient.format = 32;
+    offer.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_TAKE_FOCUS", False));
+    offer.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &offer);
+    XSync(x, False);
+    return hidden;
+}
+
+TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndARefusedRequestAndEndsInOrder)
 {
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
     ProgramOnX run({"/usr/bin/xdotool", kTwm});
     ASSERT_X_SERVER_RUNS(run.X(), run.Server());
-    ASSERT_EQ(run.Start("", {{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}}), "");
+    // No greeting: its choice puts the pointer on its line as it opens, which a push could meet.
+    ASSERT_EQ(run.Start("--no-greeting", {{"KELVARIN_REPORT_MAP_EVERY", std::to_string(kReportEvery)}}), "");
     ASSERT_FALSE(run.Windows().empty());
     const ::Window window = run.Windows().front();
-    const ::Window root = DefaultRootWindow(run.X());
     const std::string display = run.DisplayName();
 
-    // twm's fonts, the server's own: a bare server has no others.
     TempFolder folder;
-    const fs::path rc = folder.Path() / "twmrc";
-    std::ofstream(rc) << "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
-                         "IconManagerFont \"fixed\"\n";
     for (int end = 0; end < kManagerEnds; ++end) {
         SCOPED_TRACE("the window manager's end " + std::to_string(end + 1));
-        {
-            ChildLaunch launch;
-            launch.arguments = {kTwm, "-f", rc.string()};
-            launch.set = {{"DISPLAY", display}};
-            // twm says what its fonts lack on its standard output, for every end.
-            launch.output = (folder.Path() / "twm-output.txt").string();
-            launch.errors = (folder.Path() / "twm-errors.txt").string();
-            ChildProcess manager(launch);
-            ASSERT_TRUE(manager.Started());
-            ASSERT_TRUE(WaitUntil(
-                "twm's frame around the game's window",
-                [&] {
-                    XSync(run.X(), False);
-                    const std::optional<::Window> parent = ParentOf(run.X(), window);
-                    return !manager.Running() || (parent.has_value() && *parent != root);
-                },
-                kLook));
-            ASSERT_TRUE(manager.Running()) << ReadWholeText(folder.Path() / "twm-output.txt")
-                                           << ReadWholeText(folder.Path() / "twm-errors.txt");
-        }  // twm is ended by its pid here
-        ASSERT_TRUE(WaitUntil(
-            "the game's window back on the root after twm's end",
-            [&] {
-                XSync(run.X(), False);
-                return ParentOf(run.X(), window) == std::optional<::Window>(root);
-            },
-            kLook));
-        const std::int64_t before = PassesReported(run.Errors());
-        // The focus as a click on the window gives it, then the lock off and on.
-        ASSERT_EQ(Xdotool(display, "windowfocus --sync " + std::to_string(window)), 0);
+        TwmOnX twm(display, folder.Path());
+        ASSERT_TRUE(twm.Frames(run.X(), window));
+        ASSERT_TRUE(twm.End(SIGTERM, run.X(), window));
+        ASSERT_TRUE(FocusAndPlay(run, window, "the game's passes after the focus"));
         ASSERT_TRUE(PressKey(display, "F9"));
         ASSERT_TRUE(PressKey(display, "F9"));
-        ASSERT_TRUE(WaitForLiveReport("the game's passes after the focus and the lock's key", run.Errors(),
-                                      run.Program(),
-                                      [&](const LiveMapReport& r) { return r.pass >= before + kPassesAfter; }))
-            << run.ErrorText();
+        ASSERT_TRUE(FocusAndPlay(run, window, "the game's passes after the lock's key twice"));
+        EXPECT_TRUE(HeldAtTheEdges(PushPointerToEachEdge(run.X(), display, window)));
     }
+
+    const ::Window hidden = OfferTheFocusInAHiddenFrame(run.X(), window);
+    const std::string refusal = "display: the server refused a request, the game goes on: BadMatch";
+    ASSERT_TRUE(WaitWhileRunning("the refusal of the focus in a hidden frame, in the log", run.Program(),
+                                 [&] { return run.ErrorText().find(refusal) != std::string::npos; }))
+        << run.ErrorText();
+    XReparentWindow(run.X(), window, DefaultRootWindow(run.X()), 100, 100);
+    XDestroyWindow(run.X(), hidden);
+    XSync(run.X(), False);
+    ASSERT_TRUE(FocusAndPlay(run, window, "the game's passes after the refusal"));
+    EXPECT_TRUE(HeldAtTheEdges(PushPointerToEachEdge(run.X(), display, window))) << "after the refusal";
+
     const Waited<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << status.Why();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run.ErrorText();

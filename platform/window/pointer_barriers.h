@@ -1,0 +1,30 @@
+// The mouse lock on X: four pointer barriers around the window's client area, placed where the
+// server has that area now. SDL places its own at its idea of the window's place, which a window
+// manager's frame, a move asked of the manager and the manager's end leave wrong, so the pointer
+// stopped at lines inside the window or left it. A pointer grab confined to the window would
+// follow a move by itself, but it is let go whenever the window is unmapped (a manager's end
+// does that) and, while the lock is on, it takes every pointer grab from the window manager and
+// the other programs (a window moved from the keyboard, a screenshot's selection). Used by the
+// native window.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform {
+
+// True when barriers can hold the pointer in `window`: the video runs on X and its server offers
+// pointer barriers. Otherwise the caller holds the pointer by SDL's own means.
+bool PointerBarriersServe(SDL_Window* window);
+// Holds the pointer in the top-left `width` x `height` pixels of the window's client area, as
+// far as that area lies on the screen. The server is asked where the area is now (one round trip
+// for its place, one for the screen's size); the barriers are made again only when that differs
+// from what they were made for, so a request the server refused is not asked again until
+// something changed. False, with nothing held, when the server cannot say where the window is.
+bool HoldPointerInWindow(SDL_Window* window, int width, int height);
+// Takes the barriers away; nothing when none are up.
+void LetPointerGo();
+// Forgets the window's barriers before its connection closes: taken away first unless
+// `connectionLost`, when the server has gone and asking anything of it would fail.
+void ForgetPointerBarriers(bool connectionLost);
+
+}  // namespace platform

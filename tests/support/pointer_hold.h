@@ -1,0 +1,116 @@
+// The mouse lock as a player meets it on a test's X server: the pointer pushed from the middle of
+// the program's window toward each edge by relative motion, as a mouse moves it (a jump to a
+// place, as a warp makes, passes any hold), and where it stopped. Used by the tests that move the
+// window, or end its window manager, under the running program.
+#pragma once
+
+// GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "tests/support/x_player.h"
+
+namespace testing_support {
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
+// The window's client area's top-left corner on the screen, as the server has it now.
+inline ScreenPoint ClientOrigin(::Display* x, ::Window window)
+{
+    ::Window child = 0;
+    ScreenPoint origin;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &origin.x, &origin.y, &child);
+    return origin;
+}
+
+inline ScreenPoint PointerOnScreen(::Display* x)
+{
+    ::Window root = 0, child = 0;
+    ScreenPoint at;
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(x, DefaultRootWindow(x), &root, &child, &at.x, &at.y, &windowX, &windowY, &buttons);
+    return at;
+}
+
+// Where the pointer stopped, pushed from the window's middle far to the left, right, top and
+// bottom, in the client area's coordinates (the window's origin as it was then).
+struct PointerStops {
+    ScreenPoint origin;
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+inline std::string Describe(const PointerStops& stops)
+{
+    return "window at (" + std::to_string(stops.origin.x) + ", " + std::to_string(stops.origin.y) +
+           "); the pointer stopped at x " + std::to_string(stops.left) + " and " + std::to_string(stops.right) +
+           ", y " + std::to_string(stops.top) + " and " + std::to_string(stops.bottom) + " in the window";
+}
+
+// None when xdotool failed.
+inline std::optional<PointerStops> PushPointerToEachEdge(::Display* x, const std::string& display, ::Window window)
+{
+    // Farther than any screen the tests start: the pointer stops at the screen's edge or before.
+    constexpr int kFar = 3000;
+    PointerStops stops;
+    stops.origin = ClientOrigin(x, window);
+    const ScreenPoint middle{stops.origin.x + kWindowWidth / 2, stops.origin.y + kWindowHeight / 2};
+    struct Push {
+        int dx;
+        int dy;
+        int* stop;
+        bool alongX;
+    };
+    for (const Push& push : {Push{-kFar, 0, &stops.left, true}, Push{kFar, 0, &stops.right, true},
+                             Push{0, -kFar, &stops.top, false}, Push{0, kFar, &stops.bottom, false}}) {
+        if (Xdotool(display, "mousemove " + std::to_string(middle.x) + " " + std::to_string(middle.y) +
+                                 " mousemove_relative -- " + std::to_string(push.dx) + " " +
+                                 std::to_string(push.dy)) != 0) {
+            return std::nullopt;
+        }
+        XSync(x, False);
+        const ScreenPoint at = PointerOnScreen(x);
+        *push.stop = push.alongX ? at.x - stops.origin.x : at.y - stops.origin.y;
+    }
+    return stops;
+}
+
+// The pointer stopped at the client area's four edges, each within two pixels.
+inline ::testing::AssertionResult HeldAtTheEdges(const std::optional<PointerStops>& stops)
+{
+    if (!stops.has_value()) {
+        return ::testing::AssertionFailure() << "xdotool could not move the pointer";
+    }
+    const auto near = [](int at, int edge) { return std::abs(at - edge) <= 2; };
+    if (near(stops->left, 0) && near(stops->right, kWindowWidth - 1) && near(stops->top, 0) &&
+        near(stops->bottom, kWindowHeight - 1)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "not held at the window's edges: " << Describe(*stops);
+}
+
+// The pointer went past every edge of the client area.
+inline ::testing::AssertionResult LeftTheWindowEveryWay(const std::optional<PointerStops>& stops)
+{
+    if (!stops.has_value()) {
+        return ::testing::AssertionFailure() << "xdotool could not move the pointer";
+    }
+    if (stops->left < 0 && stops->right >= kWindowWidth && stops->top < 0 && stops->bottom >= kWindowHeight) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "held in the window: " << Describe(*stops);
+}
+
+}  // namespace testing_support
