@@ -119,16 +119,22 @@ bool DisplayServerGone()
                                                              !Answers(g_server.file, g_server.fileLength)));
 }
 
-// The handlers ours stand in front of, and whether ours is installed for each signal: a fault
-// that was not the loss hands its signal back to the handler before, and the next arming
-// installs ours again. The handler before is kept after the guard's end: a handler set in front
-// of ours may still call ours in turn.
+// For each signal: where a fault that is not the loss goes (the handler before the guards), what
+// the arming replaced (the guard's end hands that back), and whether ours is installed. A fault
+// that was not the loss hands its signal to the handler before the guards, and the next arming
+// installs ours again. That handler is kept after the guard's end: a handler set in front of ours
+// may still call ours in turn. Once one has stood in our place, a handler a later arming finds may
+// be that one or call it, so it is never taken for the one before the guards: ours would hand the
+// fault to it, it would call ours again, and the pair would pass the fault round without end.
 struct FaultWatch {
     int signal;
-    struct sigaction previous;
+    struct sigaction beforeTheGuards;
+    struct sigaction replaced;
     std::atomic<bool> installed;
+    // A handler has stood in our place: it, and any handler set since, may call ours.
+    std::atomic<bool> displaced;
 };
-FaultWatch g_watches[] = {{SIGSEGV, {}, {false}}, {SIGBUS, {}, {false}}};
+FaultWatch g_watches[] = {{SIGSEGV, {}, {}, {false}, {false}}, {SIGBUS, {}, {}, {false}, {false}}};
 
 FaultWatch* WatchOf(int signal)
 {
@@ -140,12 +146,25 @@ FaultWatch* WatchOf(int signal)
     return nullptr;
 }
 
-// A fault while armed and the server gone is the loss's; any other goes back to the handler
-// before ours, which the faulting instruction, run again on return, then reaches. That holds
-// also when ours was called by a handler set in front of it, which has had its turn: were it
-// left in place, the fault would come round to it and to ours again without end. A signal sent
-// (kill, raise: no instruction faulted) is never the loss's, and is sent again, to the handler
-// before, as it comes in.
+void OnFault(int signal, siginfo_t* info, void* context);
+
+// Whether ours is the signal's handler now; when it is not, the one there took our place.
+bool OursInPlace(FaultWatch& watch)
+{
+    struct sigaction now {};
+    const bool ours = ::sigaction(watch.signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) != 0 &&
+                      now.sa_sigaction == OnFault;
+    if (!ours) {
+        watch.displaced = true;
+    }
+    return ours;
+}
+
+// A fault while armed and the server gone is the loss's; any other goes to the handler before the
+// guards, which the faulting instruction, run again on return, then reaches. That holds also when
+// ours was called by a handler set in front of it, which has had its turn: were it left in place,
+// the fault would come round to it and to ours again without end. A signal sent (kill, raise: no
+// instruction faulted) is never the loss's, and is sent again, to that handler, as it comes in.
 void OnFault(int signal, siginfo_t* info, void* /*context*/)
 {
     const int saved = errno;
@@ -154,8 +173,9 @@ void OnFault(int signal, siginfo_t* info, void* /*context*/)
         EndIfStartingOnDisplayLoss();
     }
     if (FaultWatch* watch = WatchOf(signal)) {
+        OursInPlace(*watch);
         watch->installed = false;
-        ::sigaction(watch->signal, &watch->previous, nullptr);
+        ::sigaction(watch->signal, &watch->beforeTheGuards, nullptr);
     }
     if (sent) {
         ::raise(signal);  // blocked until this handler returns
@@ -163,17 +183,12 @@ void OnFault(int signal, siginfo_t* info, void* /*context*/)
     errno = saved;
 }
 
-// At the guard's end: the handler before ours back, unless a handler set since (by a library
+// At the guard's end: what its arming replaced back, unless a handler set since (by a library
 // while the game started) has taken our place; that one stays, in front of ours.
 void HandBack(FaultWatch& watch)
 {
-    if (!watch.installed.exchange(false)) {
-        return;
-    }
-    struct sigaction now {};
-    if (::sigaction(watch.signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) != 0 &&
-        now.sa_sigaction == OnFault) {
-        ::sigaction(watch.signal, &watch.previous, nullptr);
+    if (watch.installed.exchange(false) && OursInPlace(watch)) {
+        ::sigaction(watch.signal, &watch.replaced, nullptr);
     }
 }
 
@@ -187,7 +202,10 @@ void WatchFaults()
         action.sa_sigaction = OnFault;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
-        ::sigaction(watch.signal, &action, &watch.previous);
+        ::sigaction(watch.signal, &action, &watch.replaced);
+        if (!watch.displaced.load()) {
+            watch.beforeTheGuards = watch.replaced;
+        }
         watch.installed = true;
     }
 }

@@ -19,12 +19,14 @@ struct StartLossEnd {
 // library's report of it) ends the process as `end` says, and so does a fault (SIGSEGV, SIGBUS)
 // of any thread while the local display server is gone or has closed a connection of ours. A
 // fault while the server is there, a signal sent rather than a fault, and any fault with a
-// display elsewhere (which only the library's report can tell gone) go on to the handler before
-// ours: a real crash stays one. Once the guard has gone, a loss is only noted, as for the running
-// game, which closes its window. Its end hands back the fault handlers it stood in front of, save
-// where a handler has been set since (that one stays). One guard at a time: a guard made while
-// another is armed does nothing, neither arming nor, at its end, disarming; the armed one keeps
-// its `end`.
+// display elsewhere (which only the library's report can tell gone) go on, once, to the handler
+// before the guards: a real crash stays one. That is the handler the guard found; once a handler
+// has been set in front of a guard's (it may call the guard's in turn), later guards keep the one
+// found before it. Once the guard has gone, a loss is only noted, as for the running game, which
+// closes its window. Its end hands back the fault handlers it stood in front of, save where a
+// handler has been set since (that one stays). A guard made after one has ended arms as the first
+// did. One guard at a time: a guard made while another is armed does nothing, neither arming nor,
+// at its end, disarming; the armed one keeps its `end`.
 class StartLossGuard {
 public:
     explicit StartLossGuard(StartLossEnd end);

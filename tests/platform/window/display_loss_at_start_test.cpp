@@ -2,8 +2,9 @@
 // the display library's report of a loss, or a fault while the display's server is gone, ends
 // the process with the start's report and code; a fault while the server may be there, a
 // SIGSEGV sent rather than faulted, or any fault once the guard has gone, stays the crash it is;
-// a guard armed after another, a fault between them, is armed as the first was; a guard's end
-// hands back only the handlers still its own; a second guard while one is armed does nothing.
+// a guard armed after another, a fault between them or a handler set in front of the first's, is
+// armed as the first was; a guard's end hands back only the handlers still its own; a second guard
+// while one is armed does nothing.
 #include <gtest/gtest.h>
 
 #include <setjmp.h>
@@ -62,6 +63,17 @@ void CrashPlainly()
 bool Crashed(int status)
 {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+}
+
+// `run`, in a process of its own, ends with the start's report and code, or else crashes.
+template <typename Run>
+void ExpectTheStartsEndOrACrash(bool ends, const Run& run)
+{
+    if (ends) {
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(255), "start failed here");
+    } else {
+        EXPECT_EXIT(run(), Crashed, "");
+    }
 }
 
 class DisplayLossAtStartDeathTest : public ::testing::Test {
@@ -188,11 +200,7 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLossOnlyWhileArmedWithTheServerGo
             Fault();
             std::_Exit(3);
         };
-        if (c.ends) {
-            EXPECT_EXIT(run(), ::testing::ExitedWithCode(255), "start failed here");
-        } else {
-            EXPECT_EXIT(run(), Crashed, "");
-        }
+        ExpectTheStartsEndOrACrash(c.ends, run);
     }
 }
 
@@ -318,6 +326,19 @@ void CallTheGuards(int signal, siginfo_t* info, void* context)
     g_guards.sa_sigaction(signal, info, context);
 }
 
+// Sets CallTheGuards in front of the guard's handler, as a crash reporter sets itself.
+void SetInFrontOfTheGuards()
+{
+    struct sigaction action {};
+    action.sa_sigaction = CallTheGuards;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGSEGV, &action, &g_guards);
+    if ((g_guards.sa_flags & SA_SIGINFO) == 0) {
+        std::_Exit(6);  // the handler it stands in front of is not the guard's
+    }
+}
+
 // A handler set in front of the guard's that calls it in turn, as a crash reporter does: a fault
 // that is no loss still reaches the handler before the guard's, while armed (its server there) or
 // once the guard has ended and left that handler in place.
@@ -333,14 +354,7 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultThroughAHandlerSetInFrontOfTheGuardsGo
             }
             std::optional<StartLossGuard> guard;
             Arm(guard, server.Display());
-            struct sigaction action {};
-            action.sa_sigaction = CallTheGuards;
-            action.sa_flags = SA_SIGINFO;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(SIGSEGV, &action, &g_guards);
-            if ((g_guards.sa_flags & SA_SIGINFO) == 0) {
-                std::_Exit(6);
-            }
+            SetInFrontOfTheGuards();
             if (ended) {
                 guard.reset();
             }
@@ -348,6 +362,48 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultThroughAHandlerSetInFrontOfTheGuardsGo
             std::_Exit(3);
         };
         EXPECT_EXIT(run(), Crashed, "");
+    }
+}
+
+// A guard armed after a handler that calls the guard's in turn took the first guard's place: a
+// fault that is no loss (its server there) goes to the handler before the guards once, armed or
+// once the second guard has ended and handed that handler back, and never comes round to it; a
+// fault with the server gone still ends the start.
+TEST_F(DisplayLossAtStartDeathTest, AGuardArmedInFrontOfAHandlerThatCallsTheGuardsSendsAFaultToTheHandlerBefore)
+{
+    struct Case {
+        bool gone;
+        bool secondEnded;
+        bool ends;
+    };
+    const Case cases[] = {
+        {false, false, false},
+        {false, true, false},
+        {true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gone ? "server gone" : "server there") +
+                     (c.secondEnded ? ", the second guard ended" : ", the second guard armed"));
+        const auto run = [&c] {
+            CrashPlainly();
+            StandInServer server;
+            if (!server.Ready()) {
+                std::_Exit(4);
+            }
+            {
+                std::optional<StartLossGuard> first;
+                Arm(first, server.Display());
+                SetInFrontOfTheGuards();
+            }
+            std::optional<StartLossGuard> second;
+            Arm(second, c.gone ? GoneServer() : server.Display());
+            if (c.secondEnded) {
+                second.reset();
+            }
+            Fault();
+            std::_Exit(3);
+        };
+        ExpectTheStartsEndOrACrash(c.ends, run);
     }
 }
 
