@@ -296,18 +296,23 @@ inline ::Window NativeX11Window()
     }
     return info.info.x11.window;
 }
-// The close request a window manager sends when the player clicks the close button.
-inline void SendDeleteWindow(Display* display, ::Window window)
+// A window manager's message of `protocol` (one of the window's WM_PROTOCOLS) to `window`.
+inline void SendWindowManagerMessage(Display* display, ::Window window, const char* protocol)
 {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+// The close request a window manager sends when the player clicks the close button.
+inline void SendDeleteWindow(Display* display, ::Window window)
+{
+    SendWindowManagerMessage(display, window, "WM_DELETE_WINDOW");
 }
 
 // The top-level windows of the X screen that take the window manager's close request (what a

@@ -61,14 +61,7 @@ constexpr std::int64_t kPassesAfter = 30;
     const ::Window root = DefaultRootWindow(x);
     const ::Window hidden = XCreateSimpleWindow(x, root, 0, 0, kWindowWidth, kWindowHeight, 0, 0, 0);
     XReparentWindow(x, window, hidden, 0, 0);
-    XEvent offer{};
-    offer.xclient.type = ClientMessage;
-    offer.xclient.window = window;
-    offer.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    offer.xclient.format = 32;
-    offer.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_TAKE_FOCUS", False));
-    offer.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, window, False, NoEventMask, &offer);
+    SendWindowManagerMessage(x, window, "WM_TAKE_FOCUS");
     XSync(x, False);
     return hidden;
 }

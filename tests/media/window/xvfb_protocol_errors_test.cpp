@@ -18,6 +18,7 @@
 #include "platform/window/native_window.h"
 #include "platform/window/protocol_errors.h"
 #include "tests/media/window/x11_video_scope.h"
+#include "tests/support/x_error_hook.h"
 #include "tests/support/x_server.h"
 
 namespace xvfb_protocol_errors_test {
@@ -30,14 +31,6 @@ int TestHook(Display*, XErrorEvent*)
 {
     ++g_testHookCalls;
     return 0;
-}
-
-// The process's hook now, left in place.
-XErrorHandler CurrentHook()
-{
-    const XErrorHandler current = XSetErrorHandler(TestHook);
-    XSetErrorHandler(current);
-    return current;
 }
 
 // The file of the library that defines `function`, empty when none does.
@@ -69,8 +62,8 @@ TEST(XvfbProtocolErrors, SdlsHookStandsInFrontOfTheProgramsUpToTheVideosEnd)
     {
         X11VideoScope video(*server->Display());
         ASSERT_EQ(InitLibrary(), 0);
-        EXPECT_NE(LibraryOf(CurrentHook()).find("libSDL2"), std::string::npos)
-            << "the hook in place while the video runs is in " << LibraryOf(CurrentHook());
+        EXPECT_NE(LibraryOf(CurrentErrorHook()).find("libSDL2"), std::string::npos)
+            << "the hook in place while the video runs is in " << LibraryOf(CurrentErrorHook());
         const unsigned refusals = platform::DisplayProtocolErrors();
         {
             ApiLockGuard lock;
@@ -83,7 +76,7 @@ TEST(XvfbProtocolErrors, SdlsHookStandsInFrontOfTheProgramsUpToTheVideosEnd)
         EXPECT_EQ(platform::DisplayProtocolErrors(), refusals + 1) << "the refusal met in the video's end";
     }
     EXPECT_EQ(g_testHookCalls, 0);
-    EXPECT_EQ(CurrentHook(), &TestHook) << "the process's hook from before the video";
+    EXPECT_EQ(CurrentErrorHook(), &TestHook) << "the process's hook from before the video";
     XSetErrorHandler(before);
     XCloseDisplay(x);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "platform/window/native_window.h"
 #include "tests/support/unanswered_display.h"
+#include "tests/support/x_error_hook.h"
 
 namespace {
 
@@ -224,19 +224,6 @@ private:
     std::optional<std::string> old_;
 };
 
-int NoHook(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-// The display library's hook for refused requests now, left in place.
-XErrorHandler CurrentErrorHook()
-{
-    const XErrorHandler current = XSetErrorHandler(NoHook);
-    XSetErrorHandler(current);
-    return current;
-}
-
 // With no driver named, SDL would fall back on a windowless one when no display answers, and the
 // game would play on with no window: the start fails instead, saying which display it looked
 // for. A driver named is still taken, the windowless ones included (the tests' own). The hook
@@ -244,7 +231,7 @@ XErrorHandler CurrentErrorHook()
 // another driver, leaves the process's hook as it was.
 TEST(NativeVideo, WithNoDriverNamedOnlyADisplayThatAnswersStartsTheVideo)
 {
-    const XErrorHandler hook = CurrentErrorHook();
+    const XErrorHandler hook = testing_support::CurrentErrorHook();
     const std::string nowhere = testing_support::UnansweredDisplay();
     struct Case {
         const char* what;
@@ -273,10 +260,10 @@ TEST(NativeVideo, WithNoDriverNamedOnlyADisplayThatAnswersStartsTheVideo)
         ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
         const bool started = platform::StartVideo();
         EXPECT_EQ(started, c.failure.empty()) << platform::VideoDriverName();
-        EXPECT_EQ(CurrentErrorHook(), hook) << "the hook for refused requests, " << platform::VideoDriverName();
+        EXPECT_EQ(testing_support::CurrentErrorHook(), hook) << "the hook for refused requests, " << platform::VideoDriverName();
         if (started) {
             platform::EndVideo();
-            EXPECT_EQ(CurrentErrorHook(), hook) << "the hook for refused requests after the end";
+            EXPECT_EQ(testing_support::CurrentErrorHook(), hook) << "the hook for refused requests after the end";
         } else {
             EXPECT_EQ(platform::VideoStartFailure(), c.failure);
         }

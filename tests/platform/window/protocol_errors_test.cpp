@@ -2,12 +2,11 @@
 // process's: set and set back around SDL's, and left as it was where the video does not run on X.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/window/protocol_errors.h"
+#include "tests/support/x_error_hook.h"
 
 namespace protocol_errors_test {
 namespace {
@@ -52,23 +51,13 @@ TEST(ProtocolErrorLine, NamesTheExtensionOfTheRequestAndOfTheError)
     }
 }
 
-int g_testHookCalls = 0;
 int TestHook(Display*, XErrorEvent*)
 {
-    ++g_testHookCalls;
     return 0;
 }
 int LaterHook(Display*, XErrorEvent*)
 {
     return 0;
-}
-
-// The process's hook now, left in place.
-XErrorHandler CurrentHook()
-{
-    const XErrorHandler current = XSetErrorHandler(TestHook);
-    XSetErrorHandler(current);
-    return current;
 }
 
 class ProtocolErrorHook : public ::testing::Test {
@@ -83,19 +72,19 @@ private:
 TEST_F(ProtocolErrorHook, IsSetOnceAndSetBackUnlessAnotherWasSetSince)
 {
     platform::HookProtocolErrors();
-    const XErrorHandler hooked = CurrentHook();
+    const XErrorHandler hooked = testing_support::CurrentErrorHook();
     EXPECT_NE(hooked, &TestHook);
     platform::HookProtocolErrors();
-    EXPECT_EQ(CurrentHook(), hooked) << "a second call sets nothing";
+    EXPECT_EQ(testing_support::CurrentErrorHook(), hooked) << "a second call sets nothing";
     platform::UnhookProtocolErrors();
-    EXPECT_EQ(CurrentHook(), &TestHook);
+    EXPECT_EQ(testing_support::CurrentErrorHook(), &TestHook);
     platform::UnhookProtocolErrors();
-    EXPECT_EQ(CurrentHook(), &TestHook) << "a second call sets nothing back";
+    EXPECT_EQ(testing_support::CurrentErrorHook(), &TestHook) << "a second call sets nothing back";
 
     platform::HookProtocolErrors();
     XSetErrorHandler(LaterHook);
     platform::UnhookProtocolErrors();
-    EXPECT_EQ(CurrentHook(), &LaterHook) << "a hook set since stays";
+    EXPECT_EQ(testing_support::CurrentErrorHook(), &LaterHook) << "a hook set since stays";
 }
 
 }  // namespace
