@@ -1,11 +1,11 @@
 // The mouse lock as a player meets it: on from the demo's start, it holds the pointer inside the
-// program's window wherever the window is. Moved with no window manager, moved by requests to
-// twm (which frames the window and puts its title bar above it), with twm ended by SIGTERM (it
-// puts the window back itself) and by SIGKILL (the server does), and with twm started again,
-// the pointer pushed from the window's middle stops at its four edges; with the lock off (F9) it
-// leaves the window, and on again (F9) it is held once more. The game clips the pointer every
-// sixth pass, so each look comes a dozen of the game's passes after the change. Skipped where the
-// program and the demo writer are not built beside the test program.
+// program's window wherever the window is. Moved with no window manager, moved ten times by
+// requests to twm (which frames the window and puts its title bar above it), with twm ended by
+// SIGTERM (it puts the window back itself) and by SIGKILL (the server does), and with twm started
+// again, the pointer pushed from the window's middle stops at its four edges; with the lock off
+// (F9) it leaves the window, and on again (F9) it is held once more. The game clips the pointer
+// every sixth pass, so each look comes a dozen of the game's passes after the change. Skipped
+// where the program and the demo writer are not built beside the test program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -33,7 +33,8 @@ using namespace testing_support;
 constexpr std::int64_t kPassesToClip = 12;
 
 // Places for the window's frame that keep the whole window on the 1024 x 768 screen.
-constexpr std::pair<int, int> kMovesThroughTwm[] = {{100, 60}, {300, 200}, {20, 30}, {350, 240}, {200, 120}};
+constexpr std::pair<int, int> kMovesThroughTwm[] = {{100, 60},  {300, 200}, {20, 30},  {350, 240}, {200, 120},
+                                                     {0, 0},    {370, 0},   {0, 250},  {370, 250}, {180, 90}};
 
 class XvfbMouseLock : public ::testing::Test {
 protected:
