@@ -3,27 +3,20 @@
 
 #include <cstdint>
 
+#include "tools/lib/demo_game_script.h"
+#include "tools/lib/demo_game_writer.h"
 #include "tools/lib/image_file_writer.h"
 
 namespace toolkit {
 namespace {
 
-constexpr std::int32_t kCounter = 2000000;  // normal variable 0, the frame counter
-constexpr std::int32_t kPhase = 2000000 + kDemoPicturePhaseVariable;
-constexpr std::int32_t kPlainColour = 0x646464;
+using namespace demo_script;
+
 constexpr std::int32_t kTint = 200 * 65536 + 100 * 256 + 100;
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
-}
-
-EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> strings = {})
-{
-    EventCommand command;
-    command.args = std::move(args);
-    command.strings = std::move(strings);
-    return command;
 }
 
 std::vector<std::uint8_t> KeyedImage()
@@ -65,44 +58,39 @@ std::vector<std::uint8_t> AlphaImage()
     return WriteTga(image, options);
 }
 
-// The picture command's packed first integer.
-std::int32_t Fields(int operation, int source, int anchor)
+// `place` shown or moved to x `x`, the rest of the look as given.
+EventCommand Picture(int operation, int source, int anchor, const DemoPicturePlace& place, int x, const PictureLook& look,
+                     const std::string& fileOrText)
 {
-    return operation | source << 4 | anchor << 12;
-}
-
-// A picture command of 15 integers: show or move `place` with the values given.
-EventCommand PictureCommand(int operation, int source, int anchor, const DemoPicturePlace& place, int x, int frames,
-                            int alpha, int angle, std::int32_t colour, const std::string& text)
-{
-    return Command({150, Fields(operation, source, anchor), place.number, frames, 1, 1, 1, alpha, x, place.y, 100, angle,
-                    0, colour, 0},
-                   {text});
+    return PictureCommand(operation, source, anchor, place.number, x, place.y, look, fileOrText);
 }
 
 std::vector<EventCommand> PictureCommands()
 {
     const std::string keyed = kDemoKeyedPicture;
     const std::string alpha = kDemoAlphaPicture;
+    const PictureLook still;
     return {
-        Command({121, kPhase, kCounter, 120, 0x08 | (4 << 12)}),
-        Command({213}, {"pic\\v[" + std::to_string(kDemoPicturePhaseVariable) + "]"}),
-        Command({213}, {"picdone"}),
-        Command({212}, {"pic1"}),
-        PictureCommand(0, 0, 0, kDemoStillPicture, kDemoStillPicture.x, 0, 255, 0, kPlainColour, keyed),
-        PictureCommand(0, 0, 0, kDemoTintedPicture, kDemoTintedPicture.x, 0, 255, 0, kTint, keyed),
-        PictureCommand(0, 0, 0, kDemoMovingPicture, kDemoMovingPicture.x, 0, 255, 0, kPlainColour, alpha),
-        PictureCommand(1, 0, 0, kDemoMovingPicture, kDemoMovingPictureFarX, 60, 255, 0, kPlainColour, ""),
-        PictureCommand(0, 0, 1, kDemoTurningPicture, kDemoTurningPicture.x, 0, 255, 0, kPlainColour, keyed),
-        PictureCommand(1, 0, 1, kDemoTurningPicture, kDemoTurningPicture.x, 119, 255, 3600, kPlainColour, ""),
-        PictureCommand(0, 0, 0, kDemoFadingPicture, kDemoFadingPicture.x, 0, 255, 0, kPlainColour, alpha),
-        PictureCommand(1, 0, 0, kDemoFadingPicture, kDemoFadingPicture.x, 60, 0, 0, kPlainColour, ""),
-        PictureCommand(0, 2, 0, kDemoTextPicture, kDemoTextPicture.x, 0, 255, 0, kPlainColour, "Pictures \\v[0]"),
-        Command({213}, {"picdone"}),
-        Command({212}, {"pic61"}),
-        PictureCommand(1, 0, 0, kDemoMovingPicture, kDemoMovingPicture.x, 58, 255, 0, kPlainColour, ""),
-        PictureCommand(1, 0, 0, kDemoFadingPicture, kDemoFadingPicture.x, 58, 255, 0, kPlainColour, ""),
-        Command({212}, {"picdone"}),
+        CalculateNormal(kDemoPicturePhaseVariable, Normal(kDemoFrameCounterVariable), 120, kRemainder),
+        Command({code::kJumpToLabel}, {"pic" + NormalCode(kDemoPicturePhaseVariable)}),
+        Command({code::kJumpToLabel}, {"picdone"}),
+        Command({code::kLabel}, {"pic1"}),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoStillPicture, kDemoStillPicture.x, still, keyed),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoTintedPicture, kDemoTintedPicture.x, {.colour = kTint}, keyed),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoMovingPicture, kDemoMovingPicture.x, still, alpha),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoMovingPicture, kDemoMovingPictureFarX, {.frames = 60}, ""),
+        Picture(kShowPicture, kFromFile, kCentre, kDemoTurningPicture, kDemoTurningPicture.x, still, keyed),
+        Picture(kMovePicture, kFromFile, kCentre, kDemoTurningPicture, kDemoTurningPicture.x, {.frames = 119, .angle = 3600},
+                ""),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, still, alpha),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, {.frames = 60, .alpha = 0}, ""),
+        Picture(kShowPicture, kFromText, kTopLeft, kDemoTextPicture, kDemoTextPicture.x, still,
+                "Pictures " + NormalCode(kDemoFrameCounterVariable)),
+        Command({code::kJumpToLabel}, {"picdone"}),
+        Command({code::kLabel}, {"pic61"}),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoMovingPicture, kDemoMovingPicture.x, {.frames = 58}, ""),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, {.frames = 58}, ""),
+        Command({code::kLabel}, {"picdone"}),
     };
 }
 
