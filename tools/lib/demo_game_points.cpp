@@ -18,10 +18,6 @@ constexpr std::int32_t kWhiteFlash = 200 | 200 << 8 | 200 << 16 | 1 << 24;
 
 constexpr int kLockOnSize = 32;
 
-// The hero's cell x as the events' cells count it (item 0 is half of it), by the special-value
-// command.
-constexpr std::int32_t kCellX = 2;
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoPointPictures()

@@ -82,7 +82,10 @@ EventCommand SetNormal(int n, std::int32_t value, std::uint8_t indent = 0);
 EventCommand AddOneToNormal(int n, std::uint8_t indent = 0);
 EventCommand CalculateNormal(int n, std::int32_t variable, std::int32_t number, std::int32_t operation,
                              std::uint8_t indent = 0);
-// Normal variable `n` = the special value `item` of the hero.
+// Normal variable `n` = the special value `item` of the hero. Items kMapCellX and kMapCellY are
+// its place in map cells, each two of the cells that events stand on and the map report gives, so
+// the hero's cell divided by 2 (toward zero); kCellX is its cell x itself.
+inline constexpr std::int32_t kMapCellX = 0, kMapCellY = 1, kCellX = 2;
 EventCommand HeroValueToNormal(int n, std::int32_t item);
 // A branch of one condition: the variable `variable` against the number `number` by `comparator`;
 // its case 1 follows at the same indent.

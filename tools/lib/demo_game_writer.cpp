@@ -174,8 +174,9 @@ CommonEvent DemoCommonEvent(std::int32_t id, const char* name, std::uint8_t trig
 }
 
 // Two parallel events of the player's input: one waits for any keyboard key (key input, device
-// 1, waiting), stores its code in variable 9 and counts it in 10; the other puts the hero's
-// cell (special value, character -2, items 0 and 1) into 7 and 8 every frame.
+// 1, waiting), stores its code in variable 9 and counts it in 10; the other puts the hero's map
+// cell into 7 and 8 every frame: its cell divided by 2, as the special value's items 0 and 1 give
+// it.
 void AddInputDemoEvents(CommonEventList& list, std::uint8_t parallel)
 {
     constexpr std::int32_t kWaitAnyKeyboardKey = 0x80 | 0x100;
@@ -184,7 +185,7 @@ void AddInputDemoEvents(CommonEventList& list, std::uint8_t parallel)
                                    {Command({code::kKeyInput, Normal(kDemoKeyCodeVariable), kWaitAnyKeyboardKey}),
                                     AddOneToNormal(kDemoKeyCountVariable)}));
     list.push_back(DemoCommonEvent(id + 1, "hero cell", parallel,
-                                   {HeroValueToNormal(kDemoHeroXVariable, 0), HeroValueToNormal(kDemoHeroYVariable, 1)}));
+                                   {HeroValueToNormal(kDemoHeroXVariable, kMapCellX), HeroValueToNormal(kDemoHeroYVariable, kMapCellY)}));
 }
 
 // The map's common events: a parallel frame counter (parallel, not auto-run: an auto-run event
