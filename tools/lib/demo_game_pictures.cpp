@@ -65,13 +65,17 @@ EventCommand Picture(int operation, int source, int anchor, const DemoPicturePla
     return PictureCommand(operation, source, anchor, place.number, x, place.y, look, fileOrText);
 }
 
-std::vector<EventCommand> PictureCommands()
+// The row's commands while the field is the map: shown anew when it is not up, else on its phase.
+std::vector<EventCommand> FieldRowCommands()
 {
     const std::string keyed = kDemoKeyedPicture;
     const std::string alpha = kDemoAlphaPicture;
     const PictureLook still;
     return {
-        CalculateNormal(kDemoPicturePhaseVariable, Normal(kDemoFrameCounterVariable), 120, kRemainder),
+        BranchOnVariable(Normal(kDemoFieldRowShownVariable), kEqualToNumber, 0),
+        Command({code::kBranchCase, 1}),
+        Command({code::kJumpToLabel}, {"pic1"}, 1),
+        Command({code::kBranchEnd}),
         Command({code::kJumpToLabel}, {"pic" + NormalCode(kDemoPicturePhaseVariable)}),
         Command({code::kJumpToLabel}, {"picdone"}),
         Command({code::kLabel}, {"pic1"}),
@@ -86,12 +90,57 @@ std::vector<EventCommand> PictureCommands()
         Picture(kMovePicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, {.frames = 60, .alpha = 0}, ""),
         Picture(kShowPicture, kFromText, kTopLeft, kDemoTextPicture, kDemoTextPicture.x, still,
                 "Pictures " + NormalCode(kDemoFrameCounterVariable)),
+        SetNormal(kDemoFieldRowShownVariable, 1),
         Command({code::kJumpToLabel}, {"picdone"}),
         Command({code::kLabel}, {"pic61"}),
         Picture(kMovePicture, kFromFile, kTopLeft, kDemoMovingPicture, kDemoMovingPicture.x, {.frames = 58}, ""),
         Picture(kMovePicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, {.frames = 58}, ""),
         Command({code::kLabel}, {"picdone"}),
     };
+}
+
+// Off the field, the row goes once.
+std::vector<EventCommand> OffTheFieldCommands()
+{
+    std::vector<EventCommand> commands = {
+        BranchOnVariable(Normal(kDemoFieldRowShownVariable), kEqualToNumber, 1),
+        Command({code::kBranchCase, 1}),
+    };
+    for (const DemoPicturePlace& place : {kDemoStillPicture, kDemoTintedPicture, kDemoMovingPicture, kDemoTurningPicture,
+                                          kDemoFadingPicture, kDemoTextPicture}) {
+        commands.push_back(ErasePicture(place.number, 1));
+    }
+    commands.push_back(SetNormal(kDemoFieldRowShownVariable, 0, 1));
+    commands.push_back(Command({code::kBranchEnd}));
+    return commands;
+}
+
+// `commands` appended to `list` an indent deeper: a case's body.
+void AppendAsCase(std::vector<EventCommand>& list, std::vector<EventCommand> commands)
+{
+    for (EventCommand& command : commands) {
+        command.indent = static_cast<std::uint8_t>(command.indent + 1);
+        list.push_back(std::move(command));
+    }
+}
+
+std::vector<EventCommand> PictureCommands()
+{
+    // System variable 23 is the map being entered while a move is pending, so the row goes under
+    // the door's captured screen, before the next map fades in.
+    constexpr int kCurrentMap = 23;
+    constexpr std::int32_t kOffTheField = 0;
+    std::vector<EventCommand> commands = {
+        CalculateNormal(kDemoPicturePhaseVariable, Normal(kDemoFrameCounterVariable), 120, kRemainder),
+        BranchOnVariable(System(kCurrentMap), kEqualToNumber, kDemoStartMap),
+        Command({code::kBranchCase, 1}),
+    };
+    AppendAsCase(commands, FieldRowCommands());
+    // The branch's result is 0 where its condition did not hold.
+    commands.push_back(Command({code::kBranchCase, kOffTheField}));
+    AppendAsCase(commands, OffTheFieldCommands());
+    commands.push_back(Command({code::kBranchEnd}));
+    return commands;
 }
 
 }  // namespace
