@@ -8,18 +8,22 @@ step="start"
 trap 'echo "run.sh: $step failed (status $?)" >&2' ERR
 # Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status).
 quiet_progress() { awk '!/^\[[0-9]+\/[0-9]+\] / && !/^ninja: no work to do/'; }
+. "$root/scripts/build-notice.sh"
 
 step="installing the packages"
 ./scripts/install-deps.sh
 step="configuring the build"
-# Later starts build only what changed (a few seconds when nothing did), so they say nothing.
-if [ ! -d "$root/build" ]; then
-  echo "Building the program in build/ for the first time: a few minutes on an idle machine," \
-    "a quarter of an hour or more on a busy or small one"
-fi
+first=no
+[ -d "$root/build" ] || first=yes
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARIN_TESTS=OFF -DKELVARIN_BENCH=OFF >/dev/null
+step="asking the build what it has to do"
+targets=(kelvarin packer demo_game)
+# A build after a pull can take minutes: it is said whenever there is something to build, and
+# only then. The trap is the caller's alone: a failed plan is told once.
+steps="$(trap - ERR; build_steps build "${targets[@]}")"
+build_notice "$first" "$steps" build
 step="building the program"
-cmake --build build --target kelvarin packer demo_game 2>&1 | quiet_progress
+cmake --build build --target "${targets[@]}" 2>&1 | quiet_progress
 if [ ! -d "$root/build/demo" ]; then
   step="writing the demo game"
   echo "Writing the demo game into build/demo"

@@ -13,7 +13,6 @@ using namespace demo_script;
 
 constexpr std::int32_t kPlainFade = -1;
 constexpr std::int32_t kTheHero = -1;
-constexpr std::int32_t kErasePicture = 2;
 // The screen tone command's packed levels: each level + 100 in a byte (red, green, blue).
 constexpr std::int32_t kNeutralTone = 100 | 100 << 8 | 100 << 16;
 
@@ -22,12 +21,13 @@ constexpr std::int32_t kNeutralTone = 100 | 100 << 8 | 100 << 16;
 // so none of them undoes it).
 std::vector<EventCommand> Transfer(int map, int x, int y, std::vector<EventCommand> onArrival)
 {
-    std::vector<EventCommand> commands = {Command({160, kPlainFade, kDemoDoorFadeFrames}), Command({161}),
-                                          Command({130, kTheHero, x, y, map})};
+    std::vector<EventCommand> commands = {Command({code::kSetTransition, kPlainFade, kDemoDoorFadeFrames}),
+                                          Command({code::kPrepareTransition}),
+                                          Command({code::kPlaceCharacter, kTheHero, x, y, map})};
     for (EventCommand& command : onArrival) {
         commands.push_back(std::move(command));
     }
-    commands.push_back(Command({162}));
+    commands.push_back(Command({code::kStartTransition}));
     return commands;
 }
 
@@ -44,9 +44,9 @@ MapEventRecord DemoHallDoor()
 {
     std::vector<EventCommand> tidy;
     for (int n = kDemoHallFirstPicture; n < kDemoHallFirstPicture + kDemoHallPictureCount; ++n) {
-        tidy.push_back(Command({150, kErasePicture, n, 0, 0}, {""}));
+        tidy.push_back(ErasePicture(n));
     }
-    tidy.push_back(Command({151, kNeutralTone, 0}));
+    tidy.push_back(Command({code::kScreenTone, kNeutralTone, 0}));
     EventPage page = Page(kFieldDoorChip, "", kBump);
     SetCommands(page, Transfer(kDemoStartMap, kDemoFieldArrivalX, kDemoFieldArrivalY, std::move(tidy)));
     return Event(kDemoHallDoorEvent, "door to the field", kDemoHallDoorX, kDemoHallDoorY, {page});

@@ -18,8 +18,6 @@ namespace {
 
 using namespace demo_script;
 
-constexpr std::int32_t kPlainColour = 0x646464;
-constexpr std::int32_t kPlayBell = 2 << 4 | kDemoBellEffectId << 8;
 constexpr int kStillSpacing = 72;
 
 std::int32_t PackedTone()
@@ -27,51 +25,45 @@ std::int32_t PackedTone()
     return (kDemoHallTone[0] + 100) | (kDemoHallTone[1] + 100) << 8 | (kDemoHallTone[2] + 100) << 16;
 }
 
-// A picture command: show (operation 0) or move (1) picture `number`; `source` 0 an image file,
-// 2 a text; anchor 0 the top-left corner, 1 the centre.
-EventCommand Picture(int operation, int source, int anchor, int number, int x, int y, int frames, int alpha, int angle,
-                     const std::string& text, std::uint8_t indent = 0)
-{
-    return Command({150, operation | source << 4 | anchor << 12, number, frames, 1, 1, 1, alpha, x, y, 100, angle, 0,
-                    kPlainColour, 0},
-                   {text}, indent);
-}
-
 EventCommand RoundText(std::uint8_t indent)
 {
-    return Picture(0, 2, 0, kDemoHallTextPicture, kDemoHallTextX, kDemoHallTextY, 0, 255, 0,
-                   SJIS_TEXT("広間の出し物 ") + NormalCode(kDemoHallRoundVariable), indent);
+    return PictureCommand(kShowPicture, kFromText, kTopLeft, kDemoHallTextPicture, kDemoHallTextX, kDemoHallTextY, {},
+                          SJIS_TEXT("広間の出し物 ") + NormalCode(kDemoHallRoundVariable), indent);
 }
 
 std::vector<EventCommand> ShowCommands(bool withPictures)
 {
-    std::vector<EventCommand> commands = {Command({151, PackedTone(), kDemoHallToneFrames}), Command({140, kPlayBell, 0, 0})};
+    std::vector<EventCommand> commands = {Command({code::kScreenTone, PackedTone(), kDemoHallToneFrames}),
+                                          Command({code::kSound, PlayEffect(kDemoBellEffectId), 0, 0})};
     const int firstStill = kDemoHallTextPicture + 1;
     if (withPictures) {
         for (int n = firstStill; n < kDemoHallFirstPicture + kDemoHallPictureCount; ++n) {
             const int i = n - firstStill;
             const char* image = i % 2 == 0 ? kDemoKeyedPicture : kDemoAlphaPicture;
-            commands.push_back(Picture(0, 0, 0, n, 40 + i * kStillSpacing, kDemoHallStillY, 0, 200, 0, image));
+            commands.push_back(PictureCommand(kShowPicture, kFromFile, kTopLeft, n, 40 + i * kStillSpacing, kDemoHallStillY,
+                                              {.alpha = 200}, image));
         }
-        commands.push_back(Picture(0, 0, 1, kDemoHallMovingPicture, kDemoHallMovingX, kDemoHallMovingY, 0, 255, 0,
-                                   kDemoKeyedPicture));
+        commands.push_back(PictureCommand(kShowPicture, kFromFile, kCentre, kDemoHallMovingPicture, kDemoHallMovingX,
+                                          kDemoHallMovingY, {}, kDemoKeyedPicture));
         commands.push_back(RoundText(0));
     }
     // Round after round, for as long as the hall is the map.
-    commands.push_back(Command({170}));
+    commands.push_back(Command({code::kLoopStart}));
     commands.push_back(AddOneToNormal(kDemoHallRoundVariable, 1));
     if (withPictures) {
         commands.push_back(RoundText(1));
-        commands.push_back(Picture(1, 0, 1, kDemoHallMovingPicture, kDemoHallMovingFarX, kDemoHallMovingY,
-                                   kDemoHallMoveFrames, kDemoHallFadedOpacity, 1800, "", 1));
+        commands.push_back(PictureCommand(kMovePicture, kFromFile, kCentre, kDemoHallMovingPicture, kDemoHallMovingFarX,
+                                          kDemoHallMovingY,
+                                          {.frames = kDemoHallMoveFrames, .alpha = kDemoHallFadedOpacity, .angle = 1800}, "",
+                                          1));
     }
-    commands.push_back(Command({180, kDemoHallMoveFrames}, {}, 1));
+    commands.push_back(Command({code::kWaitFrames, kDemoHallMoveFrames}, {}, 1));
     if (withPictures) {
-        commands.push_back(Picture(1, 0, 1, kDemoHallMovingPicture, kDemoHallMovingX, kDemoHallMovingY,
-                                   kDemoHallMoveFrames, 255, 0, "", 1));
+        commands.push_back(PictureCommand(kMovePicture, kFromFile, kCentre, kDemoHallMovingPicture, kDemoHallMovingX,
+                                          kDemoHallMovingY, {.frames = kDemoHallMoveFrames}, "", 1));
     }
-    commands.push_back(Command({180, kDemoHallMoveFrames}, {}, 1));
-    commands.push_back(Command({498}));
+    commands.push_back(Command({code::kWaitFrames, kDemoHallMoveFrames}, {}, 1));
+    commands.push_back(Command({code::kLoopEnd}));
     return commands;
 }
 

@@ -2,6 +2,7 @@
 // its colour, and the data that names them.
 #include "tools/lib/demo_game_images.h"
 
+#include "tools/lib/demo_game_script.h"
 #include "tools/lib/image_file_writer.h"
 
 namespace toolkit {
@@ -150,11 +151,7 @@ void AddDemoBackdrops(GameDatabase& db, bool stillSky)
 
 CommandList DemoBackdropCommands(bool withFog)
 {
-    const auto set = [](int n, std::int32_t value) {
-        EventCommand command;
-        command.args = {121, 9000000 + n, value, 0, 0x04 | 0x08 | (6 << 12)};
-        return command;
-    };
+    const auto set = [](int n, std::int32_t value) { return demo_script::SetVariable(demo_script::System(n), value); };
     CommandList commands = {set(66, 0), set(36, kDemoShadowNumber)};
     if (withFog) {
         commands.push_back(set(61, 1));

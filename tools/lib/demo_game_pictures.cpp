@@ -3,27 +3,20 @@
 
 #include <cstdint>
 
+#include "tools/lib/demo_game_script.h"
+#include "tools/lib/demo_game_writer.h"
 #include "tools/lib/image_file_writer.h"
 
 namespace toolkit {
 namespace {
 
-constexpr std::int32_t kCounter = 2000000;  // normal variable 0, the frame counter
-constexpr std::int32_t kPhase = 2000000 + kDemoPicturePhaseVariable;
-constexpr std::int32_t kPlainColour = 0x646464;
+using namespace demo_script;
+
 constexpr std::int32_t kTint = 200 * 65536 + 100 * 256 + 100;
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
-}
-
-EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> strings = {})
-{
-    EventCommand command;
-    command.args = std::move(args);
-    command.strings = std::move(strings);
-    return command;
 }
 
 std::vector<std::uint8_t> KeyedImage()
@@ -65,45 +58,89 @@ std::vector<std::uint8_t> AlphaImage()
     return WriteTga(image, options);
 }
 
-// The picture command's packed first integer.
-std::int32_t Fields(int operation, int source, int anchor)
+// `place` shown or moved to x `x`, the rest of the look as given.
+EventCommand Picture(int operation, int source, int anchor, const DemoPicturePlace& place, int x, const PictureLook& look,
+                     const std::string& fileOrText)
 {
-    return operation | source << 4 | anchor << 12;
+    return PictureCommand(operation, source, anchor, place.number, x, place.y, look, fileOrText);
 }
 
-// A picture command of 15 integers: show or move `place` with the values given.
-EventCommand PictureCommand(int operation, int source, int anchor, const DemoPicturePlace& place, int x, int frames,
-                            int alpha, int angle, std::int32_t colour, const std::string& text)
+// The row's commands while the field is the map: shown anew when it is not up, else on its phase.
+std::vector<EventCommand> FieldRowCommands()
 {
-    return Command({150, Fields(operation, source, anchor), place.number, frames, 1, 1, 1, alpha, x, place.y, 100, angle,
-                    0, colour, 0},
-                   {text});
+    const std::string keyed = kDemoKeyedPicture;
+    const std::string alpha = kDemoAlphaPicture;
+    const PictureLook still;
+    return {
+        BranchOnVariable(Normal(kDemoFieldRowShownVariable), kEqualToNumber, 0),
+        Command({code::kBranchCase, 1}),
+        Command({code::kJumpToLabel}, {"pic1"}, 1),
+        Command({code::kBranchEnd}),
+        Command({code::kJumpToLabel}, {"pic" + NormalCode(kDemoPicturePhaseVariable)}),
+        Command({code::kJumpToLabel}, {"picdone"}),
+        Command({code::kLabel}, {"pic1"}),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoStillPicture, kDemoStillPicture.x, still, keyed),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoTintedPicture, kDemoTintedPicture.x, {.colour = kTint}, keyed),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoMovingPicture, kDemoMovingPicture.x, still, alpha),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoMovingPicture, kDemoMovingPictureFarX, {.frames = 60}, ""),
+        Picture(kShowPicture, kFromFile, kCentre, kDemoTurningPicture, kDemoTurningPicture.x, still, keyed),
+        Picture(kMovePicture, kFromFile, kCentre, kDemoTurningPicture, kDemoTurningPicture.x, {.frames = 119, .angle = 3600},
+                ""),
+        Picture(kShowPicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, still, alpha),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, {.frames = 60, .alpha = 0}, ""),
+        Picture(kShowPicture, kFromText, kTopLeft, kDemoTextPicture, kDemoTextPicture.x, still,
+                "Pictures " + NormalCode(kDemoFrameCounterVariable)),
+        SetNormal(kDemoFieldRowShownVariable, 1),
+        Command({code::kJumpToLabel}, {"picdone"}),
+        Command({code::kLabel}, {"pic61"}),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoMovingPicture, kDemoMovingPicture.x, {.frames = 58}, ""),
+        Picture(kMovePicture, kFromFile, kTopLeft, kDemoFadingPicture, kDemoFadingPicture.x, {.frames = 58}, ""),
+        Command({code::kLabel}, {"picdone"}),
+    };
+}
+
+// Off the field, the row goes once.
+std::vector<EventCommand> OffTheFieldCommands()
+{
+    std::vector<EventCommand> commands = {
+        BranchOnVariable(Normal(kDemoFieldRowShownVariable), kEqualToNumber, 1),
+        Command({code::kBranchCase, 1}),
+    };
+    for (const DemoPicturePlace& place : {kDemoStillPicture, kDemoTintedPicture, kDemoMovingPicture, kDemoTurningPicture,
+                                          kDemoFadingPicture, kDemoTextPicture}) {
+        commands.push_back(ErasePicture(place.number, 1));
+    }
+    commands.push_back(SetNormal(kDemoFieldRowShownVariable, 0, 1));
+    commands.push_back(Command({code::kBranchEnd}));
+    return commands;
+}
+
+// `commands` appended to `list` an indent deeper: a case's body.
+void AppendAsCase(std::vector<EventCommand>& list, std::vector<EventCommand> commands)
+{
+    for (EventCommand& command : commands) {
+        command.indent = static_cast<std::uint8_t>(command.indent + 1);
+        list.push_back(std::move(command));
+    }
 }
 
 std::vector<EventCommand> PictureCommands()
 {
-    const std::string keyed = kDemoKeyedPicture;
-    const std::string alpha = kDemoAlphaPicture;
-    return {
-        Command({121, kPhase, kCounter, 120, 0x08 | (4 << 12)}),
-        Command({213}, {"pic\\v[" + std::to_string(kDemoPicturePhaseVariable) + "]"}),
-        Command({213}, {"picdone"}),
-        Command({212}, {"pic1"}),
-        PictureCommand(0, 0, 0, kDemoStillPicture, kDemoStillPicture.x, 0, 255, 0, kPlainColour, keyed),
-        PictureCommand(0, 0, 0, kDemoTintedPicture, kDemoTintedPicture.x, 0, 255, 0, kTint, keyed),
-        PictureCommand(0, 0, 0, kDemoMovingPicture, kDemoMovingPicture.x, 0, 255, 0, kPlainColour, alpha),
-        PictureCommand(1, 0, 0, kDemoMovingPicture, kDemoMovingPictureFarX, 60, 255, 0, kPlainColour, ""),
-        PictureCommand(0, 0, 1, kDemoTurningPicture, kDemoTurningPicture.x, 0, 255, 0, kPlainColour, keyed),
-        PictureCommand(1, 0, 1, kDemoTurningPicture, kDemoTurningPicture.x, 119, 255, 3600, kPlainColour, ""),
-        PictureCommand(0, 0, 0, kDemoFadingPicture, kDemoFadingPicture.x, 0, 255, 0, kPlainColour, alpha),
-        PictureCommand(1, 0, 0, kDemoFadingPicture, kDemoFadingPicture.x, 60, 0, 0, kPlainColour, ""),
-        PictureCommand(0, 2, 0, kDemoTextPicture, kDemoTextPicture.x, 0, 255, 0, kPlainColour, "Pictures \\v[0]"),
-        Command({213}, {"picdone"}),
-        Command({212}, {"pic61"}),
-        PictureCommand(1, 0, 0, kDemoMovingPicture, kDemoMovingPicture.x, 58, 255, 0, kPlainColour, ""),
-        PictureCommand(1, 0, 0, kDemoFadingPicture, kDemoFadingPicture.x, 58, 255, 0, kPlainColour, ""),
-        Command({212}, {"picdone"}),
+    // System variable 23 is the map being entered while a move is pending, so the row goes under
+    // the door's captured screen, before the next map fades in.
+    constexpr int kCurrentMap = 23;
+    constexpr std::int32_t kOffTheField = 0;
+    std::vector<EventCommand> commands = {
+        CalculateNormal(kDemoPicturePhaseVariable, Normal(kDemoFrameCounterVariable), 120, kRemainder),
+        BranchOnVariable(System(kCurrentMap), kEqualToNumber, kDemoStartMap),
+        Command({code::kBranchCase, 1}),
     };
+    AppendAsCase(commands, FieldRowCommands());
+    // The branch's result is 0 where its condition did not hold.
+    commands.push_back(Command({code::kBranchCase, kOffTheField}));
+    AppendAsCase(commands, OffTheFieldCommands());
+    commands.push_back(Command({code::kBranchEnd}));
+    return commands;
 }
 
 }  // namespace

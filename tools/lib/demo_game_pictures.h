@@ -1,8 +1,10 @@
 // The demo game's pictures: a keyed BMP and a TGA with alpha under "Kelvarin\Picture", and the
-// frame-counter common event's picture commands. Every 120 map updates (at phase 1 of the
-// count, so a new game shows them on its first update) it shows a still picture, a tinted one, one
-// that moves to the right, one that turns a full circle, one that fades out, and text picture
-// 100000 with the count; at phase 61 the moving one goes back and the fading one comes in.
+// frame-counter common event's picture commands. On the field, every 120 map updates (at phase 1
+// of the count, so a new game shows them on its first update) it shows the field's row: a still
+// picture, a tinted one, one that moves to the right, one that turns a full circle, one that
+// fades out, and text picture 100000 with the count; at phase 61 the moving one goes back and the
+// fading one comes in. The row is the field's alone: on the first update on another map it is
+// erased, and on the first update back on the field it is shown anew at once.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,10 @@ inline constexpr std::uint32_t kDemoKeyedMarkColour = 0xDCDCDC;
 inline constexpr int kDemoKeyedMarkSize = 10;
 inline constexpr std::uint32_t kDemoAlphaColour = 0xE6C828;  // (230, 200, 40)
 inline constexpr int kDemoPictureBorder = 8;
-// The normal variable that holds the count's phase for the pictures.
+// The normal variables that hold the count's phase for the pictures, and 1 while the field's row
+// is shown (a save keeps it with the pictures).
 inline constexpr int kDemoPicturePhaseVariable = 20;
+inline constexpr int kDemoFieldRowShownVariable = 21;
 // Where the pictures stand (their top-left corners; the turning one's centre).
 struct DemoPicturePlace {
     int number, x, y;

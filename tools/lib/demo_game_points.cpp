@@ -13,19 +13,10 @@ namespace {
 
 using namespace demo_script;
 
-constexpr std::int32_t kSave = 0;
 // The screen command's packed levels (each level + 100 in a byte) and its flash bit: white.
 constexpr std::int32_t kWhiteFlash = 200 | 200 << 8 | 200 << 16 | 1 << 24;
-// The sound command: play (action 0) an effect (kind 2) whose id is written in bits 8 to 23.
-constexpr std::int32_t kPlayBell = 2 << 4 | kDemoBellEffectId << 8;
 
 constexpr int kLockOnSize = 32;
-
-// The hero's cell x as the events' cells count it (item 0 is half of it), by the special-value
-// command.
-constexpr std::int32_t kCharacterInfo = 1 << 12, kHeroReference = -2, kCellX = 2;
-// The branch on a variable against a literal: not equal.
-constexpr std::int32_t kBranch = 111, kCase = 401, kBranchEnd = 499, kNotEqualToLiteral = 5 | 0x10;
 
 }  // namespace
 
@@ -94,9 +85,7 @@ MapEventRecord DemoSign()
     SetCommands(page, std::move(commands));
     // Once read, the sign stands silent: its second page, chosen while the mark is 1, starts nothing.
     EventPage read = Page(kFieldSignChip, "", kNoTrigger);
-    read.conditions.ops[0] = 0x01 | (2 << 4);
-    read.conditions.left[0] = Normal(kDemoSignReadVariable);
-    read.conditions.right[0] = 1;
+    OnlyWhileNormalIs(read, kDemoSignReadVariable, 1);
     SetCommands(read, {});
     return Event(kDemoSignEvent, "sign", kDemoSignX, kDemoSignY, {page, read});
 }
@@ -109,12 +98,14 @@ MapEventRecord DemoSavePoint()
     // mark (the watch clears it where no touch comes). Branches are jumps to labels named by the
     // mark's value.
     const std::string loaded = NormalCode(kDemoSavePointLoadedVariable);
-    SetCommands(page, {Command({213}, {"save" + loaded}), Command({213}, {"done"}), Command({212}, {"save1"}),
-                       SetNormal(kDemoSavePointLoadedVariable, 0), Command({213}, {"done"}), Command({212}, {"save0"}),
+    SetCommands(page, {Command({code::kJumpToLabel}, {"save" + loaded}), Command({code::kJumpToLabel}, {"done"}),
+                       Command({code::kLabel}, {"save1"}), SetNormal(kDemoSavePointLoadedVariable, 0),
+                       Command({code::kJumpToLabel}, {"done"}), Command({code::kLabel}, {"save0"}),
                        AddOneToNormal(kDemoSaveCountVariable), SetNormal(kDemoSavePointLoadedVariable, 1),
-                       Command({220, kSave, kDemoSaveSlot}), SetNormal(kDemoSavePointLoadedVariable, 0),
-                       Command({151, kWhiteFlash, kDemoSaveFlashFrames}), Command({140, kPlayBell, 0, 0}),
-                       Message(DemoSavedMessage()), Command({212}, {"done"})});
+                       Command({code::kSaveLoad, kSave, kDemoSaveSlot}), SetNormal(kDemoSavePointLoadedVariable, 0),
+                       Command({code::kScreenTone, kWhiteFlash, kDemoSaveFlashFrames}),
+                       Command({code::kSound, PlayEffect(kDemoBellEffectId), 0, 0}), Message(DemoSavedMessage()),
+                       Command({code::kLabel}, {"done"})});
     return Event(kDemoSavePointEvent, "save point", kDemoSavePointX, kDemoSavePointY, {page});
 }
 
@@ -125,12 +116,11 @@ MapEventRecord DemoSavePointWatch()
     // it, as a throw against the wall mostly is, it stands out of reach and no touch comes; the
     // mark must not wait for the next visit, which would then pass unsaved.
     EventPage page = Page(-1, "", kParallel);
-    page.conditions.ops[0] = 0x01 | (2 << 4);
-    page.conditions.left[0] = Normal(kDemoSavePointLoadedVariable);
-    page.conditions.right[0] = 1;
-    SetCommands(page, {Command({124, Normal(kDemoSavePointHeroXVariable), kCharacterInfo, kHeroReference, kCellX}),
-                       Command({kBranch, 1, Normal(kDemoSavePointHeroXVariable), kDemoSavePointX, kNotEqualToLiteral}),
-                       Command({kCase, 1}), SetNormal(kDemoSavePointLoadedVariable, 0, 1), Command({kBranchEnd})});
+    OnlyWhileNormalIs(page, kDemoSavePointLoadedVariable, 1);
+    SetCommands(page, {HeroValueToNormal(kDemoSavePointHeroXVariable, kCellX),
+                       BranchOnVariable(Normal(kDemoSavePointHeroXVariable), kNotEqualToNumber, kDemoSavePointX),
+                       Command({code::kBranchCase, 1}), SetNormal(kDemoSavePointLoadedVariable, 0, 1),
+                       Command({code::kBranchEnd})});
     return Event(kDemoSavePointWatchEvent, "save point watch", 1, 2, {page});
 }
 

@@ -8,10 +8,10 @@ namespace {
 
 constexpr std::int32_t kNormalVariables = 2000000;
 constexpr std::int32_t kStringVariables = 3000000;
-constexpr std::int32_t kNumberA = 0x04;
-constexpr std::int32_t kNumberB = 0x08;
-constexpr std::int32_t kAdd = 0 << 12;
-constexpr std::int32_t kAssignA = 6 << 12;
+constexpr std::int32_t kSystemVariables = 9000000;
+constexpr std::int32_t kErase = 2;
+// A page condition in use (bit 0) that holds while its variable equals its number (2 in bits 4-7).
+constexpr std::uint8_t kConditionEqual = 0x01 | (2 << 4);
 
 }  // namespace
 
@@ -29,19 +29,46 @@ std::int32_t Normal(int n)
     return kNormalVariables + n;
 }
 
+std::int32_t System(int n)
+{
+    return kSystemVariables + n;
+}
+
+EventCommand SetVariable(std::int32_t target, std::int32_t value, std::uint8_t indent)
+{
+    return Command({code::kVariableOperation, target, value, 0, kNumberA | kNumberB | kAssignA}, {}, indent);
+}
+
 EventCommand SetNormal(int n, std::int32_t value, std::uint8_t indent)
 {
-    return Command({121, Normal(n), value, 0, kNumberA | kNumberB | kAssignA}, {}, indent);
+    return SetVariable(Normal(n), value, indent);
 }
 
 EventCommand AddOneToNormal(int n, std::uint8_t indent)
 {
-    return Command({121, Normal(n), Normal(n), 1, kNumberB | kAdd}, {}, indent);
+    return CalculateNormal(n, Normal(n), 1, kAdd, indent);
+}
+
+EventCommand CalculateNormal(int n, std::int32_t variable, std::int32_t number, std::int32_t operation,
+                             std::uint8_t indent)
+{
+    return Command({code::kVariableOperation, Normal(n), variable, number, kNumberB | operation}, {}, indent);
+}
+
+EventCommand HeroValueToNormal(int n, std::int32_t item)
+{
+    constexpr std::int32_t kCharacterInfo = 1 << 12, kTheHero = -2;
+    return Command({code::kSpecialValue, Normal(n), kCharacterInfo, kTheHero, item});
+}
+
+EventCommand BranchOnVariable(std::int32_t variable, std::int32_t comparator, std::int32_t number, std::uint8_t indent)
+{
+    return Command({code::kVariableBranch, 1, variable, number, comparator}, {}, indent);
 }
 
 EventCommand Message(const std::string& text, std::uint8_t indent)
 {
-    return Command({101}, {text}, indent);
+    return Command({code::kMessage}, {text}, indent);
 }
 
 std::string NormalCode(int n)
@@ -54,6 +81,19 @@ std::string StringCode(std::int32_t stringVariable)
     return "\\s[" + std::to_string(stringVariable - kStringVariables) + "]";
 }
 
+EventCommand PictureCommand(int operation, int source, int anchor, int number, int x, int y, const PictureLook& look,
+                            const std::string& fileOrText, std::uint8_t indent)
+{
+    return Command({code::kPicture, operation | source << 4 | anchor << 12, number, look.frames, 1, 1, 1, look.alpha, x,
+                    y, 100, look.angle, 0, look.colour, 0},
+                   {fileOrText}, indent);
+}
+
+EventCommand ErasePicture(int number, std::uint8_t indent)
+{
+    return Command({code::kPicture, kErase, number, 0, 0}, {""}, indent);
+}
+
 EventPage Page(std::int32_t headNumber, const std::string& graphic, std::uint8_t trigger)
 {
     EventPage page;
@@ -62,6 +102,13 @@ EventPage Page(std::int32_t headNumber, const std::string& graphic, std::uint8_t
     page.conditions.triggerKind = trigger;
     page.route.setting0 = 0;
     return page;
+}
+
+void OnlyWhileNormalIs(EventPage& page, int n, std::int32_t value)
+{
+    page.conditions.ops[0] = kConditionEqual;
+    page.conditions.left[0] = Normal(n);
+    page.conditions.right[0] = value;
 }
 
 void SetCommands(EventPage& page, std::vector<EventCommand> commands)

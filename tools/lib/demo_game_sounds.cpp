@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "engine/data/event_script.h"
+#include "tools/lib/demo_game_script.h"
+#include "tools/lib/demo_game_writer.h"
 #include "tools/lib/wave_writer.h"
 
 namespace toolkit {
 namespace {
 
 constexpr int kAmplitude = 9000;
-constexpr std::int32_t kNormalVariables = 2000000;
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes)
 {
@@ -58,31 +59,20 @@ DatabaseTypeData SoundType(const char* file, std::int32_t three)
     return type;
 }
 
-EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> strings = {})
-{
-    EventCommand command;
-    command.args = std::move(args);
-    command.strings = std::move(strings);
-    return command;
-}
-
-// The chime's commands. The scripts have no branch yet, so a jump serves: "chime" followed by
-// the count modulo kDemoChimeEvery names the chime's label only when the count is 0; any other
-// name is no label and the run goes on to the jump past it.
+// The chime's commands. A jump serves as the branch: "chime" followed by the count modulo
+// kDemoChimeEvery names the chime's label only when the count is 0; any other name is no label
+// and the run goes on to the jump past it.
 std::vector<EventCommand> ChimeCommands()
 {
-    const std::int32_t counter = kNormalVariables + 0;
-    const std::int32_t chimeVariable = kNormalVariables + kDemoChimeVariable;
-    constexpr std::int32_t kNumberB = 0x08;
-    constexpr std::int32_t kRemainder = 4 << 12;
-    constexpr std::int32_t kPlayEffect = 2 << 4;  // action 0 (play), kind 2 (effect), id 0
+    using namespace demo_script;
+    constexpr int kChime = 0;
     return {
-        Command({121, chimeVariable, counter, kDemoChimeEvery, kNumberB | kRemainder}),
-        Command({213}, {"chime\\v[" + std::to_string(kDemoChimeVariable) + "]"}),
-        Command({213}, {"after chime"}),
-        Command({212}, {"chime0"}),
-        Command({140, kPlayEffect, 0, 0}),
-        Command({212}, {"after chime"}),
+        CalculateNormal(kDemoChimeVariable, Normal(kDemoFrameCounterVariable), kDemoChimeEvery, kRemainder),
+        Command({code::kJumpToLabel}, {"chime" + NormalCode(kDemoChimeVariable)}),
+        Command({code::kJumpToLabel}, {"after chime"}),
+        Command({code::kLabel}, {"chime0"}),
+        Command({code::kSound, PlayEffect(kChime), 0, 0}),
+        Command({code::kLabel}, {"after chime"}),
     };
 }
 

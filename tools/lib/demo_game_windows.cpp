@@ -2,19 +2,13 @@
 #include "tools/lib/demo_game_windows.h"
 
 #include "platform/text/sjis_text.h"
+#include "tools/lib/demo_game_script.h"
 #include "tools/lib/image_file_writer.h"
 
 namespace toolkit {
 namespace {
 
-EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> strings = {}, std::uint8_t indent = 0)
-{
-    EventCommand command;
-    command.args = std::move(args);
-    command.strings = std::move(strings);
-    command.indent = indent;
-    return command;
-}
+using namespace demo_script;
 
 DatabaseTypeData WindowType()
 {
@@ -114,9 +108,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoWindowPicture
 
 std::vector<EventCommand> DemoWindowPlaceCommands()
 {
-    const auto set = [](int n, std::int32_t value) {
-        return Command({121, 9000000 + n, value, 0, 0x04 | 0x08 | (6 << 12)});
-    };
+    const auto set = [](int n, std::int32_t value) { return SetVariable(System(n), value); };
     return {set(1, kDemoMessageX),  set(2, kDemoMessageY),       set(3, kDemoChoiceCentreX), set(4, kDemoChoiceTop),
             set(5, kDemoMessageCursorX), set(40, kDemoKeyInputX), set(41, kDemoKeyInputY)};
 }
@@ -129,29 +121,26 @@ std::string DemoNamePrompt()
 std::vector<EventCommand> DemoNameEntryCommands(std::int32_t target, std::vector<EventCommand> answer,
                                                 std::uint8_t indent)
 {
-    constexpr std::int32_t kShowText = 0 | 2 << 4, kErase = 2, kPlain = 0x646464;
     // Typed into the line, Esc allowed. Appending to the old name, rather than replacing it, is
     // what makes a cancel give the old name back; a name Enter takes still replaces it whole.
     constexpr std::int32_t kKeyboard = 3, kAppend = 1 << 8, kCancelAllowed = 1 << 12;
     // The string operation's outcome (system variable 39: 0 taken, -1 cancelled) tested for 0.
-    constexpr std::int32_t kBranch = 111, kCase = 401, kBranchEnd = 499;
-    constexpr std::int32_t kTypedOutcome = 9000039, kEqualToLiteral = 2 | 0x10, kTaken = 0;
+    constexpr int kTypedOutcome = 39, kTaken = 0;
     const std::string prompt = "\\c[" + std::to_string(kDemoNamePromptColour) + "]\\f[18]" + DemoNamePrompt();
     std::vector<EventCommand> commands = {
-        Command({150, kShowText, kDemoNamePromptPicture, 0, 1, 1, 1, 255, kDemoNamePromptX, kDemoNamePromptY, 100, 0,
-                 0, kPlain, 0},
-                {prompt}, indent),
-        Command({122, target, kKeyboard | kAppend | kCancelAllowed, kDemoNameBytes}, {}, indent),
-        Command({150, kErase, kDemoNamePromptPicture, 0, 0}, {""}, indent),
-        Command({kBranch, 1, kTypedOutcome, kTaken, kEqualToLiteral}, {}, indent),
-        Command({kCase, 1}, {}, indent),
+        PictureCommand(kShowPicture, kFromText, kTopLeft, kDemoNamePromptPicture, kDemoNamePromptX, kDemoNamePromptY, {},
+                       prompt, indent),
+        Command({code::kStringOperation, target, kKeyboard | kAppend | kCancelAllowed, kDemoNameBytes}, {}, indent),
+        ErasePicture(kDemoNamePromptPicture, indent),
+        BranchOnVariable(System(kTypedOutcome), kEqualToNumber, kTaken, indent),
+        Command({code::kBranchCase, 1}, {}, indent),
     };
     for (EventCommand& command : answer) {
         command.indent = static_cast<std::uint8_t>(command.indent + indent + 1);
         commands.push_back(std::move(command));
     }
     // Closes the branch: a cancel's skip past the case stops here, not at the end of the list.
-    commands.push_back(Command({kBranchEnd}, {}, indent));
+    commands.push_back(Command({code::kBranchEnd}, {}, indent));
     return commands;
 }
 
@@ -163,28 +152,28 @@ std::string DemoGreetingText()
 
 std::vector<EventCommand> DemoGreetingCommands()
 {
-    constexpr std::int32_t kFontSizeVariable = 9000008;
-    constexpr std::int32_t kSetLiteral = 0x04 | 0x08 | (6 << 12);
-    constexpr std::int32_t kCase = 401;
+    constexpr int kFontSizeVariable = 8;
     constexpr std::int32_t kLiteral = 0, kAppend = 1 << 8;
-    const std::string typedIn = "\\s[" + std::to_string(kDemoGreetingTypedVariable - 3000000) + "]";
-    const std::string built = "\\s[" + std::to_string(kDemoGreetingBuiltVariable - 3000000) + "]";
+    // A choice's cases are numbered from 2: its first line's, its second's.
+    constexpr std::int32_t kFirstLine = 2, kSecondLine = 3;
     std::vector<EventCommand> commands = {
-        Command({121, kFontSizeVariable, 20, 0, kSetLiteral}),
-        Command({101}, {DemoGreetingText()}),
-        Command({102, 2}, {SJIS_TEXT("言葉を組み立てる"), SJIS_TEXT("名前を入力する")}),
-        Command({kCase, 2}),
-        Command({122, kDemoGreetingBuiltVariable, kLiteral, 0}, {SJIS_TEXT("組み立てた言葉：")}, 1),
-        Command({122, kDemoGreetingBuiltVariable, kLiteral | kAppend, 0}, {SJIS_TEXT("こんにちは\\v[1]回目")}, 1),
-        Command({101}, {built}, 1),
-        Command({kCase, 3}),
+        SetVariable(System(kFontSizeVariable), 20),
+        Message(DemoGreetingText()),
+        Command({code::kChoices, 2}, {SJIS_TEXT("言葉を組み立てる"), SJIS_TEXT("名前を入力する")}),
+        Command({code::kBranchCase, kFirstLine}),
+        Command({code::kStringOperation, kDemoGreetingBuiltVariable, kLiteral, 0}, {SJIS_TEXT("組み立てた言葉：")}, 1),
+        Command({code::kStringOperation, kDemoGreetingBuiltVariable, kLiteral | kAppend, 0},
+                {SJIS_TEXT("こんにちは\\v[1]回目")}, 1),
+        Message(StringCode(kDemoGreetingBuiltVariable), 1),
+        Command({code::kBranchCase, kSecondLine}),
     };
-    std::vector<EventCommand> answer = {Command({101}, {"\\c[" + std::to_string(kDemoTypedColour) + "]" + typedIn})};
+    std::vector<EventCommand> answer = {
+        Message("\\c[" + std::to_string(kDemoTypedColour) + "]" + StringCode(kDemoGreetingTypedVariable))};
     for (EventCommand& command : DemoNameEntryCommands(kDemoGreetingTypedVariable, std::move(answer), 1)) {
         commands.push_back(std::move(command));
     }
-    commands.push_back(Command({121, 2000000 + kDemoGreetingAnsweredVariable, 1, 0, kSetLiteral}));
-    commands.push_back(Command({173, -1, 0}));
+    commands.push_back(SetNormal(kDemoGreetingAnsweredVariable, 1));
+    commands.push_back(Command({code::kEraseEvent, -1, 0}));
     return commands;
 }
 

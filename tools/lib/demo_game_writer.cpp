@@ -91,13 +91,12 @@ GameDatabase SystemDatabase(const DemoGameOptions& options)
     return db;
 }
 
-EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> strings = {})
-{
-    EventCommand command;
-    command.args = std::move(args);
-    command.strings = std::move(strings);
-    return command;
-}
+using namespace demo_script;
+
+// The party command's first integer: replace a member's sprite by the name given; the hero is
+// the party's first member.
+constexpr std::int32_t kReplaceSprite = 2;
+constexpr std::int32_t kHeroMember = 1;
 
 // The frame counter's saves: slot 1 is loaded once, before the first count of a run (the guard
 // variable, set first, is 1 in every save), and with DemoGameOptions::timedSave saved every 600
@@ -106,30 +105,26 @@ EventCommand Command(std::vector<std::int32_t> args, std::vector<std::string> st
 // first frame.
 std::vector<EventCommand> LoadOnceCommands()
 {
-    const std::int32_t guard = 2000000 + kDemoSaveGuardVariable;
-    const std::int32_t replace = 2;
     return {
-        Command({213}, {"load\\v[" + std::to_string(kDemoSaveGuardVariable) + "]"}),
-        Command({213}, {"count"}),
-        Command({212}, {"load0"}),
-        Command({121, guard, 1, 0, 0x0C | (6 << 12)}),
-        Command({270, replace, 1, 0}, {kDemoHeroSheet}),
-        Command({220, 1, kDemoSaveSlot}),
-        Command({212}, {"count"}),
+        Command({code::kJumpToLabel}, {"load" + NormalCode(kDemoSaveGuardVariable)}),
+        Command({code::kJumpToLabel}, {"count"}),
+        Command({code::kLabel}, {"load0"}),
+        SetNormal(kDemoSaveGuardVariable, 1),
+        Command({code::kParty, kReplaceSprite, kHeroMember, 0}, {kDemoHeroSheet}),
+        Command({code::kSaveLoad, kLoad, kDemoSaveSlot}),
+        Command({code::kLabel}, {"count"}),
     };
 }
 
 std::vector<EventCommand> SaveEvery600Commands()
 {
-    const std::int32_t counter = 2000000 + kDemoFrameCounterVariable;
-    const std::int32_t phase = 2000000 + kDemoSavePhaseVariable;
     return {
-        Command({121, phase, counter, 600, 0x08 | (4 << 12)}),
-        Command({213}, {"save\\v[" + std::to_string(kDemoSavePhaseVariable) + "]"}),
-        Command({213}, {"saved"}),
-        Command({212}, {"save0"}),
-        Command({220, 0, kDemoSaveSlot}),
-        Command({212}, {"saved"}),
+        CalculateNormal(kDemoSavePhaseVariable, Normal(kDemoFrameCounterVariable), 600, kRemainder),
+        Command({code::kJumpToLabel}, {"save" + NormalCode(kDemoSavePhaseVariable)}),
+        Command({code::kJumpToLabel}, {"saved"}),
+        Command({code::kLabel}, {"save0"}),
+        Command({code::kSaveLoad, kSave, kDemoSaveSlot}),
+        Command({code::kLabel}, {"saved"}),
     };
 }
 
@@ -138,58 +133,33 @@ std::vector<EventCommand> SaveEvery600Commands()
 // interpreter.
 std::vector<EventCommand> PartyAndMapEffectCommands()
 {
-    const std::int32_t counter = 2000000 + kDemoFrameCounterVariable;
-    const std::int32_t phase = 2000000 + kDemoEffectPhaseVariable;
-    const std::int32_t replace = 2;
+    // The map effect's first integer: strength 3, speed 4, sideways (axis 0).
+    constexpr std::int32_t kShake = 3 | (4 << 4) | (0 << 8);
     return {
-        Command({121, phase, counter, 120, 0x08 | (4 << 12)}),
-        Command({213}, {"fx\\v[" + std::to_string(kDemoEffectPhaseVariable) + "]"}),
-        Command({213}, {"fxdone"}),
-        Command({212}, {"fx60"}),
-        Command({270, replace, 1, 0}, {kDemoHeroSheetB}),
-        Command({280, 3 | (4 << 4) | (0 << 8), 30}),
-        Command({213}, {"fxdone"}),
-        Command({212}, {"fx0"}),
-        Command({270, replace, 1, 0}, {kDemoHeroSheet}),
-        Command({212}, {"fxdone"}),
+        CalculateNormal(kDemoEffectPhaseVariable, Normal(kDemoFrameCounterVariable), 120, kRemainder),
+        Command({code::kJumpToLabel}, {"fx" + NormalCode(kDemoEffectPhaseVariable)}),
+        Command({code::kJumpToLabel}, {"fxdone"}),
+        Command({code::kLabel}, {"fx60"}),
+        Command({code::kParty, kReplaceSprite, kHeroMember, 0}, {kDemoHeroSheetB}),
+        Command({code::kMapEffect, kShake, 30}),
+        Command({code::kJumpToLabel}, {"fxdone"}),
+        Command({code::kLabel}, {"fx0"}),
+        Command({code::kParty, kReplaceSprite, kHeroMember, 0}, {kDemoHeroSheet}),
+        Command({code::kLabel}, {"fxdone"}),
     };
 }
 
 // The download of `url` once, into "News\\" with its text in a string variable.
 std::vector<EventCommand> DownloadOnceCommands(const std::string& url)
 {
-    const std::int32_t guard = 2000000 + kDemoDownloadGuardVariable;
     return {
-        Command({213}, {"dl\\v[" + std::to_string(kDemoDownloadGuardVariable) + "]"}),
-        Command({213}, {"dldone"}),
-        Command({212}, {"dl0"}),
-        Command({121, guard, 1, 0, 0x0C | (6 << 12)}),
-        Command({260, 0, kDemoDownloadTextVariable}, {url, "News\\"}),
-        Command({212}, {"dldone"}),
+        Command({code::kJumpToLabel}, {"dl" + NormalCode(kDemoDownloadGuardVariable)}),
+        Command({code::kJumpToLabel}, {"dldone"}),
+        Command({code::kLabel}, {"dl0"}),
+        SetNormal(kDemoDownloadGuardVariable, 1),
+        Command({code::kDownload, 0, kDemoDownloadTextVariable}, {url, "News\\"}),
+        Command({code::kLabel}, {"dldone"}),
     };
-}
-
-std::int32_t Normal(int n)
-{
-    return 2000000 + n;
-}
-
-// Variable operation: target = a (variable, or the number itself) combined with the number b
-// by `calculation` (0 add, 3 divide, 4 remainder, 6 a alone).
-EventCommand Calculate(int target, std::int32_t a, bool aIsNumber, std::int32_t b, int calculation)
-{
-    const std::int32_t flags = (aIsNumber ? 0x04 : 0) | 0x08 | (calculation << 12);
-    return Command({121, Normal(target), a, b, flags});
-}
-
-EventCommand AddOne(int n)
-{
-    return Calculate(n, Normal(n), false, 1, 0);
-}
-
-EventCommand SetTo(int n, std::int32_t value)
-{
-    return Calculate(n, value, true, 0, 6);
 }
 
 CommonEvent DemoCommonEvent(std::int32_t id, const char* name, std::uint8_t trigger, CommandList commands)
@@ -204,20 +174,18 @@ CommonEvent DemoCommonEvent(std::int32_t id, const char* name, std::uint8_t trig
 }
 
 // Two parallel events of the player's input: one waits for any keyboard key (key input, device
-// 1, waiting), stores its code in variable 9 and counts it in 10; the other puts the hero's
-// cell (special value, character -2, items 0 and 1) into 7 and 8 every frame.
+// 1, waiting), stores its code in variable 9 and counts it in 10; the other puts the hero's map
+// cell into 7 and 8 every frame: its cell divided by 2, as the special value's items 0 and 1 give
+// it.
 void AddInputDemoEvents(CommonEventList& list, std::uint8_t parallel)
 {
     constexpr std::int32_t kWaitAnyKeyboardKey = 0x80 | 0x100;
-    constexpr std::int32_t kHeroReference = -2;
-    constexpr std::int32_t kCharacterInfo = 1 << 12;
     const std::int32_t id = static_cast<std::int32_t>(list.size());
     list.push_back(DemoCommonEvent(id, "key input", parallel,
-                                   {Command({123, Normal(kDemoKeyCodeVariable), kWaitAnyKeyboardKey}),
-                                    AddOne(kDemoKeyCountVariable)}));
+                                   {Command({code::kKeyInput, Normal(kDemoKeyCodeVariable), kWaitAnyKeyboardKey}),
+                                    AddOneToNormal(kDemoKeyCountVariable)}));
     list.push_back(DemoCommonEvent(id + 1, "hero cell", parallel,
-                                   {Command({124, Normal(kDemoHeroXVariable), kCharacterInfo, kHeroReference, 0}),
-                                    Command({124, Normal(kDemoHeroYVariable), kCharacterInfo, kHeroReference, 1})}));
+                                   {HeroValueToNormal(kDemoHeroXVariable, kMapCellX), HeroValueToNormal(kDemoHeroYVariable, kMapCellY)}));
 }
 
 // The map's common events: a parallel frame counter (parallel, not auto-run: an auto-run event
@@ -236,9 +204,9 @@ CommonEventList CommonEvents(const DemoGameOptions& options)
             counter.push_back(std::move(command));
         }
     }
-    counter.push_back(AddOne(kDemoFrameCounterVariable));
-    counter.push_back(Calculate(2, Normal(0), false, 120, 3));
-    counter.push_back(Calculate(2, Normal(2), false, 2, 4));
+    counter.push_back(AddOneToNormal(kDemoFrameCounterVariable));
+    counter.push_back(CalculateNormal(2, Normal(kDemoFrameCounterVariable), 120, kDivide));
+    counter.push_back(CalculateNormal(2, Normal(2), 2, kRemainder));
     for (EventCommand& command : PartyAndMapEffectCommands()) {
         counter.push_back(std::move(command));
     }
@@ -254,13 +222,14 @@ CommonEventList CommonEvents(const DemoGameOptions& options)
         counter.push_back(std::move(command));
     }
     list.push_back(DemoCommonEvent(0, "frame counter", kAlways, std::move(counter)));
-    CommonEvent whileOn = DemoCommonEvent(1, "while variable 2 is 1", kWhileEqual, {AddOne(4)});
+    CommonEvent whileOn = DemoCommonEvent(1, "while variable 2 is 1", kWhileEqual, {AddOneToNormal(4)});
     whileOn.conditionVariable = Normal(2);
     whileOn.conditionValue = 1;
     list.push_back(whileOn);
     // Variable 6 = common self variable 0 of this event + 100.
-    list.push_back(DemoCommonEvent(2, "called with an argument", 0,
-                                   {Calculate(6, 1500000 + 2 * 10, false, 100, 0)}));
+    constexpr std::int32_t kArgument = 1500000 + 2 * 10;
+    constexpr std::uint8_t kCalledOnly = static_cast<std::uint8_t>(CommonEventStart::None);
+    list.push_back(DemoCommonEvent(2, "called with an argument", kCalledOnly, {CalculateNormal(6, kArgument, 100, kAdd)}));
     AddInputDemoEvents(list, kAlways);
     return list;
 }
@@ -293,16 +262,11 @@ TilesetList FieldTilesets()
     return list;
 }
 
-using demo_script::Event;
-using demo_script::FillTiles;
-using demo_script::Page;
-using demo_script::SetCommands;
-
 // The walker walks its own route: four steps right, a wait, four left, a wait, again and again,
 // skipping a step it cannot make.
 MapEventRecord Walker()
 {
-    EventPage page = Page(-1, kDemoWalkerSheet, 0);
+    EventPage page = Page(-1, kDemoWalkerSheet, kNoTrigger);
     page.route.setting0 = 1;
     page.route.setting3 = 0;
     page.route.setting5 = 3;
@@ -317,14 +281,16 @@ MapEventRecord Walker()
 // The greeter stands on the start cell and runs once when the hero stands on it.
 MapEventRecord Greeter()
 {
-    EventPage page = Page(-1, "", 4);
+    EventPage page = Page(-1, "", kBumpOrStand);
     MoveRoute jump;
     jump.setting5 = 0;
     jump.commands = {RouteCommand{21, {0, 0}, ""}};
-    EventCommand moveWalker = Command({201, kDemoWalkerEvent});
+    EventCommand moveWalker = Command({code::kMoveRoute, kDemoWalkerEvent});
     moveWalker.routes = {jump};
-    SetCommands(page, {AddOne(1), Command({210, 500002, 0x01, Normal(1)}), moveWalker, Command({202}),
-                       SetTo(5, 1), Command({173, -1, 0})});
+    // Common event 2, given one number: normal variable 1.
+    constexpr std::int32_t kCommonEvent2 = 500000 + 2, kOneNumber = 0x01;
+    SetCommands(page, {AddOneToNormal(1), Command({code::kCallEvent, kCommonEvent2, kOneNumber, Normal(1)}), moveWalker,
+                       Command({code::kWaitForMoves}), SetNormal(5, 1), Command({code::kEraseEvent, -1, 0})});
     return Event(kDemoGreeterEvent, "greeter", kDemoStartX, kDemoStartY, {page});
 }
 
@@ -332,12 +298,10 @@ MapEventRecord Greeter()
 // once answered, its second page stands there silent for the rest of the game.
 MapEventRecord Greeting()
 {
-    EventPage page = Page(-1, "", 4);
+    EventPage page = Page(-1, "", kBumpOrStand);
     SetCommands(page, DemoGreetingCommands());
-    EventPage answered = Page(-1, "", 0);
-    answered.conditions.ops[0] = 0x01 | (2 << 4);
-    answered.conditions.left[0] = Normal(kDemoGreetingAnsweredVariable);
-    answered.conditions.right[0] = 1;
+    EventPage answered = Page(-1, "", kNoTrigger);
+    OnlyWhileNormalIs(answered, kDemoGreetingAnsweredVariable, 1);
     SetCommands(answered, {});
     return Event(kDemoGreetingEvent, "greeting", kDemoStartX, kDemoStartY, {page, answered});
 }
@@ -345,11 +309,9 @@ MapEventRecord Greeting()
 // The lamp shows chip 5, or chip 6 while variable 2 is 1.
 MapEventRecord Lamp()
 {
-    EventPage off = Page(kFieldLampOffChip, "", 0);
-    EventPage on = Page(kFieldLampOnChip, "", 0);
-    on.conditions.ops[0] = 0x01 | (2 << 4);
-    on.conditions.left[0] = Normal(2);
-    on.conditions.right[0] = 1;
+    EventPage off = Page(kFieldLampOffChip, "", kNoTrigger);
+    EventPage on = Page(kFieldLampOnChip, "", kNoTrigger);
+    OnlyWhileNormalIs(on, 2, 1);
     SetCommands(off, {});
     SetCommands(on, {});
     return Event(kDemoLampEvent, "lamp", 30, 35, {off, on});

@@ -80,8 +80,9 @@ inline constexpr int kFieldHeight = 42;
 inline constexpr int kDemoWalkerEvent = 0;
 inline constexpr int kDemoGreeterEvent = 1;
 inline constexpr int kDemoLampEvent = 2;
-// The player's input in the demo: the hero's cell in variables 7 and 8, the last keyboard key
-// pressed in 9 and the count of keys pressed in 10.
+// The player's input in the demo: the hero's map cell in variables 7 and 8 (a map cell is two of
+// the cells the events stand on and the map report gives, so the hero's cell divided by 2), the
+// last keyboard key pressed in 9 and the count of keys pressed in 10.
 inline constexpr int kDemoHeroXVariable = 7;
 inline constexpr int kDemoHeroYVariable = 8;
 inline constexpr int kDemoKeyCodeVariable = 9;

@@ -1,7 +1,8 @@
 // The demo's hall run in-process, headless, the game begun on the cell of interest and the keys
 // a player presses given as input-script lines, so that each lands on the pass it names: the
 // field's door takes the hero to the hall, whose files all load (its tune plays, its show tints
-// the screen and shows its pictures), and the hall's door takes it back without them; an arrow
+// the screen and shows its pictures), and the hall's door takes it back without them; the
+// field's own row of pictures shows on the field alone; an arrow
 // held after arriving moves the hero nowhere, so no door takes it back; the sign
 // opens its question when the hero stands over it and not a cell further; its name line, like the
 // greeting's on the field, takes sixteen bytes on Enter and backs out on Esc; the save point saves
@@ -30,6 +31,7 @@
 #include "tests/support/x_server.h"
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
+#include "tools/lib/demo_game_pictures.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/demo_game_writer.h"
 
@@ -110,6 +112,12 @@ protected:
         ASSERT_EQ(RunGame({.endAfterPasses = passes_ + kAfterScript}), 0);
         ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown.front().second << ": " << boxes_.shown.front().first;
     }
+    // Picture `n` shows an image or a text.
+    static bool Shown(int n)
+    {
+        const Picture* picture = CurrentGameCycle().pictures.Find(n);
+        return picture != nullptr && (!picture->fileName.empty() || picture->isText != 0);
+    }
     static void ExpectHeroAt(int map, int x, int y)
     {
         EXPECT_EQ(GetGameSystem().mapNumber, map);
@@ -137,10 +145,8 @@ TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
     EXPECT_EQ(main.targetG, toolkit::kDemoHallTone[1] * 255 / 100);
     EXPECT_EQ(main.targetB, toolkit::kDemoHallTone[2] * 255 / 100);
     EXPECT_GE(Normal(toolkit::kDemoHallRoundVariable), 1) << "the show runs its rounds";
-    PictureList& pictures = CurrentGameCycle().pictures;
     for (int n = toolkit::kDemoHallFirstPicture; n < toolkit::kDemoHallFirstPicture + toolkit::kDemoHallPictureCount; ++n) {
-        const Picture* picture = pictures.Find(n);
-        EXPECT_TRUE(picture != nullptr && (!picture->fileName.empty() || picture->isText != 0)) << "picture " << n;
+        EXPECT_TRUE(Shown(n)) << "picture " << n;
     }
 
     // Next to the hall's door: the field again, on its arrival cell, without the hall's pictures
@@ -153,8 +159,36 @@ TEST_F(DemoHallTest, TheFieldsDoorLeadsToTheHallAndItsDoorBack)
     EXPECT_EQ(GetMainInterpreter().targetR, 0);
     EXPECT_EQ(GetMainInterpreter().targetB, 0);
     for (int n = toolkit::kDemoHallFirstPicture; n < toolkit::kDemoHallFirstPicture + toolkit::kDemoHallPictureCount; ++n) {
-        const Picture* picture = CurrentGameCycle().pictures.Find(n);
-        EXPECT_TRUE(picture == nullptr || (picture->fileName.empty() && picture->isText == 0)) << "picture " << n;
+        EXPECT_FALSE(Shown(n)) << "picture " << n;
+    }
+}
+
+// The field's row of pictures (the frame counter's, shown anew every 120 updates) is the field's
+// alone: in the hall it covered the hall's own row and its crowd. Through the field's door it goes,
+// and stays away past the row's next showing; back through the hall's door it is there again at
+// once, before its next showing comes round.
+TEST_F(DemoHallTest, TheFieldsRowOfPicturesShowsOnTheFieldAlone)
+{
+    const int row[] = {toolkit::kDemoStillPicture.number,   toolkit::kDemoTintedPicture.number,
+                       toolkit::kDemoMovingPicture.number,  toolkit::kDemoTurningPicture.number,
+                       toolkit::kDemoFadingPicture.number, toolkit::kDemoTextPicture.number};
+    constexpr int kRowEvery = 120;
+    StartAt(toolkit::kDemoStartMap, toolkit::kDemoFieldDoorX + 1, toolkit::kDemoFieldDoorY);
+    Idle(kDoorPasses + kRowEvery);
+    Play();
+    ASSERT_EQ(GetGameSystem().mapNumber, toolkit::kDemoHallMap);
+    ASSERT_GT(Normal(toolkit::kDemoFrameCounterVariable), kRowEvery + 1) << "not past the row's next showing";
+    for (const int n : row) {
+        EXPECT_FALSE(Shown(n)) << "the field's picture " << n << " in the hall";
+    }
+
+    StartAt(toolkit::kDemoHallMap, toolkit::kDemoHallDoorX + 1, toolkit::kDemoHallDoorY);
+    Idle(kDoorPasses);
+    Play();
+    ASSERT_EQ(GetGameSystem().mapNumber, toolkit::kDemoStartMap);
+    ASSERT_LE(Normal(toolkit::kDemoFrameCounterVariable), kRowEvery) << "the row's next showing came";
+    for (const int n : row) {
+        EXPECT_TRUE(Shown(n)) << "the field's picture " << n << " back on the field";
     }
 }
 

@@ -1,8 +1,8 @@
 // The built program on the demo game in a real window (Xvfb, SDL's x11 video) played with the
 // mouse and the keyboard through xdotool: a drag of the left button 160 pixels left and 80 down
 // launches the hero to the right, and two presses of X reach the demo's key-input event. The map
-// report at the window's close shows the hero right of its start (variable 7 agreeing with its
-// cell), the last key (variable 9, X = 45) and the count of keys (variable 10 = 2).
+// report at the window's close shows the hero right of its start (variable 7 agreeing with half
+// its cell, its map cell), the last key (variable 9, X = 45) and the count of keys (variable 10 = 2).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
