@@ -16,6 +16,7 @@
 #include "platform/system/environment.h"
 #include "platform/text/sjis_text.h"
 #include "platform/window/display_connection.h"
+#include "platform/window/shader_cache_switch.h"
 
 namespace platform {
 namespace {
@@ -328,6 +329,8 @@ bool StartVideo()
     if (video.started) {
         return true;
     }
+    // Before SDL loads the GL driver, which reads its switches as it loads.
+    TurnShaderDiskCacheOff();
     // Before SDL connects: a connection lost while the video starts is the start's to handle.
     WatchDisplayConnections();
     const bool started = KeepToDriversThatShowWindows() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
