@@ -4,8 +4,9 @@
 // the current map's report on the standard error at the end, so a test can tell what the game
 // did; KELVARIN_REPORT_MAP_EVERY=N prints it after every N passes as well, headed by the pass
 // count, so a test driving the program from outside can wait for what it caused, and then
-// "game ended: status N" as main returns, so such a test can tell the game's own end from the
-// exit-time work of the libraries it loaded (the GL driver ends its threads after main returns).
+// "game ended: status N" (the status the process ends with, 0-255) as main returns, so such a
+// test can tell the game's own end from the exit-time work of the libraries it loaded (the GL
+// driver ends its threads after main returns).
 // KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a scripted
 // run is quick and gives the same frames every time.
 //
@@ -72,10 +73,12 @@ int main()
         std::fputs(LiveMapReport().c_str(), stderr);
         std::fflush(stderr);
     }
+    // The process's exit status is a byte: a failed start's -1 ends it with 255, and the end
+    // line says what the process will.
+    const int exitStatus = status & 0xFF;
     if (options.reportEveryPasses > 0) {
-        std::fprintf(stderr, "game ended: status %d\n", status);
+        std::fprintf(stderr, "game ended: status %d\n", exitStatus);
         std::fflush(stderr);
     }
-    // The status as the process reports it: -1 becomes 255.
-    return status;
+    return exitStatus;
 }

@@ -17,4 +17,11 @@ std::optional<std::string> ReadEnvironment(const char* name)
     return std::string(value);
 }
 
+void SetEnvironmentDefault(const char* name, const char* value)
+{
+    if (name != nullptr && value != nullptr) {
+        ::setenv(name, value, 0);
+    }
+}
+
 }  // namespace platform

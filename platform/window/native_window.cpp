@@ -19,6 +19,7 @@
 #include "platform/window/display_connection.h"
 #include "platform/window/pointer_barriers.h"
 #include "platform/window/protocol_errors.h"
+#include "platform/window/shader_cache_switch.h"
 
 namespace platform {
 namespace {
@@ -361,6 +362,8 @@ bool StartVideo()
     if (video.started) {
         return true;
     }
+    // Before SDL loads the GL driver, which reads its switches as it loads.
+    TurnShaderDiskCacheOff();
     // Before SDL connects: a connection lost while the video starts is the start's to handle.
     WatchDisplayConnections();
     const bool chosen = KeepToDriversThatShowWindows();

@@ -97,6 +97,8 @@ public:
         launch.unset.push_back("SDL_VIDEODRIVER");
         launch.set.push_back({"KELVARIN_REPORT_DISPLAY", "1"});
         launch.unset.push_back("KELVARIN_RENDER");
+        // The GL driver's shader cache as the program sets it, unless a test gives a switch.
+        launch.unset.insert(launch.unset.end(), {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"});
         for (const auto& variable : environment) {
             launch.set.push_back(variable);
         }

@@ -1,9 +1,10 @@
 // The built program on a demo game, started as a player would twice: while one copy runs, a
 // second copy of the same game (the same runtime folder) is refused and ends with status 255
-// (the program's -1), saying why, and the first goes on. Runs on SDL's dummy video. And started
-// as a player would with no display to show its window on: the start fails the same way, and
-// says which display it looked for. Skipped where the program and the demo writer are not built
-// beside the test program.
+// (the program's -1), saying why, and the first goes on; driven with pass reports, its end line
+// gives the status the process ends with. Runs on SDL's dummy video. And started as a player
+// would with no display to show its window on: the start fails the same way, and says which
+// display it looked for. Skipped where the program and the demo writer are not built beside the
+// test program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -65,7 +66,7 @@ TEST(BuiltProgram, ASecondCopyOfTheSameGameIsRefused)
 
     // The second copy meets the lock; it runs unattended, so its error box does not wait.
     launch.errors = (folder.Path() / "second.txt").string();
-    launch.set.push_back({"KELVARIN_END_AFTER_FRAMES", "600"});
+    launch.set.insert(launch.set.end(), {{"KELVARIN_END_AFTER_FRAMES", "600"}, {"KELVARIN_REPORT_MAP_EVERY", "5"}});
     ChildProcess second(launch);
     const Waited<int> status = WaitForEnd(second, "the second copy's end", kLongestRunWait);
     ASSERT_TRUE(status) << ReadWholeText(folder.Path() / "second.txt");
@@ -75,6 +76,8 @@ TEST(BuiltProgram, ASecondCopyOfTheSameGameIsRefused)
         << ReadWholeText(folder.Path() / "second.txt");
     EXPECT_NE(ReadWholeText(folder.Path() / "second.txt").find("another copy of this game is already running\n"),
               std::string::npos)
+        << ReadWholeText(folder.Path() / "second.txt");
+    EXPECT_NE(ReadWholeText(folder.Path() / "second.txt").find("\ngame ended: status 255\n"), std::string::npos)
         << ReadWholeText(folder.Path() / "second.txt");
     EXPECT_TRUE(first.Running()) << "the first copy goes on";
     EXPECT_TRUE(LockIsHeld(runtime));

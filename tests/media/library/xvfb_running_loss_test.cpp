@@ -5,13 +5,15 @@
 // rasteriser, asked for the window's size on the dropped connection, took a size it was never
 // given and cleared a buffer of that size for seconds. Four programs run side by side, each on
 // its own server. The end's time runs from the server's end to the game's own word that it has
-// ended ("game ended: status 0", printed as main returns), without the time its threads were
-// held by the kernel on the disk: the settings are written back through fsync, which a machine
-// writing much else (a build, the other tests) holds for seconds, as it would any program's.
-// What the libraries do at the process's exit after that (the GL driver joins its shader cache's
-// thread, which a sanitized build's thread teardown and a busy machine held for up to 40 s) is
-// not the game's: the process's end is waited for as any child's. Skipped where the program and
-// the demo writer are not built beside the test program.
+// ended ("game ended: status 0", printed as main returns), stamped by a thread of the test as the
+// line arrives: the test meanwhile waits for the other programs' passes and ends their servers,
+// and a look made only after that counted those waits as the game's (16 s against a quarter of a
+// second of the program's own time beside four busy processes a core). Not counted either is the
+// time its threads were held by the kernel on the disk: the settings are written back through
+// fsync, which a machine writing much else (a build, the other tests) holds for seconds, as it
+// would any program's. What the libraries do at the process's exit after that is not the game's:
+// the process's end is waited for as any child's. Skipped where the program and the demo writer
+// are not built beside the test program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,15 +21,19 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/bounded_wait.h"
@@ -54,7 +60,6 @@ constexpr int kSideBySide = 4;
 // The passes of play before the server goes: from half a second to three at 60 passes a second.
 constexpr std::int64_t kEarliestPass = 30;
 constexpr std::int64_t kLatestPass = 180;
-constexpr int kReportEvery = 5;
 // The game's end after the loss, whatever else the machine runs, less the time the disk held it:
 // a sanitized program's orderly end takes a fraction of a second of its own time, and a machine
 // with four busy processes a core gives it a fifth of a core.
@@ -114,6 +119,98 @@ bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string&
     return true;
 }
 
+// When each program's end line came, stamped on a thread of its own as the line arrives, whatever
+// the test is doing meanwhile, and how long the kernel held a thread of the program before it.
+class EndLines {
+public:
+    struct Seen {
+        std::optional<double> line;  // seconds from the watch's start to the line
+        double held = 0.0;           // of them, the time a thread of the program was held ('D')
+    };
+
+    EndLines() : thread_([this] { Run(); }) {}
+    ~EndLines()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    EndLines(const EndLines&) = delete;
+    EndLines& operator=(const EndLines&) = delete;
+
+    // Watches for `line` on the standard error `errors` of the program `pid` from `since` on: the
+    // watch's number.
+    std::size_t Watch(pid_t pid, const fs::path& errors, const std::string& line, Clock::time_point since)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        watched_.push_back({pid, errors, "\n" + line + "\n", since, since, 0, {}});
+        return watched_.size() - 1;
+    }
+
+    Seen Of(std::size_t watch) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return watched_.at(watch).seen;
+    }
+
+private:
+    struct Watched {
+        pid_t pid;
+        fs::path errors;
+        std::string line;  // with the line feeds around it
+        Clock::time_point since;
+        Clock::time_point looked;
+        std::uintmax_t searched = 0;  // where the next look reads: the line feed after the last whole line
+        Seen seen;
+    };
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopping_) {
+            for (Watched& watched : watched_) {
+                Look(watched);
+            }
+            wake_.wait_for(lock, std::chrono::milliseconds(5));
+        }
+    }
+
+    // Reads what the program wrote since the last look, from the line feed that ended the last
+    // whole line read (a line may have been half written then).
+    static void Look(Watched& watched)
+    {
+        if (watched.seen.line.has_value()) {
+            return;
+        }
+        std::ifstream file(watched.errors, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(watched.searched));
+        const std::string text = (watched.searched == 0 ? "\n" : "") +
+                                 std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const auto now = Clock::now();
+        if (text.find(watched.line) != std::string::npos) {
+            watched.seen.line = std::chrono::duration<double>(now - watched.since).count();
+            return;
+        }
+        if (HeldByTheKernel(watched.pid)) {
+            watched.seen.held += std::chrono::duration<double>(now - watched.looked).count();
+        }
+        watched.looked = now;
+        const std::size_t lastFeed = text.rfind('\n');
+        if (lastFeed != std::string::npos && lastFeed > 0) {
+            watched.searched += lastFeed - (watched.searched == 0 ? 1 : 0);
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::vector<Watched> watched_;
+    std::thread thread_;  // last: it runs on the members above
+};
+
 // One loss: its program on its own server, the pass to end the server at, and what was seen of
 // the program's end since.
 struct Loss {
@@ -122,42 +219,28 @@ struct Loss {
     std::unique_ptr<ProgramOnX> run;
     std::int64_t reportedPass = 0;
     Clock::time_point ended;  // the server's end
+    std::size_t watch = 0;    // its end line's, in the group's EndLines
     double workBefore = 0.0;  // the program's processor time then
     double work = 0.0;        // and at the last look
-    double onDisk = 0.0;      // the time the kernel held a thread of it, until the game's end
-    Clock::time_point looked;
-    std::optional<double> gameEnded;  // seconds from the server's end to the game's word
-    std::optional<double> gone;       // seconds from the server's end to the process's
+    std::optional<double> gone;  // seconds from the server's end to the process's
 
     std::string What() const { return "loss " + std::to_string(index) + " at pass " + std::to_string(atPass); }
 
-    // Reads the program's time, the kernel's hold and the game's word; true once it has gone.
-    // The last reading of its time misses at most a look's worth of it. A look that finds a
-    // thread held by the kernel counts the time since the look before as the disk's.
+    // Reads the program's time; true once it has gone. The last reading of its time misses at
+    // most a look's worth of it.
     bool Look()
     {
         if (gone.has_value()) {
             return true;
         }
-        const pid_t pid = run->Program().Pid();
-        if (const std::optional<double> now = ProcessorSeconds(pid)) {
+        if (const std::optional<double> now = ProcessorSeconds(run->Program().Pid())) {
             work = std::max(work, *now);
         }
-        const auto now = Clock::now();
-        const bool running = run->Program().Running();
-        if (!gameEnded.has_value()) {
-            if (running && HeldByTheKernel(pid)) {
-                onDisk += std::chrono::duration<double>(now - looked).count();
-            }
-            if (run->ErrorText().find(kGameEnded) != std::string::npos) {
-                gameEnded = std::chrono::duration<double>(now - ended).count();
-            }
+        if (run->Program().Running()) {
+            return false;
         }
-        looked = now;
-        if (!running) {
-            gone = std::chrono::duration<double>(now - ended).count();
-        }
-        return !running;
+        gone = std::chrono::duration<double>(Clock::now() - ended).count();
+        return true;
     }
 };
 
@@ -175,6 +258,8 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
     double longestEnd = 0.0, mostWork = 0.0;
     for (int first = 0; first < kLosses; first += kSideBySide) {
         std::vector<Loss> losses;
+        // Declared after the programs, so its thread has ended before they go.
+        EndLines endLines;
         for (int i = first; i < first + kSideBySide && i < kLosses; ++i) {
             Loss loss;
             loss.index = i;
@@ -200,9 +285,10 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             ASSERT_TRUE(workBefore.has_value());
             loss.workBefore = loss.work = *workBefore;
             run.EndServer();
-            loss.ended = loss.looked = Clock::now();
+            loss.ended = Clock::now();
+            loss.watch = endLines.Watch(run.Program().Pid(), run.Errors(), kGameEnded, loss.ended);
         }
-        // The ends, all watched at each look.
+        // The processes' ends, all watched at each look.
         const ::testing::AssertionResult over = WaitUntil(
             "the programs' ends after their servers went",
             [&] {
@@ -221,12 +307,13 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             const std::optional<int> status = run.Program().WaitFor(std::chrono::milliseconds(0));
             ASSERT_TRUE(status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
                 << "status " << status.value_or(-1) << ": " << run.ErrorText();
-            if (!loss.gameEnded.has_value() && run.ErrorText().find(kGameEnded) != std::string::npos) {
-                loss.gameEnded = loss.gone;  // said between the last look and the process's end
+            EndLines::Seen seen = endLines.Of(loss.watch);
+            if (!seen.line.has_value() && run.ErrorText().find(kGameEnded) != std::string::npos) {
+                seen.line = loss.gone;  // said after the watch's last look, before the process's end
             }
-            ASSERT_TRUE(loss.gameEnded.has_value()) << "the game never said it ended: " << run.ErrorText();
-            EXPECT_LE(*loss.gameEnded - loss.onDisk, std::chrono::duration<double>(kEndBound).count())
-                << "the game's end's time not held by the disk (" << *loss.gameEnded << " s in all, " << loss.onDisk
+            ASSERT_TRUE(seen.line.has_value()) << "the game never said it ended: " << run.ErrorText();
+            EXPECT_LE(*seen.line - seen.held, std::chrono::duration<double>(kEndBound).count())
+                << "the game's end's time not held by the disk (" << *seen.line << " s in all, " << seen.held
                 << " s of it held)";
             EXPECT_LE(loss.work - loss.workBefore, kMostEndSeconds) << "the end's own processor time";
             const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
@@ -236,9 +323,9 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             EXPECT_EQ(ReadWholeText(run.Game() / "Save" / "SaveData01.sav"), save) << "slot 1 changed";
             std::printf("%s (reported %lld): the game ended after %.2f s (%.2f s of it held by the disk), the "
                         "process after %.2f s, %.2f s of its own time\n",
-                        loss.What().c_str(), static_cast<long long>(loss.reportedPass), *loss.gameEnded, loss.onDisk,
+                        loss.What().c_str(), static_cast<long long>(loss.reportedPass), *seen.line, seen.held,
                         *loss.gone, loss.work - loss.workBefore);
-            longestEnd = std::max(longestEnd, *loss.gameEnded);
+            longestEnd = std::max(longestEnd, *seen.line);
             mostWork = std::max(mostWork, loss.work - loss.workBefore);
         }
     }
