@@ -630,7 +630,8 @@ void ReadNativeMouse(int* x, int* y)
 void ConfineNativePointer(bool confine, int width, int height)
 {
     AssertWindowThread();
-    if (video.window == nullptr) {
+    // A server that has gone is asked nothing: the hold asks where the window is.
+    if (video.window == nullptr || DisplayConnectionLost()) {
         return;
     }
     if (PointerBarriersServe(video.window)) {
