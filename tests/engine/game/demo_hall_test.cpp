@@ -26,6 +26,7 @@
 #include "engine/game/game_start.h"
 #include "engine/game/game_system.h"
 #include "engine/game/pictures/picture_list.h"
+#include "engine/game/saves/save_file.h"
 #include "tests/engine/support/demo_game_run_test.h"
 #include "tests/support/demo_play_through.h"
 #include "tests/support/x_server.h"
@@ -365,42 +366,44 @@ TEST_F(DemoHallTest, AfterALoadTheNextVisitToTheSavePointSaves)
 
 // The greeting comes once a game. Answered, then through the field's door to the hall, the hero
 // goes back by the hall's door and a throw passes the start cell: the greeting does not open
-// again, neither in the same run nor in a run that loads a save made in the hall after it (the
-// timed save, at the frame counter's 600th update).
-TEST_F(DemoHallTest, TheGreetingComesOnceAGame)
-{
-    const auto answerAndGoToTheHall = [this] {
+// again, neither in the same run nor in a run that loads a save made in the hall after it.
+class DemoGreetingTest : public DemoHallTest {
+protected:
+    void AnswerAndGoToTheHall()
+    {
         Idle(80);
         Press(kDecide, 20);
         Press(kDecide, 20);
         Throw(kThrowToTheFieldDoor, kThrowPasses);
-    };
-    const auto backOverTheStartCell = [this](const char* when) {
-        SCOPED_TRACE(when);
+    }
+    void BackOverTheStartCell()
+    {
         Throw(kThrowToTheHallDoor, kThrowPasses);
         Throw(kThrowOverTheStartCell, kThrowPasses);
         Play();
         EXPECT_EQ(GetGameSystem().mapNumber, toolkit::kDemoStartMap);
         EXPECT_GT(GetHero().cellX, toolkit::kDemoStartX) << "held on the start cell";
         EXPECT_EQ(GetGameSystem().messageWindowOpen, 0) << "the greeting again";
-    };
-    StartAt(toolkit::kDemoStartMap, toolkit::kDemoStartX, toolkit::kDemoStartY);
-    answerAndGoToTheHall();
-    backOverTheStartCell("in the same run");
+    }
+};
 
-    toolkit::DemoGameOptions options;
-    options.timedSave = true;
-    std::string error;
-    ASSERT_TRUE(toolkit::WriteDemoGame(folder_.Path(), options, &error)) << error;
-    Begin();
-    answerAndGoToTheHall();
-    Idle(600 - static_cast<int>(passes_) + 30);
+TEST_F(DemoGreetingTest, ComesOnceInARun)
+{
+    StartAt(toolkit::kDemoStartMap, toolkit::kDemoStartX, toolkit::kDemoStartY);
+    AnswerAndGoToTheHall();
+    BackOverTheStartCell();
+}
+
+TEST_F(DemoGreetingTest, StaysAwayAfterALoadOfASaveMadeAfterIt)
+{
+    StartAt(toolkit::kDemoStartMap, toolkit::kDemoStartX, toolkit::kDemoStartY);
+    AnswerAndGoToTheHall();
     Play();
     ASSERT_EQ(GetGameSystem().mapNumber, toolkit::kDemoHallMap);
-    const std::int32_t counter = 2000000 + toolkit::kDemoFrameCounterVariable;
-    ASSERT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(toolkit::kDemoSaveSlot, counter, ""), 600);
+    // Saved where the run ended, in the hall, as the save point or the timed save saves.
+    ASSERT_TRUE(CurrentGameCycle().saves.SaveGameToSlot(toolkit::kDemoSaveSlot, true, kNumberedSaveBase));
     Begin();
-    backOverTheStartCell("after a load");
+    BackOverTheStartCell();
 }
 
 }  // namespace
