@@ -1,18 +1,23 @@
 // The mouse lock as a player meets it on a test's X server: the pointer pushed from the middle of
 // the program's window toward each edge by relative motion, as a mouse moves it (a jump to a
 // place, as a warp makes, passes any hold), and where it stopped. Used by the tests that move the
-// window, or end its window manager, under the running program.
+// window, or end its window manager, under the running program, and by the library's own test of
+// the hold.
 #pragma once
 
 // GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "tests/support/live_map_report.h"
+// Last: the X headers' macros would clash with the engine's names.
+#include <X11/Xlib.h>
+
+#include "tests/support/program_on_x.h"
 #include "tests/support/x_player.h"
 
 namespace testing_support {
@@ -111,6 +116,23 @@ inline ::testing::AssertionResult LeftTheWindowEveryWay(const std::optional<Poin
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "held in the window: " << Describe(*stops);
+}
+
+// The focus as a click on the window gives it, then `passes` of the game's passes (what a look
+// at the hold after a change waits for: the game clips the pointer every sixth pass). `after`
+// names the change for a failed wait.
+inline ::testing::AssertionResult FocusAndPlay(ProgramOnX& run, ::Window window, const std::string& after,
+                                               std::int64_t passes)
+{
+    if (Xdotool(run.DisplayName(), "windowfocus --sync " + std::to_string(window)) != 0) {
+        return ::testing::AssertionFailure() << "xdotool could not focus the window";
+    }
+    const std::int64_t before = PassesReported(run.Errors());
+    const Waited<LiveMapReport> played =
+        WaitForLiveReport("the game's passes after " + after, run.Errors(), run.Program(),
+                          [&](const LiveMapReport& r) { return r.pass >= before + passes; });
+    return played.has_value() ? ::testing::AssertionSuccess()
+                              : ::testing::AssertionFailure() << played.Why() << "\n" << run.ErrorText();
 }
 
 }  // namespace testing_support

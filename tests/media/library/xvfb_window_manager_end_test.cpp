@@ -39,20 +39,6 @@ constexpr int kManagerEnds = 10;
 // The passes the game must play after each change: two of its clips of the pointer and more.
 constexpr std::int64_t kPassesAfter = 30;
 
-// The focus as a click on the window gives it, then the game's passes.
-::testing::AssertionResult FocusAndPlay(ProgramOnX& run, ::Window window, const std::string& what)
-{
-    if (Xdotool(run.DisplayName(), "windowfocus --sync " + std::to_string(window)) != 0) {
-        return ::testing::AssertionFailure() << "xdotool could not focus the window";
-    }
-    const std::int64_t before = PassesReported(run.Errors());
-    const Waited<LiveMapReport> played =
-        WaitForLiveReport(what, run.Errors(), run.Program(),
-                          [&](const LiveMapReport& r) { return r.pass >= before + kPassesAfter; });
-    return played.has_value() ? ::testing::AssertionSuccess()
-                              : ::testing::AssertionFailure() << played.Why() << "\n" << run.ErrorText();
-}
-
 // What a window manager does when it hides a window's frame (as it does to make an icon of it)
 // and offers the window the focus all the same: the window is put in a frame never shown and
 // offered the focus. The frame, for the test to put the window back on the root.
@@ -85,10 +71,10 @@ TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndARefusedR
         TwmOnX twm(display, folder.Path());
         ASSERT_TRUE(twm.Frames(run.X(), window));
         ASSERT_TRUE(twm.End(SIGTERM, run.X(), window));
-        ASSERT_TRUE(FocusAndPlay(run, window, "the game's passes after the focus"));
+        ASSERT_TRUE(FocusAndPlay(run, window, "the focus", kPassesAfter));
         ASSERT_TRUE(PressKey(display, "F9"));
         ASSERT_TRUE(PressKey(display, "F9"));
-        ASSERT_TRUE(FocusAndPlay(run, window, "the game's passes after the lock's key twice"));
+        ASSERT_TRUE(FocusAndPlay(run, window, "the lock's key twice", kPassesAfter));
         EXPECT_TRUE(HeldAtTheEdges(PushPointerToEachEdge(run.X(), display, window)));
     }
 
@@ -100,7 +86,7 @@ TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndARefusedR
     XReparentWindow(run.X(), window, DefaultRootWindow(run.X()), 100, 100);
     XDestroyWindow(run.X(), hidden);
     XSync(run.X(), False);
-    ASSERT_TRUE(FocusAndPlay(run, window, "the game's passes after the refusal"));
+    ASSERT_TRUE(FocusAndPlay(run, window, "the refusal", kPassesAfter));
     EXPECT_TRUE(HeldAtTheEdges(PushPointerToEachEdge(run.X(), display, window))) << "after the refusal";
 
     const Waited<int> status = run.Close();

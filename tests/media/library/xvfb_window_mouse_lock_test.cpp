@@ -50,23 +50,10 @@ protected:
         window_ = run_.Windows().front();
     }
 
-    // The focus, as a click on the window gives it, then passes enough for the game's clip.
-    ::testing::AssertionResult Settle(const std::string& after)
-    {
-        if (Xdotool(run_.DisplayName(), "windowfocus --sync " + std::to_string(window_)) != 0) {
-            return ::testing::AssertionFailure() << "xdotool could not focus the window";
-        }
-        const std::int64_t before = PassesReported(run_.Errors());
-        const Waited<LiveMapReport> report = WaitForLiveReport(
-            "the game's passes after " + after, run_.Errors(), run_.Program(),
-            [&](const LiveMapReport& r) { return r.pass >= before + kPassesToClip; });
-        return report.has_value() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << report.Why();
-    }
-
     void ExpectHeld(const std::string& after)
     {
         SCOPED_TRACE(after);
-        ASSERT_TRUE(Settle(after));
+        ASSERT_TRUE(FocusAndPlay(run_, window_, after, kPassesToClip));
         EXPECT_TRUE(HeldAtTheEdges(PushPointerToEachEdge(run_.X(), run_.DisplayName(), window_)));
     }
 
@@ -114,7 +101,7 @@ TEST_F(XvfbMouseLock, ThePointerStopsAtTheWindowsEdgesWhereverTheWindowIs)
         ExpectHeld("twm's end by SIGKILL");
     }
     ASSERT_TRUE(PressKey(run_.DisplayName(), "F9"));
-    ASSERT_TRUE(Settle("the lock's key"));
+    ASSERT_TRUE(FocusAndPlay(run_, window_, "the lock's key", kPassesToClip));
     EXPECT_TRUE(LeftTheWindowEveryWay(PushPointerToEachEdge(run_.X(), run_.DisplayName(), window_)))
         << "with the lock off";
     ASSERT_TRUE(PressKey(run_.DisplayName(), "F9"));

@@ -16,34 +16,13 @@
 #include "platform/window/native_window.h"
 #include "tests/media/window/x11_video_scope.h"
 #include "tests/support/gl_driver_pin.h"
+#include "tests/support/pointer_hold.h"
 #include "tests/support/x_player.h"
 #include "tests/support/x_server.h"
 
 namespace {
 
 using namespace testing_support;
-
-struct Point {
-    int x = 0;
-    int y = 0;
-};
-
-Point PointerOnScreen(Display* x)
-{
-    ::Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned int mask = 0;
-    XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
-    return {rootX, rootY};
-}
-
-Point WindowOrigin(Display* x, ::Window window)
-{
-    ::Window child = 0;
-    int originX = 0, originY = 0;
-    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &originX, &originY, &child);
-    return {originX, originY};
-}
 
 // The library's window on the test's own X server, focused, with the pointer put at a place in
 // it; the library is ended and the server's connection closed with the test.
@@ -61,7 +40,7 @@ protected:
         ASSERT_NE(window, 0u);
         Xdotool(displayName_, "windowfocus " + std::to_string(window));
         ASSERT_TRUE(PumpUntil("the window active", [] { return IsMainWindowActive() == 1; }));
-        origin_ = WindowOrigin(x_, window);
+        origin_ = ClientOrigin(x_, window);
         Xdotool(displayName_, "mousemove " + std::to_string(origin_.x + pointerX) + " " +
                                   std::to_string(origin_.y + pointerY));
     }
@@ -80,7 +59,7 @@ protected:
     Display* x_ = nullptr;
     std::string displayName_;
     std::optional<X11VideoScope> video_;
-    Point origin_;
+    ScreenPoint origin_;
     bool ended_ = false;
 };
 
@@ -92,7 +71,7 @@ TEST_F(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
     }
     Display* x = x_;
     const std::string& displayName = displayName_;
-    const Point origin = origin_;
+    const ScreenPoint origin = origin_;
 
     ASSERT_EQ(ConfineMouseCursor(1), 0);
     int width = 0, height = 0;
@@ -105,7 +84,7 @@ TEST_F(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
     // Pushed as a mouse pushes it: by relative motion, which the confinement holds back
     // (jumps to a place, as a warp makes, are not the player's hand and pass).
     Xdotool(displayName, "mousemove_relative 700 500");
-    const Point held = PointerOnScreen(x);
+    const ScreenPoint held = PointerOnScreen(x);
     EXPECT_GE(held.x, origin.x);
     EXPECT_LT(held.x, origin.x + 640);
     EXPECT_GE(held.y, origin.y);
@@ -117,7 +96,7 @@ TEST_F(XvfbPointerConfine, TheConfinedPointerStopsAtTheWindowEdge)
         EXPECT_FALSE(platform::ReadNativePointerConfinement(nullptr, nullptr));
     }
     Xdotool(displayName, "mousemove_relative 700 500");
-    const Point free = PointerOnScreen(x);
+    const ScreenPoint free = PointerOnScreen(x);
     EXPECT_EQ(free.x, 1023);
     EXPECT_EQ(free.y, 767);
 
@@ -133,13 +112,13 @@ TEST_F(XvfbPointerConfine, TheGameMovesTheConfinedPointerAndKeepsItConfined)
     }
     Display* x = x_;
     const std::string& displayName = displayName_;
-    const Point origin = origin_;
+    const ScreenPoint origin = origin_;
 
     for (const int confine : {0, 1}) {
         SCOPED_TRACE(confine != 0 ? "confined" : "free");
         ASSERT_EQ(ConfineMouseCursor(confine), 0);
         ASSERT_EQ(MoveMouseCursor(325 - 100 * confine, 203), 0);
-        const Point moved = PointerOnScreen(x);
+        const ScreenPoint moved = PointerOnScreen(x);
         EXPECT_EQ(moved.x, origin.x + 325 - 100 * confine);
         EXPECT_EQ(moved.y, origin.y + 203);
         ApiLockGuard lock;
@@ -147,7 +126,7 @@ TEST_F(XvfbPointerConfine, TheGameMovesTheConfinedPointerAndKeepsItConfined)
     }
     // Still held: pushed far, it stops at the window's edge.
     Xdotool(displayName, "mousemove_relative 700 500");
-    const Point held = PointerOnScreen(x);
+    const ScreenPoint held = PointerOnScreen(x);
     EXPECT_LT(held.x, origin.x + 640);
     EXPECT_LT(held.y, origin.y + 480);
 
