@@ -9,7 +9,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/window/display_library.h"
+#include "platform/window/display_functions.h"
 #include "platform/window/display_loss_at_start.h"
 #include "platform/window/protocol_errors.h"
 
@@ -55,11 +55,6 @@ void KeepProcessOnLostConnection(Display* /*display*/, void* /*data*/)
     EndIfStartingOnDisplayLoss();
 }
 
-using ReportHook = int (*)(Display*);
-using SetReportHook = ReportHook (*)(ReportHook);
-using ExitHook = void (*)(Display*, void*);
-using SetExitHook = void (*)(Display*, ExitHook, void*);
-
 #endif
 
 }  // namespace
@@ -75,18 +70,16 @@ using SetExitHook = void (*)(Display*, ExitHook, void*);
 // a test reads the built program's dynamic symbols for it): the answers are zero until the
 // server gives them, and a window of no size is drawn into not at all. The xcb form of the query,
 // which the GLX library also imports and the EGL library uses alone, is not covered.
-extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
-                               unsigned int* height, unsigned int* border, unsigned int* depth)
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* left, int* top,
+                               unsigned int* width, unsigned int* height, unsigned int* border, unsigned int* depth)
 {
-    using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
-                             unsigned int*);
-    static const Query query = platform::DisplayFunction<Query>("XGetGeometry");
+    const platform::DisplayFunctions* x = platform::LoadDisplayFunctions();
     for (unsigned int* answer : {width, height, border, depth}) {
         if (answer != nullptr) {
             *answer = 0;
         }
     }
-    for (int* answer : {x, y}) {
+    for (int* answer : {left, top}) {
         if (answer != nullptr) {
             *answer = 0;
         }
@@ -94,7 +87,7 @@ extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root
     if (root != nullptr) {
         *root = 0;
     }
-    return query != nullptr ? query(display, drawable, root, x, y, width, height, border, depth) : 0;
+    return x != nullptr ? x->XGetGeometry(display, drawable, root, left, top, width, height, border, depth) : 0;
 }
 #endif
 
@@ -114,9 +107,8 @@ void WatchDisplayConnections()
             pipe.sa_handler = SIG_IGN;
             ::sigaction(SIGPIPE, &pipe, nullptr);
         }
-        const auto setReportHook = DisplayFunction<SetReportHook>("XSetIOErrorHandler");
-        if (setReportHook != nullptr) {
-            setReportHook(NoteLostConnection);
+        if (const DisplayFunctions* x = LoadDisplayFunctions()) {
+            x->XSetIOErrorHandler(NoteLostConnection);
         }
     });
 #endif
@@ -133,9 +125,8 @@ void WatchDisplayConnection(SDL_Window* window)
     }
     // The per-connection hook is libX11 1.7's; an older library leaves its default in place
     // rather than failing the start.
-    const auto setExitHook = DisplayFunction<SetExitHook>("XSetIOErrorExitHandler");
-    if (setExitHook != nullptr) {
-        setExitHook(info.info.x11.display, KeepProcessOnLostConnection, nullptr);
+    if (const DisplayExitHookFunctions* exitHook = LoadDisplayExitHook()) {
+        exitHook->XSetIOErrorExitHandler(info.info.x11.display, KeepProcessOnLostConnection, nullptr);
     }
     g_socket = ConnectionNumber(info.info.x11.display);
     LearnDisplayExtensions(info.info.x11.display);

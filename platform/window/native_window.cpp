@@ -36,6 +36,7 @@ struct Video {
     bool holdWanted = false;
     int holdWidth = 0;
     int holdHeight = 0;
+    bool focusChanged = false;  // since the hold was last put right for the focus
     std::string failure;        // why the last start failed
 };
 
@@ -44,6 +45,25 @@ Video video;
 void AssertWindowThread()
 {
     assert(!video.started || std::this_thread::get_id() == video.thread);
+}
+
+// The mouse lock's barriers as the game asked for them, held only while the window has the
+// focus; `anew` lets them go first, so a hold kept up through a focus lost and found again in
+// one drain is taken again as well (and brings in a pointer moved out meanwhile). A server that
+// has gone is asked nothing: the hold asks where the window is.
+void PutPointerBarriersRight(bool anew)
+{
+    if (video.window == nullptr || DisplayConnectionLost() || !PointerBarriersServe(video.window)) {
+        return;
+    }
+    if (anew) {
+        LetPointerGo();
+    }
+    if (video.holdWanted && (SDL_GetWindowFlags(video.window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+        HoldPointerInWindow(video.window, video.holdWidth, video.holdHeight);
+    } else {
+        LetPointerGo();
+    }
 }
 
 bool DriverHasNoGl(const std::string& driver)
@@ -75,17 +95,18 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<NativeEvent>
     using Kind = NativeEvent::Kind;
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // The mouse lock holds only the focused window's pointer: let go with the focus, taken
-        // again with it.
-        if (video.holdWanted) {
-            HoldPointerInWindow(video.window, video.holdWidth, video.holdHeight);
-        }
+        video.focusChanged = true;
         out.push_back(Make(Kind::FocusGained));
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        LetPointerGo();
+        video.focusChanged = true;
         out.push_back(Make(Kind::FocusLost));
         break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        NoteDisplaysChanged();
+        break;
+#endif
     case SDL_WINDOWEVENT_TAKE_FOCUS:
         // A window manager whose focus follows the pointer (twm) sets none itself when the
         // pointer comes in: it offers it, and only a window that takes it has the keys again.
@@ -216,6 +237,11 @@ void Translate(const SDL_Event& event, std::vector<NativeEvent>& out)
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(event.window, out);
         break;
+#if SDL_VERSION_ATLEAST(2, 0, 9)
+    case SDL_DISPLAYEVENT:
+        NoteDisplaysChanged();
+        break;
+#endif
     case SDL_KEYDOWN:
         if (ForThisWindow(event.key.windowID)) {
             TranslateKeyDown(event.key, out);
@@ -638,11 +664,7 @@ void ConfineNativePointer(bool confine, int width, int height)
         video.holdWanted = confine;
         video.holdWidth = width;
         video.holdHeight = height;
-        if (confine && (SDL_GetWindowFlags(video.window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
-            HoldPointerInWindow(video.window, width, height);
-        } else {
-            LetPointerGo();
-        }
+        PutPointerBarriersRight(false);
         return;
     }
 #if SDL_VERSION_ATLEAST(2, 0, 18)
@@ -757,6 +779,12 @@ int DrainNativeEvents(std::vector<NativeEvent>& out)
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         Translate(event, out);
+    }
+    // The mouse lock holds only the focused window's pointer: let go with the focus, taken again
+    // with it, once the events are in (SDL's focus flag then says where the focus ended).
+    if (video.focusChanged) {
+        video.focusChanged = false;
+        PutPointerBarriersRight(true);
     }
     // A display that went away closes the window as a close request would, once.
     if (DisplayConnectionLost() && !video.lossReported) {

@@ -8,69 +8,48 @@
 #include <algorithm>
 #include <array>
 
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/extensions/Xfixes.h>
-#endif
-
-#include "platform/window/display_library.h"
+#include "platform/window/display_functions.h"
+#include "platform/window/pointer_hold_area.h"
 
 namespace platform {
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-using TranslateCoordinates = Bool (*)(Display*, ::Window, ::Window, int, int, int*, int*, ::Window*);
-using GeometryQuery = Status (*)(Display*, Drawable, ::Window*, int*, int*, unsigned int*, unsigned int*,
-                                 unsigned int*, unsigned int*);
-using Flush = int (*)(Display*);
-using FixesExtensionQuery = Bool (*)(Display*, int*, int*);
-using FixesVersionQuery = Status (*)(Display*, int*, int*);
-using CreateBarrier = PointerBarrier (*)(Display*, ::Window, int, int, int, int, int, int, int*);
-using DestroyBarrier = void (*)(Display*, PointerBarrier);
-
-struct Functions {
-    TranslateCoordinates translate = DisplayFunction<TranslateCoordinates>("XTranslateCoordinates");
-    // The library's own query: the program's stand-in in front of it answers the same here.
-    GeometryQuery geometry = DisplayFunction<GeometryQuery>("XGetGeometry");
-    Flush flush = DisplayFunction<Flush>("XFlush");
-    FixesExtensionQuery extension = LibraryFunction<FixesExtensionQuery>(DisplayFixesLibrary(), "XFixesQueryExtension");
-    FixesVersionQuery version = LibraryFunction<FixesVersionQuery>(DisplayFixesLibrary(), "XFixesQueryVersion");
-    CreateBarrier create = LibraryFunction<CreateBarrier>(DisplayFixesLibrary(), "XFixesCreatePointerBarrier");
-    DestroyBarrier destroy = LibraryFunction<DestroyBarrier>(DisplayFixesLibrary(), "XFixesDestroyPointerBarrier");
-
-    bool Complete() const
-    {
-        return translate != nullptr && geometry != nullptr && flush != nullptr && extension != nullptr &&
-               version != nullptr && create != nullptr && destroy != nullptr;
-    }
+struct Libraries {
+    const DisplayFunctions* display = nullptr;
+    const DisplayFixesFunctions* fixes = nullptr;
 };
 
-const Functions* Loaded()
+bool Load(Libraries* libraries)
 {
-    static const Functions functions;
-    return functions.Complete() ? &functions : nullptr;
+    libraries->display = LoadDisplayFunctions();
+    libraries->fixes = libraries->display != nullptr ? LoadDisplayFixesFunctions() : nullptr;
+    return libraries->fixes != nullptr;
 }
 
-// Screen coordinates: the pointer is held from (left, top) to one short of (right, bottom).
-struct Area {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const Area&) const = default;
-};
-
 struct Barriers {
-    // The connection and window the answer below is for; barriers belong to the connection.
+    // The connection and window the answers below are for; barriers belong to the connection.
     Display* display = nullptr;
     ::Window window = 0;
+    ::Window root = 0;  // of the window's screen
     bool offered = false;
+    // The screen's size as last asked, and the client area's origin at the last asking: the
+    // size is asked again when the window moves or the video reports a change of the displays.
+    bool screenKnown = false;
+    ScreenSize screen;
+    bool originKnown = false;
+    ScreenPlace origin;
+    // What the barriers up were made for; none are made for an empty area.
     bool up = false;
-    Area area;  // what the barriers up were made for; none are made for an empty one
+    HeldArea area;
+    ScreenSize madeFor;
     std::array<PointerBarrier, 4> ids{};
 };
 
 Barriers barriers;
+// The displays changed since the screen's size was last asked (set from the video's events).
+bool displaysChanged = false;
 
 bool X11Window(SDL_Window* window, Display** display, ::Window* xwindow)
 {
@@ -85,62 +64,112 @@ bool X11Window(SDL_Window* window, Display** display, ::Window* xwindow)
 }
 
 // Pointer barriers came with version 5 of the extension.
-bool ServerOffersBarriers(const Functions& x, Display* display)
+bool ServerOffersBarriers(const DisplayFixesFunctions& fixes, Display* display)
 {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return x.extension(display, &eventBase, &errorBase) == True && x.version(display, &major, &minor) != 0 &&
-           major >= 5;
+    return fixes.XFixesQueryExtension(display, &eventBase, &errorBase) == True &&
+           fixes.XFixesQueryVersion(display, &major, &minor) != 0 && major >= 5;
 }
 
-void TakeDown(const Functions& x)
+void TakeDown(const Libraries& x)
 {
     if (!barriers.up) {
         return;
     }
-    if (barriers.area.right > barriers.area.left) {
+    if (!barriers.area.Empty()) {
         for (const PointerBarrier id : barriers.ids) {
-            x.destroy(barriers.display, id);
+            x.fixes->XFixesDestroyPointerBarrier(barriers.display, id);
         }
-        x.flush(barriers.display);
+        x.display->XFlush(barriers.display);
     }
     barriers.up = false;
 }
 
 bool Known(SDL_Window* window)
 {
-    const Functions* x = Loaded();
+    Libraries x;
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (x == nullptr || !X11Window(window, &display, &xwindow)) {
+    if (!Load(&x) || !X11Window(window, &display, &xwindow)) {
         return false;
     }
     if (display != barriers.display || xwindow != barriers.window) {
         // Another window on the same connection: its barriers go. A connection of its own means
         // the old one was forgotten with its window.
         if (display == barriers.display) {
-            TakeDown(*x);
+            TakeDown(x);
         }
         barriers = Barriers{};
         barriers.display = display;
         barriers.window = xwindow;
-        barriers.offered = ServerOffersBarriers(*x, display);
+        barriers.offered = ServerOffersBarriers(*x.fixes, display);
     }
     return barriers.offered;
 }
 
-// A barrier at a negative place is refused by the server, and one beyond the screen holds
-// nothing: the area is taken as far as it lies on the screen, empty when it lies off it.
-Area OnScreen(int x, int y, int width, int height, unsigned int screenWidth, unsigned int screenHeight)
+// The screen's size, asked of the server when it may have changed: false when the server
+// cannot say.
+bool KnowScreen(const Libraries& x, ScreenPlace origin)
 {
-    Area area;
-    area.left = std::max(x, 0);
-    area.top = std::max(y, 0);
-    area.right = std::min(x + width, static_cast<int>(screenWidth));
-    area.bottom = std::min(y + height, static_cast<int>(screenHeight));
-    if (area.right <= area.left || area.bottom <= area.top) {
-        return Area{};
+    if (barriers.screenKnown && !displaysChanged && barriers.originKnown && origin == barriers.origin) {
+        return true;
     }
-    return area;
+    ::Window root = barriers.root;
+    int left = 0, top = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (root == 0 && x.display->XGetGeometry(barriers.display, barriers.window, &root, &left, &top, &width, &height,
+                                             &border, &depth) == 0) {
+        return false;
+    }
+    if (x.display->XGetGeometry(barriers.display, root, &root, &left, &top, &width, &height, &border, &depth) == 0) {
+        return false;
+    }
+    barriers.root = root;
+    barriers.screen = ScreenSize{static_cast<int>(width), static_cast<int>(height)};
+    barriers.screenKnown = true;
+    displaysChanged = false;
+    return true;
+}
+
+// Where the pointer is, and where the window's client area is, from one question to the server:
+// false when it cannot say. `onScreen` is false when the pointer is on another screen of the
+// display, where it holds no place of ours (the origin then costs a second question).
+bool AskPointerAndOrigin(const Libraries& x, ScreenPlace* pointer, bool* onScreen, ScreenPlace* origin)
+{
+    ::Window root = 0, child = 0;
+    int inWindowX = 0, inWindowY = 0;
+    unsigned int buttons = 0;
+    *onScreen = x.display->XQueryPointer(barriers.display, barriers.window, &root, &child, &pointer->x, &pointer->y,
+                                         &inWindowX, &inWindowY, &buttons) == True;
+    if (root == 0) {
+        return false;  // refused: the window is gone
+    }
+    if (*onScreen) {
+        barriers.root = root;  // the pointer's screen is the window's
+        *origin = ScreenPlace{pointer->x - inWindowX, pointer->y - inWindowY};
+        return true;
+    }
+    root = barriers.root != 0 ? barriers.root : DefaultRootWindow(barriers.display);
+    return x.display->XTranslateCoordinates(barriers.display, barriers.window, root, 0, 0, &origin->x, &origin->y,
+                                            &child) == True;
+}
+
+void MakeBarriers(const Libraries& x)
+{
+    // Each lets the pointer in from outside and holds it on its way out. Each runs the screen's
+    // whole width or height: the server let a push toward a corner through where two barriers
+    // only met there.
+    Display* display = barriers.display;
+    const HeldArea& area = barriers.area;
+    const int wide = barriers.madeFor.width;
+    const int high = barriers.madeFor.height;
+    const auto create = x.fixes->XFixesCreatePointerBarrier;
+    barriers.ids = {
+        create(display, barriers.window, area.left, 0, area.left, high, BarrierPositiveX, 0, nullptr),
+        create(display, barriers.window, area.right, 0, area.right, high, BarrierNegativeX, 0, nullptr),
+        create(display, barriers.window, 0, area.top, wide, area.top, BarrierPositiveY, 0, nullptr),
+        create(display, barriers.window, 0, area.bottom, wide, area.bottom, BarrierNegativeY, 0, nullptr),
+    };
 }
 
 #endif
@@ -160,43 +189,43 @@ bool PointerBarriersServe(SDL_Window* window)
 bool HoldPointerInWindow(SDL_Window* window, int width, int height)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!Known(window)) {
+    Libraries x;
+    if (!Known(window) || !Load(&x)) {
         return false;
     }
-    const Functions& x = *Loaded();
-    Display* display = barriers.display;
-    const ::Window root = DefaultRootWindow(display);
-    int originX = 0, originY = 0;
-    ::Window child = 0, geometryRoot = 0;
-    int rootX = 0, rootY = 0;
-    unsigned int screenWidth = 0, screenHeight = 0, border = 0, depth = 0;
-    if (x.translate(display, barriers.window, root, 0, 0, &originX, &originY, &child) != True ||
-        x.geometry(display, root, &geometryRoot, &rootX, &rootY, &screenWidth, &screenHeight, &border, &depth) == 0) {
+    ScreenPlace pointer;
+    ScreenPlace origin;
+    bool pointerOnScreen = false;
+    if (!AskPointerAndOrigin(x, &pointer, &pointerOnScreen, &origin) || !KnowScreen(x, origin)) {
+        barriers.originKnown = false;
         TakeDown(x);
         return false;
     }
-    const Area area = OnScreen(originX, originY, std::max(width, 1), std::max(height, 1), screenWidth, screenHeight);
-    if (barriers.up && area == barriers.area) {
+    barriers.origin = origin;
+    barriers.originKnown = true;
+    const HeldArea area = OnScreen(origin, std::max(width, 1), std::max(height, 1), barriers.screen);
+    if (barriers.up && area == barriers.area && barriers.screen == barriers.madeFor) {
         return true;
     }
     TakeDown(x);
     barriers.area = area;
+    barriers.madeFor = barriers.screen;
     barriers.up = true;
-    if (area.right <= area.left) {
+    if (area.Empty()) {
         return true;
     }
-    // Each lets the pointer in from outside and holds it on its way out. Each runs the screen's
-    // whole width or height: the server let a push toward a corner through where two barriers
-    // only met there.
-    const int wide = static_cast<int>(screenWidth);
-    const int high = static_cast<int>(screenHeight);
-    barriers.ids = {
-        x.create(display, barriers.window, area.left, 0, area.left, high, BarrierPositiveX, 0, nullptr),
-        x.create(display, barriers.window, area.right, 0, area.right, high, BarrierNegativeX, 0, nullptr),
-        x.create(display, barriers.window, 0, area.top, wide, area.top, BarrierPositiveY, 0, nullptr),
-        x.create(display, barriers.window, 0, area.bottom, wide, area.bottom, BarrierNegativeY, 0, nullptr),
-    };
-    x.flush(display);
+    MakeBarriers(x);
+    // As a clip brings a pointer outside it in: barriers only stop the pointer on its way out,
+    // and one outside as the hold is taken (the focus given from the keyboard, the lock turned
+    // on, the window moved away from it) would stay out, walled in by their lines. A warp
+    // passes them.
+    if (!pointerOnScreen || !area.Contains(pointer)) {
+        const ScreenPlace inside = pointerOnScreen
+                                       ? NearestInside(area, pointer)
+                                       : ScreenPlace{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        x.display->XWarpPointer(barriers.display, None, barriers.root, 0, 0, 0, 0, inside.x, inside.y);
+    }
+    x.display->XFlush(barriers.display);
     return true;
 #else
     static_cast<void>(window);
@@ -209,9 +238,17 @@ bool HoldPointerInWindow(SDL_Window* window, int width, int height)
 void LetPointerGo()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (const Functions* x = Loaded()) {
-        TakeDown(*x);
+    Libraries x;
+    if (Load(&x)) {
+        TakeDown(x);
     }
+#endif
+}
+
+void NoteDisplaysChanged()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    displaysChanged = true;
 #endif
 }
 

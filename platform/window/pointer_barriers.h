@@ -16,13 +16,20 @@ namespace platform {
 // pointer barriers. Otherwise the caller holds the pointer by SDL's own means.
 bool PointerBarriersServe(SDL_Window* window);
 // Holds the pointer in the top-left `width` x `height` pixels of the window's client area, as
-// far as that area lies on the screen. The server is asked where the area is now (one round trip
-// for its place, one for the screen's size); the barriers are made again only when that differs
-// from what they were made for, so a request the server refused is not asked again until
-// something changed. False, with nothing held, when the server cannot say where the window is.
+// far as that area lies on the screen. One question to the server (where the pointer is, and
+// with it where the area is); the screen's size is asked again only after the window moved or
+// the video reported a change of the displays. The barriers are made again only when the area
+// or the screen's size differs from what they were made for, so a request the server refused is
+// not sent again until something changed. When the barriers are made (the hold taken, or made
+// again) and the pointer lies outside the area, it is put at the nearest point inside, as a clip
+// to a rectangle brings it in. False, with nothing held, when the server cannot say where the
+// window is.
 bool HoldPointerInWindow(SDL_Window* window, int width, int height);
 // Takes the barriers away; nothing when none are up.
 void LetPointerGo();
+// The video reported a change of the displays: the screen's size is asked again at the next
+// hold. Asks nothing of the server.
+void NoteDisplaysChanged();
 // Forgets the window's barriers before its connection closes: taken away first unless
 // `connectionLost`, when the server has gone and asking anything of it would fail.
 void ForgetPointerBarriers(bool connectionLost);

@@ -10,7 +10,7 @@
 #include <set>
 #include <tuple>
 
-#include "platform/window/display_library.h"
+#include "platform/window/display_functions.h"
 
 namespace platform {
 namespace {
@@ -58,11 +58,6 @@ const DisplayExtension* ExtensionOfError(int errorCode, const std::vector<Displa
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 using ErrorHook = int (*)(Display*, XErrorEvent*);
-using SetErrorHook = ErrorHook (*)(ErrorHook);
-using ErrorTextQuery = int (*)(Display*, int, char*, int);
-using ExtensionList = char** (*)(Display*, int*);
-using FreeExtensionList = int (*)(char**);
-using ExtensionQuery = Bool (*)(Display*, const char*, int*, int*, int*);
 
 bool g_hooked = false;
 ErrorHook g_before = nullptr;
@@ -89,10 +84,9 @@ int NoteProtocolError(Display* display, XErrorEvent* error)
     if (error == nullptr || !FirstOfItsKind(*error)) {
         return 0;
     }
-    static const auto errorText = DisplayFunction<ErrorTextQuery>("XGetErrorText");
     char text[160] = "";
-    if (errorText != nullptr) {
-        errorText(display, error->error_code, text, static_cast<int>(sizeof text));
+    if (const DisplayFunctions* x = LoadDisplayFunctions()) {
+        x->XGetErrorText(display, error->error_code, text, static_cast<int>(sizeof text));
     }
     std::string line;
     {
@@ -132,11 +126,11 @@ std::string DescribeProtocolError(int errorCode, int requestCode, int minorCode,
 void HookProtocolErrors()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const auto setErrorHook = DisplayFunction<SetErrorHook>("XSetErrorHandler");
-    if (g_hooked || setErrorHook == nullptr) {
+    const DisplayFunctions* x = LoadDisplayFunctions();
+    if (g_hooked || x == nullptr) {
         return;
     }
-    g_before = setErrorHook(NoteProtocolError);
+    g_before = x->XSetErrorHandler(NoteProtocolError);
     g_hooked = true;
 #endif
 }
@@ -144,13 +138,13 @@ void HookProtocolErrors()
 void UnhookProtocolErrors()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const auto setErrorHook = DisplayFunction<SetErrorHook>("XSetErrorHandler");
-    if (!g_hooked || setErrorHook == nullptr) {
+    const DisplayFunctions* x = LoadDisplayFunctions();
+    if (!g_hooked || x == nullptr) {
         return;
     }
-    const ErrorHook current = setErrorHook(g_before);
+    const ErrorHook current = x->XSetErrorHandler(g_before);
     if (current != NoteProtocolError) {
-        setErrorHook(current);
+        x->XSetErrorHandler(current);
     }
     g_hooked = false;
     g_before = nullptr;
@@ -161,23 +155,21 @@ void LearnDisplayExtensions(void* connection)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto* display = static_cast<Display*>(connection);
-    static const auto list = DisplayFunction<ExtensionList>("XListExtensions");
-    static const auto freeList = DisplayFunction<FreeExtensionList>("XFreeExtensionList");
-    static const auto query = DisplayFunction<ExtensionQuery>("XQueryExtension");
-    if (display == nullptr || list == nullptr || freeList == nullptr || query == nullptr) {
+    const DisplayFunctions* x = LoadDisplayFunctions();
+    if (display == nullptr || x == nullptr) {
         return;
     }
     int count = 0;
-    char** names = list(display, &count);
+    char** names = x->XListExtensions(display, &count);
     std::vector<DisplayExtension> learned;
     for (int i = 0; names != nullptr && i < count && learned.size() < kMostExtensions; ++i) {
         int request = 0, firstEvent = 0, firstError = 0;
-        if (names[i] != nullptr && query(display, names[i], &request, &firstEvent, &firstError) == True) {
+        if (names[i] != nullptr && x->XQueryExtension(display, names[i], &request, &firstEvent, &firstError) == True) {
             learned.push_back({names[i], request, firstError});
         }
     }
     if (names != nullptr) {
-        freeList(names);
+        x->XFreeExtensionList(names);
     }
     const std::lock_guard<std::mutex> hold(g_extensionsLock);
     g_extensions = std::move(learned);

@@ -8,6 +8,7 @@
 // GoogleTest before Xlib, whose macros (Bool among them) would break its declarations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -47,10 +48,29 @@ inline ScreenPoint PointerOnScreen(::Display* x)
     return at;
 }
 
-// Where the pointer stopped, pushed from the window's middle far to the left, right, top and
-// bottom, in the client area's coordinates (the window's origin as it was then).
+// The part of the client area at `origin` that lies on the screen, in the client area's
+// coordinates: the last column and row inside are `right` and `bottom`. What the lock holds.
+struct OnScreenPart {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+inline OnScreenPart PartOnScreen(::Display* x, ScreenPoint origin)
+{
+    const int screenWidth = DisplayWidth(x, DefaultScreen(x));
+    const int screenHeight = DisplayHeight(x, DefaultScreen(x));
+    return {std::max(0, -origin.x), std::min(kWindowWidth, screenWidth - origin.x) - 1, std::max(0, -origin.y),
+            std::min(kWindowHeight, screenHeight - origin.y) - 1};
+}
+
+// Where the pointer stopped, pushed from the middle of the window's part on the screen far to
+// the left, right, top and bottom, in the client area's coordinates (the window's origin as it
+// was then).
 struct PointerStops {
     ScreenPoint origin;
+    OnScreenPart part;
     int left = 0;
     int right = 0;
     int top = 0;
@@ -71,7 +91,9 @@ inline std::optional<PointerStops> PushPointerToEachEdge(::Display* x, const std
     constexpr int kFar = 3000;
     PointerStops stops;
     stops.origin = ClientOrigin(x, window);
-    const ScreenPoint middle{stops.origin.x + kWindowWidth / 2, stops.origin.y + kWindowHeight / 2};
+    stops.part = PartOnScreen(x, stops.origin);
+    const ScreenPoint middle{stops.origin.x + (stops.part.left + stops.part.right) / 2,
+                             stops.origin.y + (stops.part.top + stops.part.bottom) / 2};
     struct Push {
         int dx;
         int dy;
@@ -92,18 +114,35 @@ inline std::optional<PointerStops> PushPointerToEachEdge(::Display* x, const std
     return stops;
 }
 
-// The pointer stopped at the client area's four edges, each within two pixels.
+// The pointer stopped at the four edges of the client area's part on the screen (the client
+// area's own, for a window wholly on it), each within two pixels.
 inline ::testing::AssertionResult HeldAtTheEdges(const std::optional<PointerStops>& stops)
 {
     if (!stops.has_value()) {
         return ::testing::AssertionFailure() << "xdotool could not move the pointer";
     }
     const auto near = [](int at, int edge) { return std::abs(at - edge) <= 2; };
-    if (near(stops->left, 0) && near(stops->right, kWindowWidth - 1) && near(stops->top, 0) &&
-        near(stops->bottom, kWindowHeight - 1)) {
+    const OnScreenPart& part = stops->part;
+    if (near(stops->left, part.left) && near(stops->right, part.right) && near(stops->top, part.top) &&
+        near(stops->bottom, part.bottom)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "not held at the window's edges: " << Describe(*stops);
+    return ::testing::AssertionFailure() << "not held at the edges of the window's part on the screen (x "
+                                         << part.left << " to " << part.right << ", y " << part.top << " to "
+                                         << part.bottom << "): " << Describe(*stops);
+}
+
+// The pointer lies in the client area, where the server has both now.
+inline ::testing::AssertionResult PointerInWindow(::Display* x, ::Window window)
+{
+    XSync(x, False);
+    const ScreenPoint origin = ClientOrigin(x, window);
+    const ScreenPoint at = PointerOnScreen(x);
+    if (at.x >= origin.x && at.x < origin.x + kWindowWidth && at.y >= origin.y && at.y < origin.y + kWindowHeight) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the pointer at (" << at.x << ", " << at.y << ") lies outside the window at ("
+                                         << origin.x << ", " << origin.y << ")";
 }
 
 // The pointer went past every edge of the client area.
@@ -118,21 +157,26 @@ inline ::testing::AssertionResult LeftTheWindowEveryWay(const std::optional<Poin
     return ::testing::AssertionFailure() << "held in the window: " << Describe(*stops);
 }
 
-// The focus as a click on the window gives it, then `passes` of the game's passes (what a look
-// at the hold after a change waits for: the game clips the pointer every sixth pass). `after`
-// names the change for a failed wait.
-inline ::testing::AssertionResult FocusAndPlay(ProgramOnX& run, ::Window window, const std::string& after,
-                                               std::int64_t passes)
+// `passes` of the game's passes from now (what a look at the hold after a change waits for: the
+// game clips the pointer every sixth pass). `after` names the change for a failed wait.
+inline ::testing::AssertionResult PlayPasses(ProgramOnX& run, const std::string& after, std::int64_t passes)
 {
-    if (Xdotool(run.DisplayName(), "windowfocus --sync " + std::to_string(window)) != 0) {
-        return ::testing::AssertionFailure() << "xdotool could not focus the window";
-    }
     const std::int64_t before = PassesReported(run.Errors());
     const Waited<LiveMapReport> played =
         WaitForLiveReport("the game's passes after " + after, run.Errors(), run.Program(),
                           [&](const LiveMapReport& r) { return r.pass >= before + passes; });
     return played.has_value() ? ::testing::AssertionSuccess()
                               : ::testing::AssertionFailure() << played.Why() << "\n" << run.ErrorText();
+}
+
+// The focus as a click on the window gives it, then `passes` of the game's passes.
+inline ::testing::AssertionResult FocusAndPlay(ProgramOnX& run, ::Window window, const std::string& after,
+                                               std::int64_t passes)
+{
+    if (Xdotool(run.DisplayName(), "windowfocus --sync " + std::to_string(window)) != 0) {
+        return ::testing::AssertionFailure() << "xdotool could not focus the window";
+    }
+    return PlayPasses(run, after, passes);
 }
 
 }  // namespace testing_support

@@ -2,10 +2,13 @@
 // program's window wherever the window is. Moved with no window manager, moved ten times by
 // requests to twm (which frames the window and puts its title bar above it), with twm ended by
 // SIGTERM (it puts the window back itself) and by SIGKILL (the server does), and with twm started
-// again, the pointer pushed from the window's middle stops at its four edges; with the lock off
-// (F9) it leaves the window, and on again (F9) it is held once more. The game clips the pointer
-// every sixth pass, so each look comes a dozen of the game's passes after the change. Skipped
-// where the program and the demo writer are not built beside the test program.
+// again, the pointer is in the window (wherever the change left it) and, pushed from the
+// window's middle, stops at its four edges; with the lock off (F9) it leaves the window, and on
+// again (F9) it is held once more. A pointer outside the window as the hold is taken (the focus
+// given back from the keyboard, the lock turned on, the window moved away from it, across the
+// screen's edges included) is brought in. The game clips the pointer every sixth pass, so each
+// look comes a dozen of the game's passes after the change. Skipped where the program and the
+// demo writer are not built beside the test program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -50,11 +53,23 @@ protected:
         window_ = run_.Windows().front();
     }
 
+    // Within two clips of the change the pointer is in the window (wherever the change left it)
+    // and held at the edges of the window's part on the screen.
     void ExpectHeld(const std::string& after)
     {
         SCOPED_TRACE(after);
         ASSERT_TRUE(FocusAndPlay(run_, window_, after, kPassesToClip));
+        EXPECT_TRUE(PointerInWindow(run_.X(), window_));
         EXPECT_TRUE(HeldAtTheEdges(PushPointerToEachEdge(run_.X(), run_.DisplayName(), window_)));
+    }
+
+    // The pointer put at (x, y) on the screen, as a jump to a place puts it: a hold does not stop it.
+    ::testing::AssertionResult PutPointer(int x, int y)
+    {
+        if (Xdotool(run_.DisplayName(), "mousemove " + std::to_string(x) + " " + std::to_string(y)) != 0) {
+            return ::testing::AssertionFailure() << "xdotool could not move the pointer";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Asks for the window at (x, y), of the window manager where one runs, and waits until the
@@ -62,7 +77,7 @@ protected:
     ::testing::AssertionResult MoveWindow(int x, int y)
     {
         const ScreenPoint before = ClientOrigin(run_.X(), window_);
-        if (Xdotool(run_.DisplayName(), "windowmove " + std::to_string(window_) + " " + std::to_string(x) + " " +
+        if (Xdotool(run_.DisplayName(), "windowmove -- " + std::to_string(window_) + " " + std::to_string(x) + " " +
                                             std::to_string(y)) != 0) {
             return ::testing::AssertionFailure() << "xdotool could not move the window";
         }
@@ -106,6 +121,42 @@ TEST_F(XvfbMouseLock, ThePointerStopsAtTheWindowsEdgesWhereverTheWindowIs)
         << "with the lock off";
     ASSERT_TRUE(PressKey(run_.DisplayName(), "F9"));
     ExpectHeld("the lock's key twice");
+
+    const Waited<int> status = run_.Close();
+    ASSERT_TRUE(status.has_value()) << status.Why();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run_.ErrorText();
+}
+
+// A pointer outside the window as the hold is taken is brought in, as a clip brings it, and not
+// left outside with the barriers' lines around it: the focus given back from the keyboard, the
+// lock turned on, the window moved away from it (across the screen's right and bottom edges,
+// and to a place above and left of the screen, where the part on the screen is held).
+TEST_F(XvfbMouseLock, APointerOutsideTheWindowIsBroughtInAsTheHoldIsTaken)
+{
+    Display* x = run_.X();
+    ExpectHeld("the start");
+    {
+        const ::Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
+        XMapWindow(x, other);
+        XSync(x, False);
+        // The game plays no pass without the focus: nothing to wait for until it has it again.
+        ASSERT_EQ(Xdotool(run_.DisplayName(), "windowfocus --sync " + std::to_string(other)), 0);
+        ASSERT_TRUE(PutPointer(50, 50));
+        ASSERT_FALSE(PointerInWindow(x, window_));
+        ExpectHeld("the focus given back from the keyboard with the pointer at (50, 50)");
+        XDestroyWindow(x, other);
+        XSync(x, False);
+    }
+    ASSERT_TRUE(PressKey(run_.DisplayName(), "F9"));
+    ASSERT_TRUE(PlayPasses(run_, "the lock's key", kPassesToClip));
+    ASSERT_TRUE(PutPointer(50, 50));
+    ASSERT_TRUE(PressKey(run_.DisplayName(), "F9"));
+    ExpectHeld("the lock's key again with the pointer at (50, 50)");
+    // The last push left the pointer on the window's bottom edge, outside both places below.
+    ASSERT_TRUE(MoveWindow(700, 500));
+    ExpectHeld("a move across the screen's right and bottom edges");
+    ASSERT_TRUE(MoveWindow(-100, -50));
+    ExpectHeld("a move above and left of the screen");
 
     const Waited<int> status = run_.Close();
     ASSERT_TRUE(status.has_value()) << status.Why();
