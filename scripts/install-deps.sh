@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
-  libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
+  libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev libx11-dev libxfixes-dev libasound2-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libmpg123-dev libfluidsynth-dev timgm6mb-soundfont
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
@@ -20,7 +20,7 @@ test_packages=(
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev
   imagemagick sox vorbis-tools lame ffmpeg
-  xvfb xdotool x11-apps twm libx11-dev libxdamage-dev
+  xvfb xdotool x11-apps twm libxdamage-dev
   gdb
   libbenchmark-dev libpixman-1-dev liblua5.4-dev libcurl4-openssl-dev liblz4-dev libzstd-dev
   libsdl2-ttf-dev

@@ -2,10 +2,11 @@
 #include "platform/audio/audio_output.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
+
+#include "platform/shared_library/function_table.h"
 
 namespace platform {
 namespace {
@@ -38,19 +39,25 @@ void Callback(void* userdata, Uint8* stream, int length)
 // device. ALSA is SDL's to bring in; the program finds it by name and does not link it.
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+struct AlsaFunctions {
+    int (*snd_lib_error_set_handler)(AlsaErrorHandler) = nullptr;
+};
+
+void BindAlsa(shared_library::SymbolBinder& symbols, AlsaFunctions& table)
+{
+    symbols.Bind(KELVARIN_SONAME_ASOUND, table.snd_lib_error_set_handler, "snd_lib_error_set_handler");
+}
+
 void QuietAlsa()
 {
+    // Loaded once and kept: the handler stays in place for as long as SDL may call ALSA.
+    static shared_library::LazyFunctionTable<AlsaFunctions> alsa(BindAlsa);
     static std::once_flag once;
     std::call_once(once, [] {
-        // Never closed: the handler stays in place for as long as SDL may call ALSA.
-        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-        if (alsa == nullptr) {
-            return;
-        }
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")); set != nullptr) {
-            set(SilentAlsaError);
+        if (const AlsaFunctions* functions = alsa.Get()) {
+            functions->snd_lib_error_set_handler(SilentAlsaError);
         }
     });
 }
