@@ -39,6 +39,19 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# The tests run with a temporary folder of this run's own ($TMPDIR), so the run can tell what they
+# left behind from what another run beside it makes; it goes as the script ends, however it ends.
+run_temporary="$(mktemp -d "${TMPDIR:-/tmp}/kelvarin-test-run.XXXXXX")"
+trap 'rm -rf "$run_temporary"' EXIT
+# Fails, naming them, when the tests left anything in the run's temporary folder.
+nothing_left_behind() {
+  local left
+  left="$(cd "$run_temporary" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./|  |' | sort)"
+  [ -n "$left" ] || return 0
+  echo "test.sh: the tests left these in the temporary folder ($run_temporary):" >&2
+  echo "$left" >&2
+  return 1
+}
 phase_done set-up
 
 # Line tables are all the sanitizers' reports need, and they keep the objects and links small.
@@ -53,7 +66,9 @@ phase_done build
 echo "== tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
 step="tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
 rm -rf build-asan/test-results
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+TMPDIR="$run_temporary" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+step="the temporary folder after the tests (ASan + UBSan)"
+nothing_left_behind
 phase_done tests
 scripts/count-test-results.sh build-asan/test-results
 
@@ -83,7 +98,9 @@ for area in platform media; do
   fi
 done
 rm -rf build-tsan/test-results
-ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threaded
+TMPDIR="$run_temporary" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threaded
+step="the temporary folder after the threaded tests"
+nothing_left_behind
 phase_done tests
 scripts/count-test-results.sh build-tsan/test-results
 
