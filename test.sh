@@ -16,7 +16,9 @@ trap 'echo "test.sh: the step \"$step\" failed (status $?)" >&2' ERR
 
 run_start=$SECONDS
 phase_start=$SECONDS
-# Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status).
+# Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status). The
+# builds print them in the form the filter reads whatever NINJA_STATUS the developer has set.
+progress_form='[%f/%t] '
 quiet_progress() { awk '!/^\[[0-9]+\/[0-9]+\] /' ; }
 phase_done() { echo "   ($1: $(( SECONDS - phase_start ))s)"; phase_start=$SECONDS; }
 
@@ -60,7 +62,7 @@ debug_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -
 echo "== build: clang, ASan + UBSan, tests and fuzz targets"
 step="build: clang, ASan + UBSan, tests and fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja "${debug_flags[@]}" -DKELVARIN_SANITIZE=ON -DKELVARIN_WERROR=ON >/dev/null
-cmake --build build-asan -j "$jobs" 2>&1 | quiet_progress
+NINJA_STATUS="$progress_form" cmake --build build-asan -j "$jobs" 2>&1 | quiet_progress
 phase_done build
 
 echo "== tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
@@ -77,7 +79,7 @@ echo "== build: ThreadSanitizer, the threaded tests"
 step="build: ThreadSanitizer, the threaded tests"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja "${debug_flags[@]}" -DKELVARIN_TSAN=ON \
   -DKELVARIN_BENCH=OFF -DKELVARIN_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progress
+NINJA_STATUS="$progress_form" cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progress
 phase_done build
 
 # The tests that run threads against each other (their list is in tests/CMakeLists.txt). The
