@@ -23,7 +23,7 @@ targets=(kelvarin packer demo_game)
 steps="$(trap - ERR; build_steps build "${targets[@]}")"
 build_notice "$first" "$steps" build
 step="building the program"
-cmake --build build --target "${targets[@]}" 2>&1 | quiet_progress
+NINJA_STATUS="$ninja_status" cmake --build build --target "${targets[@]}" 2>&1 | quiet_progress
 if [ ! -d "$root/build/demo" ]; then
   step="writing the demo game"
   echo "Writing the demo game into build/demo"

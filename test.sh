@@ -16,7 +16,9 @@ trap 'echo "test.sh: the step \"$step\" failed (status $?)" >&2' ERR
 
 run_start=$SECONDS
 phase_start=$SECONDS
-# Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status).
+# Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status). The
+# builds print them in the form the filter reads whatever NINJA_STATUS the developer has set.
+progress_form='[%f/%t] '
 quiet_progress() { awk '!/^\[[0-9]+\/[0-9]+\] /' ; }
 phase_done() { echo "   ($1: $(( SECONDS - phase_start ))s)"; phase_start=$SECONDS; }
 
@@ -39,6 +41,19 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# The tests run with a temporary folder of this run's own ($TMPDIR), so the run can tell what they
+# left behind from what another run beside it makes; it goes as the script ends, however it ends.
+run_temporary="$(mktemp -d "${TMPDIR:-/tmp}/kelvarin-test-run.XXXXXX")"
+trap 'rm -rf "$run_temporary"' EXIT
+# Fails, naming them, when the tests left anything in the run's temporary folder.
+nothing_left_behind() {
+  local left
+  left="$(cd "$run_temporary" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./|  |' | sort)"
+  [ -n "$left" ] || return 0
+  echo "test.sh: the tests left these in the temporary folder ($run_temporary):" >&2
+  echo "$left" >&2
+  return 1
+}
 phase_done set-up
 
 # Line tables are all the sanitizers' reports need, and they keep the objects and links small.
@@ -47,13 +62,15 @@ debug_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -
 echo "== build: clang, ASan + UBSan, tests and fuzz targets"
 step="build: clang, ASan + UBSan, tests and fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja "${debug_flags[@]}" -DKELVARIN_SANITIZE=ON -DKELVARIN_WERROR=ON >/dev/null
-cmake --build build-asan -j "$jobs" 2>&1 | quiet_progress
+NINJA_STATUS="$progress_form" cmake --build build-asan -j "$jobs" 2>&1 | quiet_progress
 phase_done build
 
 echo "== tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
 step="tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
 rm -rf build-asan/test-results
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+TMPDIR="$run_temporary" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+step="the temporary folder after the tests (ASan + UBSan)"
+nothing_left_behind
 phase_done tests
 scripts/count-test-results.sh build-asan/test-results
 
@@ -62,7 +79,7 @@ echo "== build: ThreadSanitizer, the threaded tests"
 step="build: ThreadSanitizer, the threaded tests"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja "${debug_flags[@]}" -DKELVARIN_TSAN=ON \
   -DKELVARIN_BENCH=OFF -DKELVARIN_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progress
+NINJA_STATUS="$progress_form" cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progress
 phase_done build
 
 # The tests that run threads against each other (their list is in tests/CMakeLists.txt). The
@@ -83,7 +100,9 @@ for area in platform media; do
   fi
 done
 rm -rf build-tsan/test-results
-ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threaded
+TMPDIR="$run_temporary" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threaded
+step="the temporary folder after the threaded tests"
+nothing_left_behind
 phase_done tests
 scripts/count-test-results.sh build-tsan/test-results
 

@@ -10,7 +10,8 @@
 // KELVARIN_VIRTUAL_CLOCK=1 runs it on a virtual clock (every wait passes at once), so a scripted
 // run is quick and gives the same frames every time.
 //
-// SIGPIPE is ignored by the whole process from the video's start (unless a handler was set
+// SIGPIPE is ignored by the whole process from the top of the library's start, where the guard
+// that ends a start whose display goes is armed, headless runs included (unless a handler was set
 // before): a write to a display server that has just gone must fail, so the display library
 // reports the loss and the game ends in order, where SIGPIPE's default ended the process. Every
 // pipe and socket of the program shares that: a write to a peer that has gone fails with EPIPE

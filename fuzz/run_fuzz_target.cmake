@@ -20,9 +20,18 @@ get_filename_component(name ${TARGET} NAME)
 set(corpus ${WORK}/corpus/${name})
 file(REMOVE_RECURSE ${corpus})
 file(MAKE_DIRECTORY ${corpus})
+# The seeder and the target make their files (a game, a file to read back) in a temporary folder
+# of the run's own, removed here whatever way they end: libFuzzer ends a failed run with _Exit,
+# and a target killed past its time limit removes nothing. Should ctest end this script itself,
+# the target's next run removes what was left.
+set(temporary ${WORK}/temporary/${name})
+file(REMOVE_RECURSE ${temporary})
+file(MAKE_DIRECTORY ${temporary})
+set(ENV{TMPDIR} ${temporary})
 if(SEEDER)
   execute_process(COMMAND ${SEEDER} ${corpus} RESULT_VARIABLE seeded OUTPUT_QUIET TIMEOUT 120)
   if(NOT seeded EQUAL 0)
+    file(REMOVE_RECURSE ${temporary})
     message(FATAL_ERROR "the seeder of ${name} failed: ${seeded}")
   endif()
 endif()
@@ -34,6 +43,7 @@ execute_process(COMMAND ${TARGET} ${corpus} -max_total_time=${seconds} -timeout=
                         -mutate_depth=${mutate_depth} -rss_limit_mb=2048
                         -print_final_stats=0 -artifact_prefix=${WORK}/${name}-
                 RESULT_VARIABLE status ERROR_FILE ${log} OUTPUT_QUIET TIMEOUT ${limit})
+file(REMOVE_RECURSE ${temporary})
 if(NOT status EQUAL 0)
   file(STRINGS ${log} lines)
   list(LENGTH lines count)

@@ -1,5 +1,9 @@
 # What run.sh says before it builds, decided by asking ninja what a build would do. Sourced by
-# run.sh (and its test); defines build_steps and build_notice.
+# run.sh (and its test); defines build_steps, build_notice and ninja_status.
+
+# The form of ninja's progress lines ("[3/412] "), which build_steps counts and run.sh's filter
+# drops: set as NINJA_STATUS for every ninja run, since a player's own form would be neither.
+ninja_status='[%f/%t] '
 
 # build_steps FOLDER TARGET...: prints how many steps ninja would run to bring TARGET... of the
 # configured build in FOLDER up to date, 0 when all is built; with ninja's words on the standard
@@ -11,7 +15,8 @@ build_steps() {
   # name given is one the build makes, and the build re-checks the sources' globs at every start,
   # which a dry run cannot do: by its own name the dry run would stop at that step and say nothing
   # of the rest. The configure step just before has made the manifest anew.
-  if ! plan="$(ninja -C "$folder" -f "$(cd "$folder" && pwd)/build.ninja" -n "$@" 2>&1)"; then
+  if ! plan="$(NINJA_STATUS="$ninja_status" \
+    ninja -C "$folder" -f "$(cd "$folder" && pwd)/build.ninja" -n "$@" 2>&1)"; then
     echo "$plan" >&2
     return 1
   fi

@@ -803,6 +803,8 @@ int LockSingleInstance(const std::string& className)
     if (runtime.has_value() && !runtime->empty()) {
         path = *runtime + "/kelvarin-" + name;
     } else {
+        // The system's temporary folder, not $TMPDIR: every copy of the game must meet the same
+        // file, whatever temporary folder each was started with.
         path = "/tmp/kelvarin-" + std::to_string(::getuid()) + "-" + name;
     }
     const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

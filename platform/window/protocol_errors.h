@@ -18,8 +18,9 @@ void HookProtocolErrors();
 // this one (that one stays). Nothing when not hooked.
 void UnhookProtocolErrors();
 // Learns the server's extensions from a connection to it (the display library's `Display*`), so
-// that a refused request of an extension names it: the hook may ask the server nothing. A few
-// round trips; called once the window is up.
+// that a refused request of an extension names it: the hook may ask the server nothing. One round
+// trip for the list and one for each extension it names (24 in all on the tests' Xvfb, which
+// lists 23); called each time a window opens.
 void LearnDisplayExtensions(void* display);
 // How many refused requests have been met since the program started.
 unsigned DisplayProtocolErrors();

@@ -4,7 +4,8 @@
 # build of cmake and ninja themselves. run.sh says that it builds whenever ninja has something to
 # build, as a first build or as a later one with its number of steps, before the build, and
 # says nothing of it when all is built; a build with no plan stops it before it builds.
-# build_steps sees through the glob check a build makes at every start.
+# build_steps sees through the glob check a build makes at every start. A player's own
+# NINJA_STATUS changes neither the count nor what run.sh shows of the build.
 set -uo pipefail
 repo="$(cd "${1:?usage: $0 path/to/repository}" && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/run-sh-test.XXXXXX")"
@@ -36,6 +37,8 @@ CMAKE
   ninja -C "$project/build" joined >/dev/null
   echo two >"$project/src/two.txt"
   [ "$(steps_of)" = 1 ] || fail "a new source: $(steps_of) steps"
+  [ "$(NINJA_STATUS='%p ' steps_of)" = 1 ] ||
+    fail "a new source under NINJA_STATUS='%p ': $(NINJA_STATUS='%p ' steps_of) steps"
   steps="$(build_steps "$work/nowhere" joined 2>"$work/no-build-err")"
   [ $? -ne 0 ] || fail "no build, yet a plan: $steps"
   grep -q ninja "$work/no-build-err" || fail "ninja's words not passed on: $(cat "$work/no-build-err")"
@@ -51,24 +54,28 @@ cp "$repo/run.sh" "$root/run.sh"
 cp "$repo/scripts/build-notice.sh" "$root/scripts/" 2>/dev/null
 printf '#!/usr/bin/env bash\n' >"$root/scripts/install-deps.sh"
 chmod +x "$root/scripts/install-deps.sh"
+# A progress line's start as ninja makes it from NINJA_STATUS ("[%f/%t] " when unset), for
+# step $1 of $2: the shims below print their steps with it.
+status_form='status() { local form="${NINJA_STATUS-[%f/%t] }"; form="${form//%f/$1}"; form="${form//%t/$2}";
+  printf "%s" "${form//%p/$(($1 * 100 / $2))%}"; }'
 # cmake: a configure makes the build folder; a build says so, prints its steps as ninja does and
 # makes the program, which says where it starts, and the demo's writer.
-cat >"$shims/cmake" <<'SHIM'
-#!/usr/bin/env bash
+{ echo '#!/usr/bin/env bash'; echo "$status_form"; } >"$shims/cmake"
+cat >>"$shims/cmake" <<'SHIM'
 if [ "$1" = -S ]; then
   mkdir -p build && touch build/build.ninja
   exit 0
 fi
 echo "cmake $*" >>"$SHIM_LOG"
-printf '[1/1] Linking CXX executable kelvarin\n'
+printf '%sLinking CXX executable kelvarin\n' "$(status 1 1)"
 echo "stand-in: built"
 printf '#!/usr/bin/env bash\necho "stand-in: the game in $PWD"\n' >build/kelvarin
 printf '#!/usr/bin/env bash\nmkdir -p "$1"\n' >build/demo_game
 chmod +x build/kelvarin build/demo_game
 SHIM
 # ninja: the dry run's plan, SHIM_STEPS steps (or "fail").
-cat >"$shims/ninja" <<'SHIM'
-#!/usr/bin/env bash
+{ echo '#!/usr/bin/env bash'; echo "$status_form"; } >"$shims/ninja"
+cat >>"$shims/ninja" <<'SHIM'
 echo "ninja $*" >>"$SHIM_LOG"
 echo "ninja: Entering directory \`build'"
 if [ "$SHIM_STEPS" = fail ]; then
@@ -76,7 +83,7 @@ if [ "$SHIM_STEPS" = fail ]; then
   exit 1
 fi
 [ "$SHIM_STEPS" -gt 0 ] || { echo "ninja: no work to do."; exit 0; }
-for i in $(seq "$SHIM_STEPS"); do echo "[$i/$SHIM_STEPS] Building CXX object part$i.o"; done
+for i in $(seq "$SHIM_STEPS"); do echo "$(status "$i" "$SHIM_STEPS")Building CXX object part$i.o"; done
 SHIM
 chmod +x "$shims"/*
 
@@ -115,6 +122,13 @@ run_case changed 3 later
 expect_notice "Building what changed in build/ (3 steps)"
 ! grep -q "first time" <<<"$out" || fail "a later build said to be the first: $out"
 expect_plan_asked
+
+# A player's own form of ninja's progress lines: the steps are counted and the build's lines go
+# all the same.
+NINJA_STATUS='%p ' run_case player_ninja_status 3 later
+[ "$status" -eq 0 ] || fail "status $status: $out"
+expect_notice "Building what changed in build/ (3 steps)"
+! grep -q "Linking CXX executable" <<<"$out" || fail "the build's progress lines shown: $out"
 
 run_case nothing_changed 0 later
 [ "$status" -eq 0 ] || fail "status $status: $out"

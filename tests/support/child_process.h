@@ -142,8 +142,16 @@ public:
         return true;
     }
 
+    // The child's process id while it runs or waits to be reaped; -1 once it is reaped, or when it
+    // never started. Signal it through Signal or SignalGroup, never kill(Pid(), ...): kill(-1, ...)
+    // reaches every process the test may signal.
     pid_t Pid() const { return pid_; }
     bool Started() const { return pid_ > 0 || status_.has_value(); }
+
+    // Sends `signal` to the child, or to its process group (the child and what it started); false,
+    // with nothing sent, once the child is reaped or when it never started.
+    bool Signal(int signal) { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+    bool SignalGroup(int signal) { return pid_ > 0 && ::kill(-pid_, signal) == 0; }
 
     // The child's wait status once it has ended, waiting at most `limit` (and never more than
     // kLongestChildWait); nothing while it still runs. A longer wait for a child that has work to
@@ -169,11 +177,11 @@ public:
         if (pid_ <= 0) {
             return status_;
         }
-        ::kill(-pid_, SIGTERM);
+        SignalGroup(SIGTERM);
         if (WaitFor(grace).has_value()) {
             return status_;
         }
-        ::kill(-pid_, SIGKILL);
+        SignalGroup(SIGKILL);
         return WaitFor(kLongestChildWait);
     }
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -89,7 +88,9 @@ public:
     // does) and waits for its end and for `window` back on the screen's root.
     ::testing::AssertionResult End(int signal, ::Display* x, ::Window window)
     {
-        ::kill(process_.Pid(), signal);
+        if (!process_.Signal(signal)) {
+            return ::testing::AssertionFailure() << "twm had ended before signal " << signal << ": " << Words();
+        }
         if (!process_.WaitFor(kLongestChildWait).has_value()) {
             return ::testing::AssertionFailure() << "twm did not end on signal " << signal;
         }

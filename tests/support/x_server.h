@@ -33,6 +33,7 @@
 #include "platform/window/native_window.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
@@ -258,32 +259,6 @@ inline ::Display* StartXServer(std::optional<XServer>& server, int width, int he
             FAIL() << "the X server did not start:\n" << (server).Failure();                      \
         }                                                                                         \
     } while (false)
-
-// Sets an environment variable for a scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name); old != nullptr) {
-            old_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (old_.has_value()) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The main window's X window, 0 when it is not on X.
 inline ::Window NativeX11Window()

@@ -33,6 +33,7 @@
 #include "tools/lib/demo_game_hall.h"
 #include "tools/lib/demo_game_hall_sounds.h"
 #include "tools/lib/demo_game_pictures.h"
+#include "tools/lib/demo_game_script.h"
 #include "tools/lib/demo_game_windows.h"
 #include "tools/lib/demo_game_writer.h"
 
@@ -55,7 +56,7 @@ constexpr DemoThrow kHopFromTheSavePoint{60, 40};
 
 std::int32_t Normal(int n)
 {
-    return GetVariableStore().GetVariable(2000000 + n);
+    return GetVariableStore().GetVariable(toolkit::demo_script::Normal(n));
 }
 
 class DemoHallTest : public DemoGameRunTest {
@@ -358,8 +359,8 @@ TEST_F(DemoHallTest, AfterALoadTheNextVisitToTheSavePointSaves)
     Throw(kThrowToTheSavePoint, kThrowPasses);
     Play();
     EXPECT_EQ(Normal(toolkit::kDemoSaveCountVariable), 2);
-    EXPECT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(toolkit::kDemoSaveSlot,
-                                                          2000000 + toolkit::kDemoSaveCountVariable, ""),
+    EXPECT_EQ(CurrentGameCycle().saves.ReadSaveSlotNumber(
+                  toolkit::kDemoSaveSlot, toolkit::demo_script::Normal(toolkit::kDemoSaveCountVariable), ""),
               2);
     EXPECT_EQ(GetGameSystem().messageWindowOpen, 1) << "no saved message";
 }

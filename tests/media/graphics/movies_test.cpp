@@ -37,6 +37,7 @@
 #include "tests/media/core/file_test_support.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/movie_files.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_folder.h"
 
 namespace movies_test {
@@ -70,11 +71,13 @@ class MovieTest : public ::testing::Test {
 protected:
     // `road`: a road to pin over the one the display chooses, or null.
     explicit MovieTest(const DrawRoad* road = nullptr)
-        : directory_(folder_.Path()), clock_(1000000), installed_(clock_)
+        : copiesFolder_("TMPDIR", (folder_.Path() / "copies").string()),
+          directory_(folder_.Path()),
+          clock_(1000000),
+          installed_(clock_)
     {
         std::filesystem::create_directories(folder_.Path() / "Movie");
         std::filesystem::create_directories(folder_.Path() / "copies");
-        setenv("TMPDIR", (folder_.Path() / "copies").c_str(), 1);
         SetStartDirectory(*platform::NativePathToWindows(folder_.Native()));
         SetLogFileDisabled(false);
         InitLogFile();
@@ -90,7 +93,6 @@ protected:
         InstallDisplayOutput(nullptr);
         InstallMovieSoundLink({});
         SetStartDirectory("");
-        unsetenv("TMPDIR");
     }
 
     // The test pattern movie "Movie\<name>", made once per test.
@@ -175,6 +177,7 @@ protected:
     void AdvanceMicroseconds(std::uint64_t microseconds) { clock_.AdvanceMicroseconds(microseconds); }
 
     testing_support::TempFolder folder_;
+    testing_support::ScopedVariable copiesFolder_;  // the temporary folder, where archived movies are copied
     testing_support::CurrentDirectoryScope directory_;
     platform::VirtualClock clock_;
     platform::ScopedClock installed_;

@@ -59,7 +59,7 @@ TEST(BuiltProgram, TheDemoDownloadsItsNewsIntoTheGamesFolder)
         << ReadWholeText(folder.Path() / "errors.txt");
     ASSERT_TRUE(program.Running()) << "the program ended early: " << ReadWholeText(folder.Path() / "errors.txt");
     // SIGTERM to the program's group, as ChildProcess::Stop sends it.
-    ASSERT_EQ(::kill(-program.Pid(), SIGTERM), 0);
+    ASSERT_TRUE(program.SignalGroup(SIGTERM));
     const Waited<int> status = WaitForEnd(program, "the program's end after SIGTERM");
     ASSERT_TRUE(status) << ReadWholeText(folder.Path() / "errors.txt");
     ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);

@@ -90,7 +90,7 @@ TEST(XvfbPlayer, TheGameTakesTheRoadOfItsRendererAndEndsInOrderHoweverItIsEnded)
     ASSERT_TRUE(WaitForWindowPicture("the error box", run.X(), run.Windows().front(), run.Program(), boxShown))
         << run.ErrorText();
     EXPECT_FALSE(EffectLevelWrittenBack(run)) << "the running program holds level 0 in the file";
-    ASSERT_EQ(::kill(run.Program().Pid(), SIGTERM), 0);
+    ASSERT_TRUE(run.Program().Signal(SIGTERM));
     Waited<int> status = WaitForEnd(run.Program(), "the program's end after SIGTERM at the error box");
     ASSERT_TRUE(status) << run.ErrorText();
     ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
@@ -133,7 +133,7 @@ TEST(XvfbLogout, AStopSignalAndTheServerGoingAtOnceEndTheRunningGameInOrder)
         ASSERT_TRUE(WaitForLiveReport("the game's tenth pass", run.Errors(), run.Program(),
                                       [](const LiveMapReport& r) { return r.pass >= 10; }))
             << run.ErrorText();
-        ASSERT_EQ(::kill(run.Program().Pid(), SIGTERM), 0);
+        ASSERT_TRUE(run.Program().Signal(SIGTERM));
         run.EndServer();
         const Waited<int> status =
             WaitForEnd(run.Program(), "the program's end after the stop signal and its server's end");

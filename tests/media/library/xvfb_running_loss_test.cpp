@@ -306,7 +306,7 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
                 << over.message() << "\n" << run.ErrorText() << "\nits threads:\n" << ThreadsOf(run.Program().Pid());
             const std::optional<int> status = run.Program().WaitFor(std::chrono::milliseconds(0));
             ASSERT_TRUE(status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-                << "status " << status.value_or(-1) << ": " << run.ErrorText();
+                << (status.has_value() ? StatusText(*status) : "still running") << ": " << run.ErrorText();
             EndLines::Seen seen = endLines.Of(loss.watch);
             if (!seen.line.has_value() && run.ErrorText().find(kGameEnded) != std::string::npos) {
                 seen.line = loss.gone;  // said after the watch's last look, before the process's end

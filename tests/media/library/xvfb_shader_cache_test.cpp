@@ -39,9 +39,10 @@ TEST(XvfbShaderCache, TheDriverKeepsNoShaderCacheUnlessThePlayerTurnsItOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Before the program: it goes first, so nothing writes into the folder as it is removed.
+        TempFolder cache;
         ProgramOnX run;
         ASSERT_X_SERVER_RUNS(run.X(), run.Server());
-        TempFolder cache;
         std::vector<std::pair<std::string, std::string>> environment = c.player;
         environment.push_back({"MESA_SHADER_CACHE_DIR", cache.Path().string()});
         const std::string started = run.Start("", environment);

@@ -104,7 +104,7 @@ TEST(XvfbStartLoss, TheServerGoingWhileTheProgramStartsFailsTheStartOrEndsTheGam
         ASSERT_TRUE(run.Begin());
         std::this_thread::sleep_for(moment);
         if (signal) {
-            ::kill(run.Program().Pid(), SIGTERM);
+            run.Program().Signal(SIGTERM);
         }
         run.EndServer();
         const auto ended = Clock::now();

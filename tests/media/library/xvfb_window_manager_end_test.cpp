@@ -91,7 +91,7 @@ TEST(XvfbWindowManagerEnd, TheGamePlaysOnThroughItsWindowManagersEndAndARefusedR
 
     const Waited<int> status = run.Close();
     ASSERT_TRUE(status.has_value()) << status.Why();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run.ErrorText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << StatusText(*status) << ": " << run.ErrorText();
     // The running program holds Start 1 in the file; the orderly end writes 0.
     const std::optional<SettingsRead> settings = ReadSettings(run.Game() / "Kelvarin.ini");
     ASSERT_TRUE(settings.has_value()) << ReadWholeText(run.Game() / "Kelvarin.ini");

@@ -124,7 +124,7 @@ TEST_F(XvfbMouseLock, ThePointerStopsAtTheWindowsEdgesWhereverTheWindowIs)
 
     const Waited<int> status = run_.Close();
     ASSERT_TRUE(status.has_value()) << status.Why();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run_.ErrorText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << StatusText(*status) << ": " << run_.ErrorText();
 }
 
 // A pointer outside the window as the hold is taken is brought in, as a clip brings it, and not

@@ -2,7 +2,8 @@
 // The program's hook for refused requests is set before SDL's video starts: SDL stands its own
 // in front of it while the video runs and hands every refusal on, and SDL's end sets it back
 // before it closes its connection, so a refusal that comes in there is still the program's to
-// log. After the end the process has the hook it had before. Skipped where Xvfb is not installed.
+// log. After the end the process has the hook it had before. Skipped where Xvfb is not installed,
+// outside CI only.
 #include <gtest/gtest.h>
 
 #include <SDL.h>

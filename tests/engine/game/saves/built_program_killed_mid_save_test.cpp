@@ -227,7 +227,7 @@ KillResult RunAndKill(const fs::path& game, const fs::path& work, const KillPlan
     const auto killAt = watch.lastTemporary + plan.delay;
     while (Clock::now() < killAt) {
     }
-    ::kill(-result.pid, SIGKILL);
+    program.SignalGroup(SIGKILL);
     if (!program.WaitFor(kLongestChildWait).has_value()) {
         result.failure = "the killed program was not reaped";
         return result;

@@ -144,7 +144,9 @@ public:
         const ::testing::AssertionResult ended =
             testing_support::WaitUntil("the forked child's end", reaped, pause, testing_support::kLongestChildWait);
         if (!ended) {
-            ::kill(pid_, SIGKILL);
+            if (pid_ > 0) {
+                ::kill(pid_, SIGKILL);
+            }
             (void)testing_support::WaitUntil("the killed child's end", reaped, pause, testing_support::kLongestChildWait);
             return ended;
         }
