@@ -26,6 +26,7 @@ constexpr int kMessagesPerPass = 5;
 constexpr std::uint32_t kPumpThreadPeriod = 17;
 
 bool keyInputRunning = false;
+std::uint32_t loopPasses = 0;  // under the API lock
 
 void UpdateStreamSounds()
 {
@@ -78,6 +79,12 @@ void DispatchPass(WindowSystemState& s, bool& idle, bool& leave)
             idle = false;
         }
     }
+}
+
+int PumpForTheCallersLoop()
+{
+    ++loopPasses;
+    return ProcessMessageImpl();
 }
 
 }  // namespace
@@ -142,7 +149,12 @@ int ProcessMessageImpl()
 
 int ProcessMessage()
 {
-    return CallLocked(ProcessMessageImpl);
+    return CallLocked(PumpForTheCallersLoop);
+}
+
+std::uint32_t LoopPassCount()
+{
+    return loopPasses;
 }
 
 void RunMessagePumpThread()

@@ -60,6 +60,7 @@ struct InputDeviceState {
     bool noPadService = false;  // survives every start and end
     InputStart started = InputStart::NotStarted;
     std::uint32_t keyboardTime = 0;
+    std::uint32_t keyboardPass = 0;
     bool keyboardEvent = false;  // set by the window's key events, cleared by each refresh
     std::array<std::uint8_t, 256> keys{};      // as last refreshed; bit 7 = held
     ShortPresses<256> keyPresses;   // the window's key events, by key code
@@ -159,11 +160,11 @@ void TakePadsOncePerTick(InputDeviceState& s)
     platform::UpdateJoypads();
 }
 
-// The key state as the game reads it now (bit 7 = held).
-void TakeKeys(InputDeviceState& s, std::uint32_t now)
+// The key state as the game reads it in this pass of its loop (bit 7 = held).
+void TakeKeys(InputDeviceState& s)
 {
     std::array<bool, 256> down{};
-    s.keyPresses.Read(now, down);
+    s.keyPresses.Read(LoopPassCount(), down);
     for (std::size_t i = 0; i < down.size(); ++i) {
         s.keys[i] = down[i] ? 0x80 : 0;
     }
@@ -329,14 +330,17 @@ int UpdateKeyboardState()
 {
     InputDeviceState& s = State();
     const std::uint32_t now = Now();
-    if (now == s.keyboardTime && !s.keyboardEvent) {
+    // A new pass of the game's loop may show a press kept waiting, whatever the clock says.
+    const std::uint32_t pass = LoopPassCount();
+    if (now == s.keyboardTime && pass == s.keyboardPass && !s.keyboardEvent) {
         return 0;
     }
     if (ProcessMessageImpl() != 0 || s.started == InputStart::NotStarted) {
         return 0;
     }
-    TakeKeys(s, now);
+    TakeKeys(s);
     s.keyboardTime = now;
+    s.keyboardPass = pass;
     s.keyboardEvent = false;
     return 1;
 }
@@ -382,8 +386,8 @@ void ReadInputKeyboard(std::uint8_t state[256])
         return;
     }
     if (s.started == InputStart::NotStarted) {
-        // The close is posted: the keys as the window's events left them.
-        TakeKeys(s, Now());
+        // The close is posted: the keys from the window's events, with no refresh to pump.
+        TakeKeys(s);
     } else {
         UpdateKeyboardState();
     }
@@ -428,7 +432,7 @@ int ReadInputPadBits(int inputCode)
     }
     if ((inputCode & kInputWithKeyboard) != 0) {
         if (s.started == InputStart::NotStarted) {
-            TakeKeys(s, Now());
+            TakeKeys(s);
         } else {
             UpdateKeyboardState();
         }
@@ -446,7 +450,7 @@ bool StartInputIfStopped()
 int ReadInputMouseButtons()
 {
     std::array<bool, 8> down{};
-    State().buttonPresses.Read(Now(), down);
+    State().buttonPresses.Read(LoopPassCount(), down);
     int bits = 0;
     for (std::size_t i = 0; i < down.size(); ++i) {
         bits |= down[i] ? 1 << i : 0;

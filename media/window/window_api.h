@@ -14,7 +14,8 @@ int WaitMilliseconds(int milliseconds);
 int WaitForAnyInput();
 
 // ---- Window and input -------------------------------------------------------------------------
-// One pass of the message pump: 0 while the main window lives, -1 once it is destroyed.
+// One pass of the message pump: 0 while the main window lives, -1 once it is destroyed. Each call
+// begins a pass of the caller's loop, through which the keys and mouse buttons read alike.
 int ProcessMessage();
 // With check flags 7: the key code of the first key down, -1 for pad or mouse input, else 0.
 int CheckAnyInput(int checkFlags);

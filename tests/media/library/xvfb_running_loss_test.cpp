@@ -1,19 +1,21 @@
 // The built program's X server going away while the game runs, as a logout takes it: the game
 // ends in order at once (status 0, its settings written back, a save it did not touch left as it
-// was), forty times, the server ended at passes spread over the first three seconds of play. The
+// was), 24 times, the server ended at passes spread over the first three seconds of play. The
 // end must be quick in the program's own work as well as in time: the GL driver's software
 // rasteriser, asked for the window's size on the dropped connection, took a size it was never
-// given and cleared a buffer of that size for seconds. Four programs run side by side, each on
-// its own server. The end's time runs from the server's end to the game's own word that it has
-// ended ("game ended: status 0", printed as main returns), stamped by a thread of the test as the
-// line arrives: the test meanwhile waits for the other programs' passes and ends their servers,
-// and a look made only after that counted those waits as the game's (16 s against a quarter of a
-// second of the program's own time beside four busy processes a core). Not counted either is the
-// time its threads were held by the kernel on the disk: the settings are written back through
-// fsync, which a machine writing much else (a build, the other tests) holds for seconds, as it
-// would any program's. What the libraries do at the process's exit after that is not the game's:
-// the process's end is waited for as any child's. Skipped where the program and the demo writer
-// are not built beside the test program.
+// given and cleared a buffer of that size for seconds. Eight programs run side by side, each on
+// its own server: forty, four at a time, ran into ctest's limit on a busy machine. The end's
+// time runs from the server's end to the game's own word that it has ended ("game ended: status
+// 0", printed as main returns), stamped by a thread of the test as the line arrives and said on
+// the test's output at once, so a run cut off says where it stood: the test meanwhile waits for
+// the other programs' passes and ends their servers, and a look made only after that counted
+// those waits as the game's (16 s against a quarter of a second of the program's own time beside
+// four busy processes a core). Not counted either is the time its threads were held by the
+// kernel on the disk: the settings are written back through fsync, which a machine writing much
+// else (a build, the other tests) holds for seconds, as it would any program's. What the
+// libraries do at the process's exit after that is not the game's: the process's end is waited
+// for as any child's. Skipped where the program and the demo writer are not built beside the
+// test program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -53,10 +55,10 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLosses = 40;
+constexpr int kLosses = 24;
 // The game's own word that it has ended in order, before the libraries' exit-time work.
 constexpr const char* kGameEnded = "game ended: status 0";
-constexpr int kSideBySide = 4;
+constexpr int kSideBySide = 8;
 // The passes of play before the server goes: from half a second to three at 60 passes a second.
 constexpr std::int64_t kEarliestPass = 30;
 constexpr std::int64_t kLatestPass = 180;
@@ -120,7 +122,8 @@ bool WriteDemoWithASave(const fs::path& game, const fs::path& work, std::string&
 }
 
 // When each program's end line came, stamped on a thread of its own as the line arrives, whatever
-// the test is doing meanwhile, and how long the kernel held a thread of the program before it.
+// the test is doing meanwhile, and how long the kernel held a thread of the program before it;
+// each said on the standard output at once, from the test's start at `testStart`.
 class EndLines {
 public:
     struct Seen {
@@ -128,7 +131,7 @@ public:
         double held = 0.0;           // of them, the time a thread of the program was held ('D')
     };
 
-    EndLines() : thread_([this] { Run(); }) {}
+    explicit EndLines(Clock::time_point testStart) : testStart_(testStart), thread_([this] { Run(); }) {}
     ~EndLines()
     {
         {
@@ -141,12 +144,13 @@ public:
     EndLines(const EndLines&) = delete;
     EndLines& operator=(const EndLines&) = delete;
 
-    // Watches for `line` on the standard error `errors` of the program `pid` from `since` on: the
-    // watch's number.
-    std::size_t Watch(pid_t pid, const fs::path& errors, const std::string& line, Clock::time_point since)
+    // Watches for `line` on the standard error `errors` of the program `pid` from `since` on, the
+    // program's end to be said under `name`: the watch's number.
+    std::size_t Watch(pid_t pid, const fs::path& errors, const std::string& line, Clock::time_point since,
+                      const std::string& name)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        watched_.push_back({pid, errors, "\n" + line + "\n", since, since, 0, {}});
+        watched_.push_back({pid, errors, "\n" + line + "\n", since, since, 0, {}, name});
         return watched_.size() - 1;
     }
 
@@ -165,6 +169,7 @@ private:
         Clock::time_point looked;
         std::uintmax_t searched = 0;  // where the next look reads: the line feed after the last whole line
         Seen seen;
+        std::string name;
     };
 
     void Run()
@@ -172,19 +177,18 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stopping_) {
             for (Watched& watched : watched_) {
-                Look(watched);
+                if (!watched.seen.line.has_value() && Look(watched)) {
+                    Say(watched);
+                }
             }
             wake_.wait_for(lock, std::chrono::milliseconds(5));
         }
     }
 
     // Reads what the program wrote since the last look, from the line feed that ended the last
-    // whole line read (a line may have been half written then).
-    static void Look(Watched& watched)
+    // whole line read (a line may have been half written then): true once the line came.
+    static bool Look(Watched& watched)
     {
-        if (watched.seen.line.has_value()) {
-            return;
-        }
         std::ifstream file(watched.errors, std::ios::binary);
         file.seekg(static_cast<std::streamoff>(watched.searched));
         const std::string text = (watched.searched == 0 ? "\n" : "") +
@@ -192,7 +196,7 @@ private:
         const auto now = Clock::now();
         if (text.find(watched.line) != std::string::npos) {
             watched.seen.line = std::chrono::duration<double>(now - watched.since).count();
-            return;
+            return true;
         }
         if (HeldByTheKernel(watched.pid)) {
             watched.seen.held += std::chrono::duration<double>(now - watched.looked).count();
@@ -202,8 +206,20 @@ private:
         if (lastFeed != std::string::npos && lastFeed > 0) {
             watched.searched += lastFeed - (watched.searched == 0 ? 1 : 0);
         }
+        return false;
     }
 
+    // Written out at once: ctest shows what a test cut off by its time limit wrote, never what
+    // it kept in a buffer.
+    void Say(const Watched& watched) const
+    {
+        std::printf("%s: the game ended after %.2f s (%.2f s of it held by the disk), %.0f s into the test\n",
+                    watched.name.c_str(), *watched.seen.line, watched.seen.held,
+                    std::chrono::duration<double>(Clock::now() - testStart_).count());
+        std::fflush(stdout);
+    }
+
+    const Clock::time_point testStart_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
@@ -249,6 +265,7 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
     if (!ProgramIsBuilt()) {
         GTEST_SKIP() << "the program or the demo writer is not built in " << BuildFolder();
     }
+    const Clock::time_point testStart = Clock::now();
     TempFolder folder;
     const fs::path demo = folder.Path() / "demo";
     std::string failure;
@@ -259,7 +276,7 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
     for (int first = 0; first < kLosses; first += kSideBySide) {
         std::vector<Loss> losses;
         // Declared after the programs, so its thread has ended before they go.
-        EndLines endLines;
+        EndLines endLines(testStart);
         for (int i = first; i < first + kSideBySide && i < kLosses; ++i) {
             Loss loss;
             loss.index = i;
@@ -286,7 +303,8 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
             loss.workBefore = loss.work = *workBefore;
             run.EndServer();
             loss.ended = Clock::now();
-            loss.watch = endLines.Watch(run.Program().Pid(), run.Errors(), kGameEnded, loss.ended);
+            loss.watch = endLines.Watch(run.Program().Pid(), run.Errors(), kGameEnded, loss.ended,
+                                        loss.What() + " (reported " + std::to_string(loss.reportedPass) + ")");
         }
         // The processes' ends, all watched at each look.
         const ::testing::AssertionResult over = WaitUntil(
@@ -325,6 +343,7 @@ TEST(XvfbRunningLoss, TheServerGoingWhileTheGamePlaysEndsItInOrderAtOnce)
                         "process after %.2f s, %.2f s of its own time\n",
                         loss.What().c_str(), static_cast<long long>(loss.reportedPass), *seen.line, seen.held,
                         *loss.gone, loss.work - loss.workBefore);
+            std::fflush(stdout);
             longestEnd = std::max(longestEnd, *seen.line);
             mostWork = std::max(mostWork, loss.work - loss.workBefore);
         }

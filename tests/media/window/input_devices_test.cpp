@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,8 @@
 #include "media/window/main_window.h"
 #include "media/window/message_pump.h"
 #include "media/window/sdl_input_devices.h"
-#include "media/window/short_presses.h"
 #include "media/window/sdl_window.h"
+#include "media/window/window_api.h"
 #include "media/window/window_driver.h"
 #include "platform/clock/clock.h"
 #include "platform/input/joypads.h"
@@ -125,18 +126,12 @@ protected:
         SDL_PushEvent(&event);
     }
 
-    // One pump pass, then the next millisecond, so each read sees the devices anew.
+    // One pass of the game's loop (its pump), then the next millisecond, so each read sees the
+    // devices anew.
     void Pump()
     {
-        ProcessMessageImpl();
+        ProcessMessage();
         clock_.AdvanceMilliseconds(1);
-    }
-
-    // A pump pass once a release is due to read: a press reads as down for 50 ms from its first read.
-    void PumpPastTheShortestPress()
-    {
-        ProcessMessageImpl();
-        clock_.AdvanceMilliseconds(kShortPressShownMs);
     }
 
     std::array<std::uint8_t, 256> Keys()
@@ -174,7 +169,7 @@ TEST_F(InputDevicesTest, TheEnginesKeysReadAsTheirCodesFromTheirKeyPositions)
         expected[static_cast<std::size_t>(code)] = 1;
         EXPECT_EQ(Keys(), expected) << SDL_GetScancodeName(scancode);
         PushKey(scancode, false);
-        PumpPastTheShortestPress();
+        Pump();
         EXPECT_EQ(Keys(), (std::array<std::uint8_t, 256>{})) << SDL_GetScancodeName(scancode);
     }
 }
@@ -259,7 +254,7 @@ TEST_F(InputDevicesTest, AnyInputPassesOverLockKeysAndSeesTheHookPadsAndMouse)
     Pump();
     EXPECT_EQ(CheckAnyInputImpl(7), 0x1E);
     PushKey(SDL_SCANCODE_A, false);
-    PumpPastTheShortestPress();
+    Pump();
     SetHookKeyHeld(1);
     EXPECT_EQ(CheckAnyInputImpl(7), 0x44);
     SetHookKeyHeld(0);
@@ -287,7 +282,7 @@ TEST_F(InputDevicesTest, MouseButtonsMapToTheLibrarysBits)
         Pump();
         EXPECT_EQ(GetMouseButtonsImpl(), bit) << int{button};
         PushButton(button, false);
-        PumpPastTheShortestPress();
+        Pump();
         EXPECT_EQ(GetMouseButtonsImpl(), 0) << int{button};
     }
     PushButton(SDL_BUTTON_LEFT, true);
@@ -310,51 +305,72 @@ TEST_F(InputDevicesTest, LosingTheFocusLetsGoOfKeysAndButtons)
     EXPECT_EQ(GetMouseButtonsImpl(), 0);
 }
 
-// A busy machine hands the window's events over in bursts: a press whose down and up come in one
-// drain, or between the two reads of one game pass (the keyboard, then the pad with the
-// keyboard's keys), still reads as down for 50 ms from the read that first showed it; a press
-// held longer reads up from the first read after its release.
-TEST_F(InputDevicesTest, EveryPressReadsAsDownForFiftyMillisecondsFromItsFirstRead)
+// The game's passes on a busy machine: 80 ms apart, with 60 ms between the keyboard's read and
+// the pad's read of one pass, and the window's events handed over in bursts. Each press of Down
+// reads as down through one pass at least, in both reads, and as up through one pass at least
+// before the next press of it, so the game takes every press once, however slowly the passes
+// run; a click's button the same.
+TEST_F(InputDevicesTest, EveryPressReadsAsDownForAWholePassHoweverSlowThePasses)
 {
     Start();
+    // The passes, split by '|': the key's events (+ down, - up) pushed before the pass's pump,
+    // and after a ':' those pushed between its keyboard read and its pad read.
     struct Case {
         const char* what;
-        int upAt;  // ms after the first read; 0: in the drain before it
+        const char* passes;
+        const char* seen;  // per pass, what both reads gave: 1 down, 0 up
     };
     const Case cases[] = {
-        {"down and up in one drain", 0},
-        {"up between the keyboard's and the pad's read", 1},
-        {"up 30 ms after the first read", 30},
-        {"held 120 ms", 120},
+        {"down and up in one burst", "+-||", "100"},
+        {"up between the keyboard's and the pad's read", "+:-||", "100"},
+        {"down and up between the reads", ":+-||", "010"},
+        {"two presses in one burst", "+-+-|||", "1010"},
+        {"a second press before the first one's release was read", "+-|+-||", "1010"},
+        {"up and down again between two passes of a hold", "+|-+|-|", "1010"},
+        {"held through three passes", "+|||-|", "11100"},
+        {"the key repeat of a held key", "+|+|+|-|", "11100"},
     };
     constexpr int kDownKey = 208;
     constexpr int kPadDown = 0x1;
+    const auto push = [](std::string_view events) {
+        for (const char event : events) {
+            PushKey(SDL_SCANCODE_DOWN, event == '+');
+        }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PushKey(SDL_SCANCODE_DOWN, true);
-        if (c.upAt == 0) {
-            PushKey(SDL_SCANCODE_DOWN, false);
+        std::string seen;
+        std::string_view rest = c.passes;
+        for (bool last = false; !last;) {
+            const std::size_t bar = rest.find('|');
+            last = bar == std::string_view::npos;
+            const std::string_view pass = rest.substr(0, bar);
+            rest.remove_prefix(last ? rest.size() : bar + 1);
+            const std::size_t colon = pass.find(':');
+            push(pass.substr(0, colon));
+            ProcessMessage();
+            const bool keyboard = Keys()[kDownKey] == 1;
+            clock_.AdvanceMilliseconds(60);
+            push(colon == std::string_view::npos ? std::string_view() : pass.substr(colon + 1));
+            const bool pad = (GetJoypadInputBitsImpl(0x1000) & kPadDown) != 0;
+            clock_.AdvanceMilliseconds(20);
+            EXPECT_EQ(keyboard, pad) << "pass " << seen.size() << ": the keyboard's read and the pad's differ";
+            seen += pad ? '1' : '0';
         }
-        ProcessMessageImpl();
-        for (int t = 0; t < 200; ++t) {
-            // The keyboard is read before the up of its millisecond, the pad after it.
-            EXPECT_EQ(Keys()[kDownKey] == 1, t < std::max(c.upAt == 0 ? 0 : c.upAt + 1, 50)) << t << " ms";
-            if (t == c.upAt && c.upAt > 0) {
-                PushKey(SDL_SCANCODE_DOWN, false);
-                ProcessMessageImpl();
-            }
-            EXPECT_EQ((GetJoypadInputBitsImpl(0x1000) & kPadDown) != 0, t < std::max(c.upAt, 50)) << t << " ms";
-            clock_.AdvanceMilliseconds(1);
-        }
+        EXPECT_EQ(seen, c.seen);
     }
-    // A click whose down and up came in one drain.
+    // Two clicks whose downs and ups came in one burst.
     PushButton(SDL_BUTTON_LEFT, true);
     PushButton(SDL_BUTTON_LEFT, false);
-    ProcessMessageImpl();
-    for (int t = 0; t < 100; ++t) {
-        EXPECT_EQ(GetMouseButtonsImpl(), t < 50 ? 0x1 : 0) << t << " ms";
-        clock_.AdvanceMilliseconds(1);
+    PushButton(SDL_BUTTON_LEFT, true);
+    PushButton(SDL_BUTTON_LEFT, false);
+    std::string clicks;
+    for (int pass = 0; pass < 4; ++pass) {
+        ProcessMessage();
+        clicks += GetMouseButtonsImpl() == 0x1 ? '1' : '0';
+        clock_.AdvanceMilliseconds(80);
     }
+    EXPECT_EQ(clicks, "1010");
 }
 
 TEST_F(InputDevicesTest, LosingTheFocusLetsGoOfAPressKeptAfterItsRelease)

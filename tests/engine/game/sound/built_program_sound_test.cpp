@@ -46,6 +46,7 @@ struct Heard {
     double firstTuneAt = 0.0;         // seconds into the output where it is first heard
     double tuneHeldSeconds = 0.0;     // how long it is heard without a break from there
     int loudestSample = 0;
+    double lastSoundAt = 0.0;  // seconds into the output where the last sample not silent ends
     double seconds = 0.0;
 };
 
@@ -63,8 +64,12 @@ Heard Listen(const std::vector<std::uint8_t>& bytes)
     const std::vector<std::int16_t> left = LeftChannel(bytes);
     Heard heard;
     heard.seconds = static_cast<double>(left.size()) / kRate;
-    for (const std::int16_t sample : left) {
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const std::int16_t sample = left[i];
         heard.loudestSample = std::max(heard.loudestSample, sample < 0 ? -static_cast<int>(sample) : sample);
+        if (sample != 0) {
+            heard.lastSoundAt = static_cast<double>(i + 1) / kRate;
+        }
     }
     bool chiming = false;
     bool tuneHolds = false;
@@ -152,13 +157,18 @@ TEST(BuiltProgramSound, TheTuneFadesInAndTheChimeComesEveryTwoSeconds)
     const Heard heard = Listen(*bytes);
     ASSERT_GT(heard.seconds, 6.0) << kFrames << " frames are seven seconds";
     // The tune rises out of silence, then plays on past its own length of 1.5 s (it loops) and
-    // past its stream's first fill, to the end of the run (less the program's last second).
+    // past its stream's first fill, to the end of the run. The program's end stops every sound at
+    // once and the device's thread records silence until the device closes, for as long as the
+    // rest of the end takes: a second and more on a starved machine, which no player hears as the
+    // tune stopping. So the run ends, as heard, with its last sound; the tune's last window may
+    // hold too little of it to count.
     EXPECT_GT(heard.loudestTune, 4.0 * kHeard);
     EXPECT_LT(heard.firstTune, 0.75 * heard.loudestTune) << "the tune fades in";
     EXPECT_GT(heard.tuneHeldSeconds, 4.5) << "the tune loops and its stream is refilled";
-    EXPECT_GT(heard.firstTuneAt + heard.tuneHeldSeconds, heard.seconds - 1.0)
-        << "the tune, heard from " << heard.firstTuneAt << " s, stops after " << heard.tuneHeldSeconds << " s of a run of "
-        << heard.seconds << " s";
+    const double windowSeconds = static_cast<double>(kWindow) / kRate;
+    EXPECT_GT(heard.firstTuneAt + heard.tuneHeldSeconds + windowSeconds, heard.lastSoundAt)
+        << "the tune, heard from " << heard.firstTuneAt << " s, stops after " << heard.tuneHeldSeconds
+        << " s; the run's last sound ends at " << heard.lastSoundAt << " s of " << heard.seconds << " s recorded";
     // Chimes at the 120th, 240th and 360th map update: three, about two seconds apart. A slow
     // machine stretches the frames, never the sound: the recording lasts as long as the run, so
     // a gap may grow with it, up to half again 120 of the run's frames.
