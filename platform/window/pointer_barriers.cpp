@@ -204,28 +204,33 @@ bool HoldPointerInWindow(SDL_Window* window, int width, int height)
     barriers.origin = origin;
     barriers.originKnown = true;
     const HeldArea area = OnScreen(origin, std::max(width, 1), std::max(height, 1), barriers.screen);
-    if (barriers.up && area == barriers.area && barriers.screen == barriers.madeFor) {
-        return true;
+    const bool madeAgain = !(barriers.up && area == barriers.area && barriers.screen == barriers.madeFor);
+    if (madeAgain) {
+        TakeDown(x);
+        barriers.area = area;
+        barriers.madeFor = barriers.screen;
+        barriers.up = true;
+        if (!area.Empty()) {
+            MakeBarriers(x);
+        }
     }
-    TakeDown(x);
-    barriers.area = area;
-    barriers.madeFor = barriers.screen;
-    barriers.up = true;
     if (area.Empty()) {
         return true;
     }
-    MakeBarriers(x);
-    // As a clip brings a pointer outside it in: barriers only stop the pointer on its way out,
-    // and one outside as the hold is taken (the focus given from the keyboard, the lock turned
-    // on, the window moved away from it) would stay out, walled in by their lines. A warp
-    // passes them.
-    if (!pointerOnScreen || !area.Contains(pointer)) {
+    // As a clip keeps the pointer in: barriers only stop the pointer on its way out, and one
+    // outside (there as the hold was taken: the focus given from the keyboard, the lock turned
+    // on, the window moved away from it; or put there by another program's jump, which passes
+    // them) would stay out, walled in by their lines. A warp passes them.
+    const bool outside = !pointerOnScreen || !area.Contains(pointer);
+    if (outside) {
         const ScreenPlace inside = pointerOnScreen
                                        ? NearestInside(area, pointer)
                                        : ScreenPlace{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
         x.display->XWarpPointer(barriers.display, None, barriers.root, 0, 0, 0, 0, inside.x, inside.y);
     }
-    x.display->XFlush(barriers.display);
+    if (madeAgain || outside) {
+        x.display->XFlush(barriers.display);
+    }
     return true;
 #else
     static_cast<void>(window);

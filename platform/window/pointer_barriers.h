@@ -20,10 +20,10 @@ bool PointerBarriersServe(SDL_Window* window);
 // with it where the area is); the screen's size is asked again only after the window moved or
 // the video reported a change of the displays. The barriers are made again only when the area
 // or the screen's size differs from what they were made for, so a request the server refused is
-// not sent again until something changed. When the barriers are made (the hold taken, or made
-// again) and the pointer lies outside the area, it is put at the nearest point inside, as a clip
-// to a rectangle brings it in. False, with nothing held, when the server cannot say where the
-// window is.
+// not sent again until something changed. Whenever the pointer is found outside the area (the
+// hold taken with it elsewhere, or another program's jump put it there), it is put at the
+// nearest point inside, as a clip to a rectangle keeps it in. False, with nothing held, when the
+// server cannot say where the window is.
 bool HoldPointerInWindow(SDL_Window* window, int width, int height);
 // Takes the barriers away; nothing when none are up.
 void LetPointerGo();

@@ -4,9 +4,10 @@
 // SIGTERM (it puts the window back itself) and by SIGKILL (the server does), and with twm started
 // again, the pointer is in the window (wherever the change left it) and, pushed from the
 // window's middle, stops at its four edges; with the lock off (F9) it leaves the window, and on
-// again (F9) it is held once more. A pointer outside the window as the hold is taken (the focus
-// given back from the keyboard, the lock turned on, the window moved away from it, across the
-// screen's edges included) is brought in. The game clips the pointer every sixth pass, so each
+// again (F9) it is held once more. A pointer outside the window while the hold is on (put there by
+// another program's jump) or as the hold is taken (the focus given back from the keyboard, the
+// lock turned on, the window moved away from it, across the screen's edges included) is brought
+// in. The game clips the pointer every sixth pass, so each
 // look comes a dozen of the game's passes after the change. Skipped where the program and the
 // demo writer are not built beside the test program.
 #include <gtest/gtest.h>
@@ -127,14 +128,20 @@ TEST_F(XvfbMouseLock, ThePointerStopsAtTheWindowsEdgesWhereverTheWindowIs)
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << StatusText(*status) << ": " << run_.ErrorText();
 }
 
-// A pointer outside the window as the hold is taken is brought in, as a clip brings it, and not
-// left outside with the barriers' lines around it: the focus given back from the keyboard, the
-// lock turned on, the window moved away from it (across the screen's right and bottom edges,
-// and to a place above and left of the screen, where the part on the screen is held).
-TEST_F(XvfbMouseLock, APointerOutsideTheWindowIsBroughtInAsTheHoldIsTaken)
+// A pointer outside the window is brought in, as a clip keeps it in, and not left outside with
+// the barriers' lines around it: put there by another program's jump while the hold is on, or
+// there as the hold is taken (the focus given back from the keyboard, the lock turned on, the
+// window moved away from it: across the screen's right and bottom edges, and to a place above
+// and left of the screen, where the part on the screen is held).
+TEST_F(XvfbMouseLock, APointerOutsideTheWindowIsBroughtIn)
 {
     Display* x = run_.X();
     ExpectHeld("the start");
+    // The game may bring it in before a look here could see it outside: the look after is the test.
+    ASSERT_TRUE(PutPointer(50, 50));
+    ExpectHeld("another program's jump to (50, 50) while held");
+    ASSERT_TRUE(PutPointer(1000, 700));
+    ExpectHeld("another program's jump to (1000, 700) while held");
     {
         const ::Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
         XMapWindow(x, other);
@@ -160,7 +167,7 @@ TEST_F(XvfbMouseLock, APointerOutsideTheWindowIsBroughtInAsTheHoldIsTaken)
 
     const Waited<int> status = run_.Close();
     ASSERT_TRUE(status.has_value()) << status.Why();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << ": " << run_.ErrorText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << StatusText(*status) << ": " << run_.ErrorText();
 }
 
 }  // namespace
