@@ -7,9 +7,9 @@
 // again (F9) it is held once more. A pointer outside the window while the hold is on (put there by
 // another program's jump) or as the hold is taken (the focus given back from the keyboard, the
 // lock turned on, the window moved away from it, across the screen's edges included) is brought
-// in. The game clips the pointer every sixth pass, so each
-// look comes a dozen of the game's passes after the change. Skipped where the program and the
-// demo writer are not built beside the test program.
+// in. The game clips the pointer every sixth pass, so each look comes a dozen of the game's
+// passes after the change. Skipped where the program and the demo writer are not built beside
+// the test program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
