@@ -24,6 +24,8 @@ namespace {
 // allocation and nothing but plain system calls: the display library may hold its locks there,
 // and a fault handler may run anywhere.
 StartLossEnd g_end;
+// Said before the report: which display went, as a start that finds none says which it looked for.
+std::string g_lossLine;
 std::atomic<bool> g_armed{false};
 // Whether a guard holds the end, from its arming to the end of its hand-back.
 std::atomic<bool> g_held{false};
@@ -79,6 +81,20 @@ bool Answers(const sockaddr_un& address, socklen_t length)
     const bool answers = connected == 0 || errno == EAGAIN || errno == EINPROGRESS;
     ::close(fd);
     return answers;
+}
+
+// With plain system calls only: called where the display library may hold its locks, or from a
+// fault handler.
+void WriteToStandardError(const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            return;
+        }
+        written += static_cast<std::size_t>(n);
+    }
 }
 
 bool SameAddress(const sockaddr_un& a, socklen_t aLength, const sockaddr_un& b, socklen_t bLength)
@@ -228,7 +244,9 @@ StartLossGuard::StartLossGuard(StartLossEnd end)
     holdsTheEnd_ = true;
     g_end = std::move(end);
     g_end.exitCode &= 0xFF;
-    g_server = LocalServerOf(ReadEnvironment("DISPLAY").value_or(""));
+    const std::string display = ReadEnvironment("DISPLAY").value_or("");
+    g_lossLine = DisplayLossLine(display);
+    g_server = LocalServerOf(display);
     WatchDisplayConnections();
     WatchFaults();
     g_armed = true;
@@ -244,20 +262,19 @@ StartLossGuard::~StartLossGuard()
     g_held = false;
 }
 
+std::string DisplayLossLine(const std::string& display)
+{
+    return "the display went away while the game started: the connection to the display server" +
+           (display.empty() ? std::string() : " at DISPLAY=" + display) + " was lost\n";
+}
+
 void EndIfStartingOnDisplayLoss()
 {
     if (!g_armed.load()) {
         return;
     }
-    const std::string& report = g_end.reportUtf8;
-    std::size_t written = 0;
-    while (written < report.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, report.data() + written, report.size() - written);
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    WriteToStandardError(g_lossLine);
+    WriteToStandardError(g_end.reportUtf8);
     ::_exit(g_end.exitCode);
 }
 

@@ -118,7 +118,7 @@ TEST(BuiltProgram, WithNoDisplayTheStartFailsAndSaysWhichDisplayItLookedFor)
         ASSERT_TRUE(program.Started());
         const Waited<int> status = WaitForEnd(program, "the start's end with no display", kFailedStartWait);
         ASSERT_TRUE(status) << ReadWholeText(errors);
-        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << ReadWholeText(errors);
+        ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status) << ": " << ReadWholeText(errors);
         EXPECT_EQ(WEXITSTATUS(*status), 255) << ReadWholeText(errors);
         const std::string text = ReadWholeText(errors);
         EXPECT_NE(text.find(c.line), std::string::npos) << text;

@@ -1,7 +1,8 @@
 // The built program's X server going away while the program starts, as a logout or a crashed
 // session can take it at any moment: the start fails as a failed start does (its box, which has
-// no display to show on, on the standard error, status 255, and the settings file as the start
-// left it: Start 1, effect level 0), or, once the library has started, the game ends in order as
+// no display to show on, on the standard error after a line that says the display went away, or
+// that none answers where it looked, status 255, and the settings file as the start left it:
+// Start 1, effect level 0), or, once the library has started, the game ends in order as
 // after any lost display (status 0, Start 0 and the effect level written back). Never a crash,
 // never a program left running. Every other run a stop signal comes with the server's end, as
 // at a logout. The moments are spread over the start as a first run on this machine measures it,
@@ -36,6 +37,23 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr int kRuns = 20;
+
+// A failed start says why before its box: the display it looked for and found none at, or the
+// display that went away while it started. Empty when it does, otherwise what it said.
+std::string WhyAFailedStartIsUnsaid(const std::string& errors)
+{
+    const std::size_t box = errors.find("エラー: 起動に失敗しました");
+    if (box == std::string::npos) {
+        return "no start's box: " + errors;
+    }
+    for (const char* why : {"\nthe display went away while the game started: ", "\nno display found: "}) {
+        const std::size_t said = ("\n" + errors).find(why);
+        if (said != std::string::npos && said < box) {
+            return {};
+        }
+    }
+    return "nothing says why before the start's box: " + errors;
+}
 
 // The game folder of a run: the demo written once, the settings anew.
 void PrepareGame(const fs::path& demo, const ProgramOnX& run)
@@ -127,7 +145,7 @@ TEST(XvfbStartLoss, TheServerGoingWhileTheProgramStartsFailsTheStartOrEndsTheGam
         ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status);
         const int code = WEXITSTATUS(*status);
         if (code == 255) {
-            EXPECT_NE(errors.find("エラー: 起動に失敗しました"), std::string::npos) << errors;
+            EXPECT_TRUE(WhyAFailedStartIsUnsaid(errors).empty()) << WhyAFailedStartIsUnsaid(errors);
             EXPECT_EQ(settings->start, 1) << "a failed start writes nothing after its failure";
             EXPECT_EQ(settings->effectLevel, 0);
             ++failedStarts;
@@ -170,12 +188,12 @@ TEST(XvfbEarlyStartLoss, TheServerGoingInTheStartsFirstTenthOfASecondFailsTheSta
             WaitForEnd(run.Program(), "the failed start's end after its server went", kFailedStartWait);
         ASSERT_TRUE(status) << run.ErrorText();
         const std::string errors = run.ErrorText();
-        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status << ": " << errors;
+        ASSERT_TRUE(WIFEXITED(*status)) << StatusText(*status) << ": " << errors;
         // A start that got its window before the server went ends in order, as any later loss.
         const int code = WEXITSTATUS(*status);
         ASSERT_TRUE(code == 255 || code == 0) << errors;
         if (code == 255) {
-            EXPECT_NE(errors.find("エラー: 起動に失敗しました"), std::string::npos) << errors;
+            EXPECT_TRUE(WhyAFailedStartIsUnsaid(errors).empty()) << WhyAFailedStartIsUnsaid(errors);
         }
         std::printf("%s: status %d\n", what.c_str(), code);
     }

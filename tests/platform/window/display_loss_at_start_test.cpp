@@ -81,16 +81,25 @@ protected:
     DisplayLossAtStartDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
+// The pattern of what the start's end writes on a loss of `display` (itself a pattern; a local
+// display's name, ":N", matches only itself): the line that says which display went, then the report.
+std::string StartsEndOnLossOf(const std::string& display)
+{
+    return "the display went away while the game started: the connection to the display server at DISPLAY=" +
+           display + " was lost\nstart failed here\n";
+}
+
 TEST_F(DisplayLossAtStartDeathTest, TheLibrarysReportOfALossEndsTheArmedStartWithItsReportAndCode)
 {
+    const std::string gone = GoneServer();
     EXPECT_EXIT(
         {
             std::optional<StartLossGuard> guard;
-            Arm(guard, GoneServer());
+            Arm(guard, gone);
             EndIfStartingOnDisplayLoss();
             std::_Exit(3);
         },
-        ::testing::ExitedWithCode(255), "start failed here");
+        ::testing::ExitedWithCode(255), StartsEndOnLossOf(gone));
     EXPECT_EXIT(
         {
             std::optional<StartLossGuard> guard;
@@ -169,7 +178,7 @@ TEST_F(DisplayLossAtStartDeathTest, AFaultIsTheLossWhileArmedOnceTheServerClosed
         Fault();
         std::_Exit(3);
     };
-    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(255), "start failed here");
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(255), StartsEndOnLossOf(":[89][0-9][0-9]"));
     EXPECT_EXIT(run(false), Crashed, "");
 }
 
@@ -463,7 +472,9 @@ TEST_F(DisplayLossAtStartDeathTest, OnceTheFirstOfTwoGuardsHasEndedTheHandlersBe
             EndIfStartingOnDisplayLoss();
             std::_Exit(3);
         };
-        EXPECT_EXIT(run(), ::testing::ExitedWithCode(9), "SIGSEGV: before, SIGBUS: before\nthe next guard's end");
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(9),
+                    "SIGSEGV: before, SIGBUS: before\nthe display went away while the game started: [^\n]*\n"
+                    "the next guard's end");
     }
 }
 
