@@ -6,8 +6,6 @@ root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
 step="start"
 trap 'echo "run.sh: $step failed (status $?)" >&2' ERR
-# Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status).
-quiet_progress() { awk '!/^\[[0-9]+\/[0-9]+\] / && !/^ninja: no work to do/'; }
 . "$root/scripts/build-notice.sh"
 
 step="installing the packages"
@@ -23,7 +21,9 @@ targets=(kelvarin packer demo_game)
 steps="$(trap - ERR; build_steps build "${targets[@]}")"
 build_notice "$first" "$steps" build
 step="building the program"
-NINJA_STATUS="$ninja_status" cmake --build build --target "${targets[@]}" 2>&1 | quiet_progress
+# Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status).
+NINJA_STATUS="$ninja_status" cmake --build build --target "${targets[@]}" 2>&1 |
+  without_ninja_progress '^ninja: no work to do'
 if [ ! -d "$root/build/demo" ]; then
   step="writing the demo game"
   echo "Writing the demo game into build/demo"

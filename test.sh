@@ -18,8 +18,7 @@ run_start=$SECONDS
 phase_start=$SECONDS
 # Ninja's progress lines go; its warnings and errors stay (pipefail keeps the build's status). The
 # builds print them in the form the filter reads whatever NINJA_STATUS the developer has set.
-progress_form='[%f/%t] '
-quiet_progress() { awk '!/^\[[0-9]+\/[0-9]+\] /' ; }
+. scripts/ninja-progress.sh
 phase_done() { echo "   ($1: $(( SECONDS - phase_start ))s)"; phase_start=$SECONDS; }
 
 echo "== set-up"
@@ -44,7 +43,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # The tests run with a temporary folder of this run's own ($TMPDIR), so the run can tell what they
 # left behind from what another run beside it makes; it goes as the script ends, however it ends.
 run_temporary="$(mktemp -d "${TMPDIR:-/tmp}/kelvarin-test-run.XXXXXX")"
-trap 'rm -rf "$run_temporary"' EXIT
+left_said=no
 # Fails, naming them, when the tests left anything in the run's temporary folder.
 nothing_left_behind() {
   local left
@@ -52,8 +51,19 @@ nothing_left_behind() {
   [ -n "$left" ] || return 0
   echo "test.sh: the tests left these in the temporary folder ($run_temporary):" >&2
   echo "$left" >&2
+  left_said=yes
   return 1
 }
+# A failed step names what the tests left too, before the folder goes: a test killed at ctest's
+# time limit removes nothing of its own.
+remove_run_temporary() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ "$left_said" = no ]; then
+    nothing_left_behind || true
+  fi
+  rm -rf "$run_temporary"
+}
+trap remove_run_temporary EXIT
 phase_done set-up
 
 # Line tables are all the sanitizers' reports need, and they keep the objects and links small.
@@ -62,7 +72,7 @@ debug_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -
 echo "== build: clang, ASan + UBSan, tests and fuzz targets"
 step="build: clang, ASan + UBSan, tests and fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja "${debug_flags[@]}" -DKELVARIN_SANITIZE=ON -DKELVARIN_WERROR=ON >/dev/null
-NINJA_STATUS="$progress_form" cmake --build build-asan -j "$jobs" 2>&1 | quiet_progress
+NINJA_STATUS="$ninja_status" cmake --build build-asan -j "$jobs" 2>&1 | without_ninja_progress
 phase_done build
 
 echo "== tests (ASan + UBSan): unit, end-to-end and fuzz targets (${FUZZ_SECONDS}s each)"
@@ -79,7 +89,7 @@ echo "== build: ThreadSanitizer, the threaded tests"
 step="build: ThreadSanitizer, the threaded tests"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja "${debug_flags[@]}" -DKELVARIN_TSAN=ON \
   -DKELVARIN_BENCH=OFF -DKELVARIN_WERROR=ON >/dev/null
-NINJA_STATUS="$progress_form" cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | quiet_progress
+NINJA_STATUS="$ninja_status" cmake --build build-tsan -j "$jobs" --target threaded_tests 2>&1 | without_ninja_progress
 phase_done build
 
 # The tests that run threads against each other (their list is in tests/CMakeLists.txt). The

@@ -1,9 +1,7 @@
 # What run.sh says before it builds, decided by asking ninja what a build would do. Sourced by
-# run.sh (and its test); defines build_steps, build_notice and ninja_status.
-
-# The form of ninja's progress lines ("[3/412] "), which build_steps counts and run.sh's filter
-# drops: set as NINJA_STATUS for every ninja run, since a player's own form would be neither.
-ninja_status='[%f/%t] '
+# run.sh (and its test); defines build_steps and build_notice, and, from
+# scripts/ninja-progress.sh beside it, ninja_status and the progress lines' filters.
+. "$(dirname "${BASH_SOURCE[0]}")/ninja-progress.sh"
 
 # build_steps FOLDER TARGET...: prints how many steps ninja would run to bring TARGET... of the
 # configured build in FOLDER up to date, 0 when all is built; with ninja's words on the standard
@@ -20,7 +18,7 @@ build_steps() {
     echo "$plan" >&2
     return 1
   fi
-  grep -c '^\[[0-9]*/[0-9]*\] ' <<<"$plan" || true
+  count_ninja_progress <<<"$plan"
 }
 
 # build_notice FIRST STEPS FOLDER: the line said before a build of STEPS steps into FOLDER (the

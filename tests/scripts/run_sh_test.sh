@@ -51,7 +51,7 @@ root="$work/root"
 shims="$work/shims"
 mkdir -p "$root/scripts" "$shims"
 cp "$repo/run.sh" "$root/run.sh"
-cp "$repo/scripts/build-notice.sh" "$root/scripts/" 2>/dev/null
+cp "$repo/scripts/build-notice.sh" "$repo/scripts/ninja-progress.sh" "$root/scripts/" 2>/dev/null
 printf '#!/usr/bin/env bash\n' >"$root/scripts/install-deps.sh"
 chmod +x "$root/scripts/install-deps.sh"
 # A progress line's start as ninja makes it from NINJA_STATUS ("[%f/%t] " when unset), for
