@@ -85,7 +85,9 @@ void TakeDown(const Libraries& x)
     barriers.up = false;
 }
 
-bool Known(SDL_Window* window)
+// Whether `window`'s server offers barriers, asked once for each window: the state is the
+// window's from here, another window's barriers taken down.
+bool OfferedForWindow(SDL_Window* window)
 {
     Libraries x;
     Display* display = nullptr;
@@ -179,7 +181,7 @@ void MakeBarriers(const Libraries& x)
 bool PointerBarriersServe(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    return Known(window);
+    return OfferedForWindow(window);
 #else
     static_cast<void>(window);
     return false;
@@ -190,7 +192,7 @@ bool HoldPointerInWindow(SDL_Window* window, int width, int height)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Libraries x;
-    if (!Known(window) || !Load(&x)) {
+    if (!OfferedForWindow(window) || !Load(&x)) {
         return false;
     }
     ScreenPlace pointer;
@@ -223,9 +225,7 @@ bool HoldPointerInWindow(SDL_Window* window, int width, int height)
     // them) would stay out, walled in by their lines. A warp passes them.
     const bool outside = !pointerOnScreen || !area.Contains(pointer);
     if (outside) {
-        const ScreenPlace inside = pointerOnScreen
-                                       ? NearestInside(area, pointer)
-                                       : ScreenPlace{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        const ScreenPlace inside = PlaceInside(area, pointer, pointerOnScreen);
         x.display->XWarpPointer(barriers.display, None, barriers.root, 0, 0, 0, 0, inside.x, inside.y);
     }
     if (madeAgain || outside) {

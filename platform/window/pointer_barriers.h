@@ -5,7 +5,8 @@
 // follow a move by itself, but it is let go whenever the window is unmapped (a manager's end
 // does that) and, while the lock is on, it takes every pointer grab from the window manager and
 // the other programs (a window moved from the keyboard, a screenshot's selection). Used by the
-// native window.
+// native window, on its window thread (the one that started the video), which alone holds the
+// barriers' state.
 #pragma once
 
 struct SDL_Window;
@@ -22,8 +23,9 @@ bool PointerBarriersServe(SDL_Window* window);
 // or the screen's size differs from what they were made for, so a request the server refused is
 // not sent again until something changed. Whenever the pointer is found outside the area (the
 // hold taken with it elsewhere, or another program's jump put it there), it is put at the
-// nearest point inside, as a clip to a rectangle keeps it in. False, with nothing held, when the
-// server cannot say where the window is.
+// nearest point inside, as a clip to a rectangle keeps it in, or at the area's middle when it is
+// on another screen of the display. False, with nothing held, when the server cannot say where
+// the window is.
 bool HoldPointerInWindow(SDL_Window* window, int width, int height);
 // Takes the barriers away; nothing when none are up.
 void LetPointerGo();

@@ -25,4 +25,13 @@ ScreenPlace NearestInside(const HeldArea& area, ScreenPlace place)
     return ScreenPlace{std::clamp(place.x, area.left, area.right - 1), std::clamp(place.y, area.top, area.bottom - 1)};
 }
 
+ScreenPlace PlaceInside(const HeldArea& area, ScreenPlace place, bool onAreasScreen)
+{
+    if (!onAreasScreen) {
+        return ScreenPlace{static_cast<int>((std::int64_t{area.left} + area.right) / 2),
+                           static_cast<int>((std::int64_t{area.top} + area.bottom) / 2)};
+    }
+    return NearestInside(area, place);
+}
+
 }  // namespace platform

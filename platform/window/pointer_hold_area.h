@@ -1,6 +1,6 @@
 // The part of the window's client area the mouse lock holds the pointer in, in screen pixels,
 // and where a pointer found outside it is put: as a clip to a rectangle does, at the nearest
-// point inside. Pure arithmetic, used by the pointer barriers.
+// point inside (at its middle from another screen). Pure arithmetic, used by the pointer barriers.
 #pragma once
 
 namespace platform {
@@ -39,5 +39,10 @@ HeldArea OnScreen(ScreenPlace origin, int width, int height, ScreenSize screen);
 
 // The point of `area` nearest to `place` (`place` itself when inside). `area` must not be empty.
 ScreenPlace NearestInside(const HeldArea& area, ScreenPlace place);
+
+// Where the hold puts a pointer found at `place`: the nearest point inside `area`, or, when the
+// pointer is on another screen of the display (`onAreasScreen` false, `place` then no place on
+// the area's screen), the area's middle. `area` must not be empty.
+ScreenPlace PlaceInside(const HeldArea& area, ScreenPlace place, bool onAreasScreen);
 
 }  // namespace platform

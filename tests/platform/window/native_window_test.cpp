@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/window/native_window.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/unanswered_display.h"
 #include "tests/support/x_error_hook.h"
 
 namespace {
 
 using Kind = platform::NativeEvent::Kind;
+using testing_support::ScopedVariable;
 
 class NativeWindowTest : public ::testing::Test {
 protected:
@@ -197,33 +199,6 @@ TEST(SingleInstance, OneHolderPerClassName)
     platform::ReleaseSingleInstance(other);
 }
 
-// An environment variable set (or removed, for none) for a scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name); old != nullptr) {
-            old_ = old;
-        }
-        Set(value);
-    }
-    ~ScopedEnvironment() { Set(old_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value.has_value()) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // With no driver named, SDL would fall back on a windowless one when no display answers, and the
 // game would play on with no window: the start fails instead, saying which display it looked
 // for. A driver named is still taken, the windowless ones included (the tests' own). The hook
@@ -255,9 +230,9 @@ TEST(NativeVideo, WithNoDriverNamedOnlyADisplayThatAnswersStartsTheVideo)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedEnvironment driver("SDL_VIDEODRIVER", c.driver);
-        ScopedEnvironment display("DISPLAY", c.display);
-        ScopedEnvironment wayland("WAYLAND_DISPLAY", std::nullopt);
+        ScopedVariable driver("SDL_VIDEODRIVER", c.driver);
+        ScopedVariable display("DISPLAY", c.display);
+        ScopedVariable wayland("WAYLAND_DISPLAY", std::nullopt);
         const bool started = platform::StartVideo();
         EXPECT_EQ(started, c.failure.empty()) << platform::VideoDriverName();
         EXPECT_EQ(testing_support::CurrentErrorHook(), hook) << "the hook for refused requests, " << platform::VideoDriverName();

@@ -2,6 +2,8 @@
 // outside it is put.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/window/pointer_hold_area.h"
 
 namespace pointer_hold_area_test {
@@ -10,6 +12,7 @@ namespace {
 using platform::HeldArea;
 using platform::NearestInside;
 using platform::OnScreen;
+using platform::PlaceInside;
 using platform::ScreenPlace;
 using platform::ScreenSize;
 
@@ -64,6 +67,19 @@ TEST(PointerHoldArea, APointerOutsideGoesToTheNearestPointInside)
         EXPECT_EQ(inside, c.inside) << inside.x << "," << inside.y;
         EXPECT_TRUE(area.Contains(inside));
         EXPECT_EQ(area.Contains(c.pointer), inside == c.pointer);
+        EXPECT_EQ(PlaceInside(area, c.pointer, true), inside);
+    }
+}
+
+// A pointer on another screen of the display has no place on the area's to be nearest to: it
+// goes to the area's middle, wherever its own screen's place is, the area across the screen's
+// edges included.
+TEST(PointerHoldArea, APointerOnAnotherScreenGoesToTheAreasMiddle)
+{
+    for (const ScreenPlace elsewhere : {ScreenPlace{500, 300}, ScreenPlace{0, 0}, ScreenPlace{-5000, 9000}}) {
+        SCOPED_TRACE(std::to_string(elsewhere.x) + "," + std::to_string(elsewhere.y));
+        EXPECT_EQ(PlaceInside(HeldArea{192, 144, 832, 624}, elsewhere, false), (ScreenPlace{512, 384}));
+        EXPECT_EQ(PlaceInside(HeldArea{700, 500, 1024, 768}, elsewhere, false), (ScreenPlace{862, 634}));
     }
 }
 
