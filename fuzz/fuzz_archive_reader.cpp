@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "media/core/archive_file_access.h"
 #include "media/core/archive_reader.h"
 #include "media/core/file_access.h"
@@ -18,30 +18,9 @@
 
 namespace {
 
-// The run's own folder in the temporary directory, removed when the run ends.
-class OwnFolder {
-public:
-    OwnFolder()
-        : path_(std::filesystem::temp_directory_path() / ("kelvarin-fuzz-archive-" + std::to_string(std::random_device()())))
-    {
-        std::filesystem::create_directories(path_);
-    }
-    ~OwnFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    OwnFolder(const OwnFolder&) = delete;
-    OwnFolder& operator=(const OwnFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 const std::filesystem::path& WorkFolder()
 {
-    static const OwnFolder folder;
+    static const fuzz_support::TemporaryFolder folder("archive");
     return folder.Path();
 }
 

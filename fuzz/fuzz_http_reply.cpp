@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/http_fuzz_input.h"
 #include "fuzz/scripted_peer_fuzz.h"
 #include "media/core/log.h"
@@ -32,11 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool toMemory = (input.flags & 4) == 0;
     SetHttpHeadRequests((input.flags & 8) != 0 ? 1 : 0);
     const char* const post[] = {"a=b c", nullptr};
-    // A file target is saved in the temporary folder; libFuzzer's own paths are relative to the
-    // directory it started in, which is put back before returning.
+    // A file target is saved in a folder of the run's own, removed as the run ends; libFuzzer's
+    // own paths are relative to the directory it started in, which is put back before returning.
+    static const fuzz_support::TemporaryFolder saved("http");
     const std::string startedIn = platform::GetCurrentDirectoryPath().value_or("");
     if (!toMemory) {
-        platform::SetCurrentDirectoryPath(platform::GetTempFolderPath());
+        platform::SetCurrentDirectoryPath(platform::NativePathToWindows(saved.Path().string()).value_or(""));
     }
     void* block = nullptr;
     const int slot = StartHttpDownloadImpl("http://fuzz.test/fuzz.bin", toMemory ? nullptr : "", toMemory ? &block : nullptr,

@@ -1,7 +1,6 @@
 // Any bytes as a movie file: OpenMovieToGraph on them, then a graphic over the movie, a run and a
 // few updates (forced and not) as the clock moves on. Each decode is bounded by a short time-out,
 // so a file that stalls the decoder ends its input instead of hanging the run.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +23,7 @@ namespace {
 
 struct Harness {
     platform::VirtualClock clock{1000000};
-    std::filesystem::path folder;
+    fuzz_support::TemporaryFolder folder{"movie"};
     std::string windowsName;
 
     Harness()
@@ -36,9 +35,7 @@ struct Harness {
         // The graphics system lives for the run and ends before the leak check at exit.
         std::atexit([] { EndGraphicsSystem(); });
         platform::movie::SetDecodeTimeout(1000);
-        folder = std::filesystem::temp_directory_path() / ("kelvarin-fuzz-movie-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        windowsName = platform::NativePathToWindows((folder / "input.bin").string()).value_or("");
+        windowsName = platform::NativePathToWindows((folder.Path() / "input.bin").string()).value_or("");
     }
 };
 
@@ -48,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Harness harness;
     fuzz_support::QuietServices();
-    toolkit::WriteFileBytes((harness.folder / "input.bin").string(), std::vector<std::uint8_t>(data, data + size));
+    toolkit::WriteFileBytes((harness.folder.Path() / "input.bin").string(), std::vector<std::uint8_t>(data, data + size));
     int width = 0;
     int height = 0;
     const int option = size > 0 ? data[size - 1] % 3 : 0;

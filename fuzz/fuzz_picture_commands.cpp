@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz_support::QuietServices();
     static picture_fuzz::World world;
+    const fuzz_support::CurrentFolder inside(world.Folder());
     StartGameSession();
     Input in{data, size};
     CommandList commands;

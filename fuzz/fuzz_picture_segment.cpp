@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz_support::QuietServices();
     static picture_fuzz::World world;
+    const fuzz_support::CurrentFolder inside(world.Folder());
     static DrawCallRecorder recorder;
     static TextFontCache fonts(recorder.Calls());
     recorder.quiet = true;

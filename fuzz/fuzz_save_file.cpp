@@ -23,12 +23,12 @@
 namespace {
 
 // The demo game in a folder of its own, its databases loaded and map 0 entered: a save's map
-// number reads against it. Returns the folder.
+// number reads against it. Returns the folder, removed as the run ends.
 const std::filesystem::path& StartGame()
 {
+    static const fuzz_support::TemporaryFolder own("save");
     static const std::filesystem::path folder = [] {
-        const std::filesystem::path made =
-            std::filesystem::temp_directory_path() / ("fuzz_save_file_" + std::to_string(::getpid()));
+        const std::filesystem::path& made = own.Path();
         std::string error;
         toolkit::WriteDemoGame(made, {}, &error);
         std::filesystem::create_directories(made / "Save");

@@ -1,13 +1,17 @@
 // What the fuzz targets and their seed programs share: a reader of the fuzz input, quiet system
 // services (no message boxes, an exit that ends only the input), the read-write-read check of the
-// data-file readers, the writing of a seed corpus, and a scope that makes a folder current.
+// data-file readers, the writing of a seed corpus, a scope that makes a folder current, and a
+// folder of the run's own in the temporary folder.
 #pragma once
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/base/error_box.h"
@@ -31,6 +35,35 @@ public:
 
 private:
     std::filesystem::path before_;
+};
+
+// A folder of the run's own, kelvarin-<kind>-fuzz-<process id> in the temporary folder, made
+// empty with the object and removed with it. Held in a static, it goes as the run ends normally
+// (libFuzzer's end after -runs or -max_total_time runs the static destructors), so a target run
+// by hand for hours leaves nothing behind; a crash or an interrupt ends the process at once and
+// leaves it for the next run of the same process id to clear.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& kind)
+        : path_(std::filesystem::temp_directory_path() /
+                ("kelvarin-" + kind + "-fuzz-" + std::to_string(::getpid())))
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 // Reads the input front to back; past its end every read gives 0.

@@ -5,8 +5,6 @@
 // the one it started in). The folder is removed and the library ended with the world.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,26 +24,17 @@ namespace fuzz_support {
 class ImageFolderWorld {
 public:
     // `kind` names the folder: kelvarin-<kind>-fuzz-<process id> in the temporary directory.
-    explicit ImageFolderWorld(const std::string& kind)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("kelvarin-" + kind + "-fuzz-" + std::to_string(::getpid())))
-    {
-    }
-    ~ImageFolderWorld()
-    {
-        EndLibrary();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    explicit ImageFolderWorld(const std::string& kind) : folder_(kind) {}
+    ~ImageFolderWorld() { EndLibrary(); }
     ImageFolderWorld(const ImageFolderWorld&) = delete;
     ImageFolderWorld& operator=(const ImageFolderWorld&) = delete;
 
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
 
     // `name` with "/" under the data folder.
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
     {
-        const std::filesystem::path path = folder_ / "Kelvarin" / name;
+        const std::filesystem::path path = folder_.Path() / "Kelvarin" / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -65,7 +54,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    TemporaryFolder folder_;
 };
 
 }  // namespace fuzz_support

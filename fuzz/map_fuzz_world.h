@@ -3,8 +3,6 @@
 // loaded, and a current map over the session's objects with its own words.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,30 +24,24 @@ namespace fuzz_support {
 // (the fuzzer's own corpus paths are relative to the directory it started in).
 class DemoFolder {
 public:
-    DemoFolder()
-        : folder_(std::filesystem::temp_directory_path() / ("kelvarin-map-fuzz-" + std::to_string(::getpid())))
+    DemoFolder() : folder_("map")
     {
         std::string error;
-        if (!toolkit::WriteDemoGame(folder_, {}, &error)) {
+        if (!toolkit::WriteDemoGame(folder_.Path(), {}, &error)) {
             std::abort();
         }
-        const Inside inside(folder_);
+        const Inside inside(folder_.Path());
         StartGameSession();
         LoadAllDatabases();
-    }
-    ~DemoFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
     DemoFolder(const DemoFolder&) = delete;
     DemoFolder& operator=(const DemoFolder&) = delete;
 
     using Inside = CurrentFolder;
-    Inside In() const { return Inside(folder_); }
+    Inside In() const { return Inside(folder_.Path()); }
 
 private:
-    std::filesystem::path folder_;
+    TemporaryFolder folder_;
 };
 
 // Starts a game session once for the process (the map's links point into its objects).

@@ -1,6 +1,6 @@
 // What the picture fuzz targets share: a folder of small images (ones that read, one that does
-// not decode, one cut short) made current, and the library started on its headless drivers for
-// the whole run, so pictures load, update and draw for real.
+// not decode, one cut short), made current for each input, and the library started on its
+// headless drivers for the whole run, so pictures load, update and draw for real.
 #pragma once
 
 #include <cstdlib>
@@ -31,8 +31,9 @@ inline toolkit::ToolImage Pattern(int width, int height)
     return image;
 }
 
-// The images, made current for the whole run (the fuzzer reads its corpus before the first
-// input), and the library started over them.
+// The images and the library started over them. The folder is current only for each input
+// (fuzz_support::CurrentFolder): libFuzzer reads and writes its corpus by the paths it was given,
+// relative ones among them, after the first input.
 class World : public fuzz_support::ImageFolderWorld {
 public:
     World() : ImageFolderWorld("picture")
@@ -46,7 +47,7 @@ public:
         std::vector<std::uint8_t> cut = toolkit::WriteBmp(Pattern(64, 64), toolkit::BmpOptions{});
         cut.resize(cut.size() / 3);
         Write("Picture/short.bmp", cut);
-        std::filesystem::current_path(Folder());
+        const fuzz_support::CurrentFolder inside(Folder());
         StartLibrary();
     }
 };

@@ -23,17 +23,27 @@ file(MAKE_DIRECTORY ${corpus})
 # The seeder and the target make their files (a game, a file to read back) in a temporary folder
 # of the run's own, removed here whatever way they end: libFuzzer ends a failed run with _Exit,
 # and a target killed past its time limit removes nothing. Should ctest end this script itself,
-# the target's next run removes what was left.
+# the target's next run removes what was left. A program that ends well removes what it made, as
+# it must when a maintainer runs it by hand for hours: the run fails naming what it left.
 set(temporary ${WORK}/temporary/${name})
 file(REMOVE_RECURSE ${temporary})
 file(MAKE_DIRECTORY ${temporary})
 set(ENV{TMPDIR} ${temporary})
+function(fail_on_leftovers program)
+  file(GLOB left RELATIVE ${temporary} ${temporary}/*)
+  if(left)
+    file(REMOVE_RECURSE ${temporary})
+    list(JOIN left ", " left)
+    message(FATAL_ERROR "${program} ended well and left these in its temporary folder: ${left}")
+  endif()
+endfunction()
 if(SEEDER)
   execute_process(COMMAND ${SEEDER} ${corpus} RESULT_VARIABLE seeded OUTPUT_QUIET TIMEOUT 120)
   if(NOT seeded EQUAL 0)
     file(REMOVE_RECURSE ${temporary})
     message(FATAL_ERROR "the seeder of ${name} failed: ${seeded}")
   endif()
+  fail_on_leftovers("the seeder of ${name}")
 endif()
 set(log ${WORK}/${name}.log)
 set(input_timeout 20)
@@ -43,6 +53,9 @@ execute_process(COMMAND ${TARGET} ${corpus} -max_total_time=${seconds} -timeout=
                         -mutate_depth=${mutate_depth} -rss_limit_mb=2048
                         -print_final_stats=0 -artifact_prefix=${WORK}/${name}-
                 RESULT_VARIABLE status ERROR_FILE ${log} OUTPUT_QUIET TIMEOUT ${limit})
+if(status EQUAL 0)
+  fail_on_leftovers(${name})
+endif()
 file(REMOVE_RECURSE ${temporary})
 if(NOT status EQUAL 0)
   file(STRINGS ${log} lines)
