@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Harness harness;
     fuzz_support::QuietServices();
-    toolkit::WriteFileBytes((harness.folder.Path() / "input.bin").string(), std::vector<std::uint8_t>(data, data + size));
+    toolkit::WriteFileBytes((harness.folder.Path() / "input.bin").string(),
+                            std::vector<std::uint8_t>(data, data + size));
     int width = 0;
     int height = 0;
     const int option = size > 0 ? data[size - 1] % 3 : 0;
