@@ -83,6 +83,13 @@ bool Answers(const sockaddr_un& address, socklen_t length)
     return answers;
 }
 
+// The line said before the start's report, from DISPLAY's value (empty when unset).
+std::string DisplayLossLine(const std::string& display)
+{
+    return "the display went away while the game started: the connection to the display server" +
+           (display.empty() ? std::string() : " at DISPLAY=" + display) + " was lost\n";
+}
+
 // With plain system calls only: called where the display library may hold its locks, or from a
 // fault handler.
 void WriteToStandardError(const std::string& text)
@@ -260,12 +267,6 @@ StartLossGuard::~StartLossGuard()
     g_armed = false;
     StopWatchingFaults();
     g_held = false;
-}
-
-std::string DisplayLossLine(const std::string& display)
-{
-    return "the display went away while the game started: the connection to the display server" +
-           (display.empty() ? std::string() : " at DISPLAY=" + display) + " was lost\n";
 }
 
 void EndIfStartingOnDisplayLoss()

@@ -39,11 +39,9 @@ private:
 };
 
 // Called where a connection's loss is noticed: ends the process when armed, returns otherwise.
-// The end says DisplayLossLine of the display the guard was armed with, then the guard's report.
+// The end first says which display went ("the display went away while the game started: the
+// connection to the display server at DISPLAY=:1 was lost", DISPLAY as the guard was armed),
+// then the guard's report.
 void EndIfStartingOnDisplayLoss();
-
-// The line that says which display went while the game started ("the display went away while
-// the game started: ..."), ending in a new line; `display` is DISPLAY's value, empty when unset.
-std::string DisplayLossLine(const std::string& display);
 
 }  // namespace platform

@@ -37,8 +37,8 @@ Heard Listen(const std::vector<std::int16_t>& samples);
 
 // What is wrong with a run of kFrames map updates heard as `heard`, one line each; none when the
 // tune rises out of silence and plays on without a break to the last chime at least, past its
-// stream's first fill, and the three chimes come, the first after two seconds and each about two
-// seconds after the one before. The end is the game's own timeline, not the recording's: a starved
+// stream's first fill, and the three chimes come, the first after 120 map updates and each about
+// two seconds after the one before. The end is the game's own timeline, not the recording's: a starved
 // process records silence while its device closes, for as long as its end takes.
 std::vector<std::string> FaultsOfRun(const Heard& heard);
 
