@@ -87,11 +87,7 @@ TEST(BuiltProgramSound, TheTuneFadesInAndTheChimeComesEveryTwoSeconds)
     ASSERT_TRUE(bytes.has_value());
     const Heard heard = Listen(LeftChannel(*bytes));
     const std::vector<std::string> faults = FaultsOfRun(heard);
-    std::string said;
-    for (const std::string& fault : faults) {
-        said += "\n  " + fault;
-    }
-    EXPECT_TRUE(faults.empty()) << Describe(heard) << said;
+    EXPECT_TRUE(faults.empty()) << Describe(heard, faults);
 }
 
 TEST(BuiltProgramSound, SeAndBgmOneLeavesOnlyTheChimeAndZeroNothing)

@@ -118,7 +118,7 @@ std::vector<std::string> FaultsOfRun(const Heard& heard)
     return faults;
 }
 
-std::string Describe(const Heard& heard)
+std::string Describe(const Heard& heard, const std::vector<std::string>& faults)
 {
     std::ostringstream text;
     text << "recorded " << Seconds(heard.seconds) << "; the tune from " << Seconds(heard.firstTuneAt) << " for "
@@ -129,6 +129,9 @@ std::string Describe(const Heard& heard)
     }
     if (heard.chimeOnsets.empty()) {
         text << " none";
+    }
+    for (const std::string& fault : faults) {
+        text << "\n  " << fault;
     }
     return text.str();
 }

@@ -42,7 +42,7 @@ Heard Listen(const std::vector<std::int16_t>& samples);
 // process records silence while its device closes, for as long as its end takes.
 std::vector<std::string> FaultsOfRun(const Heard& heard);
 
-// `heard` in one line, for a failure's message.
-std::string Describe(const Heard& heard);
+// `heard` in one line, then each of `faults` on a line of its own, for a failure's message.
+std::string Describe(const Heard& heard, const std::vector<std::string>& faults);
 
 }  // namespace demo_run_hearing

@@ -115,14 +115,15 @@ TEST(DemoRunHearing, AWholeOrStarvedRunPassesAndAnOutputThatStopsPartWayFails)
         SCOPED_TRACE(c.what);
         const Heard heard = Listen(Make(c.recording));
         const std::vector<std::string> faults = FaultsOfRun(heard);
-        std::string said;
-        for (const std::string& fault : faults) {
-            said += "\n  " + fault;
-        }
+        const std::string said = Describe(heard, faults);
         if (c.fault == nullptr) {
-            EXPECT_TRUE(faults.empty()) << Describe(heard) << said;
+            EXPECT_TRUE(faults.empty()) << said;
         } else {
-            EXPECT_NE(said.find(c.fault), std::string::npos) << Describe(heard) << said;
+            bool found = false;
+            for (const std::string& fault : faults) {
+                found = found || fault.find(c.fault) != std::string::npos;
+            }
+            EXPECT_TRUE(found) << said;
         }
     }
 }
